@@ -1,0 +1,54 @@
+#include "AppOptions.h"
+
+namespace qv {
+
+AppOptions parseAppOptions(const QStringList &arguments)
+{
+    AppOptions o;
+    for (int i = 1; i < arguments.size(); ++i) {
+        QString arg = arguments.at(i);
+        QString value;
+        const int eq = arg.indexOf(QLatin1Char('='));
+        const bool hasValue = arg.startsWith(QLatin1String("--")) && eq > 0;
+        if (hasValue) {
+            value = arg.mid(eq + 1);
+            arg = arg.left(eq);
+        }
+        auto takeValue = [&]() -> QString {
+            if (hasValue)
+                return value;
+            if (i + 1 < arguments.size())
+                return arguments.at(++i);
+            return {};
+        };
+        if (arg == QLatin1String("--ble")) {
+            const QString v = takeValue();
+            if (v == QLatin1String("simulated"))
+                o.ble = AppOptions::Ble::Simulated;
+            else if (v == QLatin1String("bluetooth"))
+                o.ble = AppOptions::Ble::Bluetooth;
+            else
+                o.error = QStringLiteral("--ble takes simulated or bluetooth, not \"%1\"").arg(v);
+        } else if (arg == QLatin1String("--idiom")) {
+            const QString v = takeValue();
+            if (v == QLatin1String("phone"))
+                o.idiom = AppOptions::Idiom::Phone;
+            else if (v == QLatin1String("tablet"))
+                o.idiom = AppOptions::Idiom::Tablet;
+            else
+                o.error = QStringLiteral("--idiom takes phone or tablet, not \"%1\"").arg(v);
+        } else if (arg == QLatin1String("--hash-leader-password")) {
+            o.hashLeaderPassword = true;
+        } else if (arg == QLatin1String("-ui_testing_reset_eda_layout")) {
+            o.resetEdaLayout = true;
+        } else if (arg == QLatin1String("--quit-after")) {
+            bool ok = false;
+            o.quitAfterSeconds = takeValue().toDouble(&ok);
+            if (!ok)
+                o.error = QStringLiteral("--quit-after takes a number of seconds");
+        }
+    }
+    return o;
+}
+
+} // namespace qv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qv {
+
+// What the command line asked for.
+struct AppOptions
+{
+    enum class Ble { Automatic, Simulated, Bluetooth };
+    enum class Idiom { Default, Phone, Tablet };
+
+    Ble ble = Ble::Automatic;
+    Idiom idiom = Idiom::Default;
+    bool hashLeaderPassword = false;
+    bool resetEdaLayout = false;  // -ui_testing_reset_eda_layout
+    double quitAfterSeconds = -1; // --quit-after, for start-up tests
+    QString error;                // set when the arguments could not be used
+};
+
+// Parses the arguments (argv[0] included). Unknown options are left to Qt.
+AppOptions parseAppOptions(const QStringList &arguments);
+
+} // namespace qv

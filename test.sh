@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds QorView and runs every test (under a virtual display) and every benchmark once, briefly.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+bash "$root/scripts/build.sh"
+cd "$root/build"
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure --parallel "$(nproc)" "$@"
+echo "Benchmarks (a short run each, to keep them working):"
+while read -r bench; do
+  [ -n "$bench" ] || continue
+  echo "== $bench"
+  "$root/build/bench/$bench" --benchmark_min_time=0.01 >"$root/build/bench/$bench.out" 2>&1 || {
+    cat "$root/build/bench/$bench.out"; echo "benchmark $bench failed"; exit 1; }
+  tail -n +4 "$root/build/bench/$bench.out"
+done < "$root/build/benchmarks.txt"
