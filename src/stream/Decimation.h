@@ -1,0 +1,279 @@
+#pragma once
+
+#include "Qor7Types.h"
+#include "Records.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+namespace qv {
+
+// Every snapshot series is bounded to this many points before it reaches a chart.
+inline constexpr int kSnapshotMaxPoints = 12000;
+
+// Device time of a record: `time` for the block records, `timeMs` for QOR7 metrics.
+template<class Record>
+inline std::uint32_t recordTime(const Record &record)
+{
+    if constexpr (requires { record.timeMs; })
+        return record.timeMs;
+    else
+        return record.time;
+}
+
+namespace detail {
+
+// The index work of the min/max decimation, shared by every record type. `valueAt(i)` gives the
+// converted value of record i, `timeAt(i)` its device time. Returns the kept indices, ascending.
+template<class ValueAt, class TimeAt>
+std::vector<std::size_t> decimationIndices(std::size_t n, int maxPoints, ValueAt valueAt, TimeAt timeAt)
+{
+    std::vector<std::size_t> kept;
+    if (n == 0)
+        return kept;
+
+    const std::int64_t t0 = timeAt(0);
+    std::int64_t span = std::int64_t(timeAt(n - 1)) - t0;
+    if (span < 1)
+        span = 1;
+    const std::int64_t bucketCount = maxPoints > 3 ? maxPoints / 4 : 1;
+    std::int64_t width = span / bucketCount;
+    if (width < 1)
+        width = 1;
+
+    const std::size_t reserve = std::min<std::size_t>(2 * std::size_t(std::max(maxPoints, 0)), n);
+    kept.reserve(reserve + 2);
+
+    // The open run. Its bucket covers the offsets [lo, hi]; checking that range avoids a 64-bit
+    // division per point (the bucket only changes a few thousand times per series).
+    bool open = false;
+    std::int64_t lo = 0;
+    std::int64_t hi = -1;
+    std::size_t first = 0, minIdx = 0, maxIdx = 0, last = 0;
+    double minVal = 0, maxVal = 0;
+
+    auto closeRun = [&] {
+        kept.push_back(first);
+        std::size_t a = minIdx < maxIdx ? minIdx : maxIdx;
+        std::size_t b = minIdx < maxIdx ? maxIdx : minIdx;
+        if (a != first)
+            kept.push_back(a);
+        if (b != a && b != first)
+            kept.push_back(b);
+        if (last != b && last != first)
+            kept.push_back(last);
+    };
+
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = valueAt(i);
+        if (!std::isfinite(v))
+            continue;
+        const std::int64_t d = std::int64_t(timeAt(i)) - t0;
+        if (open && d >= lo && d <= hi) {
+            last = i;
+            // Strict comparisons: on equal values the earliest stays the candidate.
+            if (v < minVal) {
+                minVal = v;
+                minIdx = i;
+            } else if (v > maxVal) {
+                maxVal = v;
+                maxIdx = i;
+            }
+            continue;
+        }
+        if (open)
+            closeRun();
+        // Truncation toward zero, so bucket 0 reaches one width either side of t0.
+        const std::int64_t bucket = d / width;
+        if (bucket > 0) {
+            lo = bucket * width;
+            hi = lo + width - 1;
+        } else if (bucket < 0) {
+            hi = bucket * width;
+            lo = hi - width + 1;
+        } else {
+            lo = -(width - 1);
+            hi = width - 1;
+        }
+        open = true;
+        first = minIdx = maxIdx = last = i;
+        minVal = maxVal = v;
+    }
+    if (open)
+        closeRun();
+
+    if (kept.empty() || kept.front() != 0)
+        kept.insert(kept.begin(), 0);
+    if (kept.back() != n - 1)
+        kept.push_back(n - 1);
+
+    const std::size_t c = kept.size();
+    if (maxPoints < 0 || c > std::size_t(maxPoints)) {
+        std::vector<std::size_t> thinned;
+        thinned.reserve(std::size_t(std::max(maxPoints, 2)));
+        thinned.push_back(kept.front());
+        const double last_ = double(c - 1);
+        const double denominator = double(maxPoints - 1);
+        for (int k = 1; k <= maxPoints - 2; ++k) {
+            // std::round takes halves away from zero.
+            double pos = std::round((double(k) / denominator) * last_);
+            if (pos < 0)
+                pos = 0;
+            if (pos > last_)
+                pos = last_;
+            const std::size_t idx = kept[std::size_t(pos)];
+            // Positions never decrease with k, so a duplicate can only be the previous entry.
+            if (idx != thinned.back())
+                thinned.push_back(idx);
+        }
+        if (kept.back() != thinned.back())
+            thinned.push_back(kept.back());
+        kept = std::move(thinned);
+    }
+    return kept;
+}
+
+} // namespace detail
+
+// Reduces a series of records to at most `maxPoints` chart points, keeping the first, lowest,
+// highest and last finite point of every short stretch of time, so that spikes and troughs
+// survive. `value(record)` returns the plotted field as a double. A series at or under the limit
+// comes back whole, non-finite values included. The output is in input order, begins with the
+// first record and ends with the last one.
+//
+// `records` is any random-access container (std::vector, QList, std::span) of one record type
+// that has `time` (or `timeMs`).
+template<class Container, class Value>
+std::vector<DataBlock> decimateMinMax(const Container &records, int maxPoints, Value value)
+{
+    const std::size_t n = std::size(records);
+    std::vector<DataBlock> out;
+    if (n == 0)
+        return out;
+    const auto begin = std::begin(records);
+    auto point = [&](std::size_t i) {
+        const auto &r = begin[std::ptrdiff_t(i)];
+        return DataBlock{recordTime(r), double(value(r))};
+    };
+    if (maxPoints >= 0 && n <= std::size_t(maxPoints)) {
+        out.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            out.push_back(point(i));
+        return out;
+    }
+    const auto kept = detail::decimationIndices(
+        n, maxPoints,
+        [&](std::size_t i) { return double(value(begin[std::ptrdiff_t(i)])); },
+        [&](std::size_t i) { return recordTime(begin[std::ptrdiff_t(i)]); });
+    out.reserve(kept.size());
+    for (std::size_t i : kept)
+        out.push_back(point(i));
+    return out;
+}
+
+// The fields that feed the snapshot series, one accessor per series. Integer channels are
+// converted exactly; the slow respiration value is divided by 200.0 (a division, so that the
+// result matches the legacy figures to the last bit).
+namespace snapshotField {
+inline constexpr auto ecg1 = [](const A_block &r) { return r.filterdECG1; };
+inline constexpr auto ecg2 = [](const A_block &r) { return r.filterdECG2; };
+inline constexpr auto z0 = [](const A_block &r) { return double(r.Z0); };
+inline constexpr auto z0Filtered = [](const A_block &r) { return r.filterdZ0_dZ; };
+inline constexpr auto respiration = [](const A_block &r) { return r.filterdZ0_Resp; };
+inline constexpr auto vSource = [](const A_block &r) { return double(r.V_source); };
+inline constexpr auto sclFast = [](const A_block &r) { return r.scl; };
+inline constexpr auto tAdc = [](const A_block &r) { return r.Temperature; };
+inline constexpr auto tickDiff = [](const A_block &r) { return double(r.tickDiff); };
+inline constexpr auto ax = [](const M_block &r) { return double(r.ax); };
+inline constexpr auto ay = [](const M_block &r) { return double(r.ay); };
+inline constexpr auto az = [](const M_block &r) { return double(r.az); };
+inline constexpr auto phix = [](const M_block &r) { return double(r.phix); };
+inline constexpr auto phiy = [](const M_block &r) { return double(r.phiy); };
+inline constexpr auto phiz = [](const M_block &r) { return double(r.phiz); };
+inline constexpr auto tMotility = [](const M_block &r) { return r.temperature; };
+inline constexpr auto gx = [](const G_block &r) { return double(r.gx); };
+inline constexpr auto gy = [](const G_block &r) { return double(r.gy); };
+inline constexpr auto gz = [](const G_block &r) { return double(r.gz); };
+inline constexpr auto pAir = [](const D_block &r) { return r.druk; };
+inline constexpr auto elevation = [](const D_block &r) { return r.hoogte; };
+inline constexpr auto tPressure = [](const D_block &r) { return r.temperature; };
+inline constexpr auto battery = [](const B_block &r) { return r.voltage; };
+inline constexpr auto respSlow = [](const SlowDataBlock &r) { return r.slowData / 200.0; };
+inline constexpr auto sclSlow = [](const SlowDataBlock &r) { return r.slowData; };
+inline constexpr auto edaScl = [](const Qor7MetricsPoint &r) { return r.sclUs; };
+inline constexpr auto edaConductanceTotal = [](const Qor7MetricsPoint &r) { return r.conductanceUs; };
+inline constexpr auto edaConductanceReal = [](const Qor7MetricsPoint &r) { return r.conductanceRealUs; };
+inline constexpr auto edaConductanceImag = [](const Qor7MetricsPoint &r) { return r.conductanceImagUs; };
+inline constexpr auto edaQuality = [](const Qor7MetricsPoint &r) { return r.quality; };
+inline constexpr auto edaFreqHz = [](const Qor7MetricsPoint &r) { return r.freqHz; };
+inline constexpr auto edaLockinMag = [](const Qor7MetricsPoint &r) { return r.lockinMag; };
+inline constexpr auto edaLockinPhasic = [](const Qor7MetricsPoint &r) { return r.lockinPhasic; };
+inline constexpr auto edaGamma2 = [](const Qor7MetricsPoint &r) { return r.gamma2; };
+inline constexpr auto edaGInphase = [](const Qor7MetricsPoint &r) { return r.gInphase; };
+inline constexpr auto edaPhiDeg = [](const Qor7MetricsPoint &r) { return r.phiDeg; };
+inline constexpr auto edaGFastUs = [](const Qor7MetricsPoint &r) { return r.gFastUs; };
+inline constexpr auto edaConductanceRatio = [](const Qor7MetricsPoint &r) { return r.conductanceRatio; };
+} // namespace snapshotField
+
+// The decimation of each snapshot series, named after the series it fills; e.g.
+// `snapshot.ecg1 = decimateEcg1(source.aData)`.
+#define QV_DECIMATE_SERIES(Name, field)                                                            \
+    template<class Container>                                                                      \
+    std::vector<DataBlock> Name(const Container &records, int maxPoints = kSnapshotMaxPoints)      \
+    {                                                                                              \
+        return decimateMinMax(records, maxPoints, snapshotField::field);                           \
+    }
+QV_DECIMATE_SERIES(decimateEcg1, ecg1)
+QV_DECIMATE_SERIES(decimateEcg2, ecg2)
+QV_DECIMATE_SERIES(decimateZ0, z0)
+QV_DECIMATE_SERIES(decimateZ0Filtered, z0Filtered)
+QV_DECIMATE_SERIES(decimateRespiration, respiration)
+QV_DECIMATE_SERIES(decimateVSource, vSource)
+QV_DECIMATE_SERIES(decimateSclFast, sclFast)
+QV_DECIMATE_SERIES(decimateTAdc, tAdc)
+QV_DECIMATE_SERIES(decimateTickDiff, tickDiff)
+QV_DECIMATE_SERIES(decimateAx, ax)
+QV_DECIMATE_SERIES(decimateAy, ay)
+QV_DECIMATE_SERIES(decimateAz, az)
+QV_DECIMATE_SERIES(decimatePhix, phix)
+QV_DECIMATE_SERIES(decimatePhiy, phiy)
+QV_DECIMATE_SERIES(decimatePhiz, phiz)
+QV_DECIMATE_SERIES(decimateTMotility, tMotility)
+QV_DECIMATE_SERIES(decimateGx, gx)
+QV_DECIMATE_SERIES(decimateGy, gy)
+QV_DECIMATE_SERIES(decimateGz, gz)
+QV_DECIMATE_SERIES(decimatePAir, pAir)
+QV_DECIMATE_SERIES(decimateElevation, elevation)
+QV_DECIMATE_SERIES(decimateTPressure, tPressure)
+QV_DECIMATE_SERIES(decimateBattery, battery)
+QV_DECIMATE_SERIES(decimateRespSlow, respSlow)
+QV_DECIMATE_SERIES(decimateSclSlow, sclSlow)
+QV_DECIMATE_SERIES(decimateEdaScl, edaScl)
+QV_DECIMATE_SERIES(decimateEdaConductanceTotal, edaConductanceTotal)
+QV_DECIMATE_SERIES(decimateEdaConductanceReal, edaConductanceReal)
+QV_DECIMATE_SERIES(decimateEdaConductanceImag, edaConductanceImag)
+QV_DECIMATE_SERIES(decimateEdaQuality, edaQuality)
+QV_DECIMATE_SERIES(decimateEdaFreqHz, edaFreqHz)
+QV_DECIMATE_SERIES(decimateEdaLockinMag, edaLockinMag)
+QV_DECIMATE_SERIES(decimateEdaLockinPhasic, edaLockinPhasic)
+QV_DECIMATE_SERIES(decimateEdaGamma2, edaGamma2)
+QV_DECIMATE_SERIES(decimateEdaGInphase, edaGInphase)
+QV_DECIMATE_SERIES(decimateEdaPhiDeg, edaPhiDeg)
+QV_DECIMATE_SERIES(decimateEdaGFastUs, edaGFastUs)
+QV_DECIMATE_SERIES(decimateEdaConductanceRatio, edaConductanceRatio)
+#undef QV_DECIMATE_SERIES
+
+// The points at or after `cutoff` whose value is finite, in their order.
+std::vector<DataBlock> windowFilter(std::span<const DataBlock> series, std::uint32_t cutoff);
+
+// The mean of the finite values, summed in list order; absent when there is none.
+std::optional<double> finiteMean(std::span<const DataBlock> series);
+
+} // namespace qv
