@@ -148,8 +148,8 @@ std::vector<std::size_t> decimationIndices(std::size_t n, int maxPoints, ValueAt
 // comes back whole, non-finite values included. The output is in input order, begins with the
 // first record and ends with the last one.
 //
-// `records` is any random-access container (std::vector, QList, std::span) of one record type
-// that has `time` (or `timeMs`).
+// `records` is any contiguous container (std::vector, QList, std::span) of one record type that
+// has `time` (or `timeMs`).
 template<class Container, class Value>
 std::vector<DataBlock> decimateMinMax(const Container &records, int maxPoints, Value value)
 {
@@ -157,9 +157,9 @@ std::vector<DataBlock> decimateMinMax(const Container &records, int maxPoints, V
     std::vector<DataBlock> out;
     if (n == 0)
         return out;
-    const auto begin = std::begin(records);
+    const auto *base = std::data(records);
     auto point = [&](std::size_t i) {
-        const auto &r = begin[std::ptrdiff_t(i)];
+        const auto &r = base[i];
         return DataBlock{recordTime(r), double(value(r))};
     };
     if (maxPoints >= 0 && n <= std::size_t(maxPoints)) {
@@ -170,8 +170,8 @@ std::vector<DataBlock> decimateMinMax(const Container &records, int maxPoints, V
     }
     const auto kept = detail::decimationIndices(
         n, maxPoints,
-        [&](std::size_t i) { return double(value(begin[std::ptrdiff_t(i)])); },
-        [&](std::size_t i) { return recordTime(begin[std::ptrdiff_t(i)]); });
+        [&](std::size_t i) { return double(value(base[i])); },
+        [&](std::size_t i) { return recordTime(base[i]); });
     out.reserve(kept.size());
     for (std::size_t i : kept)
         out.push_back(point(i));

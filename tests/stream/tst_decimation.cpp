@@ -1,0 +1,313 @@
+#include "Decimation.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <random>
+#include <set>
+
+using namespace qv;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+struct Sample
+{
+    std::uint32_t time = 0;
+    double value = 0;
+};
+
+std::vector<Sample> samples(const QList<quint32> &times, const QList<double> &values)
+{
+    std::vector<Sample> out;
+    for (qsizetype i = 0; i < times.size(); ++i)
+        out.push_back({times[i], values[i]});
+    return out;
+}
+
+bool sameValue(double a, double b)
+{
+    return (std::isnan(a) && std::isnan(b)) || a == b;
+}
+
+QList<quint32> evenTimes(int n, quint32 step)
+{
+    QList<quint32> t;
+    for (int i = 0; i < n; ++i)
+        t << quint32(i) * step;
+    return t;
+}
+
+QList<int> allIndices(int n)
+{
+    QList<int> r;
+    for (int i = 0; i < n; ++i)
+        r << i;
+    return r;
+}
+
+} // namespace
+
+class TestDecimation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void decimatesAsSpecified_data()
+    {
+        QTest::addColumn<QList<quint32>>("times");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<int>("maxPoints");
+        QTest::addColumn<QList<int>>("kept"); // input indices expected in the output
+
+        QTest::newRow("empty") << QList<quint32>{} << QList<double>{} << 12000 << QList<int>{};
+
+        {
+            // At the limit nothing is touched, not even non-finite values.
+            QList<double> v;
+            for (int i = 0; i < 12000; ++i)
+                v << double(i % 7);
+            v[0] = NaN;
+            v[17] = Inf;
+            v[5000] = -Inf;
+            v[11999] = NaN;
+            QTest::newRow("exactly 12000 unchanged") << evenTimes(12000, 10) << v << 12000 << allIndices(12000);
+        }
+        {
+            // Width 40 ms: every run of four keeps all four, 12,001 candidates, thinning drops
+            // exactly index 6000.
+            QList<double> v;
+            const double pattern[] = {0, 3, -3, 1};
+            for (int i = 0; i < 12001; ++i)
+                v << pattern[i % 4];
+            QList<int> kept = allIndices(12001);
+            kept.removeAt(6000);
+            QTest::newRow("12001 zigzag thins one") << evenTimes(12001, 10) << v << 12000 << kept;
+        }
+        {
+            QList<double> v;
+            for (int i = 0; i < 12001; ++i)
+                v << double(i);
+            QList<int> kept;
+            for (int j = 0; j < 3000; ++j)
+                kept << 4 * j << 4 * j + 3;
+            kept << 12000;
+            QTest::newRow("12001 rising keeps 6001") << evenTimes(12001, 10) << v << 12000 << kept;
+        }
+        // Width 9 ms: index 9 opens bucket 1; a constant stretch keeps its ends only.
+        QTest::newRow("constant stretch") << evenTimes(10, 1) << QList<double>(10, 5.0) << 4 << QList<int>{0, 8, 9};
+        // Width 4 ms, buckets [0..3] [4..7] [8..9]; of equal extremes the earliest is the candidate.
+        QTest::newRow("equal extremes, earliest wins")
+            << evenTimes(10, 1) << QList<double>{2, 1, 1, 4, 0, 5, 5, 0, 3, 3} << 8 << QList<int>{0, 1, 3, 4, 5, 7, 8, 9};
+        QTest::newRow("documented four-point example")
+            << QList<quint32>{0, 5, 6, 7, 8, 9} << QList<double>{1, 3, 3, -1, -1, 2} << 4 << QList<int>{0, 1, 4, 5};
+        QTest::newRow("all not-a-number")
+            << evenTimes(10, 1) << QList<double>(10, NaN) << 4 << QList<int>{0, 9};
+        // Interior infinities go; a non-finite first or last point stays.
+        QTest::newRow("non-finite ends kept, interior dropped")
+            << evenTimes(10, 1) << QList<double>{NaN, 1, 2, 3, Inf, 5, 6, 7, 8, NaN} << 4 << QList<int>{0, 1, 8, 9};
+        // Span below 1 ms: width 1, every point its own run, then thinned by position.
+        QTest::newRow("last time before first")
+            << QList<quint32>{100, 50, 60, 70, 80, 90} << QList<double>{1, 2, 3, 4, 5, 6} << 4 << QList<int>{0, 2, 3, 5};
+        // Bucket 0 met again after bucket 5 opens a new run of its own.
+        QTest::newRow("bucket met again opens a new run")
+            << QList<quint32>{0, 1, 2, 3, 20, 1, 2, 3, 8} << QList<double>{0, 5, -5, 1, 9, 3, 3, 3, 0} << 8
+            << QList<int>{0, 1, 2, 3, 4, 5, 7, 8};
+        QTest::newRow("max below 3 keeps the ends") << evenTimes(6, 1) << QList<double>{1, 9, -9, 2, 3, 4} << 2
+                                                    << QList<int>{0, 5};
+    }
+
+    void decimatesAsSpecified()
+    {
+        QFETCH(QList<quint32>, times);
+        QFETCH(QList<double>, values);
+        QFETCH(int, maxPoints);
+        QFETCH(QList<int>, kept);
+
+        const auto input = samples(times, values);
+        const auto out = decimateMinMax(input, maxPoints, [](const Sample &s) { return s.value; });
+        QCOMPARE(qsizetype(out.size()), kept.size());
+        for (qsizetype k = 0; k < kept.size(); ++k) {
+            const Sample &expected = input[std::size_t(kept[k])];
+            QVERIFY2(out[std::size_t(k)].time == expected.time && sameValue(out[std::size_t(k)].data, expected.value),
+                     qPrintable(QStringLiteral("point %1 should be input %2").arg(k).arg(kept[k])));
+        }
+    }
+
+    void integerFieldsAndConversions()
+    {
+        std::vector<A_block> a(3);
+        a[0].time = 1;
+        a[0].Z0 = -2147483647 - 1;
+        a[1].time = 2;
+        a[1].Z0 = 7;
+        a[2].time = 3;
+        a[2].tickDiff = -4;
+        const auto z0 = decimateZ0(a);
+        QCOMPARE(z0.size(), std::size_t(3));
+        QCOMPARE(z0[0], (DataBlock{1, -2147483648.0}));
+        QCOMPARE(decimateTickDiff(a)[2], (DataBlock{3, -4.0}));
+
+        // The slow respiration value is divided by 200.0, bit for bit.
+        const QList<SlowDataBlock> resp{{10, 0.3}, {20, -123.456}};
+        const auto r = decimateRespSlow(resp);
+        QCOMPARE(r[0].data, 0.3 / 200.0);
+        QCOMPARE(r[1].data, -123.456 / 200.0);
+
+        // QOR7 metrics are placed by `timeMs`.
+        Qor7MetricsPoint p;
+        p.timeMs = 4000000000u;
+        p.sclUs = 2.5;
+        QCOMPARE(decimateEdaScl(std::vector<Qor7MetricsPoint>{p})[0], (DataBlock{4000000000u, 2.5}));
+
+        std::vector<M_block> m(1);
+        m[0].phiz = -32768;
+        QCOMPARE(decimatePhiz(m)[0].data, -32768.0);
+    }
+
+    // Random series, checked against the promises: bound, order, ends, and (when no thinning
+    // happens) the first, last, lowest and highest finite point of every bucket.
+    void randomSeriesKeepPromises()
+    {
+        std::mt19937 rng(20261214);
+        for (int round = 0; round < 300; ++round) {
+            const int n = std::uniform_int_distribution<int>(1, 3000)(rng);
+            const int maxPoints = std::uniform_int_distribution<int>(2, 1200)(rng);
+            std::vector<Sample> input(static_cast<std::size_t>(n));
+            std::uint32_t t = std::uniform_int_distribution<std::uint32_t>(0, 4000000000u)(rng);
+            std::uniform_int_distribution<int> gap(1, 25), pick(0, 99);
+            std::normal_distribution<double> value(0, 100);
+            for (auto &s : input) {
+                s.time = t;
+                t += std::uint32_t(gap(rng));
+                const int p = pick(rng);
+                s.value = p < 3 ? NaN : p < 5 ? (p == 3 ? Inf : -Inf) : std::round(value(rng)); // ties happen
+            }
+            const auto out = decimateMinMax(input, maxPoints, [](const Sample &s) { return s.value; });
+
+            QVERIFY(!out.empty());
+            QVERIFY(out.size() <= std::size_t(std::max(n, 0)));
+            QVERIFY(int(out.size()) <= std::max(maxPoints, 2));
+            QCOMPARE(out.front().time, input.front().time);
+            QCOMPARE(out.back().time, input.back().time);
+            // Map each output point back to its input index (times are unique and rising).
+            std::vector<std::size_t> idx;
+            for (const auto &p : out) {
+                auto it = std::lower_bound(input.begin(), input.end(), p.time,
+                                           [](const Sample &s, std::uint32_t time) { return s.time < time; });
+                QVERIFY(it != input.end() && it->time == p.time);
+                QVERIFY(sameValue(it->value, p.data));
+                idx.push_back(std::size_t(it - input.begin()));
+            }
+            for (std::size_t k = 1; k < idx.size(); ++k)
+                QVERIFY(idx[k] > idx[k - 1]);
+
+            if (n <= maxPoints) {
+                QCOMPARE(int(out.size()), n);
+                continue;
+            }
+
+            if (int(out.size()) >= maxPoints)
+                continue; // may have been thinned
+            const std::int64_t t0 = input.front().time;
+            const std::int64_t span = std::max<std::int64_t>(std::int64_t(input.back().time) - t0, 1);
+            const std::int64_t width = std::max<std::int64_t>(span / (maxPoints > 3 ? maxPoints / 4 : 1), 1);
+            const std::set<std::size_t> keptSet(idx.begin(), idx.end());
+            std::size_t i = 0;
+            while (i < input.size()) {
+                // One bucket: [i, j) (times rise, so a bucket is one stretch).
+                const std::int64_t b = (std::int64_t(input[i].time) - t0) / width;
+                std::size_t j = i;
+                std::optional<std::size_t> first, last, lo, hi;
+                while (j < input.size() && (std::int64_t(input[j].time) - t0) / width == b) {
+                    if (std::isfinite(input[j].value)) {
+                        if (!first)
+                            first = j;
+                        last = j;
+                        if (!lo || input[j].value < input[*lo].value)
+                            lo = j;
+                        if (!hi || input[j].value > input[*hi].value)
+                            hi = j;
+                    }
+                    ++j;
+                }
+                if (first) {
+                    QVERIFY(keptSet.count(*first));
+                    QVERIFY(keptSet.count(*last));
+                    QVERIFY(keptSet.count(*lo));
+                    QVERIFY(keptSet.count(*hi));
+                }
+                for (std::size_t k = i; k < j; ++k) {
+                    // Nothing else of a bucket survives, apart from the series' own ends.
+                    if (keptSet.count(k) && k != 0 && k != input.size() - 1)
+                        QVERIFY(k == *first || k == *last || k == *lo || k == *hi);
+                }
+                i = j;
+            }
+        }
+    }
+
+    void windowFilterKeepsFiniteFromCutoff_data()
+    {
+        QTest::addColumn<QList<quint32>>("times");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<quint32>("cutoff");
+        QTest::addColumn<QList<int>>("kept");
+
+        QTest::newRow("empty") << QList<quint32>{} << QList<double>{} << 0u << QList<int>{};
+        QTest::newRow("time equal to cutoff kept")
+            << QList<quint32>{59999, 60000, 60001} << QList<double>{1, 2, 3} << 60000u << QList<int>{1, 2};
+        QTest::newRow("non-finite dropped")
+            << QList<quint32>{1, 2, 3, 4} << QList<double>{NaN, 2, Inf, -Inf} << 0u << QList<int>{1};
+        QTest::newRow("all before cutoff") << QList<quint32>{1, 2} << QList<double>{1, 2} << 3u << QList<int>{};
+        QTest::newRow("unsigned comparison")
+            << QList<quint32>{4294967295u, 5} << QList<double>{1, 2} << 2147483648u << QList<int>{0};
+    }
+
+    void windowFilterKeepsFiniteFromCutoff()
+    {
+        QFETCH(QList<quint32>, times);
+        QFETCH(QList<double>, values);
+        QFETCH(quint32, cutoff);
+        QFETCH(QList<int>, kept);
+        std::vector<DataBlock> series;
+        for (qsizetype i = 0; i < times.size(); ++i)
+            series.push_back({times[i], values[i]});
+        const auto out = windowFilter(series, cutoff);
+        QCOMPARE(qsizetype(out.size()), kept.size());
+        for (qsizetype k = 0; k < kept.size(); ++k)
+            QCOMPARE(out[std::size_t(k)], series[std::size_t(kept[k])]);
+    }
+
+    void finiteMeanOfFiniteValues_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<double>("mean");
+
+        QTest::newRow("empty") << QList<double>{} << false << 0.0;
+        QTest::newRow("only non-finite") << QList<double>{NaN, Inf, -Inf} << false << 0.0;
+        QTest::newRow("one value") << QList<double>{-2.5} << true << -2.5;
+        QTest::newRow("non-finite ignored") << QList<double>{1, NaN, 2, Inf, 6} << true << 3.0;
+    }
+
+    void finiteMeanOfFiniteValues()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(bool, present);
+        QFETCH(double, mean);
+        std::vector<DataBlock> series;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            series.push_back({quint32(i), values[i]});
+        const auto m = finiteMean(series);
+        QCOMPARE(m.has_value(), present);
+        if (present)
+            QCOMPARE(*m, mean);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDecimation)
+#include "tst_decimation.moc"
