@@ -209,7 +209,6 @@ private slots:
                 QCOMPARE(int(out.size()), n);
                 continue;
             }
-
             if (int(out.size()) >= maxPoints)
                 continue; // may have been thinned
             const std::int64_t t0 = input.front().time;
