@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -50,6 +51,34 @@ bool chartableInterval(std::uint32_t interval)
 std::uint32_t storedBeatTime(std::uint32_t t) { return t >= 40 ? t - 40 : 0; }
 
 using Lock = std::lock_guard<std::recursive_mutex>;
+
+// The elements with from < time < to that also pass `keep`, in list order. The elements from
+// `run` on are in time order, so the ones inside the window form one stretch there.
+template<typename T, typename Keep>
+QList<T> between(const QList<T> &list, qsizetype run, std::uint32_t from, std::uint32_t to, Keep keep)
+{
+    QList<T> result;
+    auto take = [&](auto first, auto last) {
+        for (auto it = first; it != last; ++it) {
+            if (from < it->time && it->time < to && keep(*it))
+                result.append(*it);
+        }
+    };
+    const auto runStart = list.cbegin() + run;
+    take(list.cbegin(), runStart);
+    auto first = std::upper_bound(runStart, list.cend(), from, [](std::uint32_t t, const T &e) { return t < e.time; });
+    auto last = std::lower_bound(first, list.cend(), to, [](const T &e, std::uint32_t t) { return e.time < t; });
+    take(first, last);
+    return result;
+}
+
+template<typename T>
+void appendTimed(QList<T> &list, qsizetype &run, const T &item)
+{
+    if (!list.isEmpty() && item.time < list.constLast().time)
+        run = list.size();
+    list.append(item);
+}
 
 } // namespace
 
@@ -104,12 +133,21 @@ void IBI::write(T &field, const T &value, Changes bit, Changes &changes)
 
 QList<IBII> IBI::intervalsInWindow(std::uint32_t from, std::uint32_t to) const
 {
-    QList<IBII> result;
-    for (const IBII &beat : m_ibis) {
-        if (from < beat.time && beat.time < to && chartableInterval(beat.interval))
-            result.append(beat);
-    }
-    return result;
+    return between(m_ibis, m_ibisRun, from, to, [](const IBII &b) { return chartableInterval(b.interval); });
+}
+
+QList<IBII> IBI::peaksInWindow(std::uint32_t from, std::uint32_t to) const
+{
+    QList<IBII> peaks = between(m_allPeaks, m_allPeaksRun, from, to, [](const IBII &) { return true; });
+    // The oldest peak in the window has no partner to its left on the chart.
+    if (!peaks.isEmpty())
+        peaks.removeFirst();
+    return peaks;
+}
+
+QList<HRVPoint> IBI::hrvInWindow(std::uint32_t from, std::uint32_t to) const
+{
+    return between(m_hrvHistory, m_hrvHistoryRun, from, to, [](const HRVPoint &) { return true; });
 }
 
 void IBI::addPeak(std::uint32_t t, std::span<const A_block> buffer, double value)
@@ -123,18 +161,9 @@ void IBI::addPeak(std::uint32_t t, std::span<const A_block> buffer, double value
         const std::uint32_t fastStart = fastScale().windowStart(newest);
         const std::uint32_t slowStart = slowScale().windowStart(newest);
 
-        m_allPeaks.append(IBII{storedBeatTime(t), 0, value});
+        appendTimed(m_allPeaks, m_allPeaksRun, IBII{storedBeatTime(t), 0, value});
         changes |= AllPeaks;
-
-        QList<IBII> peaks;
-        for (const IBII &peak : std::as_const(m_allPeaks)) {
-            if (fastStart < peak.time && peak.time < newest)
-                peaks.append(peak);
-        }
-        // The oldest peak in the window has no partner to its left on the chart.
-        if (!peaks.isEmpty())
-            peaks.removeFirst();
-        m_graphDataPeaks = std::move(peaks);
+        m_graphDataPeaks = peaksInWindow(fastStart, newest);
         changes |= GraphDataPeaks;
 
         if (m_previousBeatTime != 0 && m_previousBeatTime < t) {
@@ -146,7 +175,7 @@ void IBI::addPeak(std::uint32_t t, std::span<const A_block> buffer, double value
                 // A gap: start the acceptance test afresh and mark the break for the chart.
                 write(m_previousIBI, initialPreviousIBI, PreviousIBI, changes);
                 write(m_consecutiveRejects, 0, ConsecutiveRejects, changes);
-                m_ibis.append(IBII{storedBeatTime(t), 0, value});
+                appendTimed(m_ibis, m_ibisRun, IBII{storedBeatTime(t), 0, value});
                 changes |= Ibis;
             } else {
                 const double p = m_previousIBI;
@@ -163,7 +192,7 @@ void IBI::addPeak(std::uint32_t t, std::span<const A_block> buffer, double value
                 write(m_previousIBI, double(ibi), PreviousIBI, changes);
                 write(m_lastIBI, std::optional<int>(int(ibi)), LastIBI, changes);
                 write(m_consecutiveRejects, 0, ConsecutiveRejects, changes);
-                m_ibis.append(IBII{storedBeatTime(t), ibi, value});
+                appendTimed(m_ibis, m_ibisRun, IBII{storedBeatTime(t), ibi, value});
                 changes |= Ibis;
             }
 
@@ -186,7 +215,7 @@ void IBI::addDeviceIBI(std::uint16_t interval, std::uint32_t time)
         Lock lock(streamDataLock());
         write(m_notBeat, false, NotBeat, changes);
         write(m_lastIBI, std::optional<int>(interval), LastIBI, changes);
-        m_ibis.append(IBII{time, interval, 0.0});
+        appendTimed(m_ibis, m_ibisRun, IBII{time, interval, 0.0});
         changes |= Ibis;
         m_graphDataIBI = intervalsInWindow(slowScale().windowStart(time), time);
         changes |= GraphDataIBI;
@@ -198,21 +227,9 @@ void IBI::refreshWindows(std::uint32_t peakFrom, std::uint32_t ibiFrom, std::uin
 {
     {
         Lock lock(streamDataLock());
-        QList<IBII> peaks;
-        for (const IBII &peak : std::as_const(m_allPeaks)) {
-            if (peakFrom < peak.time && peak.time < to)
-                peaks.append(peak);
-        }
-        if (!peaks.isEmpty())
-            peaks.removeFirst();
-        m_graphDataPeaks = std::move(peaks);
+        m_graphDataPeaks = peaksInWindow(peakFrom, to);
         m_graphDataIBI = intervalsInWindow(ibiFrom, to);
-        QList<HRVPoint> hrv;
-        for (const HRVPoint &point : std::as_const(m_hrvHistory)) {
-            if (ibiFrom < point.time && point.time < to)
-                hrv.append(point);
-        }
-        m_graphDataHRV = std::move(hrv);
+        m_graphDataHRV = hrvInWindow(ibiFrom, to);
     }
     publish(GraphDataPeaks | GraphDataIBI | GraphDataHRV);
 }
@@ -235,10 +252,16 @@ void IBI::computeStatsLocked(std::uint32_t now, Changes &changes)
 
     const std::uint32_t start = now >= 10000 ? now - 10000 : 0;
     std::vector<double> values;
-    for (const IBII &beat : std::as_const(m_ibis)) {
-        if (start < beat.time && beat.interval >= 250 && beat.interval <= 1300)
-            values.push_back(double(beat.interval));
-    }
+    auto take = [&](auto first, auto last) {
+        for (auto it = first; it != last; ++it) {
+            if (start < it->time && it->interval >= 250 && it->interval <= 1300)
+                values.push_back(double(it->interval));
+        }
+    };
+    const auto runStart = m_ibis.cbegin() + m_ibisRun;
+    take(m_ibis.cbegin(), runStart);
+    take(std::upper_bound(runStart, m_ibis.cend(), start, [](std::uint32_t t, const IBII &b) { return t < b.time; }),
+         m_ibis.cend());
     if (values.empty()) {
         write(m_lastDisplayedHR, std::optional<int>(), LastDisplayedHR, changes);
         write(m_averageHeartRate, notAvailable, AverageHeartRate, changes);
@@ -248,15 +271,9 @@ void IBI::computeStatsLocked(std::uint32_t now, Changes &changes)
 
     if (const std::optional<double> r = rmssd(values)) {
         write(m_heartRateVariability, r, HeartRateVariability, changes);
-        m_hrvHistory.append(HRVPoint{now, *r});
+        appendTimed(m_hrvHistory, m_hrvHistoryRun, HRVPoint{now, *r});
         changes |= HrvHistory;
-        const std::uint32_t slowStart = slowScale().windowStart(now);
-        QList<HRVPoint> hrv;
-        for (const HRVPoint &point : std::as_const(m_hrvHistory)) {
-            if (slowStart < point.time && point.time < now)
-                hrv.append(point);
-        }
-        m_graphDataHRV = std::move(hrv);
+        m_graphDataHRV = hrvInWindow(slowScale().windowStart(now), now);
         changes |= GraphDataHRV;
     }
 
@@ -295,6 +312,7 @@ void IBI::clearAllPeaks()
     {
         Lock lock(streamDataLock());
         m_allPeaks.clear();
+        m_allPeaksRun = 0;
     }
     publish(AllPeaks);
 }
@@ -304,6 +322,7 @@ void IBI::clearIbis()
     {
         Lock lock(streamDataLock());
         m_ibis.clear();
+        m_ibisRun = 0;
     }
     publish(Ibis);
 }
@@ -318,6 +337,7 @@ void IBI::trimIbis(std::uint32_t cutoff)
         while (first < m_ibis.size() && m_ibis.at(first).time < cutoff)
             ++first;
         m_ibis.remove(0, first);
+        m_ibisRun = std::max<qsizetype>(0, m_ibisRun - first);
     }
     publish(Ibis);
 }

@@ -170,6 +170,8 @@ private:
     void computeStatsLocked(std::uint32_t now, Changes &changes);
     void setDisplayedHRLocked(int hr, Changes &changes);
     QList<IBII> intervalsInWindow(std::uint32_t from, std::uint32_t to) const;
+    QList<IBII> peaksInWindow(std::uint32_t from, std::uint32_t to) const;
+    QList<HRVPoint> hrvInWindow(std::uint32_t from, std::uint32_t to) const;
     const PlotScaleSettings &fastScale() const;
     const PlotScaleSettings &slowScale() const;
     void log(const QString &line) const;
@@ -194,6 +196,14 @@ private:
     std::optional<HRSource> m_hrSource;
     bool m_hasValidDeviceHR = false;
     std::optional<int> m_lastDisplayedHR;
+
+    // Where the last run in time order begins in each list. Lists are in time order unless the
+    // recorder's clock went back (a new recording may start its clock again), so the window
+    // queries look at the elements before it one by one and find their range in the run by
+    // binary search.
+    qsizetype m_allPeaksRun = 0;
+    qsizetype m_ibisRun = 0;
+    qsizetype m_hrvHistoryRun = 0;
 
     PlotScaleSettings *m_fast = nullptr;
     PlotScaleSettings *m_slow = nullptr;

@@ -92,6 +92,7 @@ private slots:
     void peakWindow();
     void intervalChartLimits();
     void refreshWindowsRebuildsAll();
+    void windowsAfterTheClockWentBack();
     void storeMaintenance();
     void resetDeviceHeartRate();
     void notifiesOnlyOnChange();
@@ -486,6 +487,47 @@ void TestIbi::refreshWindowsRebuildsAll()
 
     m.ibi.refreshWindows(0, 0, 0);
     QVERIFY(m.ibi.graphDataPeaks().isEmpty() && m.ibi.graphDataIBI().isEmpty() && m.ibi.graphDataHRV().isEmpty());
+}
+
+void TestIbi::windowsAfterTheClockWentBack()
+{
+    // A recorder whose clock restarted: the lists are no longer in time order, and every entry
+    // inside a window still counts, wherever it stands in the list.
+    Model m;
+    m.ibi.addDeviceIBI(800, 50000);
+    m.ibi.addDeviceIBI(800, 20000);
+    m.ibi.addDeviceIBI(900, 30000);
+    QCOMPARE(timesOf(m.ibi.graphDataIBI()), QList<std::uint32_t>{20000});
+    m.ibi.addDeviceIBI(1000, 55000);
+    QCOMPARE(timesOf(m.ibi.graphDataIBI()), (QList<std::uint32_t>{50000, 20000, 30000}));
+    m.ibi.computeStats(31000);
+    QCOMPARE(m.ibi.averageHeartRate(), QString::number(int(60000.0 * ((1.0 / 800 + 1.0 / 900 + 1.0 / 1000) / 3))));
+
+    m.beat(9000, 1.0, 0);
+    m.beat(8000, 1.0, 0);
+    m.beat(8500, 1.0, 0);
+    m.beat(8800, 1.0, 0);
+    // Window (3800, 8800): stored peaks 7960, 8460 and 8760 (not 8960), less the first found.
+    QCOMPARE(timesOf(m.ibi.graphDataPeaks()), (QList<std::uint32_t>{8460, 8760}));
+    m.ibi.refreshWindows(0, 25000, 60000);
+    QCOMPARE(timesOf(m.ibi.graphDataPeaks()), (QList<std::uint32_t>{7960, 8460, 8760}));
+    QCOMPARE(timesOf(m.ibi.graphDataIBI()), (QList<std::uint32_t>{50000, 30000, 55000}));
+
+    // A trim keeps the order bookkeeping in step with what it removed.
+    m.ibi.clearIbis();
+    for (std::uint32_t t : {1000u, 2000u, 500u, 600u, 700u, 300u, 900u})
+        m.ibi.addDeviceIBI(800, t);
+    m.ibi.trimIbis(1500);
+    QCOMPARE(timesOf(m.ibi.ibis()), (QList<std::uint32_t>{2000, 500, 600, 700, 300, 900}));
+    m.ibi.refreshWindows(0, 550, 5000);
+    QCOMPARE(timesOf(m.ibi.graphDataIBI()), (QList<std::uint32_t>{2000, 600, 700, 900}));
+
+    // After a clear the lists start in order again.
+    m.ibi.clearIbis();
+    m.ibi.addDeviceIBI(800, 1000);
+    m.ibi.addDeviceIBI(800, 2000);
+    m.ibi.addDeviceIBI(800, 3000);
+    QCOMPARE(timesOf(m.ibi.graphDataIBI()), (QList<std::uint32_t>{1000, 2000}));
 }
 
 void TestIbi::storeMaintenance()
