@@ -1,0 +1,60 @@
+#pragma once
+
+#include "BleCentral.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace qv {
+
+// State of the link as the screens show it. Raw values are the case names.
+enum class ConnectionStatus { connected, disconnected, scanning, connecting, error };
+QString toString(ConnectionStatus status);
+// Exact, case-sensitive: "Connected" is not a status.
+std::optional<ConnectionStatus> connectionStatusFromString(const QString &text);
+
+// The kind of scan running: broad (no service filter) or filtered on the QOR7 service.
+enum class DiscoveryScanMode { broad, qor7Only };
+// For log lines: "broad", "qor7Only", and "unknown" for no scan.
+QString toString(DiscoveryScanMode mode);
+QString toString(const std::optional<DiscoveryScanMode> &mode);
+
+enum class DeviceProfile { kalo, edaVorn, unknown };
+QString toString(DeviceProfile profile);
+std::optional<DeviceProfile> deviceProfileFromString(const QString &text);
+
+enum class DeviceTransport { legacyQor, qor7Stream, unknown };
+QString toString(DeviceTransport transport);
+std::optional<DeviceTransport> deviceTransportFromString(const QString &text);
+
+// What the connected device offers; all false until the device is identified.
+struct DeviceCapabilities
+{
+    bool hasSCL = false;
+    bool hasVSource = false;
+    bool supportsStudyInfo = false;
+    bool supportsLooseElectrode = false;
+    bool supportsRespPhaseWrite = false;
+    bool supportsRunningStates = false;
+    bool supportsLegacyBlockStreaming = false;
+    bool supportsQor7Streaming = false;
+    friend bool operator==(const DeviceCapabilities &a, const DeviceCapabilities &b) = default;
+};
+
+// The outcome of every command and marker sent to the device.
+enum class CommandRouteResult { sent, unsupportedCapability, missingCharacteristic, missingPeripheral, invalidInput };
+// The case name ("missingPeripheral"), as the log lines print it.
+QString toString(CommandRouteResult result);
+
+// One discovered recorder of the device list.
+struct PeripheralsNamesEntry
+{
+    QString name;
+    int signalStrength = 0; // dBm, as delivered with the latest advertisement
+    QDateTime lastSeen;
+    ble::PeripheralPtr peripheral; // its identifier keys the entry
+};
+
+} // namespace qv
