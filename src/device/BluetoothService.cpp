@@ -3,7 +3,6 @@
 
 #include "AppState.h"
 #include "KeepAwake.h"
-#include "Logging.h"
 #include "Preferences.h"
 
 namespace qv {
@@ -57,7 +56,6 @@ BluetoothService::BluetoothService(Scheduler &scheduler, ble::BleCentral &centra
     central.setDelegate(this);
     central.setRestorationIdentifier(centralRestorationIdentifier());
     setCentralManager(&central);
-    qCInfo(lcBleConnection).noquote() << "Bluetooth central:" << central.backendName();
 
     // 4. The render timer, suspended until live data is shown.
     startRenderTimer();

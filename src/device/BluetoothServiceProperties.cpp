@@ -104,7 +104,7 @@ void BluetoothService::setPeripheralStatus(ConnectionStatus value)
 
 QString BluetoothService::peripheralStatusQml() const
 {
-    return toString(m_peripheralStatus);
+    return rawValue(m_peripheralStatus);
 }
 
 void BluetoothService::setScanRecoveryCount(int value)
@@ -216,7 +216,7 @@ void BluetoothService::setDeviceProfile(DeviceProfile value)
 
 QString BluetoothService::deviceProfileQml() const
 {
-    return toString(m_deviceProfile);
+    return rawValue(m_deviceProfile);
 }
 
 void BluetoothService::setDeviceTransport(DeviceTransport value)
@@ -229,7 +229,7 @@ void BluetoothService::setDeviceTransport(DeviceTransport value)
 
 QString BluetoothService::deviceTransportQml() const
 {
-    return toString(m_deviceTransport);
+    return rawValue(m_deviceTransport);
 }
 
 void BluetoothService::setDeviceCapabilities(const DeviceCapabilities &value)

@@ -57,25 +57,25 @@ constexpr std::array<std::pair<CommandRouteResult, const char *>, 5> kCommandRou
 
 } // namespace
 
-QString toString(ConnectionStatus status) { return toText(kConnectionStatus, status); }
-std::optional<ConnectionStatus> connectionStatusFromString(const QString &text) { return fromTable(kConnectionStatus, text); }
+QString rawValue(ConnectionStatus status) { return toText(kConnectionStatus, status); }
+std::optional<ConnectionStatus> connectionStatusFromRawValue(const QString &text) { return fromTable(kConnectionStatus, text); }
 
-QString toString(DiscoveryScanMode mode)
+QString logText(DiscoveryScanMode mode)
 {
     return mode == DiscoveryScanMode::broad ? QStringLiteral("broad") : QStringLiteral("qor7Only");
 }
 
-QString toString(const std::optional<DiscoveryScanMode> &mode)
+QString logText(const std::optional<DiscoveryScanMode> &mode)
 {
-    return mode ? toString(*mode) : QStringLiteral("unknown");
+    return mode ? logText(*mode) : QStringLiteral("unknown");
 }
 
-QString toString(DeviceProfile profile) { return toText(kDeviceProfile, profile); }
-std::optional<DeviceProfile> deviceProfileFromString(const QString &text) { return fromTable(kDeviceProfile, text); }
+QString rawValue(DeviceProfile profile) { return toText(kDeviceProfile, profile); }
+std::optional<DeviceProfile> deviceProfileFromRawValue(const QString &text) { return fromTable(kDeviceProfile, text); }
 
-QString toString(DeviceTransport transport) { return toText(kDeviceTransport, transport); }
-std::optional<DeviceTransport> deviceTransportFromString(const QString &text) { return fromTable(kDeviceTransport, text); }
+QString rawValue(DeviceTransport transport) { return toText(kDeviceTransport, transport); }
+std::optional<DeviceTransport> deviceTransportFromRawValue(const QString &text) { return fromTable(kDeviceTransport, text); }
 
-QString toString(CommandRouteResult result) { return toText(kCommandRouteResult, result); }
+QString caseName(CommandRouteResult result) { return toText(kCommandRouteResult, result); }
 
 } // namespace qv

@@ -9,25 +9,28 @@
 
 namespace qv {
 
+// Text forms are named rawValue/caseName/logText rather than toString, so that QtTest's
+// toString (found by argument-dependent lookup in QCOMPARE) stays usable for these enums.
+
 // State of the link as the screens show it. Raw values are the case names.
 enum class ConnectionStatus { connected, disconnected, scanning, connecting, error };
-QString toString(ConnectionStatus status);
+QString rawValue(ConnectionStatus status);
 // Exact, case-sensitive: "Connected" is not a status.
-std::optional<ConnectionStatus> connectionStatusFromString(const QString &text);
+std::optional<ConnectionStatus> connectionStatusFromRawValue(const QString &text);
 
 // The kind of scan running: broad (no service filter) or filtered on the QOR7 service.
 enum class DiscoveryScanMode { broad, qor7Only };
 // For log lines: "broad", "qor7Only", and "unknown" for no scan.
-QString toString(DiscoveryScanMode mode);
-QString toString(const std::optional<DiscoveryScanMode> &mode);
+QString logText(DiscoveryScanMode mode);
+QString logText(const std::optional<DiscoveryScanMode> &mode);
 
 enum class DeviceProfile { kalo, edaVorn, unknown };
-QString toString(DeviceProfile profile);
-std::optional<DeviceProfile> deviceProfileFromString(const QString &text);
+QString rawValue(DeviceProfile profile);
+std::optional<DeviceProfile> deviceProfileFromRawValue(const QString &text);
 
 enum class DeviceTransport { legacyQor, qor7Stream, unknown };
-QString toString(DeviceTransport transport);
-std::optional<DeviceTransport> deviceTransportFromString(const QString &text);
+QString rawValue(DeviceTransport transport);
+std::optional<DeviceTransport> deviceTransportFromRawValue(const QString &text);
 
 // What the connected device offers; all false until the device is identified.
 struct DeviceCapabilities
@@ -46,7 +49,7 @@ struct DeviceCapabilities
 // The outcome of every command and marker sent to the device.
 enum class CommandRouteResult { sent, unsupportedCapability, missingCharacteristic, missingPeripheral, invalidInput };
 // The case name ("missingPeripheral"), as the log lines print it.
-QString toString(CommandRouteResult result);
+QString caseName(CommandRouteResult result);
 
 // One discovered recorder of the device list.
 struct PeripheralsNamesEntry
