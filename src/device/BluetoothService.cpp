@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "KeepAwake.h"
 #include "Preferences.h"
+#include "SignalTableModel.h"
 
 namespace qv {
 
@@ -50,6 +51,8 @@ BluetoothService::BluetoothService(Scheduler &scheduler, ble::BleCentral &centra
     m_deviceTime = unsyncedDeviceTime();
     m_plotSelectionSlow = makeSlowSignalTable();
     m_plotSelection = makeFastSignalTable();
+    m_plotSelectionModel = new SignalTableModel(*this, SignalTableModel::Table::fast, this);
+    m_plotSelectionSlowModel = new SignalTableModel(*this, SignalTableModel::Table::slow, this);
     // chartSnapshot and edaLiveSummary stay null until the render loop publishes its first ones.
 
     // 3. The central: this object is its delegate; every callback arrives on the main thread.
@@ -112,6 +115,16 @@ void BluetoothService::handleAppDidBecomeActive()
         renderTimer->resume();
         renderTimerSuspended = false;
     }
+}
+
+QAbstractListModel *BluetoothService::plotSelectionModel() const
+{
+    return m_plotSelectionModel;
+}
+
+QAbstractListModel *BluetoothService::plotSelectionSlowModel() const
+{
+    return m_plotSelectionSlowModel;
 }
 
 bool BluetoothService::showAllDiscoveredDevices() const

@@ -10,6 +10,7 @@
 #include "StreamAdapter.h"
 #include "StreamDataLock.h"
 
+#include <QAbstractListModel>
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -131,6 +132,9 @@ class BluetoothService : public QObject, public ble::BleCentralDelegate
     Q_PROPERTY(bool dontTriggerobserver READ dontTriggerobserver WRITE setDontTriggerobserver NOTIFY dontTriggerobserverChanged)
     Q_PROPERTY(bool viewProcessedActive READ viewProcessedActive WRITE setViewProcessedActive NOTIFY viewProcessedActiveChanged)
     Q_PROPERTY(bool bleFullSpeedMode READ bleFullSpeedMode WRITE setBleFullSpeedMode)
+    // The two signal tables for the selectors: roles key, visible, color, group, name, unit.
+    Q_PROPERTY(QAbstractListModel *plotSelectionModel READ plotSelectionModel CONSTANT)
+    Q_PROPERTY(QAbstractListModel *plotSelectionSlowModel READ plotSelectionSlowModel CONSTANT)
 
     // Telemetry
     Q_PROPERTY(double decodedSampleRateHz READ decodedSampleRateHz NOTIFY decodedSampleRateHzChanged)
@@ -436,6 +440,8 @@ public:
     void setViewProcessedActive(bool value);
     // One row's `visible` flag, edited in place (notifies; the fast table runs its observer).
     void setSignalVisible(bool fastTable, const QString &key, bool visible);
+    QAbstractListModel *plotSelectionModel() const;
+    QAbstractListModel *plotSelectionSlowModel() const;
 
     // ---- Signal store and parser state (guarded by the stream-data lock) ------------------------
     std::deque<A_block> totalAdata;
@@ -713,6 +719,8 @@ private:
     AppState &m_appState;
 
     ble::BleCentral *m_centralManager = nullptr;
+    QAbstractListModel *m_plotSelectionModel = nullptr;
+    QAbstractListModel *m_plotSelectionSlowModel = nullptr;
     ble::CharacteristicPtr m_LooseElectrodeDetectionChar;
     // discovery
     std::vector<PeripheralsNamesEntry> m_PeripheralsNames;

@@ -160,6 +160,18 @@ private slots:
         QCOMPARE(table.count(), 1); // the slow table is a table of its own
     }
 
+    void serviceOffersBothTablesToQml()
+    {
+        ServiceRig rig;
+        auto *fast = rig.service->property("plotSelectionModel").value<QAbstractListModel *>();
+        auto *slow = rig.service->property("plotSelectionSlowModel").value<QAbstractListModel *>();
+        QVERIFY(fast && slow);
+        QCOMPARE(fast->rowCount(), 23);
+        QCOMPARE(slow->rowCount(), 7);
+        QVERIFY(QMetaObject::invokeMethod(slow, "setVisible", Q_ARG(int, 6), Q_ARG(bool, true)));
+        QVERIFY(rig.service->plotSelectionSlow().isVisible(QStringLiteral("HRV")));
+    }
+
     void rawValues()
     {
         QCOMPARE(rawValue(ConnectionStatus::connecting), QStringLiteral("connecting"));
