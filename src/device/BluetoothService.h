@@ -1,0 +1,909 @@
+#pragma once
+
+#include "BleCentral.h"
+#include "DeviceTypes.h"
+#include "Qor7Types.h"
+#include "Records.h"
+#include "Scheduler.h"
+#include "SerialQueue.h"
+#include "SignalTables.h"
+#include "StreamAdapter.h"
+#include "StreamDataLock.h"
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+class AppState;
+class KeepAwake;
+class Notifier;
+class Preferences;
+class SystemSounds;
+// Published by the render loop; null until the first snapshot and summary exist.
+struct ChartRenderSnapshot;
+struct EdaLiveSummary;
+
+// The app's one device-service object: the Bluetooth LE central's delegate and the store of
+// everything the screens show about the recorder. One class; its member functions live in
+// BluetoothService*.cpp files by concern.
+//
+// Observed members are Q_PROPERTYs whose setters notify only on a change, except the lists, the
+// signal tables, `qor7Vitals`, `chartSnapshot` and `edaLiveSummary`, which notify on every write.
+// The observers of `recording`, `viewProcessedActive`, `livedata`, `respirationPhase` and
+// `plotSelection` run on every write, also of an unchanged value. Plain members are public
+// fields and tell nobody. Everything runs on the main thread except what the stream ingest does
+// under the stream-data lock.
+class BluetoothService : public QObject, public ble::BleCentralDelegate
+{
+    Q_OBJECT
+
+    // Central manager, discovery and connection
+    Q_PROPERTY(QString peripheralStatus READ peripheralStatusQml NOTIFY peripheralStatusChanged)
+    Q_PROPERTY(int scanRecoveryCount READ scanRecoveryCount NOTIFY scanRecoveryCountChanged)
+    Q_PROPERTY(int scanEmptyTimeoutCount READ scanEmptyTimeoutCount NOTIFY scanEmptyTimeoutCountChanged)
+    Q_PROPERTY(QVariant lastScanRecoveryReason READ lastScanRecoveryReasonQml NOTIFY lastScanRecoveryReasonChanged)
+    Q_PROPERTY(QVariant discoveryStatusMessage READ discoveryStatusMessageQml NOTIFY discoveryStatusMessageChanged)
+    Q_PROPERTY(QVariant selectedDeviceName READ selectedDeviceNameQml WRITE setSelectedDeviceNameQml NOTIFY selectedDeviceNameChanged)
+    Q_PROPERTY(QVariant selectedDeviceIdentifier READ selectedDeviceIdentifierQml WRITE setSelectedDeviceIdentifierQml NOTIFY selectedDeviceIdentifierChanged)
+    Q_PROPERTY(QVariant prevSelectedDeviceName READ prevSelectedDeviceNameQml NOTIFY prevSelectedDeviceNameChanged)
+    Q_PROPERTY(QVariantList PeripheralsNames READ PeripheralsNamesQml NOTIFY PeripheralsNamesChanged)
+    Q_PROPERTY(bool showAllDiscoveredDevices READ showAllDiscoveredDevices WRITE setShowAllDiscoveredDevices)
+
+    // GATT references
+    Q_PROPERTY(bool hasLooseElectrodeDetectionChar READ hasLooseElectrodeDetectionChar NOTIFY LooseElectrodeDetectionCharChanged)
+
+    // Device identity and capabilities
+    Q_PROPERTY(bool sclRecieved READ sclRecieved NOTIFY sclRecievedChanged)
+    Q_PROPERTY(QString deviceProfile READ deviceProfileQml NOTIFY deviceProfileChanged)
+    Q_PROPERTY(QString deviceTransport READ deviceTransportQml NOTIFY deviceTransportChanged)
+    Q_PROPERTY(bool hardwareSclRemembered READ hardwareSclRemembered WRITE setHardwareSclRemembered NOTIFY selectedDeviceIdentifierChanged)
+    Q_PROPERTY(bool hasSCL READ hasSCL NOTIFY deviceCapabilitiesChanged)
+    Q_PROPERTY(bool hasVSource READ hasVSource NOTIFY deviceCapabilitiesChanged)
+    Q_PROPERTY(bool supportsStudyInfo READ supportsStudyInfo NOTIFY deviceCapabilitiesChanged)
+    Q_PROPERTY(bool supportsLooseElectrode READ supportsLooseElectrode NOTIFY deviceCapabilitiesChanged)
+    Q_PROPERTY(bool supportsRespPhaseWrite READ supportsRespPhaseWrite NOTIFY deviceCapabilitiesChanged)
+    Q_PROPERTY(bool supportsRunningStates READ supportsRunningStates NOTIFY deviceCapabilitiesChanged)
+    Q_PROPERTY(bool supportsLegacyBlockStreaming READ supportsLegacyBlockStreaming NOTIFY deviceCapabilitiesChanged)
+    Q_PROPERTY(bool supportsQor7Streaming READ supportsQor7Streaming NOTIFY deviceCapabilitiesChanged)
+
+    // Device information and status values
+    Q_PROPERTY(QDateTime deviceTime READ deviceTime NOTIFY deviceTimeChanged)
+    Q_PROPERTY(bool deviceTimeInSync READ deviceTimeInSync NOTIFY deviceTimeInSyncChanged)
+    Q_PROPERTY(QString manufactureName READ manufactureName NOTIFY manufactureNameChanged)
+    Q_PROPERTY(QString firmwareRevision READ firmwareRevision NOTIFY firmwareRevisionChanged)
+    Q_PROPERTY(bool navigateToVersionLog READ navigateToVersionLog WRITE setNavigateToVersionLog NOTIFY navigateToVersionLogChanged)
+    Q_PROPERTY(QString ModelName READ ModelName NOTIFY ModelNameChanged)
+    Q_PROPERTY(int BatteryPercentValue READ BatteryPercentValue NOTIFY BatteryPercentValueChanged)
+    Q_PROPERTY(double rssi READ rssi NOTIFY rssiChanged)
+    Q_PROPERTY(bool LooseElectrodeDetection READ LooseElectrodeDetection NOTIFY LooseElectrodeDetectionChanged)
+    Q_PROPERTY(bool showLooseElectrodeDetection READ showLooseElectrodeDetection WRITE setShowLooseElectrodeDetection NOTIFY showLooseElectrodeDetectionChanged)
+    Q_PROPERTY(int respirationPhase READ respirationPhaseQml WRITE setRespirationPhaseQml NOTIFY respirationPhaseChanged)
+    Q_PROPERTY(double heartRate READ heartRateQml NOTIFY heartRateChanged)
+    Q_PROPERTY(int heartRateBodySensorLocation READ heartRateBodySensorLocationQml NOTIFY heartRateBodySensorLocationChanged)
+    Q_PROPERTY(QVariant MemoryAvailableOnCard READ MemoryAvailableOnCardQml NOTIFY MemoryAvailableOnCardChanged)
+    Q_PROPERTY(QVariant diskFree READ diskFreeQml NOTIFY diskFreeChanged)
+    Q_PROPERTY(QVariant diskSize READ diskSizeQml NOTIFY diskSizeChanged)
+    Q_PROPERTY(bool autoStart READ autoStart WRITE setAutoStart NOTIFY autoStartChanged)
+    Q_PROPERTY(bool autoStop READ autoStop WRITE setAutoStop NOTIFY autoStopChanged)
+    Q_PROPERTY(QVariant autoStopTime READ autoStopTimeQml NOTIFY autoStopTimeChanged)
+    Q_PROPERTY(QVariant stopTimeLeft READ stopTimeLeftQml NOTIFY stopTimeLeftChanged)
+    Q_PROPERTY(QVariant ledDim READ ledDimQml NOTIFY ledDimChanged)
+    Q_PROPERTY(QVariant ledPercent READ ledPercentQml NOTIFY ledPercentChanged)
+    Q_PROPERTY(QVariant commandResult READ commandResultQml NOTIFY commandResultChanged)
+    Q_PROPERTY(QVariantMap qor7Vitals READ qor7VitalsQml NOTIFY qor7VitalsChanged)
+
+    // Recording fields and control
+    Q_PROPERTY(QVariant PP_ID READ PP_IDQml WRITE setPP_IDQml NOTIFY PP_IDChanged)
+    Q_PROPERTY(QVariant ElectrodeDistance READ ElectrodeDistanceQml WRITE setElectrodeDistanceQml NOTIFY ElectrodeDistanceChanged)
+    Q_PROPERTY(QVariant Study_ID READ Study_IDQml WRITE setStudy_IDQml NOTIFY Study_IDChanged)
+    Q_PROPERTY(QVariant SessionNr READ SessionNrQml WRITE setSessionNrQml NOTIFY SessionNrChanged)
+    Q_PROPERTY(QVariant remark READ remarkQml WRITE setRemarkQml NOTIFY remarkChanged)
+    Q_PROPERTY(QVariant lastPP_ID READ lastPP_IDQml NOTIFY lastPP_IDChanged)
+    Q_PROPERTY(QVariant lastElectrodeDistance READ lastElectrodeDistanceQml NOTIFY lastElectrodeDistanceChanged)
+    Q_PROPERTY(QVariant lastStudy_ID READ lastStudy_IDQml NOTIFY lastStudy_IDChanged)
+    Q_PROPERTY(bool isStartingRecording READ isStartingRecording NOTIFY isStartingRecordingChanged)
+    Q_PROPERTY(bool isStoppingRecording READ isStoppingRecording NOTIFY isStoppingRecordingChanged)
+    Q_PROPERTY(int recordingStartToken READ recordingStartToken NOTIFY recordingStartTokenChanged)
+    Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
+
+    // Live data, block requests, screen flags and signal tables
+    Q_PROPERTY(bool MarkerViewActive READ MarkerViewActive WRITE setMarkerViewActive NOTIFY MarkerViewActiveChanged)
+    Q_PROPERTY(bool RunningViewActive READ RunningViewActive WRITE setRunningViewActive NOTIFY RunningViewActiveChanged)
+    Q_PROPERTY(bool TimerViewActive READ TimerViewActive WRITE setTimerViewActive NOTIFY TimerViewActiveChanged)
+    Q_PROPERTY(bool livedata READ livedata WRITE setLivedata NOTIFY livedataChanged)
+    Q_PROPERTY(QVariant isASent READ isASentQml NOTIFY isASentChanged)
+    Q_PROPERTY(QVariant isMSent READ isMSentQml NOTIFY isMSentChanged)
+    Q_PROPERTY(QVariant isGSent READ isGSentQml NOTIFY isGSentChanged)
+    Q_PROPERTY(QVariant isDSent READ isDSentQml NOTIFY isDSentChanged)
+    Q_PROPERTY(bool dontTriggerobserver READ dontTriggerobserver WRITE setDontTriggerobserver NOTIFY dontTriggerobserverChanged)
+    Q_PROPERTY(bool viewProcessedActive READ viewProcessedActive WRITE setViewProcessedActive NOTIFY viewProcessedActiveChanged)
+    Q_PROPERTY(bool bleFullSpeedMode READ bleFullSpeedMode WRITE setBleFullSpeedMode)
+    // The two signal tables for the selectors: roles key, visible, color, group, name, unit.
+    Q_PROPERTY(QAbstractListModel *plotSelectionModel READ plotSelectionModel CONSTANT)
+    Q_PROPERTY(QAbstractListModel *plotSelectionSlowModel READ plotSelectionSlowModel CONSTANT)
+
+    // Telemetry
+    Q_PROPERTY(double decodedSampleRateHz READ decodedSampleRateHz NOTIFY decodedSampleRateHzChanged)
+    Q_PROPERTY(double metricsFrameRateHz READ metricsFrameRateHz NOTIFY metricsFrameRateHzChanged)
+    Q_PROPERTY(double renderFPS READ renderFPS NOTIFY renderFPSChanged)
+    Q_PROPERTY(double ingestQueueLagMs READ ingestQueueLagMs NOTIFY ingestQueueLagMsChanged)
+    Q_PROPERTY(double droppedRenderFrames READ droppedRenderFramesQml NOTIFY droppedRenderFramesChanged)
+    Q_PROPERTY(double snapshotBuildMsEMA READ snapshotBuildMsEMA NOTIFY snapshotBuildMsEMAChanged)
+    Q_PROPERTY(int snapshotTotalPointCount READ snapshotTotalPointCount NOTIFY snapshotTotalPointCountChanged)
+    Q_PROPERTY(double snapshotDropRate READ snapshotDropRate NOTIFY snapshotDropRateChanged)
+    Q_PROPERTY(double malformedQor7MetricsCount READ malformedQor7MetricsCountQml NOTIFY malformedQor7MetricsCountChanged)
+    Q_PROPERTY(QVariant lastValidQor7MetricsDate READ lastValidQor7MetricsDateQml NOTIFY lastValidQor7MetricsDateChanged)
+
+public:
+    BluetoothService(Scheduler &scheduler, ble::BleCentral &central, Preferences &preferences, KeepAwake &keepAwake,
+                     SystemSounds &sounds, Notifier &notifier, AppState &appState,
+                     SerialQueue::Mode queueMode = SerialQueue::Mode::Thread, QObject *parent = nullptr);
+    ~BluetoothService() override;
+
+    // Fixed names: the restoration identifier and the two queue labels.
+    static QString centralRestorationIdentifier() { return QStringLiteral("org.qorview.qor.central"); }
+    static QString parserQueueLabel() { return QStringLiteral("org.qorview.qor.ble.parser"); }
+    static QString snapshotQueueLabel() { return QStringLiteral("org.qorview.qor.chart.snapshot"); }
+    // The KeepAwake holder of live data.
+    static QString liveDataAwakeHolder() { return QStringLiteral("liveData"); }
+
+    Scheduler &scheduler() const { return m_scheduler; }
+    Preferences &preferences() const { return m_preferences; }
+    Notifier &notifier() const { return m_notifier; }
+    SystemSounds &sounds() const { return m_sounds; }
+
+    // ---- Central manager, discovery and connection --------------------------------------------
+    ble::BleCentral *centralManager() const { return m_centralManager; }
+    void setCentralManager(ble::BleCentral *value); // compared by identity
+    const std::vector<PeripheralsNamesEntry> &PeripheralsNames() const { return m_PeripheralsNames; }
+    void setPeripheralsNames(std::vector<PeripheralsNamesEntry> value);
+    // Edits in place and notifies, like a write.
+    template<typename Edit> void editPeripheralsNames(Edit &&edit);
+    ConnectionStatus peripheralStatus() const { return m_peripheralStatus; }
+    void setPeripheralStatus(ConnectionStatus value);
+    QString peripheralStatusQml() const;
+    int scanRecoveryCount() const { return m_scanRecoveryCount; }
+    void setScanRecoveryCount(int value);
+    int scanEmptyTimeoutCount() const { return m_scanEmptyTimeoutCount; }
+    void setScanEmptyTimeoutCount(int value);
+    const std::optional<QString> &lastScanRecoveryReason() const { return m_lastScanRecoveryReason; }
+    void setLastScanRecoveryReason(const std::optional<QString> &value);
+    QVariant lastScanRecoveryReasonQml() const;
+    const std::optional<QString> &discoveryStatusMessage() const { return m_discoveryStatusMessage; }
+    void setDiscoveryStatusMessage(const std::optional<QString> &value);
+    QVariant discoveryStatusMessageQml() const;
+    const std::optional<QString> &selectedDeviceName() const { return m_selectedDeviceName; }
+    void setSelectedDeviceName(const std::optional<QString> &value);
+    QVariant selectedDeviceNameQml() const;
+    void setSelectedDeviceNameQml(const QVariant &value);
+    const std::optional<QString> &selectedDeviceIdentifier() const { return m_selectedDeviceIdentifier; }
+    void setSelectedDeviceIdentifier(const std::optional<QString> &value);
+    QVariant selectedDeviceIdentifierQml() const;
+    void setSelectedDeviceIdentifierQml(const QVariant &value);
+    const std::optional<QString> &prevSelectedDeviceName() const { return m_prevSelectedDeviceName; }
+    void setPrevSelectedDeviceName(const std::optional<QString> &value);
+    QVariant prevSelectedDeviceNameQml() const;
+    QVariantList PeripheralsNamesQml() const;
+    // Stored preference "showAllDiscoveredDevices" (default false); never notifies.
+    bool showAllDiscoveredDevices() const;
+    void setShowAllDiscoveredDevices(bool value);
+
+    ble::PeripheralPtr connectedToPeripheral;
+    WorkItem reconnectWorkItem;
+    WorkItem idleDisconnectWorkItem;
+    WorkItem scanRecoveryWorkItem;
+    WorkItem connectionTimeoutWorkItem;
+    std::optional<DiscoveryScanMode> activeDiscoveryScanMode; // none while no scan runs
+    std::uint64_t scanCycleID = 0;
+    std::optional<QDateTime> scanStartedAt;
+    bool scanRecoveryAttempted = false;
+    QDateTime scanRecoveryCooldownUntil;
+    static constexpr double scanRecoveryTimeoutSeconds = 8.0;
+    static constexpr double scanRecoveryCooldownSeconds = 20.0;
+    int reconnectAttempt = 0;
+    bool isManualDisconnect = false;
+    std::optional<QString> lastAutoConnectIdentifier;
+    QDateTime lastAutoConnectAt;
+
+    // ---- GATT references -----------------------------------------------------------------------
+    ble::CharacteristicPtr batterySensorChar;
+    ble::CharacteristicPtr modelNumberStringChar;
+    ble::CharacteristicPtr manufactureNameStringChar;
+    ble::CharacteristicPtr firmwareRevisionStringChar;
+    ble::CharacteristicPtr bodySensorLocationChar;
+    ble::CharacteristicPtr heartRateMeasurmentChar;
+    ble::PeripheralPtr BatteryPeripheral;
+    ble::PeripheralPtr TimePeripheral;
+    ble::PeripheralPtr QOR_ReadPeripheral;
+    ble::PeripheralPtr SignalPeripheral;
+    ble::CharacteristicPtr MemoryAvailableOnCardChar;
+    ble::CharacteristicPtr RunningChar;
+    ble::CharacteristicPtr PP_IDChar;
+    ble::CharacteristicPtr ElectrodeDistanceChar;
+    ble::CharacteristicPtr StudyIDChar;
+    ble::CharacteristicPtr SessionNrChar;
+    ble::CharacteristicPtr remarkChar;
+    // Observed: compared by identity.
+    const ble::CharacteristicPtr &LooseElectrodeDetectionChar() const { return m_LooseElectrodeDetectionChar; }
+    void setLooseElectrodeDetectionChar(const ble::CharacteristicPtr &value);
+    bool hasLooseElectrodeDetectionChar() const { return m_LooseElectrodeDetectionChar != nullptr; }
+    ble::CharacteristicPtr DataChar;
+    ble::CharacteristicPtr PP_Phase;
+    ble::CharacteristicPtr currentTimeChar;
+    ble::CharacteristicPtr signalChar;
+    ble::CharacteristicPtr qor7RawChar;
+    ble::CharacteristicPtr qor7MetricsChar;
+    ble::CharacteristicPtr qor7ControlChar;
+    ble::CharacteristicPtr qor7VitalsChar;
+    ble::CharacteristicPtr qor7BeatChar;
+    ble::PeripheralPtr QOR_WritePeripheral;
+    ble::CharacteristicPtr sendCommandChar;
+    ble::CharacteristicPtr sendBlockChar;
+    ble::CharacteristicPtr runningStatesChar;
+    ble::CharacteristicPtr autostopChar;
+    ble::PeripheralPtr DevInfoPeripheral;
+    QSet<ble::BleUuid> discoveredServiceUUIDs;
+    QSet<ble::BleUuid> discoveredCharacteristicUUIDs;
+
+    // ---- Device identity and capabilities ------------------------------------------------------
+    bool didProbeHwSclThisConnection = false;
+    bool sclRecieved() const { return m_sclRecieved; }
+    void setSclRecieved(bool value);
+    DeviceProfile deviceProfile() const { return m_deviceProfile; }
+    void setDeviceProfile(DeviceProfile value);
+    QString deviceProfileQml() const;
+    DeviceTransport deviceTransport() const { return m_deviceTransport; }
+    void setDeviceTransport(DeviceTransport value);
+    QString deviceTransportQml() const;
+    const DeviceCapabilities &deviceCapabilities() const { return m_deviceCapabilities; }
+    void setDeviceCapabilities(const DeviceCapabilities &value);
+    bool hasSCL() const { return m_deviceCapabilities.hasSCL; }
+    bool hasVSource() const { return m_deviceCapabilities.hasVSource; }
+    bool supportsStudyInfo() const { return m_deviceCapabilities.supportsStudyInfo; }
+    bool supportsLooseElectrode() const { return m_deviceCapabilities.supportsLooseElectrode; }
+    bool supportsRespPhaseWrite() const { return m_deviceCapabilities.supportsRespPhaseWrite; }
+    bool supportsRunningStates() const { return m_deviceCapabilities.supportsRunningStates; }
+    bool supportsLegacyBlockStreaming() const { return m_deviceCapabilities.supportsLegacyBlockStreaming; }
+    bool supportsQor7Streaming() const { return m_deviceCapabilities.supportsQor7Streaming; }
+    // Whether the selected device reported skin-conductance hardware on an earlier connection,
+    // kept under "hwScl_" + identifier. Only true is ever stored; without an identifier it reads
+    // false and ignores writes.
+    bool hardwareSclRemembered() const;
+    void setHardwareSclRemembered(bool value);
+    static QString hardwareSclKey(const QString &identifier) { return QStringLiteral("hwScl_") + identifier; }
+
+    // ---- Device information and status values --------------------------------------------------
+    std::uint16_t lastBeatSequence = 0;
+    const std::optional<QOR7Vitals> &qor7Vitals() const { return m_qor7Vitals; }
+    void setQor7Vitals(std::optional<QOR7Vitals> value);
+    const QDateTime &deviceTime() const { return m_deviceTime; }
+    void setDeviceTime(const QDateTime &value);
+    bool deviceTimeInSync() const { return m_deviceTimeInSync; }
+    void setDeviceTimeInSync(bool value);
+    const QString &manufactureName() const { return m_manufactureName; }
+    void setManufactureName(const QString &value);
+    const QString &firmwareRevision() const { return m_firmwareRevision; }
+    void setFirmwareRevision(const QString &value);
+    bool navigateToVersionLog() const { return m_navigateToVersionLog; }
+    void setNavigateToVersionLog(bool value);
+    const QString &ModelName() const { return m_ModelName; }
+    void setModelName(const QString &value);
+    int BatteryPercentValue() const { return m_BatteryPercentValue; }
+    void setBatteryPercentValue(int value);
+    double rssi() const { return m_rssi; }
+    void setRssi(double value);
+    bool LooseElectrodeDetection() const { return m_LooseElectrodeDetection; }
+    void setLooseElectrodeDetection(bool value);
+    bool showLooseElectrodeDetection() const { return m_showLooseElectrodeDetection; }
+    void setShowLooseElectrodeDetection(bool value);
+    std::uint8_t respirationPhase() const { return m_respirationPhase; }
+    void setRespirationPhase(std::uint8_t value);
+    int respirationPhaseQml() const;
+    void setRespirationPhaseQml(int value);
+    float heartRate() const { return m_heartRate; }
+    void setHeartRate(float value);
+    double heartRateQml() const;
+    std::uint8_t heartRateBodySensorLocation() const { return m_heartRateBodySensorLocation; }
+    void setHeartRateBodySensorLocation(std::uint8_t value);
+    int heartRateBodySensorLocationQml() const;
+    const std::optional<QString> &MemoryAvailableOnCard() const { return m_MemoryAvailableOnCard; }
+    void setMemoryAvailableOnCard(const std::optional<QString> &value);
+    QVariant MemoryAvailableOnCardQml() const;
+    std::optional<int> diskFree() const { return m_diskFree; }
+    void setDiskFree(std::optional<int> value);
+    QVariant diskFreeQml() const;
+    std::optional<int> diskSize() const { return m_diskSize; }
+    void setDiskSize(std::optional<int> value);
+    QVariant diskSizeQml() const;
+    bool autoStart() const { return m_autoStart; }
+    void setAutoStart(bool value);
+    bool autoStop() const { return m_autoStop; }
+    void setAutoStop(bool value);
+    std::optional<std::uint16_t> autoStopTime() const { return m_autoStopTime; }
+    void setAutoStopTime(std::optional<std::uint16_t> value);
+    QVariant autoStopTimeQml() const;
+    std::optional<std::uint16_t> stopTimeLeft() const { return m_stopTimeLeft; }
+    void setStopTimeLeft(std::optional<std::uint16_t> value);
+    QVariant stopTimeLeftQml() const;
+    const std::optional<QString> &ledDim() const { return m_ledDim; }
+    void setLedDim(const std::optional<QString> &value);
+    QVariant ledDimQml() const;
+    const std::optional<QString> &ledPercent() const { return m_ledPercent; }
+    void setLedPercent(const std::optional<QString> &value);
+    QVariant ledPercentQml() const;
+    const std::optional<QString> &commandResult() const { return m_commandResult; }
+    void setCommandResult(const std::optional<QString> &value);
+    QVariant commandResultQml() const;
+    QVariantMap qor7VitalsQml() const;
+
+    // ---- Recording fields and control ----------------------------------------------------------
+    int recordInfoRetryCount = 0;
+    int deviceInfoRetryCount = 0;
+    WorkItem recordInfoRetryWorkItem;
+    WorkItem deviceInfoRetryWorkItem;
+    std::uint64_t metadataFetchGeneration = 0;
+    WorkItem startConfirmationWorkItem;
+    WorkItem stopConfirmationWorkItem;
+    const std::optional<QString> &PP_ID() const { return m_PP_ID; }
+    void setPP_ID(const std::optional<QString> &value);
+    QVariant PP_IDQml() const;
+    void setPP_IDQml(const QVariant &value);
+    const std::optional<QString> &ElectrodeDistance() const { return m_ElectrodeDistance; }
+    void setElectrodeDistance(const std::optional<QString> &value);
+    QVariant ElectrodeDistanceQml() const;
+    void setElectrodeDistanceQml(const QVariant &value);
+    const std::optional<QString> &Study_ID() const { return m_Study_ID; }
+    void setStudy_ID(const std::optional<QString> &value);
+    QVariant Study_IDQml() const;
+    void setStudy_IDQml(const QVariant &value);
+    const std::optional<QString> &SessionNr() const { return m_SessionNr; }
+    void setSessionNr(const std::optional<QString> &value);
+    QVariant SessionNrQml() const;
+    void setSessionNrQml(const QVariant &value);
+    const std::optional<QString> &remark() const { return m_remark; }
+    void setRemark(const std::optional<QString> &value);
+    QVariant remarkQml() const;
+    void setRemarkQml(const QVariant &value);
+    const std::optional<QString> &lastPP_ID() const { return m_lastPP_ID; }
+    void setLastPP_ID(const std::optional<QString> &value);
+    QVariant lastPP_IDQml() const;
+    const std::optional<QString> &lastElectrodeDistance() const { return m_lastElectrodeDistance; }
+    void setLastElectrodeDistance(const std::optional<QString> &value);
+    QVariant lastElectrodeDistanceQml() const;
+    const std::optional<QString> &lastStudy_ID() const { return m_lastStudy_ID; }
+    void setLastStudy_ID(const std::optional<QString> &value);
+    QVariant lastStudy_IDQml() const;
+    bool isStartingRecording() const { return m_isStartingRecording; }
+    void setIsStartingRecording(bool value);
+    bool isStoppingRecording() const { return m_isStoppingRecording; }
+    void setIsStoppingRecording(bool value);
+    int recordingStartToken() const { return m_recordingStartToken; }
+    void setRecordingStartToken(int value);
+    bool recording() const { return m_recording; }
+    void setRecording(bool value);
+
+    // ---- Device alarms -------------------------------------------------------------------------
+    QDateTime lastLowBatteryNotificationDate;
+    QDateTime lastLowStorageNotificationDate;
+    static constexpr double lowLevelNotificationCooldown = 300.0; // seconds
+
+    // ---- Live data, block requests, screen flags and signal tables -----------------------------
+    // Stored preference "bleFullSpeedMode" (default true): decode on the parser queue.
+    bool bleFullSpeedMode() const;
+    void setBleFullSpeedMode(bool value);
+    bool dataStreamActive = false;
+    bool MarkerViewActive() const { return m_MarkerViewActive; }
+    void setMarkerViewActive(bool value);
+    bool RunningViewActive() const { return m_RunningViewActive; }
+    void setRunningViewActive(bool value);
+    bool TimerViewActive() const { return m_TimerViewActive; }
+    void setTimerViewActive(bool value);
+    bool livedata() const { return m_livedata; }
+    void setLivedata(bool value);
+    std::optional<bool> isASent() const { return m_isASent; }
+    void setIsASent(std::optional<bool> value);
+    QVariant isASentQml() const;
+    std::optional<bool> isMSent() const { return m_isMSent; }
+    void setIsMSent(std::optional<bool> value);
+    QVariant isMSentQml() const;
+    std::optional<bool> isGSent() const { return m_isGSent; }
+    void setIsGSent(std::optional<bool> value);
+    QVariant isGSentQml() const;
+    std::optional<bool> isDSent() const { return m_isDSent; }
+    void setIsDSent(std::optional<bool> value);
+    QVariant isDSentQml() const;
+    bool dontTriggerobserver() const { return m_dontTriggerobserver; }
+    void setDontTriggerobserver(bool value);
+    const SignalTable &plotSelectionSlow() const { return m_plotSelectionSlow; }
+    void setPlotSelectionSlow(SignalTable value);
+    // Edits in place and notifies, like a write.
+    template<typename Edit> void editPlotSelectionSlow(Edit &&edit);
+    const SignalTable &plotSelection() const { return m_plotSelection; }
+    void setPlotSelection(SignalTable value);
+    // Edits in place and notifies, like a write.
+    template<typename Edit> void editPlotSelection(Edit &&edit);
+    bool viewProcessedActive() const { return m_viewProcessedActive; }
+    void setViewProcessedActive(bool value);
+    // One row's `visible` flag, edited in place (notifies; the fast table runs its observer).
+    void setSignalVisible(bool fastTable, const QString &key, bool visible);
+    QAbstractListModel *plotSelectionModel() const;
+    QAbstractListModel *plotSelectionSlowModel() const;
+
+    // ---- Signal store and parser state (guarded by the stream-data lock) ------------------------
+    std::deque<A_block> totalAdata;
+    std::deque<M_block> totalMdata;
+    std::deque<G_block> totalGdata;
+    std::deque<D_block> totalDdata;
+    std::deque<B_block> totalBdata;
+    std::deque<C_block> totalCdata;
+    std::deque<I_block> totalIdata;
+    QHash<QString, int> phaseCounters;
+    QHash<QString, I_block> activePhaseOpeners;
+    std::deque<SlowDataBlock> totalRespdata;
+    std::deque<SlowDataBlock> totalSCLdata;
+    std::deque<Qor7MetricsPoint> totalQor7Metrics;
+    std::uint32_t lastBufferTrimTime = 0;
+    const std::deque<A_block> &graphDataA() const { return m_graphDataA; }
+    void setGraphDataA(std::deque<A_block> value);
+    // Edits in place and notifies, like a write.
+    template<typename Edit> void editGraphDataA(Edit &&edit);
+    const std::deque<M_block> &graphDataM() const { return m_graphDataM; }
+    void setGraphDataM(std::deque<M_block> value);
+    // Edits in place and notifies, like a write.
+    template<typename Edit> void editGraphDataM(Edit &&edit);
+    const std::deque<G_block> &graphDataG() const { return m_graphDataG; }
+    void setGraphDataG(std::deque<G_block> value);
+    // Edits in place and notifies, like a write.
+    template<typename Edit> void editGraphDataG(Edit &&edit);
+    const std::deque<D_block> &graphDataD() const { return m_graphDataD; }
+    void setGraphDataD(std::deque<D_block> value);
+    // Edits in place and notifies, like a write.
+    template<typename Edit> void editGraphDataD(Edit &&edit);
+    const std::deque<B_block> &graphDataB() const { return m_graphDataB; }
+    void setGraphDataB(std::deque<B_block> value);
+    // Edits in place and notifies, like a write.
+    template<typename Edit> void editGraphDataB(Edit &&edit);
+    const std::deque<I_block> &graphDataIFast() const { return m_graphDataIFast; }
+    void setGraphDataIFast(std::deque<I_block> value);
+    // Edits in place and notifies, like a write.
+    template<typename Edit> void editGraphDataIFast(Edit &&edit);
+    const std::deque<I_block> &graphDataISlow() const { return m_graphDataISlow; }
+    void setGraphDataISlow(std::deque<I_block> value);
+    // Edits in place and notifies, like a write.
+    template<typename Edit> void editGraphDataISlow(Edit &&edit);
+    const std::deque<SlowDataBlock> &graphDataResp() const { return m_graphDataResp; }
+    void setGraphDataResp(std::deque<SlowDataBlock> value);
+    // Edits in place and notifies, like a write.
+    template<typename Edit> void editGraphDataResp(Edit &&edit);
+    const std::deque<SlowDataBlock> &grapDataSCL() const { return m_grapDataSCL; }
+    void setGrapDataSCL(std::deque<SlowDataBlock> value);
+    // Edits in place and notifies, like a write.
+    template<typename Edit> void editGrapDataSCL(Edit &&edit);
+    const std::deque<Qor7MetricsPoint> &graphDataQor7Metrics() const { return m_graphDataQor7Metrics; }
+    void setGraphDataQor7Metrics(std::deque<Qor7MetricsPoint> value);
+    // Edits in place and notifies, like a write.
+    template<typename Edit> void editGraphDataQor7Metrics(Edit &&edit);
+    int parserNA = 0;
+    std::int32_t parserPrevTimeA = 0;
+    std::optional<QByteArray> parserLeftoverData;
+    ParserState parserState;
+    std::uint32_t lastGraphTrimTime = 0;
+    std::uint64_t lastFastChangeCount = 0;
+    std::uint64_t lastSlowChangeCount = 0;
+
+    // ---- Stream plumbing, rendering and telemetry ----------------------------------------------
+    std::uint64_t streamNotificationCount = 0;
+    std::uint64_t streamLegacyPacketCount = 0;
+    std::uint64_t streamRawPacketCount = 0;
+    std::uint64_t streamMetricsPacketCount = 0;
+    std::uint64_t streamBytesReceived = 0;
+    SerialQueue parserQueue;
+    SerialQueue snapshotQueue;
+    std::recursive_mutex &streamDataLock;
+    std::unique_ptr<RepeatingTimer> renderTimer; // created suspended by startRenderTimer()
+    bool renderTimerSuspended = false;
+    bool appIsActive = true;
+    bool snapshotBuildInFlight = false;
+    std::uint64_t streamDataVersion = 0;
+    std::uint64_t lastSnapshotDataVersion = 0;
+    std::uint64_t streamProcessingGeneration = 0;
+    // Absolute times are the scheduler's monotonic seconds.
+    double lastSnapshotPublishTime = 0;
+    std::uint64_t renderFramesInWindow = 0;
+    double lastRenderFPSUpdate = 0;
+    double telemetryLastSampleTime = 0;
+    std::uint64_t lastDecodedLegacySamples = 0;
+    std::uint64_t lastDecodedRawSamples = 0;
+    std::uint64_t lastDecodedMetricsFrames = 0;
+    std::uint64_t decodedLegacySampleCount = 0;
+    std::uint64_t decodedQor7RawSampleCount = 0;
+    std::uint64_t decodedQor7MetricsFrameCount = 0;
+    double ingestQueueLagEMAms = 0;
+    LegacyQorAdapter legacyStreamAdapter;
+    Qor7StreamAdapter qor7StreamAdapter;
+    const std::shared_ptr<const ChartRenderSnapshot> &chartSnapshot() const { return m_chartSnapshot; }
+    void setChartSnapshot(std::shared_ptr<const ChartRenderSnapshot> value);
+    const std::shared_ptr<const EdaLiveSummary> &edaLiveSummary() const { return m_edaLiveSummary; }
+    void setEdaLiveSummary(std::shared_ptr<const EdaLiveSummary> value);
+    double decodedSampleRateHz() const { return m_decodedSampleRateHz; }
+    void setDecodedSampleRateHz(double value);
+    double metricsFrameRateHz() const { return m_metricsFrameRateHz; }
+    void setMetricsFrameRateHz(double value);
+    double renderFPS() const { return m_renderFPS; }
+    void setRenderFPS(double value);
+    double ingestQueueLagMs() const { return m_ingestQueueLagMs; }
+    void setIngestQueueLagMs(double value);
+    std::uint64_t droppedRenderFrames() const { return m_droppedRenderFrames; }
+    void setDroppedRenderFrames(std::uint64_t value);
+    double droppedRenderFramesQml() const;
+    double snapshotBuildMsEMA() const { return m_snapshotBuildMsEMA; }
+    void setSnapshotBuildMsEMA(double value);
+    int snapshotTotalPointCount() const { return m_snapshotTotalPointCount; }
+    void setSnapshotTotalPointCount(int value);
+    double snapshotDropRate() const { return m_snapshotDropRate; }
+    void setSnapshotDropRate(double value);
+    std::uint64_t malformedQor7MetricsCount() const { return m_malformedQor7MetricsCount; }
+    void setMalformedQor7MetricsCount(std::uint64_t value);
+    double malformedQor7MetricsCountQml() const;
+    const std::optional<QDateTime> &lastValidQor7MetricsDate() const { return m_lastValidQor7MetricsDate; }
+    void setLastValidQor7MetricsDate(const std::optional<QDateTime> &value);
+    QVariant lastValidQor7MetricsDateQml() const;
+
+    // ---- Operations ------------------------------------------------------------------------------
+    // Forgets what the previous connection taught before a new one is used (main thread).
+    void resetSessionState();
+
+    // Render loop (created suspended; ticks while live data is shown and the app is active).
+    void startRenderTimer();
+    void renderTick();
+    void handleAppWillResignActive();
+    void handleAppDidBecomeActive();
+
+    // Gated byte writers; every device write goes through one of them, with response.
+    CommandRouteResult writeCommandData(const QByteArray &bytes, const ble::PeripheralPtr &peripheral,
+                                        const ble::CharacteristicPtr &characteristic);
+    CommandRouteResult writeDataIfLegacyBlockStreamingSupported(const QByteArray &bytes, const ble::PeripheralPtr &peripheral,
+                                                                const ble::CharacteristicPtr &characteristic);
+    CommandRouteResult writeDataIfRespPhaseWriteSupported(const QByteArray &bytes, const ble::PeripheralPtr &peripheral,
+                                                          const ble::CharacteristicPtr &characteristic);
+    CommandRouteResult writeDataIfRunningStatesSupported(const QByteArray &bytes, const ble::PeripheralPtr &peripheral,
+                                                         const ble::CharacteristicPtr &characteristic);
+
+    // Block selection, live stream, store and alarms (BluetoothServicePlaceholders.cpp until
+    // their own files take them over).
+    void updateLegacyBlockRequests();
+    void startDataStream();
+    void stopDataStream();
+    void clearStreamData();
+    void evaluateDeviceAlarms(bool onlyWhileRecording);
+
+    // ---- Central and peripheral callbacks (on the main thread) ----------------------------------
+    void centralDidUpdateState(ble::ManagerState state) override;
+    void centralWillRestoreState(const QList<ble::PeripheralPtr> &peripherals, const QList<ble::BleUuid> &scanServices) override;
+    void centralDidDiscover(const ble::PeripheralPtr &peripheral, const ble::Advertisement &advertisement, int rssi) override;
+    void centralDidConnect(const ble::PeripheralPtr &peripheral) override;
+    void centralDidFailToConnect(const ble::PeripheralPtr &peripheral, const std::optional<ble::BleError> &error) override;
+    void centralDidDisconnect(const ble::PeripheralPtr &peripheral, const std::optional<ble::BleError> &error) override;
+    void peripheralDidDiscoverServices(const ble::PeripheralPtr &peripheral, const std::optional<ble::BleError> &error) override;
+    void peripheralDidDiscoverCharacteristics(const ble::PeripheralPtr &peripheral, const ble::ServicePtr &service,
+                                              const std::optional<ble::BleError> &error) override;
+    void peripheralDidUpdateValue(const ble::PeripheralPtr &peripheral, const ble::CharacteristicPtr &characteristic,
+                                  const QByteArray &value, const std::optional<ble::BleError> &error) override;
+    void peripheralDidReadRssi(const ble::PeripheralPtr &peripheral, int rssi, const std::optional<ble::BleError> &error) override;
+
+signals:
+    void centralManagerChanged();
+    void LooseElectrodeDetectionCharChanged();
+    // discovery
+    void PeripheralsNamesChanged();
+    void peripheralStatusChanged();
+    void scanRecoveryCountChanged();
+    void scanEmptyTimeoutCountChanged();
+    void lastScanRecoveryReasonChanged();
+    void discoveryStatusMessageChanged();
+    void selectedDeviceNameChanged();
+    void selectedDeviceIdentifierChanged();
+    void prevSelectedDeviceNameChanged();
+    // identity
+    void sclRecievedChanged();
+    void deviceProfileChanged();
+    void deviceTransportChanged();
+    void deviceCapabilitiesChanged();
+    // info
+    void qor7VitalsChanged();
+    void deviceTimeChanged();
+    void deviceTimeInSyncChanged();
+    void manufactureNameChanged();
+    void firmwareRevisionChanged();
+    void navigateToVersionLogChanged();
+    void ModelNameChanged();
+    void BatteryPercentValueChanged();
+    void rssiChanged();
+    void LooseElectrodeDetectionChanged();
+    void showLooseElectrodeDetectionChanged();
+    void respirationPhaseChanged();
+    void heartRateChanged();
+    void heartRateBodySensorLocationChanged();
+    void MemoryAvailableOnCardChanged();
+    void diskFreeChanged();
+    void diskSizeChanged();
+    void autoStartChanged();
+    void autoStopChanged();
+    void autoStopTimeChanged();
+    void stopTimeLeftChanged();
+    void ledDimChanged();
+    void ledPercentChanged();
+    void commandResultChanged();
+    // recording
+    void PP_IDChanged();
+    void ElectrodeDistanceChanged();
+    void Study_IDChanged();
+    void SessionNrChanged();
+    void remarkChanged();
+    void lastPP_IDChanged();
+    void lastElectrodeDistanceChanged();
+    void lastStudy_IDChanged();
+    void isStartingRecordingChanged();
+    void isStoppingRecordingChanged();
+    void recordingStartTokenChanged();
+    void recordingChanged();
+    // live
+    void MarkerViewActiveChanged();
+    void RunningViewActiveChanged();
+    void TimerViewActiveChanged();
+    void livedataChanged();
+    void isASentChanged();
+    void isMSentChanged();
+    void isGSentChanged();
+    void isDSentChanged();
+    void dontTriggerobserverChanged();
+    void plotSelectionSlowChanged();
+    void plotSelectionChanged();
+    void viewProcessedActiveChanged();
+    // store
+    void graphDataAChanged();
+    void graphDataMChanged();
+    void graphDataGChanged();
+    void graphDataDChanged();
+    void graphDataBChanged();
+    void graphDataIFastChanged();
+    void graphDataISlowChanged();
+    void graphDataRespChanged();
+    void grapDataSCLChanged();
+    void graphDataQor7MetricsChanged();
+    // telemetry
+    void chartSnapshotChanged();
+    void edaLiveSummaryChanged();
+    void decodedSampleRateHzChanged();
+    void metricsFrameRateHzChanged();
+    void renderFPSChanged();
+    void ingestQueueLagMsChanged();
+    void droppedRenderFramesChanged();
+    void snapshotBuildMsEMAChanged();
+    void snapshotTotalPointCountChanged();
+    void snapshotDropRateChanged();
+    void malformedQor7MetricsCountChanged();
+    void lastValidQor7MetricsDateChanged();
+
+private:
+    // Property observers, run after every write (also of an unchanged value).
+    void recordingWritten(bool oldValue);
+    void viewProcessedActiveWritten(bool oldValue);
+    void livedataWritten();
+    void respirationPhaseWritten(std::uint8_t oldValue);
+    void plotSelectionWritten();
+    // The device clock shown until the recorder reports its own.
+    QDateTime unsyncedDeviceTime() const;
+    // Clears the device-reported heart-rate state of the shared beat model (session reset).
+    void resetBeatModelDeviceHeartRate();
+
+    Scheduler &m_scheduler;
+    Preferences &m_preferences;
+    KeepAwake &m_keepAwake;
+    SystemSounds &m_sounds;
+    Notifier &m_notifier;
+    AppState &m_appState;
+
+    ble::BleCentral *m_centralManager = nullptr;
+    QAbstractListModel *m_plotSelectionModel = nullptr;
+    QAbstractListModel *m_plotSelectionSlowModel = nullptr;
+    ble::CharacteristicPtr m_LooseElectrodeDetectionChar;
+    // discovery
+    std::vector<PeripheralsNamesEntry> m_PeripheralsNames;
+    ConnectionStatus m_peripheralStatus{ConnectionStatus::disconnected};
+    int m_scanRecoveryCount{0};
+    int m_scanEmptyTimeoutCount{0};
+    std::optional<QString> m_lastScanRecoveryReason;
+    std::optional<QString> m_discoveryStatusMessage;
+    std::optional<QString> m_selectedDeviceName{QStringLiteral("none")};
+    std::optional<QString> m_selectedDeviceIdentifier;
+    std::optional<QString> m_prevSelectedDeviceName{QStringLiteral("none")};
+    // identity
+    bool m_sclRecieved{false};
+    DeviceProfile m_deviceProfile{DeviceProfile::unknown};
+    DeviceTransport m_deviceTransport{DeviceTransport::unknown};
+    DeviceCapabilities m_deviceCapabilities;
+    // info
+    std::optional<QOR7Vitals> m_qor7Vitals;
+    QDateTime m_deviceTime;
+    bool m_deviceTimeInSync{false};
+    QString m_manufactureName{QStringLiteral("Zarivor Eduru Company")};
+    QString m_firmwareRevision{QStringLiteral("Zuzaduz")};
+    bool m_navigateToVersionLog{false};
+    QString m_ModelName{QStringLiteral("ZureRivev")};
+    int m_BatteryPercentValue{200};
+    double m_rssi{100.0};
+    bool m_LooseElectrodeDetection{false};
+    bool m_showLooseElectrodeDetection{false};
+    std::uint8_t m_respirationPhase{45};
+    float m_heartRate{-100.0f};
+    std::uint8_t m_heartRateBodySensorLocation{0};
+    std::optional<QString> m_MemoryAvailableOnCard;
+    std::optional<int> m_diskFree;
+    std::optional<int> m_diskSize;
+    bool m_autoStart{false};
+    bool m_autoStop{false};
+    std::optional<std::uint16_t> m_autoStopTime;
+    std::optional<std::uint16_t> m_stopTimeLeft;
+    std::optional<QString> m_ledDim;
+    std::optional<QString> m_ledPercent;
+    std::optional<QString> m_commandResult;
+    // recording
+    std::optional<QString> m_PP_ID;
+    std::optional<QString> m_ElectrodeDistance;
+    std::optional<QString> m_Study_ID;
+    std::optional<QString> m_SessionNr;
+    std::optional<QString> m_remark;
+    std::optional<QString> m_lastPP_ID;
+    std::optional<QString> m_lastElectrodeDistance;
+    std::optional<QString> m_lastStudy_ID;
+    bool m_isStartingRecording{false};
+    bool m_isStoppingRecording{false};
+    int m_recordingStartToken{0};
+    bool m_recording{false};
+    // live
+    bool m_MarkerViewActive{false};
+    bool m_RunningViewActive{false};
+    bool m_TimerViewActive{false};
+    bool m_livedata{false};
+    std::optional<bool> m_isASent;
+    std::optional<bool> m_isMSent;
+    std::optional<bool> m_isGSent;
+    std::optional<bool> m_isDSent;
+    bool m_dontTriggerobserver{false};
+    SignalTable m_plotSelectionSlow;
+    SignalTable m_plotSelection;
+    bool m_viewProcessedActive{true};
+    // store
+    std::deque<A_block> m_graphDataA;
+    std::deque<M_block> m_graphDataM;
+    std::deque<G_block> m_graphDataG;
+    std::deque<D_block> m_graphDataD;
+    std::deque<B_block> m_graphDataB;
+    std::deque<I_block> m_graphDataIFast;
+    std::deque<I_block> m_graphDataISlow;
+    std::deque<SlowDataBlock> m_graphDataResp;
+    std::deque<SlowDataBlock> m_grapDataSCL;
+    std::deque<Qor7MetricsPoint> m_graphDataQor7Metrics;
+    // telemetry
+    std::shared_ptr<const ChartRenderSnapshot> m_chartSnapshot;
+    std::shared_ptr<const EdaLiveSummary> m_edaLiveSummary;
+    double m_decodedSampleRateHz{0};
+    double m_metricsFrameRateHz{0};
+    double m_renderFPS{0};
+    double m_ingestQueueLagMs{0};
+    std::uint64_t m_droppedRenderFrames{0};
+    double m_snapshotBuildMsEMA{0};
+    int m_snapshotTotalPointCount{0};
+    double m_snapshotDropRate{0};
+    std::uint64_t m_malformedQor7MetricsCount{0};
+    std::optional<QDateTime> m_lastValidQor7MetricsDate;
+};
+
+template<typename Edit>
+void BluetoothService::editPeripheralsNames(Edit &&edit)
+{
+    edit(m_PeripheralsNames);
+    emit PeripheralsNamesChanged();
+}
+
+template<typename Edit>
+void BluetoothService::editPlotSelectionSlow(Edit &&edit)
+{
+    edit(m_plotSelectionSlow);
+    emit plotSelectionSlowChanged();
+}
+
+template<typename Edit>
+void BluetoothService::editPlotSelection(Edit &&edit)
+{
+    edit(m_plotSelection);
+    emit plotSelectionChanged();
+    plotSelectionWritten();
+}
+
+template<typename Edit>
+void BluetoothService::editGraphDataA(Edit &&edit)
+{
+    edit(m_graphDataA);
+    emit graphDataAChanged();
+}
+
+template<typename Edit>
+void BluetoothService::editGraphDataM(Edit &&edit)
+{
+    edit(m_graphDataM);
+    emit graphDataMChanged();
+}
+
+template<typename Edit>
+void BluetoothService::editGraphDataG(Edit &&edit)
+{
+    edit(m_graphDataG);
+    emit graphDataGChanged();
+}
+
+template<typename Edit>
+void BluetoothService::editGraphDataD(Edit &&edit)
+{
+    edit(m_graphDataD);
+    emit graphDataDChanged();
+}
+
+template<typename Edit>
+void BluetoothService::editGraphDataB(Edit &&edit)
+{
+    edit(m_graphDataB);
+    emit graphDataBChanged();
+}
+
+template<typename Edit>
+void BluetoothService::editGraphDataIFast(Edit &&edit)
+{
+    edit(m_graphDataIFast);
+    emit graphDataIFastChanged();
+}
+
+template<typename Edit>
+void BluetoothService::editGraphDataISlow(Edit &&edit)
+{
+    edit(m_graphDataISlow);
+    emit graphDataISlowChanged();
+}
+
+template<typename Edit>
+void BluetoothService::editGraphDataResp(Edit &&edit)
+{
+    edit(m_graphDataResp);
+    emit graphDataRespChanged();
+}
+
+template<typename Edit>
+void BluetoothService::editGrapDataSCL(Edit &&edit)
+{
+    edit(m_grapDataSCL);
+    emit grapDataSCLChanged();
+}
+
+template<typename Edit>
+void BluetoothService::editGraphDataQor7Metrics(Edit &&edit)
+{
+    edit(m_graphDataQor7Metrics);
+    emit graphDataQor7MetricsChanged();
+}
+
+} // namespace qv

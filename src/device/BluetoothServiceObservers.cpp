@@ -1,0 +1,176 @@
+// The members whose writes do more than store: their setters run an observer after every
+// write, also of an unchanged value.
+#include "BluetoothService.h"
+
+#include "KeepAwake.h"
+
+namespace qv {
+
+// ---- recording ---------------------------------------------------------------------------------
+
+void BluetoothService::setRecording(bool value)
+{
+    const bool old = m_recording;
+    if (old != value) {
+        m_recording = value;
+        emit recordingChanged();
+    }
+    recordingWritten(old);
+}
+
+namespace {
+
+// The session number after a recording: one more when it reads as a whole decimal number
+// (optional sign, digits only, 64-bit range), else "1".
+QString nextSessionNumber(const std::optional<QString> &current)
+{
+    if (!current || current->isEmpty())
+        return QStringLiteral("1");
+    QString digits = *current;
+    if (digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-')))
+        digits = digits.mid(1);
+    if (digits.isEmpty())
+        return QStringLiteral("1");
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return QStringLiteral("1");
+    }
+    bool ok = false;
+    const qlonglong number = current->toLongLong(&ok);
+    if (!ok)
+        return QStringLiteral("1");
+    // The maximum has no successor in range; start over rather than overflow.
+    if (number == std::numeric_limits<qlonglong>::max())
+        return QStringLiteral("1");
+    return QString::number(number + 1);
+}
+
+void copyIfPresent(const std::optional<QString> &from, const std::function<void(const std::optional<QString> &)> &to)
+{
+    if (from && !from->isEmpty())
+        to(from);
+}
+
+} // namespace
+
+void BluetoothService::recordingWritten(bool oldValue)
+{
+    if (oldValue == m_recording)
+        return;
+    if (m_recording) {
+        setIsStartingRecording(false);
+        setIsStoppingRecording(false);
+        clearStreamData();
+        m_recordingStartToken += 1;
+        emit recordingStartTokenChanged();
+        setLivedata(true);
+        startDataStream();
+        updateLegacyBlockRequests();
+        evaluateDeviceAlarms(false);
+        return;
+    }
+    setIsStoppingRecording(false);
+    stopDataStream();
+    copyIfPresent(m_PP_ID, [this](const auto &v) { setLastPP_ID(v); });
+    copyIfPresent(m_ElectrodeDistance, [this](const auto &v) { setLastElectrodeDistance(v); });
+    copyIfPresent(m_Study_ID, [this](const auto &v) { setLastStudy_ID(v); });
+    setSessionNr(nextSessionNumber(m_SessionNr));
+    if (QOR_ReadPeripheral && SessionNrChar && m_centralManager)
+        m_centralManager->writeValue(QOR_ReadPeripheral, SessionNrChar, m_SessionNr->toUtf8());
+}
+
+// ---- viewProcessedActive -----------------------------------------------------------------------
+
+void BluetoothService::setViewProcessedActive(bool value)
+{
+    const bool old = m_viewProcessedActive;
+    if (old != value) {
+        m_viewProcessedActive = value;
+        emit viewProcessedActiveChanged();
+    }
+    viewProcessedActiveWritten(old);
+}
+
+// ---- livedata ----------------------------------------------------------------------------------
+
+void BluetoothService::setLivedata(bool value)
+{
+    if (m_livedata != value) {
+        m_livedata = value;
+        emit livedataChanged();
+    }
+    livedataWritten();
+}
+
+void BluetoothService::livedataWritten()
+{
+    // Live data keeps the screen awake under its own holder, so the timed measurement's hold
+    // and this one cannot release each other.
+    m_keepAwake.setHeld(liveDataAwakeHolder(), m_livedata);
+    if (m_livedata && appIsActive) {
+        if (renderTimerSuspended && renderTimer) {
+            renderTimer->resume();
+            renderTimerSuspended = false;
+        }
+    } else if (!renderTimerSuspended && renderTimer) {
+        renderTimer->suspend();
+        renderTimerSuspended = true;
+    }
+}
+
+// ---- respirationPhase --------------------------------------------------------------------------
+
+void BluetoothService::setRespirationPhase(std::uint8_t value)
+{
+    const std::uint8_t old = m_respirationPhase;
+    if (old != value) {
+        m_respirationPhase = value;
+        emit respirationPhaseChanged();
+    }
+    respirationPhaseWritten(old);
+}
+
+void BluetoothService::respirationPhaseWritten(std::uint8_t oldValue)
+{
+    if (m_respirationPhase == oldValue)
+        return;
+    // The writer refuses (and logs) without the capability, peripheral or characteristic; the
+    // new value stays stored either way.
+    writeDataIfRespPhaseWriteSupported(QByteArray::number(m_respirationPhase), QOR_ReadPeripheral, PP_Phase);
+}
+
+// ---- signal tables -----------------------------------------------------------------------------
+
+void BluetoothService::setPlotSelectionSlow(SignalTable value)
+{
+    m_plotSelectionSlow = std::move(value);
+    emit plotSelectionSlowChanged();
+}
+
+void BluetoothService::setPlotSelection(SignalTable value)
+{
+    m_plotSelection = std::move(value);
+    emit plotSelectionChanged();
+    plotSelectionWritten();
+}
+
+void BluetoothService::plotSelectionWritten()
+{
+    // Bulk edits of the tables raise dontTriggerobserver so the device is asked once, after.
+    if (!m_dontTriggerobserver)
+        updateLegacyBlockRequests();
+}
+
+void BluetoothService::setSignalVisible(bool fastTable, const QString &key, bool visible)
+{
+    auto edit = [&](SignalTable &table) {
+        if (Signal *signal = table.find(key))
+            signal->visible = visible;
+    };
+    if (fastTable)
+        editPlotSelection(edit);
+    else
+        editPlotSelectionSlow(edit);
+}
+
+} // namespace qv
