@@ -778,14 +778,15 @@ void SimulatedRecorder::housekeeping()
 {
     if (m_recording) {
         m_batteryDrainAccu += m_batteryDrainPerMinute / 60.0;
-        if (m_batteryDrainAccu >= 1.0) {
-            const int steps = int(m_batteryDrainAccu);
+        // A little slack so that rates like 2 per minute add up to whole steps.
+        if (m_batteryDrainAccu >= 1.0 - 1e-9) {
+            const int steps = int(m_batteryDrainAccu + 1e-9);
             m_batteryDrainAccu -= steps;
             setBatteryRaw(std::uint8_t(std::max(0, int(m_batteryRaw) - steps)));
         }
         m_memoryUseAccu += m_memoryUsePerMinute / 60.0;
-        if (m_memoryUseAccu >= 1.0) {
-            const int mb = int(m_memoryUseAccu);
+        if (m_memoryUseAccu >= 1.0 - 1e-9) {
+            const int mb = int(m_memoryUseAccu + 1e-9);
             m_memoryUseAccu -= mb;
             setMemory(m_memoryFreeMb - mb, m_memorySizeMb);
         }
