@@ -117,7 +117,11 @@ public:
     using QObject::QObject;
     ~BleCentral() override = default;
 
-    void setDelegate(BleCentralDelegate *delegate) { m_delegate = delegate; }
+    void setDelegate(BleCentralDelegate *delegate)
+    {
+        m_delegate = delegate;
+        delegateChanged();
+    }
     BleCentralDelegate *delegate() const { return m_delegate; }
 
     // Which backend this is, for the log ("simulated", "bluetooth").
@@ -150,6 +154,11 @@ public:
 signals:
     // For logs and debug views only; the device session uses the delegate.
     void logLine(const QString &line);
+
+protected:
+    // Runs after every setDelegate. A backend posts its first state report from here, so that a
+    // delegate set after construction still hears it (posted, never from inside setDelegate).
+    virtual void delegateChanged() {}
 
 private:
     BleCentralDelegate *m_delegate = nullptr;
