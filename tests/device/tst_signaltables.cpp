@@ -191,10 +191,10 @@ private slots:
 
     void hrStatusFromRawValue()
     {
-        QCOMPARE(QOR7Vitals::hrStatusFromRaw(0), std::optional(QOR7Vitals::HRStatus::noSignal));
-        QCOMPARE(QOR7Vitals::hrStatusFromRaw(5), std::optional(QOR7Vitals::HRStatus::locking));
-        QVERIFY(!QOR7Vitals::hrStatusFromRaw(6));
-        QVERIFY(!QOR7Vitals::hrStatusFromRaw(255));
+        QCOMPARE(QOR7Vitals::statusFromRawValue(0), std::optional(QOR7Vitals::HRStatus::noSignal));
+        QCOMPARE(QOR7Vitals::statusFromRawValue(5), std::optional(QOR7Vitals::HRStatus::locking));
+        QVERIFY(!QOR7Vitals::statusFromRawValue(6));
+        QVERIFY(!QOR7Vitals::statusFromRawValue(255));
     }
 };
 
