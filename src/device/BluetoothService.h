@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BleCentral.h"
+#include "BlockFramer.h"
 #include "DeviceTypes.h"
 #include "Qor7Types.h"
 #include "Records.h"

@@ -112,35 +112,6 @@ struct Signal
     std::function<double(double)> scale = [](double v) { return v; };
 };
 
-// The block framer's running state: framer runs since the last reset.
-struct ParserState
-{
-    int chunksParsed = 0;
-};
-
-// One framed block; offsets count from the first byte of the buffer handed to the framer.
-struct ParsedBlock
-{
-    std::int32_t header = 0; // the 32-bit header word, bit for bit
-    int start = 0;
-    int dataStart = 0; // start + 4
-    int end = 0;       // one past the block's last byte
-    friend bool operator==(const ParsedBlock &a, const ParsedBlock &b) = default;
-};
-
-struct ParsedPacketStatsDelta
-{
-    int droppedPackets = 0;
-    int malformedBlocks = 0;
-    friend bool operator==(const ParsedPacketStatsDelta &a, const ParsedPacketStatsDelta &b) = default;
-};
-
-struct ParsedPacketResult
-{
-    int consumedBytes = 0;
-    QByteArray remainder; // the unframed tail, kept for the next notification
-    QVector<ParsedBlock> events;
-    ParsedPacketStatsDelta statsDelta;
-};
+// The framer's own types (ParserState, ParsedBlock, ...) live in BlockFramer.h.
 
 } // namespace qv
