@@ -36,7 +36,15 @@ public:
         events << QStringLiteral("restore");
         restored << peripherals;
     }
-    void centralDidDiscover(const PeripheralPtr &, const Advertisement &, int) override { events << QStringLiteral("discover"); }
+    QList<PeripheralPtr> discovered;
+    QList<int> rssis;
+
+    void centralDidDiscover(const PeripheralPtr &peripheral, const Advertisement &, int rssi) override
+    {
+        events << QStringLiteral("discover");
+        discovered << peripheral;
+        rssis << rssi;
+    }
     void centralDidConnect(const PeripheralPtr &) override { events << QStringLiteral("connect"); }
     void centralDidFailToConnect(const PeripheralPtr &, const std::optional<BleError> &error) override
     {
@@ -96,10 +104,33 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
+QBluetoothDeviceInfo leDevice(const QString &address, const QString &name, const QList<BleUuid> &services, qint16 rssi)
+{
+    QBluetoothDeviceInfo info(QBluetoothAddress(address), name, 0);
+    info.setCoreConfigurations(QBluetoothDeviceInfo::LowEnergyCoreConfiguration);
+    QList<QBluetoothUuid> qt;
+    for (const BleUuid &u : services)
+        qt << toQtUuid(u);
+    info.setServiceUuids(qt);
+    info.setRssi(rssi);
+    return info;
+}
+
 int stateOrNone(const std::optional<ManagerState> &s) { return s ? int(*s) : -1; }
 int codeOrNone(const std::optional<BleError> &e) { return e ? int(e->code) : -1; }
 
 } // namespace
+
+namespace qv::ble {
+// Stands in for the adapter and the discovery agent, which this machine lacks.
+class QtBluetoothCentralProbe
+{
+public:
+    static void pretendPoweredOn(QtBluetoothCentral &c) { c.m_state = ManagerState::PoweredOn; }
+    static void adapterChanged(QtBluetoothCentral &c, ManagerState s) { c.setState(s); }
+    static void advertise(QtBluetoothCentral &c, const QBluetoothDeviceInfo &info) { c.onDeviceInfo(info); }
+};
+} // namespace qv::ble
 
 class TestQtBluetoothCentral : public QObject
 {
@@ -538,6 +569,117 @@ private slots:
         QVERIFY(delegate.values.first().isEmpty());
         QCOMPARE(ch->value, QByteArray::fromHex("31")); // the last good value is kept
         QVERIFY(!ch->isNotifying);
+    }
+
+    // --- the backend's own paths, with the adapter stood in for
+
+    void advertisementsReachTheDelegateFilteredAndOnePeripheralPerDevice()
+    {
+        ManualScheduler scheduler;
+        RecordingDelegate delegate;
+        QtBluetoothCentral central(scheduler);
+        central.setDelegate(&delegate);
+        QtBluetoothCentralProbe::pretendPoweredOn(central);
+
+        // Before a scan is asked for, advertisements are not reported.
+        QtBluetoothCentralProbe::advertise(central, leDevice("C4:7F:51:0A:1B:2C", "QOR7-0001", {kQor7Service}, -60));
+        central.scanForPeripherals(QList<BleUuid>{kQor7Service}, false);
+        QVERIFY(central.isScanning());
+        QtBluetoothCentralProbe::advertise(central, leDevice("C4:7F:51:0A:1B:2C", "QOR7-0001", {kQor7Service}, -60));
+        QtBluetoothCentralProbe::advertise(central, leDevice("C4:7F:51:0A:1B:2C", "QOR7-0001", {kQor7Service}, -55));
+        QtBluetoothCentralProbe::advertise(central, leDevice("11:22:33:44:55:66", "V12-3456", {kLegacyRead}, -40));
+        QBluetoothDeviceInfo classic = leDevice("00:11:22:33:44:55", "Headset", {kQor7Service}, -30);
+        classic.setCoreConfigurations(QBluetoothDeviceInfo::BaseRateCoreConfiguration);
+        QtBluetoothCentralProbe::advertise(central, classic);
+        delegate.events.clear();
+        // The first state report and any scan retries are due now or later; discoveries too.
+        scheduler.advance(0.5);
+        QCOMPARE(delegate.events.count(QStringLiteral("discover")), 1);
+
+        // A broad scan with duplicates reports every advertisement, always with the same object.
+        central.stopScan();
+        QVERIFY(!central.isScanning());
+        delegate.discovered.clear();
+        delegate.rssis.clear();
+        const QList<PeripheralPtr> &seen = delegate.discovered;
+        central.scanForPeripherals(std::nullopt, true);
+        QtBluetoothCentralProbe::advertise(central, leDevice("C4:7F:51:0A:1B:2C", "QOR7-0001", {}, -70));
+        QtBluetoothCentralProbe::advertise(central, leDevice("c4:7f:51:0a:1b:2c", "QOR7-0001", {}, -71));
+        QtBluetoothCentralProbe::advertise(central, leDevice("11:22:33:44:55:66", "V12-3456", {}, -41));
+        scheduler.advance(0.5);
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen[0], seen[1]);
+        QVERIFY(seen[0] != seen[2]);
+        QCOMPARE(delegate.rssis, (QList<int>{-70, -71, -41}));
+        QCOMPARE(seen[0]->identifier(), QStringLiteral("C4:7F:51:0A:1B:2C"));
+        QCOMPARE(seen[0]->name, QStringLiteral("QOR7-0001"));
+
+        // No advertisement is reported after the scan stops.
+        central.stopScan();
+        QtBluetoothCentralProbe::advertise(central, leDevice("C4:7F:51:0A:1B:2C", "QOR7-0001", {}, -70));
+        scheduler.advance(5.0);
+        QCOMPARE(seen.size(), 3);
+    }
+
+    void connectThatTheStackRefusesFailsExactlyOnce()
+    {
+        // Here the controller has no adapter and reports an error from inside connectToDevice.
+        ManualScheduler scheduler;
+        RecordingDelegate delegate;
+        QtBluetoothCentral central(scheduler);
+        central.setDelegate(&delegate);
+        QtBluetoothCentralProbe::pretendPoweredOn(central);
+        central.scanForPeripherals(std::nullopt, false);
+        QtBluetoothCentralProbe::advertise(central, leDevice("C4:7F:51:0A:1B:2C", "QOR7-0001", {kQor7Service}, -60));
+        scheduler.runPending();
+        QCOMPARE(delegate.discovered.size(), 1);
+        const PeripheralPtr p = delegate.discovered.first();
+        delegate.events.clear();
+
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            central.connect(p);
+            QVERIFY(delegate.events.isEmpty());
+            scheduler.advance(QtBluetoothCentral::kConnectTimeoutSeconds * 2);
+            QCOMPARE(delegate.events, QStringList{"failToConnect"});
+            QCOMPARE(codeOrNone(delegate.errors.takeFirst()), int(BleError::Code::ConnectionFailed));
+            QCOMPARE(int(p->state), int(PeripheralState::Disconnected));
+            delegate.events.clear();
+        }
+        // Nothing is left over to report a second time.
+        central.cancelPeripheralConnection(p);
+        scheduler.advance(60.0);
+        QVERIFY(delegate.events.isEmpty());
+        QCOMPARE(central.maximumWriteValueLength(p), 20);
+    }
+
+    void adapterTurningOffStopsTheScan()
+    {
+        ManualScheduler scheduler;
+        RecordingDelegate delegate;
+        QtBluetoothCentral central(scheduler);
+        central.setDelegate(&delegate);
+        QtBluetoothCentralProbe::pretendPoweredOn(central);
+        central.scanForPeripherals(std::nullopt, true);
+        QVERIFY(central.isScanning());
+        scheduler.runPending();
+        delegate.events.clear();
+        delegate.states.clear();
+
+        QtBluetoothCentralProbe::adapterChanged(central, ManagerState::PoweredOff);
+        QVERIFY(!central.isScanning());
+        QCOMPARE(int(central.state()), int(ManagerState::PoweredOff));
+        QVERIFY(delegate.events.isEmpty());
+        scheduler.advance(10.0);
+        QCOMPARE(delegate.events, QStringList{"state"});
+        QCOMPARE(int(delegate.states.first()), int(ManagerState::PoweredOff));
+        // An unchanged state is not reported again.
+        QtBluetoothCentralProbe::adapterChanged(central, ManagerState::PoweredOff);
+        scheduler.advance(1.0);
+        QCOMPARE(delegate.events.size(), 1);
+        // Advertisements that were under way are dropped.
+        QtBluetoothCentralProbe::advertise(central, leDevice("C4:7F:51:0A:1B:2C", "QOR7-0001", {}, -60));
+        scheduler.advance(1.0);
+        QCOMPARE(delegate.events.size(), 1);
     }
 
     void restorationIsNotOffered()

@@ -159,6 +159,7 @@ void QtBluetoothCentral::scanForPeripherals(const std::optional<QList<BleUuid>> 
     }
     m_book.beginScan(services, allowDuplicates);
     m_scanRequested = true;
+    m_lastScanError.clear();
     startAgent();
 }
 
@@ -198,7 +199,11 @@ void QtBluetoothCentral::startAgent()
 void QtBluetoothCentral::onAgentError(int error)
 {
     const auto e = QBluetoothDeviceDiscoveryAgent::Error(error);
-    note(QtWarningMsg, QStringLiteral("Scan error: %1").arg(m_agent ? m_agent->errorString() : QString::number(error)));
+    const QString text = m_agent ? m_agent->errorString() : QString::number(error);
+    // A scan that keeps failing the same way is retried quietly.
+    if (text != m_lastScanError)
+        note(QtWarningMsg, QStringLiteral("Scan error: %1").arg(text));
+    m_lastScanError = text;
     if (const auto state = managerStateForScanError(e)) {
         setState(*state);
         return;

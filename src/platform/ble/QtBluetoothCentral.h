@@ -70,6 +70,8 @@ public:
     void readRssi(const PeripheralPtr &peripheral) override;
 
 private:
+    // Tests without an adapter feed advertisements and adapter states through it.
+    friend class QtBluetoothCentralProbe;
     using Filter = std::optional<QList<BleUuid>>;
 
     struct ServiceEntry
@@ -139,6 +141,7 @@ private:
     QBluetoothDeviceDiscoveryAgent *m_agent = nullptr;
     bool m_scanRequested = false;
     WorkItem m_scanRestart;
+    QString m_lastScanError;
     AdvertisementBook m_book;
     QHash<QString, QBluetoothDeviceInfo> m_deviceInfos;
 
