@@ -576,9 +576,13 @@ void QtBluetoothCentral::onServiceError(quint64 epoch, const BleUuid &service, i
         return;
     note(QtWarningMsg, QStringLiteral("GATT error on service %1 of %2: %3")
                            .arg(service.toString(), c->peripheral->identifier(), bleError->message));
-    if (e == QLowEnergyService::CharacteristicReadError && !entry->pendingReads.isEmpty()) {
-        // QtBluetooth does not say which read failed; they are answered in order.
-        const CharacteristicPtr ch = entry->pendingReads.takeFirst();
+    CharacteristicPtr failedRead;
+    if (m_readInCall && entry->pendingReads.removeOne(m_readInCall))
+        failedRead = m_readInCall;
+    else if (e == QLowEnergyService::CharacteristicReadError && !entry->pendingReads.isEmpty())
+        failedRead = entry->pendingReads.takeFirst(); // QtBluetooth does not say which; they are answered in order
+    if (failedRead) {
+        const CharacteristicPtr ch = failedRead;
         const PeripheralPtr p = c->peripheral;
         deliver([p, ch, bleError](BleCentralDelegate &d) { d.peripheralDidUpdateValue(p, ch, {}, bleError); });
         return;
@@ -655,7 +659,10 @@ void QtBluetoothCentral::readValue(const PeripheralPtr &peripheral, const Charac
         return;
     }
     target->service->pendingReads.append(characteristic);
+    // QtBluetooth refuses some reads from inside the call; onServiceError then knows which.
+    m_readInCall = characteristic;
     target->service->qt->readCharacteristic(target->characteristic);
+    m_readInCall.reset();
 }
 
 void QtBluetoothCentral::writeValue(const PeripheralPtr &peripheral, const CharacteristicPtr &characteristic, const QByteArray &value)

@@ -36,7 +36,7 @@ bool hasBluetoothAdapter();
 //   carries no peripherals.
 // A connect to a device that is connecting already joins that attempt; a connect to a
 // connected device reports it connected again. A connect while the adapter is not powered on
-// fails at once, so the caller is never left waiting.
+// fails at once, so the caller is never left waiting. The scheduler must outlive the central.
 class QtBluetoothCentral final : public BleCentral
 {
     Q_OBJECT
@@ -147,6 +147,7 @@ private:
 
     std::map<QString, std::unique_ptr<Connection>> m_connections; // by peripheral identifier
     quint64 m_nextEpoch = 0;
+    CharacteristicPtr m_readInCall;
     bool m_rssiLimitLogged = false;
     bool m_restorationLogged = false;
 };
