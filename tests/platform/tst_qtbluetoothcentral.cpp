@@ -5,8 +5,6 @@
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(qv::ble::BleUuid)
-
 using namespace qv;
 using namespace qv::ble;
 
@@ -116,6 +114,9 @@ QBluetoothDeviceInfo leDevice(const QString &address, const QString &name, const
     return info;
 }
 
+// A central that believes its adapter is on and has heard one recorder at -58 dBm.
+PeripheralPtr discoveredRecorder(QtBluetoothCentral &central, ManualScheduler &scheduler);
+
 int stateOrNone(const std::optional<ManagerState> &s) { return s ? int(*s) : -1; }
 int codeOrNone(const std::optional<BleError> &e) { return e ? int(e->code) : -1; }
 
@@ -129,8 +130,35 @@ public:
     static void pretendPoweredOn(QtBluetoothCentral &c) { c.m_state = ManagerState::PoweredOn; }
     static void adapterChanged(QtBluetoothCentral &c, ManagerState s) { c.setState(s); }
     static void advertise(QtBluetoothCentral &c, const QBluetoothDeviceInfo &info) { c.onDeviceInfo(info); }
+    // A connect the stack has taken but not answered yet; returns the connection's epoch.
+    static quint64 silentConnect(QtBluetoothCentral &c, const PeripheralPtr &p)
+    {
+        c.beginConnection(p);
+        return c.m_connections.at(p->identifier())->epoch;
+    }
+    static void linkUp(QtBluetoothCentral &c, quint64 epoch) { c.onControllerConnected(epoch); }
+    static void linkDown(QtBluetoothCentral &c, quint64 epoch) { c.onControllerDisconnected(epoch); }
+    static void linkError(QtBluetoothCentral &c, quint64 epoch, QLowEnergyController::Error e)
+    {
+        c.onControllerError(epoch, int(e));
+    }
 };
 } // namespace qv::ble
+
+namespace {
+PeripheralPtr discoveredRecorder(QtBluetoothCentral &central, ManualScheduler &scheduler)
+{
+    RecordingDelegate finder;
+    central.setDelegate(&finder);
+    QtBluetoothCentralProbe::pretendPoweredOn(central);
+    central.scanForPeripherals(std::nullopt, false);
+    QtBluetoothCentralProbe::advertise(central, leDevice("C4:7F:51:0A:1B:2C", "V12-3456", {kLegacyRead}, -58));
+    central.stopScan();
+    scheduler.runPending();
+    central.setDelegate(nullptr);
+    return finder.discovered.value(0);
+}
+} // namespace
 
 class TestQtBluetoothCentral : public QObject
 {
@@ -349,29 +377,38 @@ private slots:
 
     void serviceFilter_data()
     {
+        // UUIDs as text, so the table needs no registered UUID type.
         QTest::addColumn<bool>("hasFilter");
-        QTest::addColumn<QList<BleUuid>>("filter");
-        QTest::addColumn<QList<BleUuid>>("advertised");
+        QTest::addColumn<QStringList>("filter");
+        QTest::addColumn<QStringList>("advertised");
         QTest::addColumn<bool>("passes");
-        QTest::newRow("no filter, nothing advertised") << false << QList<BleUuid>{} << QList<BleUuid>{} << true;
-        QTest::newRow("empty filter") << true << QList<BleUuid>{} << QList<BleUuid>{kBattery} << true;
-        QTest::newRow("match") << true << QList<BleUuid>{kQor7Service} << QList<BleUuid>{kBattery, kQor7Service} << true;
-        QTest::newRow("any of several") << true << QList<BleUuid>{kLegacyRead, kQor7Service} << QList<BleUuid>{kQor7Service}
-                                        << true;
-        QTest::newRow("other service") << true << QList<BleUuid>{kQor7Service} << QList<BleUuid>{kBattery} << false;
-        QTest::newRow("nothing advertised") << true << QList<BleUuid>{kQor7Service} << QList<BleUuid>{} << false;
+        const QString qor7 = QStringLiteral("316B4A0E-9B21-0A9E-B649-C3646A7B894F");
+        const QString legacy = QStringLiteral("59462F12-9543-9999-12C8-58B459A2712D");
+        const QString battery = QStringLiteral("180F");
+        QTest::newRow("no filter, nothing advertised") << false << QStringList{} << QStringList{} << true;
+        QTest::newRow("empty filter") << true << QStringList{} << QStringList{battery} << true;
+        QTest::newRow("match") << true << QStringList{qor7} << QStringList{battery, qor7} << true;
+        QTest::newRow("any of several") << true << QStringList{legacy, qor7} << QStringList{qor7} << true;
+        QTest::newRow("other service") << true << QStringList{qor7} << QStringList{battery} << false;
+        QTest::newRow("nothing advertised") << true << QStringList{qor7} << QStringList{} << false;
         // 16-bit and 128-bit forms are the same UUID.
-        QTest::newRow("long form of 180F") << true << QList<BleUuid>{*BleUuid::fromString("0000180F-0000-1000-8000-00805F9B34FB")}
-                                           << QList<BleUuid>{kBattery} << true;
+        QTest::newRow("long form of 180F") << true << QStringList{"0000180F-0000-1000-8000-00805F9B34FB"}
+                                           << QStringList{battery} << true;
     }
     void serviceFilter()
     {
         QFETCH(bool, hasFilter);
-        QFETCH(QList<BleUuid>, filter);
-        QFETCH(QList<BleUuid>, advertised);
+        QFETCH(QStringList, filter);
+        QFETCH(QStringList, advertised);
         QFETCH(bool, passes);
-        const std::optional<QList<BleUuid>> f = hasFilter ? std::optional(filter) : std::nullopt;
-        QCOMPARE(passesServiceFilter(f, advertised), passes);
+        const auto uuids = [](const QStringList &texts) {
+            QList<BleUuid> out;
+            for (const QString &t : texts)
+                out << *BleUuid::fromString(t);
+            return out;
+        };
+        const std::optional<QList<BleUuid>> f = hasFilter ? std::optional(uuids(filter)) : std::nullopt;
+        QCOMPARE(passesServiceFilter(f, uuids(advertised)), passes);
     }
 
     void deviceInfoIdentifierAndServices()
@@ -680,6 +717,214 @@ private slots:
         QtBluetoothCentralProbe::advertise(central, leDevice("C4:7F:51:0A:1B:2C", "QOR7-0001", {}, -60));
         scheduler.advance(1.0);
         QCOMPARE(delegate.events.size(), 1);
+    }
+
+    void pendingConnectTimesOutOnce()
+    {
+        ManualScheduler scheduler;
+        RecordingDelegate delegate;
+        QtBluetoothCentral central(scheduler);
+        const PeripheralPtr p = discoveredRecorder(central, scheduler);
+        central.setDelegate(&delegate);
+
+        QtBluetoothCentralProbe::silentConnect(central, p);
+        QCOMPARE(int(p->state), int(PeripheralState::Connecting));
+        scheduler.advance(QtBluetoothCentral::kConnectTimeoutSeconds - 0.1);
+        QVERIFY(delegate.events.isEmpty());
+        scheduler.advance(0.2);
+        QCOMPARE(delegate.events, QStringList{"failToConnect"});
+        QCOMPARE(codeOrNone(delegate.errors.first()), int(BleError::Code::ConnectionTimeout));
+        QCOMPARE(int(p->state), int(PeripheralState::Disconnected));
+        central.cancelPeripheralConnection(p);
+        scheduler.advance(60.0);
+        QCOMPARE(delegate.events, QStringList{"failToConnect"});
+    }
+
+    void cancellingAPendingConnectReportsAFailureOnce()
+    {
+        ManualScheduler scheduler;
+        RecordingDelegate delegate;
+        QtBluetoothCentral central(scheduler);
+        const PeripheralPtr p = discoveredRecorder(central, scheduler);
+        central.setDelegate(&delegate);
+
+        const quint64 epoch = QtBluetoothCentralProbe::silentConnect(central, p);
+        central.cancelPeripheralConnection(p);
+        QVERIFY(delegate.events.isEmpty()); // posted, not from inside the call
+        // The old controller's late news is not reported.
+        QtBluetoothCentralProbe::linkUp(central, epoch);
+        QtBluetoothCentralProbe::linkDown(central, epoch);
+        scheduler.advance(QtBluetoothCentral::kConnectTimeoutSeconds * 2);
+        QCOMPARE(delegate.events, QStringList{"failToConnect"});
+        QCOMPARE(codeOrNone(delegate.errors.first()), int(BleError::Code::ConnectionCancelled));
+    }
+
+    void linkLifecycleReportsEachStepOnce()
+    {
+        LogCapture log("ble.connection");
+        ManualScheduler scheduler;
+        RecordingDelegate delegate;
+        QtBluetoothCentral central(scheduler);
+        const PeripheralPtr p = discoveredRecorder(central, scheduler);
+        central.setDelegate(&delegate);
+
+        const quint64 epoch = QtBluetoothCentralProbe::silentConnect(central, p);
+        QtBluetoothCentralProbe::linkUp(central, epoch);
+        QtBluetoothCentralProbe::linkUp(central, epoch);
+        QCOMPARE(int(p->state), int(PeripheralState::Connected));
+        scheduler.advance(QtBluetoothCentral::kConnectTimeoutSeconds * 2); // the time-out is off
+        QCOMPARE(delegate.events, QStringList{"connect"});
+
+        // A connect of a connected device answers at once.
+        central.connect(p);
+        scheduler.runPending();
+        QCOMPARE(delegate.events, (QStringList{"connect", "connect"}));
+
+        // RSSI: the last advertised value, and the limit is logged once.
+        struct Rssi final : BleCentralDelegate
+        {
+            QList<int> values;
+            void centralDidUpdateState(ManagerState) override {}
+            void centralWillRestoreState(const QList<PeripheralPtr> &, const QList<BleUuid> &) override {}
+            void centralDidDiscover(const PeripheralPtr &, const Advertisement &, int) override {}
+            void centralDidConnect(const PeripheralPtr &) override {}
+            void centralDidFailToConnect(const PeripheralPtr &, const std::optional<BleError> &) override {}
+            void centralDidDisconnect(const PeripheralPtr &, const std::optional<BleError> &) override {}
+            void peripheralDidDiscoverServices(const PeripheralPtr &, const std::optional<BleError> &) override {}
+            void peripheralDidDiscoverCharacteristics(const PeripheralPtr &, const ServicePtr &,
+                                                      const std::optional<BleError> &) override {}
+            void peripheralDidUpdateValue(const PeripheralPtr &, const CharacteristicPtr &, const QByteArray &,
+                                          const std::optional<BleError> &) override {}
+            void peripheralDidReadRssi(const PeripheralPtr &, int rssi, const std::optional<BleError> &error) override
+            {
+                QVERIFY(!error);
+                values << rssi;
+            }
+        } rssi;
+        central.setDelegate(&rssi);
+        central.readRssi(p);
+        central.readRssi(p);
+        scheduler.runPending();
+        QCOMPARE(rssi.values, (QList<int>{-58, -58}));
+        QCOMPARE(log.lines.filter(QStringLiteral("cannot read the RSSI")).size(), 1);
+        QCOMPARE(central.maximumWriteValueLength(p), 20); // no MTU negotiated
+        central.setDelegate(&delegate);
+
+        // The user's disconnect: reported without an error, once.
+        central.cancelPeripheralConnection(p);
+        QCOMPARE(int(p->state), int(PeripheralState::Disconnected));
+        QtBluetoothCentralProbe::linkDown(central, epoch);
+        central.cancelPeripheralConnection(p);
+        scheduler.advance(10.0);
+        QCOMPARE(delegate.events, (QStringList{"connect", "connect", "disconnect"}));
+        QVERIFY(!delegate.errors.last());
+    }
+
+    void lostLinkReportsADisconnectWithItsReason()
+    {
+        ManualScheduler scheduler;
+        RecordingDelegate delegate;
+        QtBluetoothCentral central(scheduler);
+        const PeripheralPtr p = discoveredRecorder(central, scheduler);
+        central.setDelegate(&delegate);
+
+        quint64 epoch = QtBluetoothCentralProbe::silentConnect(central, p);
+        QtBluetoothCentralProbe::linkUp(central, epoch);
+        QtBluetoothCentralProbe::linkDown(central, epoch);
+        QtBluetoothCentralProbe::linkDown(central, epoch);
+        scheduler.advance(1.0);
+        QCOMPARE(delegate.events, (QStringList{"connect", "disconnect"}));
+        QCOMPARE(codeOrNone(delegate.errors.last()), int(BleError::Code::PeripheralDisconnected));
+
+        // The controller's own error names the reason; the link is down, so it ends at once.
+        epoch = QtBluetoothCentralProbe::silentConnect(central, p);
+        QtBluetoothCentralProbe::linkUp(central, epoch);
+        QtBluetoothCentralProbe::linkError(central, epoch, QLowEnergyController::RemoteHostClosedError);
+        QtBluetoothCentralProbe::linkDown(central, epoch);
+        scheduler.advance(1.0);
+        QCOMPARE(delegate.events, (QStringList{"connect", "disconnect", "connect", "disconnect"}));
+        QCOMPARE(codeOrNone(delegate.errors.last()), int(BleError::Code::PeripheralDisconnected));
+
+        // An error before the link is up fails the connect.
+        epoch = QtBluetoothCentralProbe::silentConnect(central, p);
+        QtBluetoothCentralProbe::linkError(central, epoch, QLowEnergyController::UnknownRemoteDeviceError);
+        scheduler.advance(QtBluetoothCentral::kConnectTimeoutSeconds * 2);
+        QCOMPARE(delegate.events.last(), QStringLiteral("failToConnect"));
+        QCOMPARE(delegate.events.size(), 5);
+        QCOMPARE(codeOrNone(delegate.errors.last()), int(BleError::Code::ConnectionFailed));
+    }
+
+    void adapterTurningOffEndsEveryLinkWithOneReport()
+    {
+        ManualScheduler scheduler;
+        RecordingDelegate delegate;
+        QtBluetoothCentral central(scheduler);
+        const PeripheralPtr a = discoveredRecorder(central, scheduler);
+        RecordingDelegate finder;
+        central.setDelegate(&finder);
+        central.scanForPeripherals(std::nullopt, false);
+        QtBluetoothCentralProbe::advertise(central, leDevice("11:22:33:44:55:66", "V12-9999", {}, -70));
+        central.stopScan();
+        scheduler.runPending();
+        QCOMPARE(finder.discovered.size(), 1);
+        const PeripheralPtr b = finder.discovered.first();
+        central.setDelegate(&delegate);
+
+        QtBluetoothCentralProbe::silentConnect(central, a); // pending
+        QtBluetoothCentralProbe::linkUp(central, QtBluetoothCentralProbe::silentConnect(central, b));
+        scheduler.runPending();
+        delegate.events.clear();
+        delegate.errors.clear();
+
+        QtBluetoothCentralProbe::adapterChanged(central, ManagerState::PoweredOff);
+        scheduler.advance(QtBluetoothCentral::kConnectTimeoutSeconds * 2);
+        QCOMPARE(delegate.events.first(), QStringLiteral("state"));
+        // One report per link, in no particular order between links.
+        const QStringList ends = delegate.events.mid(1);
+        QCOMPARE(ends.size(), 2);
+        const int failed = int(ends.indexOf(QStringLiteral("failToConnect")));
+        const int lost = int(ends.indexOf(QStringLiteral("disconnect")));
+        QVERIFY(failed >= 0 && lost >= 0);
+        QCOMPARE(codeOrNone(delegate.errors[failed]), int(BleError::Code::ConnectionFailed));
+        QCOMPARE(codeOrNone(delegate.errors[lost]), int(BleError::Code::PeripheralDisconnected));
+        QCOMPARE(int(a->state), int(PeripheralState::Disconnected));
+        QCOMPARE(int(b->state), int(PeripheralState::Disconnected));
+
+        // While off, a connect fails at once instead of waiting.
+        central.connect(a);
+        scheduler.runPending();
+        QCOMPARE(delegate.events.last(), QStringLiteral("failToConnect"));
+    }
+
+    void characteristicsOfAnEarlierLinkAreRefused()
+    {
+        ManualScheduler scheduler;
+        RecordingDelegate delegate;
+        QtBluetoothCentral central(scheduler);
+        const PeripheralPtr p = discoveredRecorder(central, scheduler);
+        central.setDelegate(&delegate);
+
+        const quint64 first = QtBluetoothCentralProbe::silentConnect(central, p);
+        QtBluetoothCentralProbe::linkUp(central, first);
+        auto old = std::make_shared<BleCharacteristic>();
+        old->uuid = BleUuid::of("5D3A659E-897E-45E1-B016-007107C96DF7");
+        old->serviceUuid = kLegacyRead;
+        old->properties = PropRead | PropWrite | PropNotify;
+        old->peripheral = p;
+        old->connectionEpoch = first;
+        central.cancelPeripheralConnection(p);
+        QtBluetoothCentralProbe::linkUp(central, QtBluetoothCentralProbe::silentConnect(central, p));
+        scheduler.runPending();
+        delegate.events.clear();
+        delegate.errors.clear();
+
+        central.writeValue(p, old, QByteArrayLiteral("At"));
+        central.setNotifyValue(p, true, old);
+        central.readValue(p, old);
+        scheduler.runPending();
+        QCOMPARE(delegate.events, QStringList{"value"});
+        QCOMPARE(codeOrNone(delegate.errors.first()), int(BleError::Code::NotConnected));
+        QVERIFY(!old->isNotifying);
     }
 
     void restorationIsNotOffered()

@@ -269,6 +269,16 @@ void QtBluetoothCentral::connect(const PeripheralPtr &peripheral)
         return;
     }
 
+    QLowEnergyController *controller = beginConnection(peripheral);
+    note(QtInfoMsg, QStringLiteral("Connecting to %1").arg(id));
+    // May report an error from inside the call; the handlers only record and post, and
+    // nothing here touches the connection afterwards.
+    controller->connectToDevice();
+}
+
+QLowEnergyController *QtBluetoothCentral::beginConnection(const PeripheralPtr &peripheral)
+{
+    const QString id = peripheral->identifier();
     auto c = std::make_unique<Connection>();
     const quint64 epoch = ++m_nextEpoch;
     c->peripheral = peripheral;
@@ -284,6 +294,14 @@ void QtBluetoothCentral::connect(const PeripheralPtr &peripheral)
     QObject::connect(controller, &QLowEnergyController::disconnected, this, [this, epoch] { onControllerDisconnected(epoch); });
     QObject::connect(controller, &QLowEnergyController::errorOccurred, this,
                      [this, epoch](QLowEnergyController::Error error) { onControllerError(epoch, int(error)); });
+    QObject::connect(controller, &QLowEnergyController::stateChanged, this,
+                     [this, epoch](QLowEnergyController::ControllerState state) {
+                         // Mirrors the link once it is up; coming up and going down are reported
+                         // through connected() and disconnected().
+                         Connection *conn = connectionFor(epoch);
+                         if (conn && conn->connected && state != QLowEnergyController::UnconnectedState)
+                             conn->peripheral->state = peripheralStateFor(state);
+                     });
     QObject::connect(controller, &QLowEnergyController::discoveryFinished, this, [this, epoch] { onServicesDiscovered(epoch); });
     QObject::connect(controller, &QLowEnergyController::mtuChanged, this, [this, id](int mtu) {
         note(QtDebugMsg, QStringLiteral("MTU of %1 is now %2").arg(id).arg(mtu));
@@ -293,11 +311,7 @@ void QtBluetoothCentral::connect(const PeripheralPtr &peripheral)
         endConnection(epoch, makeError(BleError::Code::ConnectionTimeout, QStringLiteral("Connection timed out")));
     });
     m_connections[id] = std::move(c);
-
-    note(QtInfoMsg, QStringLiteral("Connecting to %1").arg(id));
-    // May report an error from inside the call; the handlers only record and post, and
-    // nothing here touches the connection afterwards.
-    controller->connectToDevice();
+    return controller;
 }
 
 void QtBluetoothCentral::cancelPeripheralConnection(const PeripheralPtr &peripheral)

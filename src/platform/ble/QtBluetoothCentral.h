@@ -129,6 +129,8 @@ private:
     void onValue(quint64 epoch, const BleUuid &service, const QLowEnergyCharacteristic &qc, const QByteArray &value, bool isRead);
     void onDescriptorWritten(quint64 epoch, const BleUuid &service, const QLowEnergyDescriptor &descriptor, const QByteArray &value);
 
+    // Sets up the connection's bookkeeping and controller, without asking the stack yet.
+    QLowEnergyController *beginConnection(const PeripheralPtr &peripheral);
     // Ends a connection with its one report: a failed connect while it was pending, a
     // disconnect once it was up. The controller is let go at once.
     void endConnection(quint64 epoch, const std::optional<BleError> &error);
