@@ -143,6 +143,9 @@ void DeploymentSettings::applyFile(const QString &path, bool shipped)
         m_supportPhone = settingText(ini, SupportPhoneKey);
     if (ini.contains(QLatin1String(SupportEmailKey)))
         m_supportEmail = settingText(ini, SupportEmailKey);
+    if (ini.contains(QStringLiteral("leaderPassword")))
+        qCWarning(lcPlatform, "Deployment setting leaderPassword in the %s ignored: a password is never kept in clear text; "
+                              "put the line printed by `qorview --hash-leader-password` there instead", origin);
     if (ini.contains(QLatin1String(LeaderPasswordHashKey))) {
         // The stored form is kept even when it is malformed: verification then fails, which is
         // safer than falling back to anything. Say so, so that the deployer can mend it.
@@ -160,7 +163,7 @@ QUrl DeploymentSettings::updateUrl(const QString &path) const
 
 bool DeploymentSettings::verifyLeaderPassword(const QString &password) const
 {
-    if (m_leaderPasswordHash.isEmpty() || password.isEmpty())
+    if (!hasLeaderPassword() || password.isEmpty())
         return false;
     return verifyPassword(m_leaderPasswordHash, password);
 }

@@ -50,7 +50,8 @@ public:
     QString supportPhone() const { return m_supportPhone; }
     QString supportEmail() const { return m_supportEmail; }
 
-    bool hasLeaderPassword() const { return !m_leaderPasswordHash.isEmpty(); }
+    // A leader password is configured in a form that can be checked.
+    bool hasLeaderPassword() const { return verifyPasswordFormat(m_leaderPasswordHash); }
     // True only when a leader password is configured and `password` is it, exactly (letter case
     // and blanks count; canonically equivalent Unicode texts are equal).
     Q_INVOKABLE bool verifyLeaderPassword(const QString &password) const;
