@@ -59,6 +59,8 @@ AppEntry::~AppEntry()
 
 void AppEntry::exposeTo(QQmlEngine &engine)
 {
+    // The QorView module (its qmldir and QML files) is compiled in under qrc:/QorView.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlContext *root = engine.rootContext();
     root->setContextProperty(QStringLiteral("appState"), m_appState.get());
     root->setContextProperty(QStringLiteral("deploymentSettings"), m_deployment.get());

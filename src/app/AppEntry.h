@@ -31,7 +31,8 @@ public:
     ~AppEntry() override;
 
     // Makes the shared objects visible to QML: context properties (appState, deploymentSettings,
-    // deviceIdiom, keepAwake, preferences, systemSounds) and the Symbols singleton.
+    // deviceIdiom, keepAwake, preferences, systemSounds) and the Symbols singleton; puts the
+    // compiled-in QorView module on the import path.
     void exposeTo(QQmlEngine &engine);
     // "The app is active" follows this window.
     void trackWindow(QWindow *window);
