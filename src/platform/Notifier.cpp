@@ -134,8 +134,10 @@ void DBusNotifier::present(const NotificationRequest &request)
         const QDBusPendingReply<uint> reply = *w;
         if (reply.isError())
             qCWarning(lcPlatform, "Notification \"%s\" not shown: %s", qUtf8Printable(id), qUtf8Printable(reply.error().message()));
-        else
+        else {
             m_shownIds.insert(id, reply.value());
+            emit shownOnDesktop(id);
+        }
         w->deleteLater();
     });
 }

@@ -94,13 +94,19 @@ public:
     explicit DBusNotifier(Scheduler &scheduler, QObject *parent = nullptr);
     void requestAuthorization(std::function<void(bool granted)> done) override;
 
+signals:
+    // The server has shown a notification (its answer to Notify arrived).
+    void shownOnDesktop(const QString &identifier);
+
 protected:
     void present(const NotificationRequest &request) override;
     void withdrawDelivered(const QStringList &identifiers) override;
 
 private:
     QHash<QString, uint> m_shownIds; // our identifier -> the server's id, so a repeat replaces
-    bool m_bodyMarkup = false;       // the server reads markup in the body: escape ours
+    // The server reads markup in the body, so ours is escaped. Assumed until its capabilities say
+    // otherwise: a stray entity is better than device text read as markup.
+    bool m_bodyMarkup = true;
 };
 
 // The desktop notifier when a session bus is there, else the in-app record.
