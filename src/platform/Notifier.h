@@ -27,7 +27,7 @@ struct NotificationRequest
 // delivered when it falls due; until then it is pending and can be withdrawn. A new request with
 // the identifier of a pending one replaces it. The base class keeps an in-app record of what was
 // asked and delivered (tests, and machines without a session bus); backends also show it on the
-// desktop. Delivery happens whether or not the app is in front.
+// desktop. Delivery happens whether or not the app is in front. Main thread only.
 class Notifier : public QObject
 {
     Q_OBJECT

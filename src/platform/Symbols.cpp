@@ -190,6 +190,8 @@ QStringList Symbols::fontFileCandidates()
 
 QString Symbols::glyph(const QString &name) const
 {
+    if (name.isEmpty())
+        return {}; // no symbol chosen: nothing to draw
     const char32_t cp = codePoint(name);
     if (cp)
         return textOf(cp);

@@ -36,7 +36,8 @@ public:
     QString fontFamily() const { return m_family; }
     bool isFontLoaded() const { return !m_family.isEmpty(); }
 
-    // The text that draws `name` in fontFamily(); the fallback glyph for an unknown name.
+    // The text that draws `name` in fontFamily(); the fallback glyph for an unknown name; empty
+    // for an empty name.
     Q_INVOKABLE QString glyph(const QString &name) const;
     Q_INVOKABLE bool contains(const QString &name) const;
     // Every symbol name of the table, sorted.

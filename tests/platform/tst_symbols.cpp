@@ -79,6 +79,7 @@ private slots:
         QTest::failOnWarning(QRegularExpression("Unknown symbol"));
         QCOMPARE(m_symbols->glyph(QStringLiteral("heart.fil")), QString::fromUcs4(&fallback, 1));
         QVERIFY(!m_symbols->contains(QStringLiteral("heart.fil")));
+        QCOMPARE(m_symbols->glyph(QString()), QString()); // no symbol chosen: nothing, and no warning
     }
 
     void allNamesIsSortedAndUnique()
