@@ -50,6 +50,13 @@ bool isHttpsPage(const QString &text)
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() && url.userInfo().isEmpty();
 }
 
+// A rejected address as it may be logged: without any user name or password in it.
+QString forLog(const QString &text)
+{
+    const QUrl url(text);
+    return url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo) : text;
+}
+
 std::optional<QByteArray> fromBase64(const QString &text)
 {
     if (text.isEmpty())
@@ -129,7 +136,7 @@ void DeploymentSettings::applyFile(const QString &path, bool shipped)
             m_updateServer = *server;
         else
             qCWarning(lcPlatform, "Deployment setting %s=\"%s\" in the %s rejected: it must be https://host[:port]; keeping %s",
-                      UpdateServerKey, qUtf8Printable(text), origin, qUtf8Printable(m_updateServer));
+                      UpdateServerKey, qUtf8Printable(forLog(text)), origin, qUtf8Printable(m_updateServer));
     }
     if (ini.contains(QLatin1String(ManualAddressKey))) {
         const QString text = settingText(ini, ManualAddressKey);
@@ -137,7 +144,7 @@ void DeploymentSettings::applyFile(const QString &path, bool shipped)
             m_manualAddress = text;
         else
             qCWarning(lcPlatform, "Deployment setting %s=\"%s\" in the %s rejected: it must be an https address; keeping %s",
-                      ManualAddressKey, qUtf8Printable(text), origin, qUtf8Printable(m_manualAddress));
+                      ManualAddressKey, qUtf8Printable(forLog(text)), origin, qUtf8Printable(m_manualAddress));
     }
     if (ini.contains(QLatin1String(SupportPhoneKey)))
         m_supportPhone = settingText(ini, SupportPhoneKey);

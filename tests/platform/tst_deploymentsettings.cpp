@@ -112,7 +112,8 @@ private slots:
         QFETCH(QByteArray, value);
         const QString path = writeFile("updateServer=" + value + "\n");
         DeploymentSettings s;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("updateServer=.* rejected: it must be https://host\\[:port\\]; keeping https://updates\\.qorview\\.example"));
+        // (never with the password of a user-info address in it)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^(?!.*secret)Deployment setting updateServer=.* rejected: it must be https://host\\[:port\\]; keeping https://updates\\.qorview\\.example"));
         s.load(path);
         QCOMPARE(s.updateServer(), ShippedServer);
     }
