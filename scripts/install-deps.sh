@@ -15,6 +15,8 @@ PACKAGES=(
   qml6-module-qtquick-dialogs qml6-module-qttest qml6-module-qtmultimedia
   # GL for the scene graph, headless display for GUI tests
   libgl-dev libgl1-mesa-dri libegl1 xvfb xauth
+  # a private message bus for the desktop-notification and screen-saver tests
+  dbus-daemon
   # symbol glyphs
   fonts-materialdesignicons-webfont
   # benchmarks

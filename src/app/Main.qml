@@ -4,14 +4,24 @@ import QorView
 
 ApplicationWindow {
     id: window
-    width: 1180
-    height: 820
+    width: deviceIdiom.isPhone ? 430 : 1180
+    height: deviceIdiom.isPhone ? 900 : 820
     visible: true
     title: "QorView"
 
-    Label {
+    Column {
         anchors.centerIn: parent
-        text: "QorView"
-        textFormat: Text.PlainText
+        spacing: 12
+
+        SymbolImage {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "waveform.path.ecg"
+            font.pixelSize: 48
+        }
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "QorView"
+            textFormat: Text.PlainText
+        }
     }
 }

@@ -1,52 +1,128 @@
+#include "AppEntry.h"
 #include "AppOptions.h"
+#include "DeploymentSettings.h"
 #include "Scheduler.h"
-#include "Preferences.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQmlExtensionPlugin>
-#include <QTimer>
+#include <QQuickWindow>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+#endif
 
 Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 
+namespace {
+
+// Options that print and exit need no window (and no display).
+bool consoleOnly(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *opt : {"--hash-leader-password", "--help", "-h", "-?", "--help-all", "--version", "-v"}) {
+            if (std::strcmp(argv[i], opt) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// One line from standard input, without its line end; echo off when it is a terminal.
+QString readPasswordLine()
+{
+#ifdef Q_OS_UNIX
+    const bool tty = isatty(STDIN_FILENO);
+    termios saved{};
+    if (tty) {
+        std::fprintf(stderr, "Leader password: ");
+        std::fflush(stderr);
+        tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+#endif
+    QByteArray line;
+    for (int c = std::fgetc(stdin); c != EOF && c != '\n'; c = std::fgetc(stdin))
+        line.append(char(c));
+    if (line.endsWith('\r'))
+        line.chop(1);
+#ifdef Q_OS_UNIX
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fprintf(stderr, "\n");
+    }
+#endif
+    return QString::fromUtf8(line);
+}
+
+int hashLeaderPassword()
+{
+    const QString password = readPasswordLine();
+    if (password.isEmpty()) {
+        std::fprintf(stderr, "No password given on standard input.\n");
+        return 2;
+    }
+    const QString line = QString::fromLatin1(qv::DeploymentSettings::LeaderPasswordHashKey) + QLatin1Char('=') +
+                         qv::DeploymentSettings::hashPassword(password);
+    std::fprintf(stdout, "%s\n", qPrintable(line));
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setOrganizationName(QStringLiteral("QorView"));
-    QGuiApplication::setApplicationName(QStringLiteral("QorView"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(QORVIEW_VERSION));
+    std::unique_ptr<QCoreApplication> app = consoleOnly(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv)
+                                                                    : std::make_unique<QGuiApplication>(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("QorView"));
+    QCoreApplication::setApplicationName(QStringLiteral("QorView"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QORVIEW_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("QorView: companion app of the Kalo and EDA Vorn recorders."));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("QorView: companion app of the Kalo and EDA Vorn recorders.\n\n"
+                       "Deployment settings (update server, manual address, leader password hash, support contacts) "
+                       "are read from %1 (set %2 to use another file).")
+            .arg(qv::DeploymentSettings::filePath(), QString::fromLatin1(qv::DeploymentSettings::FileVariable)));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("ble"), QStringLiteral("Bluetooth backend: simulated or bluetooth."), QStringLiteral("backend")});
-    parser.addOption({QStringLiteral("idiom"), QStringLiteral("Layout: phone or tablet (default tablet)."), QStringLiteral("idiom")});
+    parser.addOption({QStringLiteral("idiom"), QStringLiteral("Layout: phone or tablet (default: the stored setting, else tablet)."), QStringLiteral("idiom")});
+    parser.addOption({QStringLiteral("hash-leader-password"),
+                      QStringLiteral("Read a leader password from standard input, print its leaderPasswordHash= line for the deployment file and exit.")});
+    parser.addOption({QStringLiteral("ui_testing_reset_eda_layout"), QStringLiteral("Clear the stored EDA view layout at start.")});
     parser.addOption({QStringLiteral("quit-after"), QStringLiteral("Quit after this many seconds."), QStringLiteral("seconds")});
-    parser.process(app);
+    parser.process(*app);
 
     const qv::AppOptions options = qv::parseAppOptions(QCoreApplication::arguments());
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 2;
     }
+    if (options.hashLeaderPassword)
+        return hashLeaderPassword();
 
-    qv::QtScheduler scheduler;
-    qv::Preferences preferences;
-
+    qv::AppEntry entry(options);
     QQmlApplicationEngine engine;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+    entry.exposeTo(engine);
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, app.get(),
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/QorView/app/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    entry.trackWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
 
     if (options.quitAfterSeconds >= 0)
-        scheduler.schedule(options.quitAfterSeconds, [] { QCoreApplication::quit(); });
+        entry.scheduler().schedule(options.quitAfterSeconds, [] { QCoreApplication::quit(); });
 
-    return app.exec();
+    return app->exec();
 }

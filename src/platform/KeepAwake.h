@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
 namespace qv {
 
 // Keeps the screen awake while any named holder is on ("liveData", "timedMeasurement"), so one
@@ -16,19 +18,43 @@ public:
     using QObject::QObject;
     ~KeepAwake() override = default;
 
-    void setHeld(const QString &holder, bool held);
-    bool isHeld(const QString &holder) const { return m_holders.contains(holder); }
+    Q_INVOKABLE void setHeld(const QString &holder, bool held);
+    Q_INVOKABLE bool isHeld(const QString &holder) const { return m_holders.contains(holder); }
     bool isAwake() const { return !m_holders.isEmpty(); }
 
 signals:
     void awakeChanged(bool awake);
 
 protected:
-    // Backends switch the platform's inhibit here.
+    // Backends switch the platform's inhibit here; called only when the overall state flips.
     virtual void applyAwake(bool /*awake*/) {}
 
 private:
     QSet<QString> m_holders;
 };
+
+// The freedesktop screen-saver inhibit (org.freedesktop.ScreenSaver Inhibit / UnInhibit) over the
+// session bus. Without a bus it does nothing but keep the holders.
+class DBusKeepAwake final : public KeepAwake
+{
+    Q_OBJECT
+public:
+    explicit DBusKeepAwake(QObject *parent = nullptr);
+    ~DBusKeepAwake() override;
+
+protected:
+    void applyAwake(bool awake) override;
+
+private:
+    void uninhibit();
+
+    bool m_busAvailable = false;
+    bool m_waitingForCookie = false; // an Inhibit call is on its way
+    bool m_wanted = false;           // what the holders want now
+    uint m_cookie = 0;
+    bool m_haveCookie = false;
+};
+
+std::unique_ptr<KeepAwake> createKeepAwake(QObject *parent = nullptr);
 
 } // namespace qv

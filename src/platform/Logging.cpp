@@ -7,6 +7,7 @@ namespace qv {
 Q_LOGGING_CATEGORY(lcBleConnection, "ble.connection")
 Q_LOGGING_CATEGORY(lcBleCommand, "ble.command")
 Q_LOGGING_CATEGORY(lcBleParser, "ble.parser")
+Q_LOGGING_CATEGORY(lcPlatform, "platform")
 
 void consoleLine(const QString &text)
 {

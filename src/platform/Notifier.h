@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
-#include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 namespace qv {
+
+class Scheduler;
+class WorkItem;
 
 struct NotificationRequest
 {
@@ -19,40 +23,93 @@ struct NotificationRequest
     bool sound = true;
 };
 
-// Local notifications. The base class keeps an in-app record of what was asked (tests, and
-// machines without a session bus); backends deliver it to the desktop as well.
+// Local notifications. A request waits for its trigger as a work item of the scheduler and is
+// delivered when it falls due; until then it is pending and can be withdrawn. A new request with
+// the identifier of a pending one replaces it. The base class keeps an in-app record of what was
+// asked and delivered (tests, and machines without a session bus); backends also show it on the
+// desktop. Delivery happens whether or not the app is in front. Main thread only.
 class Notifier : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
-    ~Notifier() override = default;
+    explicit Notifier(Scheduler &scheduler, QObject *parent = nullptr);
+    ~Notifier() override;
 
-    // Asks for permission; the answer comes back through `done` on the main thread.
+    // Asks for permission; the answer comes back through `done` on the main thread, never from
+    // inside this call. Without permission requests are refused (recorded, never delivered).
     virtual void requestAuthorization(std::function<void(bool granted)> done);
     bool isAuthorized() const { return m_authorized; }
 
-    virtual void add(const NotificationRequest &request);
-    virtual void removePendingRequests(const QStringList &identifiers);
-    virtual void removeAllPendingRequests();
+    void add(const NotificationRequest &request);
+    void removePendingRequests(const QStringList &identifiers);
+    void removeAllPendingRequests();
+    // Takes delivered notifications off the desktop.
+    void removeDeliveredNotifications(const QStringList &identifiers);
 
+    bool isPending(const QString &identifier) const { return m_pending.contains(identifier); }
+    QStringList pendingIdentifiers() const;
+
+    // The record: every request asked for, every one delivered (in order), every identifier
+    // withdrawn while pending, every request refused for want of permission.
     const QVector<NotificationRequest> &requests() const { return m_requests; }
+    const QVector<NotificationRequest> &delivered() const { return m_delivered; }
     QStringList removedIdentifiers() const { return m_removed; }
-    void clearRecord()
-    {
-        m_requests.clear();
-        m_removed.clear();
-    }
+    QStringList refusedIdentifiers() const { return m_refused; }
+    void clearRecord();
 
 signals:
     void requested(const QString &identifier);
+    void deliveredNotification(const QString &identifier);
 
 protected:
-    bool m_authorized = false;
+    // Shows a due notification (backends); the base class only records it.
+    virtual void present(const NotificationRequest &) {}
+    virtual void withdrawDelivered(const QStringList &) {}
+    void setAuthorized(bool authorized) { m_authorized = authorized; }
+    Scheduler &scheduler() const { return *m_scheduler; }
 
 private:
+    void deliver(const QString &identifier);
+
+    struct Pending
+    {
+        NotificationRequest request;
+        std::shared_ptr<WorkItem> trigger;
+    };
+
+    Scheduler *m_scheduler;
+    bool m_authorized = false;
+    QHash<QString, Pending> m_pending;
     QVector<NotificationRequest> m_requests;
+    QVector<NotificationRequest> m_delivered;
     QStringList m_removed;
+    QStringList m_refused;
 };
+
+// The freedesktop notification service over the session bus (org.freedesktop.Notifications).
+class DBusNotifier final : public Notifier
+{
+    Q_OBJECT
+public:
+    explicit DBusNotifier(Scheduler &scheduler, QObject *parent = nullptr);
+    void requestAuthorization(std::function<void(bool granted)> done) override;
+
+signals:
+    // The server has shown a notification (its answer to Notify arrived).
+    void shownOnDesktop(const QString &identifier);
+
+protected:
+    void present(const NotificationRequest &request) override;
+    void withdrawDelivered(const QStringList &identifiers) override;
+
+private:
+    QHash<QString, uint> m_shownIds; // our identifier -> the server's id, so a repeat replaces
+    // The server reads markup in the body, so ours is escaped. Assumed until its capabilities say
+    // otherwise: a stray entity is better than device text read as markup.
+    bool m_bodyMarkup = true;
+};
+
+// The desktop notifier when a session bus is there, else the in-app record.
+std::unique_ptr<Notifier> createNotifier(Scheduler &scheduler, QObject *parent = nullptr);
 
 } // namespace qv

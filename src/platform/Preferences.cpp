@@ -64,7 +64,12 @@ double Preferences::doubleValue(const QString &key, double defaultValue) const
 QString Preferences::stringValue(const QString &key, const QString &defaultValue) const
 {
     const QVariant v = m_settings->value(key);
-    return v.isValid() ? v.toString() : defaultValue;
+    if (!v.isValid())
+        return defaultValue;
+    // An INI value with a bare comma comes back as a list, whose toString() is empty.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(','));
+    return v.toString();
 }
 
 QStringList Preferences::stringList(const QString &key, const QStringList &defaultValue) const

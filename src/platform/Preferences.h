@@ -32,8 +32,8 @@ public:
     Q_INVOKABLE QString stringValue(const QString &key, const QString &defaultValue) const;
 
     // Lists persist as comma-joined raw values; reading drops blanks and trims each entry.
-    QStringList stringList(const QString &key, const QStringList &defaultValue = {}) const;
-    void setStringList(const QString &key, const QStringList &values);
+    Q_INVOKABLE QStringList stringList(const QString &key, const QStringList &defaultValue = {}) const;
+    Q_INVOKABLE void setStringList(const QString &key, const QStringList &values);
 
     void sync();
 

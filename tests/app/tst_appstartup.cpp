@@ -1,4 +1,5 @@
 #include "AppOptions.h"
+#include "DeploymentSettings.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -8,6 +9,42 @@ using namespace qv;
 class TestAppStartup : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir m_config;
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        env.remove(QString::fromLatin1(DeploymentSettings::FileVariable));
+        if (!env.contains(QStringLiteral("DISPLAY")))
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        else
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        return env;
+    }
+
+    // Runs the app to its end; returns standard output.
+    QByteArray run(const QStringList &args, const QByteArray &input, int expectedExit, const QProcessEnvironment &env)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QORVIEW_APP_BINARY), args);
+        if (!p.waitForStarted(10000))
+            return "not started: " + p.errorString().toUtf8();
+        p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return "did not finish";
+        }
+        const QByteArray err = p.readAllStandardError();
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != expectedExit)
+            return "exit " + QByteArray::number(p.exitCode()) + ": " + err;
+        return p.readAllStandardOutput();
+    }
+
 private slots:
     void options_data()
     {
@@ -52,6 +89,52 @@ private slots:
         QVERIFY2(p.waitForFinished(60000), "the app did not quit");
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QVERIFY2(p.exitCode() == 0, qPrintable(QString::fromUtf8(p.readAllStandardError())));
+    }
+
+    void helpNamesTheDeploymentFile()
+    {
+        const QByteArray out = run({QStringLiteral("--help")}, {}, 0, environment());
+        QVERIFY2(out.contains(QDir(m_config.path()).filePath(QStringLiteral("QorView/deployment.ini")).toUtf8()), out.constData());
+        QVERIFY2(out.contains("QORVIEW_DEPLOYMENT_FILE"), out.constData());
+        QVERIFY2(out.contains("--hash-leader-password"), out.constData());
+    }
+
+    // The printed line, put in a deployment file, lets exactly that password in.
+    void hashLeaderPassword()
+    {
+        const QByteArray out = run({QStringLiteral("--hash-leader-password")}, "Qor Leader 13!\n", 0, environment());
+        QVERIFY2(out.startsWith("leaderPasswordHash=pbkdf2-sha256$"), out.constData());
+        QVERIFY(!out.contains("Qor Leader"));
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("deployment.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(out);
+        file.close();
+        DeploymentSettings settings;
+        settings.load(file.fileName());
+        QVERIFY(settings.hasLeaderPassword());
+        QVERIFY(settings.verifyLeaderPassword(QStringLiteral("Qor Leader 13!")));
+        QVERIFY(!settings.verifyLeaderPassword(QStringLiteral("Qor Leader 13")));
+    }
+
+    void hashLeaderPasswordRefusesAnEmptyOne()
+    {
+        const QByteArray out = run({QStringLiteral("--hash-leader-password")}, "\n", 2, environment());
+        QVERIFY2(out.isEmpty(), out.constData());
+    }
+
+    // A deployment file with a server the app must not use does not stop the app.
+    void startsWithARejectedDeploymentSetting()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("site.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("updateServer=http://plain.example.org\n");
+        file.close();
+        QProcessEnvironment env = environment();
+        env.insert(QString::fromLatin1(DeploymentSettings::FileVariable), file.fileName());
+        const QByteArray out = run({QStringLiteral("--ble=simulated"), QStringLiteral("--idiom=phone"), QStringLiteral("--quit-after"), QStringLiteral("0.5")}, {}, 0, env);
+        QVERIFY2(!out.startsWith("exit") && !out.startsWith("did not"), out.constData());
     }
 };
 

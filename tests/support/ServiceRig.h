@@ -24,7 +24,7 @@ struct ServiceRig
     Preferences preferences{dir.path() + QStringLiteral("/prefs.ini")};
     KeepAwake keepAwake;
     RecordingSystemSounds sounds;
-    Notifier notifier;
+    Notifier notifier{scheduler};
     AppState appState;
     std::unique_ptr<BluetoothService> service;
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "AppOptions.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QQmlEngine;
+class QWindow;
+
+namespace qv {
+
+class AppState;
+class DeploymentSettings;
+class DeviceIdiom;
+class KeepAwake;
+class Notifier;
+class Preferences;
+class Scheduler;
+class Symbols;
+class SystemSounds;
+
+// Creates the app-wide shared objects once, owns them for the life of the process and hands them
+// to QML. Later subsystems add their shared objects here.
+class AppEntry : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppEntry(const AppOptions &options, QObject *parent = nullptr);
+    ~AppEntry() override;
+
+    // Makes the shared objects visible to QML: context properties (appState, deploymentSettings,
+    // deviceIdiom, keepAwake, preferences, systemSounds) and the Symbols singleton; puts the
+    // compiled-in QorView module on the import path.
+    void exposeTo(QQmlEngine &engine);
+    // "The app is active" follows this window.
+    void trackWindow(QWindow *window);
+
+    Scheduler &scheduler() const { return *m_scheduler; }
+    Preferences &preferences() const { return *m_preferences; }
+    DeploymentSettings &deploymentSettings() const { return *m_deployment; }
+    AppState &appState() const { return *m_appState; }
+    DeviceIdiom &deviceIdiom() const { return *m_idiom; }
+    Notifier &notifier() const { return *m_notifier; }
+    KeepAwake &keepAwake() const { return *m_keepAwake; }
+    SystemSounds &systemSounds() const { return *m_sounds; }
+    Symbols &symbols() const { return *m_symbols; }
+
+private:
+    // Declared in the order of creation; destroyed in reverse, the scheduler last.
+    std::unique_ptr<Scheduler> m_scheduler;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<DeploymentSettings> m_deployment;
+    std::unique_ptr<AppState> m_appState;
+    std::unique_ptr<DeviceIdiom> m_idiom;
+    std::unique_ptr<Notifier> m_notifier;
+    std::unique_ptr<KeepAwake> m_keepAwake;
+    std::unique_ptr<SystemSounds> m_sounds;
+    std::unique_ptr<Symbols> m_symbols;
+};
+
+} // namespace qv

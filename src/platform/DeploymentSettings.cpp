@@ -1,0 +1,228 @@
+#include "DeploymentSettings.h"
+
+#include "Logging.h"
+
+#include <QFileInfo>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <optional>
+
+namespace qv {
+
+namespace {
+
+constexpr int MaxIterations = 10'000'000; // a stored form asking for more is treated as malformed
+constexpr int SaltBytes = 16;
+constexpr int HashBytes = 32;
+const QLatin1String Scheme("pbkdf2-sha256");
+
+QString settingText(const QSettings &ini, const char *key)
+{
+    const QVariant v = ini.value(QLatin1String(key));
+    // An unquoted value with commas comes back as a list.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(',')).trimmed();
+    return v.toString().trimmed();
+}
+
+// "https://host[:port]" from a server setting, or nothing when it is not a plain https origin.
+std::optional<QString> httpsOrigin(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return std::nullopt;
+    if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    if (!url.path().isEmpty() && url.path() != QLatin1String("/"))
+        return std::nullopt;
+    QString origin = QStringLiteral("https://") + url.host(QUrl::FullyEncoded);
+    if (url.port() != -1)
+        origin += QLatin1Char(':') + QString::number(url.port());
+    return origin;
+}
+
+bool isHttpsPage(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() && url.userInfo().isEmpty();
+}
+
+// A rejected address as it may be logged: without any user name or password in it.
+QString forLog(const QString &text)
+{
+    const QUrl url(text);
+    return url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo) : text;
+}
+
+std::optional<QByteArray> fromBase64(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    auto r = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!r || r.decoded.isEmpty())
+        return std::nullopt;
+    return r.decoded;
+}
+
+QByteArray derive(const QString &password, const QByteArray &salt, int iterations, int length)
+{
+    // Canonically equivalent texts must give the same key.
+    const QByteArray utf8 = password.normalized(QString::NormalizationForm_C).toUtf8();
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, utf8, salt, iterations, quint64(length));
+}
+
+bool constantTimeEqual(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+} // namespace
+
+DeploymentSettings::DeploymentSettings(QObject *parent) : QObject(parent)
+{
+    applyFile(QString::fromLatin1(DefaultsResource), true);
+}
+
+QString DeploymentSettings::filePath()
+{
+    const QString fromEnv = qEnvironmentVariable(FileVariable);
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/QorView/deployment.ini");
+}
+
+void DeploymentSettings::load(const QString &path)
+{
+    m_updateServer.clear();
+    m_manualAddress.clear();
+    m_leaderPasswordHash.clear();
+    m_supportPhone.clear();
+    m_supportEmail.clear();
+    m_loadedFile.clear();
+    applyFile(QString::fromLatin1(DefaultsResource), true);
+
+    const QString file = path.isEmpty() ? filePath() : path;
+    if (!QFileInfo::exists(file)) {
+        qCInfo(lcPlatform, "Deployment settings: no file at %s; using the shipped defaults", qUtf8Printable(file));
+    } else {
+        applyFile(file, false);
+        m_loadedFile = file;
+        qCInfo(lcPlatform, "Deployment settings read from %s", qUtf8Printable(file));
+    }
+    if (!hasLeaderPassword())
+        qCInfo(lcPlatform, "Deployment settings: no leader password configured; leader sign-in is off");
+}
+
+void DeploymentSettings::applyFile(const QString &path, bool shipped)
+{
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
+        qCWarning(lcPlatform, "Deployment settings: cannot read %s", qUtf8Printable(path));
+        return;
+    }
+    const char *origin = shipped ? "shipped defaults" : "deployment file";
+
+    if (ini.contains(QLatin1String(UpdateServerKey))) {
+        const QString text = settingText(ini, UpdateServerKey);
+        if (const auto server = httpsOrigin(text))
+            m_updateServer = *server;
+        else
+            qCWarning(lcPlatform, "Deployment setting %s=\"%s\" in the %s rejected: it must be https://host[:port]; keeping %s",
+                      UpdateServerKey, qUtf8Printable(forLog(text)), origin, qUtf8Printable(m_updateServer));
+    }
+    if (ini.contains(QLatin1String(ManualAddressKey))) {
+        const QString text = settingText(ini, ManualAddressKey);
+        if (isHttpsPage(text))
+            m_manualAddress = text;
+        else
+            qCWarning(lcPlatform, "Deployment setting %s=\"%s\" in the %s rejected: it must be an https address; keeping %s",
+                      ManualAddressKey, qUtf8Printable(forLog(text)), origin, qUtf8Printable(m_manualAddress));
+    }
+    if (ini.contains(QLatin1String(SupportPhoneKey)))
+        m_supportPhone = settingText(ini, SupportPhoneKey);
+    if (ini.contains(QLatin1String(SupportEmailKey)))
+        m_supportEmail = settingText(ini, SupportEmailKey);
+    if (ini.contains(QStringLiteral("leaderPassword")))
+        qCWarning(lcPlatform, "Deployment setting leaderPassword in the %s ignored: a password is never kept in clear text; "
+                              "put the line printed by `qorview --hash-leader-password` there instead", origin);
+    if (ini.contains(QLatin1String(LeaderPasswordHashKey))) {
+        // The stored form is kept even when it is malformed: verification then fails, which is
+        // safer than falling back to anything. Say so, so that the deployer can mend it.
+        m_leaderPasswordHash = settingText(ini, LeaderPasswordHashKey);
+        if (!m_leaderPasswordHash.isEmpty() && !verifyPasswordFormat(m_leaderPasswordHash))
+            qCWarning(lcPlatform, "Deployment setting %s in the %s is not of the form pbkdf2-sha256$<iterations>$<salt>$<hash>; leader sign-in will fail",
+                      LeaderPasswordHashKey, origin);
+    }
+}
+
+QUrl DeploymentSettings::updateUrl(const QString &path) const
+{
+    return QUrl(m_updateServer + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path));
+}
+
+bool DeploymentSettings::verifyLeaderPassword(const QString &password) const
+{
+    if (!hasLeaderPassword() || password.isEmpty())
+        return false;
+    return verifyPassword(m_leaderPasswordHash, password);
+}
+
+namespace {
+
+struct StoredHash
+{
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray hash;
+};
+
+std::optional<StoredHash> parseStored(const QString &stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != Scheme)
+        return std::nullopt;
+    StoredHash s;
+    bool ok = false;
+    s.iterations = parts[1].toInt(&ok);
+    if (!ok || s.iterations < 1 || s.iterations > MaxIterations)
+        return std::nullopt;
+    const auto salt = fromBase64(parts[2]);
+    const auto hash = fromBase64(parts[3]);
+    if (!salt || !hash || hash->size() < 16 || hash->size() > 64)
+        return std::nullopt;
+    s.salt = *salt;
+    s.hash = *hash;
+    return s;
+}
+
+} // namespace
+
+bool DeploymentSettings::verifyPasswordFormat(const QString &stored) { return parseStored(stored).has_value(); }
+
+QString DeploymentSettings::hashPassword(const QString &password, int iterations)
+{
+    QByteArray salt(SaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), SaltBytes / int(sizeof(quint32)));
+    const QByteArray hash = derive(password, salt, iterations, HashBytes);
+    const auto b64 = QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals;
+    return QStringLiteral("%1$%2$%3$%4")
+        .arg(Scheme, QString::number(iterations), QString::fromLatin1(salt.toBase64(b64)), QString::fromLatin1(hash.toBase64(b64)));
+}
+
+bool DeploymentSettings::verifyPassword(const QString &stored, const QString &password)
+{
+    const auto s = parseStored(stored);
+    if (!s)
+        return false;
+    return constantTimeEqual(derive(password, s->salt, s->iterations, int(s->hash.size())), s->hash);
+}
+
+} // namespace qv
