@@ -362,6 +362,23 @@ private slots:
         QVERIFY(f.delegate.count(BleEvent::Discover) > 0);
     }
 
+    void aSwitchedOffRecorderComesBackWhenScripted()
+    {
+        BleSimFixture f;
+        sim::RecorderConfig c = sim::defaultRecorderSet().first();
+        QCOMPARE(c.powerOnAfter, std::optional<double>(30.0));
+        auto &r = f.central.addRecorder(c);
+        const PeripheralPtr p = f.connectAndDiscover(c.identifier);
+        f.write(p, f.characteristic(p, uuid::legacyWriteService, uuid::command), "Q");
+        QVERIFY(!r.isPoweredOn());
+        f.clock.advance(29.0);
+        QVERIFY(!r.isPoweredOn());
+        f.clock.advance(1.0);
+        QVERIFY(r.isPoweredOn());
+        // It starts its running time anew.
+        QVERIFY(r.deviceMs() < 2000);
+    }
+
     void qor7CommandsGoUnframedOnTheControlCharacteristic()
     {
         BleSimFixture f;

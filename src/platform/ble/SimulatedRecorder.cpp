@@ -50,6 +50,7 @@ SimulatedRecorder::SimulatedRecorder(Scheduler &scheduler, RecorderConfig config
     : m_scheduler(scheduler),
       m_config(std::move(config)),
       m_runChange(scheduler),
+      m_powerOnLater(scheduler),
       m_physiology(m_config.seed),
       m_streamTimer(scheduler, 0.02, [this] { streamTick(); }),
       m_housekeeping(scheduler, 1.0, [this] { housekeeping(); })
@@ -125,6 +126,8 @@ void SimulatedRecorder::powerOff()
         applyRecording(false);
     m_poweredOn = false;
     m_housekeeping.suspend();
+    if (m_config.powerOnAfter)
+        m_powerOnLater.arm(*m_config.powerOnAfter, [this] { powerOn(); });
     if (m_connected) {
         m_connected = false;
         m_subscribed.clear();
@@ -137,6 +140,7 @@ void SimulatedRecorder::powerOff()
 
 void SimulatedRecorder::powerOn()
 {
+    m_powerOnLater.cancel();
     if (m_poweredOn)
         return;
     m_poweredOn = true;

@@ -50,6 +50,8 @@ struct RecorderConfig
     int attMtu = 185; // negotiated ATT MTU; notifications carry at most attMtu - 3 bytes
     std::uint64_t seed = 1;
     double uptimeSeconds = 3600; // running time when the simulation starts (device ms clock)
+    // The wearer switches a recorder that went off on again this long after (none: it stays off).
+    std::optional<double> powerOnAfter;
 };
 
 enum class ConnectOutcome { Succeed, Fail, NeverAnswer };
@@ -247,6 +249,7 @@ private:
     std::optional<double> m_startDelay = 0.6;
     std::optional<double> m_stopDelay = 0.4;
     WorkItem m_runChange;
+    WorkItem m_powerOnLater;
     double m_recordingStartedMono = 0;
 
     // values
