@@ -59,6 +59,11 @@ SimulatedRecorder::SimulatedRecorder(Scheduler &scheduler, RecorderConfig config
     if (!m_config.advertisedServices)
         m_config.advertisedServices = defaultAdvertisedServices(m_config.model);
     m_profile = gattProfile(m_config.model);
+    if (m_config.commandProperties)
+        for (auto &service : m_profile)
+            for (auto &c : service.characteristics)
+                if (c.uuid == uuid::command)
+                    c.properties = m_config.commandProperties;
     m_powerOnMono = scheduler.monotonicSeconds();
     m_uptimeAtPowerOnMs = m_config.uptimeSeconds * 1000.0;
     if (!m_config.hasSclHardware)
@@ -386,6 +391,8 @@ void SimulatedRecorder::setSubscribed(const BleUuid &characteristic, bool on)
 
 void SimulatedRecorder::notify(const BleUuid &characteristic, const QByteArray &value)
 {
+    // Notifications and indications look the same to the app; the central sends either only
+    // to a characteristic that declares one of them.
     if (!m_connected || !m_subscribed.contains(characteristic) || !m_linkHost)
         return;
     ++m_notificationCount;

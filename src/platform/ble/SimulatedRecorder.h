@@ -48,6 +48,9 @@ struct RecorderConfig
     QString modelNumber;
     QString firmwareRevision;
     int attMtu = 185; // negotiated ATT MTU; notifications carry at most attMtu - 3 bytes
+    // Properties of the command characteristic when a firmware declares them differently
+    // (for example indicate instead of notify, or neither); 0 keeps the model's.
+    unsigned commandProperties = 0;
     std::uint64_t seed = 1;
     double uptimeSeconds = 3600; // running time when the simulation starts (device ms clock)
     // The wearer switches a recorder that went off on again this long after (none: it stays off).
