@@ -544,6 +544,26 @@ private slots:
         }
     }
 
+    void qor7FramesNeedALargerMtu()
+    {
+        BleSimFixture f;
+        sim::RecorderConfig c;
+        c.identifier = kId;
+        c.name = QStringLiteral("V7-0002");
+        c.model = RecorderModel::EdaVorn;
+        c.attMtu = 23;
+        auto &r = f.central.addRecorder(c);
+        const PeripheralPtr p = f.connectAndDiscover(kId);
+        f.subscribe(p, f.characteristic(p, uuid::qor7Service, uuid::qor7Raw));
+        f.subscribe(p, f.characteristic(p, uuid::qor7Service, uuid::qor7Metrics));
+        r.setRecording(true);
+        f.clock.advance(1.0);
+        // Nothing longer than 20 bytes goes out: a 26-byte RAW frame and the METRICS frames stay.
+        QCOMPARE(f.delegate.valuesOf(uuid::qor7Raw).size(), 0);
+        QCOMPARE(f.delegate.valuesOf(uuid::qor7Metrics).size(), 0);
+        QVERIFY(r.oversizeDropped() > 20);
+    }
+
     void qor7StreamFaults_data()
     {
         QTest::addColumn<int>("fault");

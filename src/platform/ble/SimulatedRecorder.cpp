@@ -395,6 +395,10 @@ void SimulatedRecorder::notify(const BleUuid &characteristic, const QByteArray &
     // to a characteristic that declares one of them.
     if (!m_connected || !m_subscribed.contains(characteristic) || !m_linkHost)
         return;
+    if (value.size() > maximumNotificationLength()) {
+        ++m_oversizeDropped; // a notification cannot carry more than the link's MTU allows
+        return;
+    }
     ++m_notificationCount;
     m_linkHost->recorderNotify(*this, characteristic, value);
 }

@@ -193,6 +193,8 @@ public:
     // The stream's device time now, in ms.
     std::uint32_t deviceMs() const { return deviceMsAt(uptimeMs()); }
     std::uint64_t notificationCount() const { return m_notificationCount; }
+    // Values too long for one notification on this link (QOR7 frames need a larger MTU).
+    std::uint64_t oversizeDropped() const { return m_oversizeDropped; }
     bool isStreaming() const { return m_streamActive.any(); }
 
     // --- the central's side
@@ -296,6 +298,7 @@ private:
     QList<LegacyFault> m_legacyFaults;
     QList<Qor7Fault> m_qor7Faults;
     std::uint64_t m_notificationCount = 0;
+    std::uint64_t m_oversizeDropped = 0;
 };
 
 } // namespace qv::ble::sim
