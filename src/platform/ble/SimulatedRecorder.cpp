@@ -139,7 +139,7 @@ void SimulatedRecorder::powerOff()
         updateStreaming();
         if (m_linkHost)
             m_linkHost->recorderDroppedLink(*this, {BleError::Code::PeripheralDisconnected,
-                                                    QStringLiteral("The specified device has disconnected from us.")});
+                                                    QStringLiteral("The peripheral has disconnected.")});
     }
 }
 
