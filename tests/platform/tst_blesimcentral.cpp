@@ -220,6 +220,33 @@ private slots:
         QCOMPARE(f.delegate.count(BleEvent::Connect), 1);
     }
 
+    void nonConnectableAdvertisements()
+    {
+        BleSimFixture f;
+        auto &r = f.add(RecorderModel::Kalo);
+        r.setConnectable(false);
+        f.central.scanForPeripherals(std::nullopt, false);
+        f.clock.advance(1.0);
+        QCOMPARE(f.delegate.count(BleEvent::Discover), 1);
+        QVERIFY(!f.delegate.events.last().advertisement.connectable);
+        const PeripheralPtr p = f.central.peripheral(kId);
+        f.central.connect(p);
+        f.clock.advance(10.0);
+        QCOMPARE(f.delegate.count(BleEvent::Connect), 0);
+        r.setConnectable(true);
+        f.clock.advance(1.0);
+        QCOMPARE(f.delegate.count(BleEvent::Connect), 1);
+    }
+
+    void connectToAForeignPeripheralFails()
+    {
+        BleSimFixture f;
+        const auto stranger = std::make_shared<BlePeripheral>(QStringLiteral("not-ours"));
+        f.central.connect(stranger);
+        f.clock.runPending();
+        QCOMPARE(f.delegate.count(BleEvent::FailToConnect), 1);
+    }
+
     void linkDropsLater()
     {
         BleSimFixture f;

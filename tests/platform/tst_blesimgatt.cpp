@@ -321,6 +321,35 @@ private slots:
         QCOMPARE(f.read(p, cmd), reply); // the probe reads the reply back too
     }
 
+    void commandCharacteristicDeclaredOtherwise_data()
+    {
+        QTest::addColumn<unsigned>("properties");
+        QTest::addColumn<bool>("subscribable");
+        QTest::newRow("indicate") << unsigned(PropRead | PropWrite | PropIndicate) << true;
+        QTest::newRow("neither") << unsigned(PropRead | PropWrite) << false;
+    }
+
+    void commandCharacteristicDeclaredOtherwise()
+    {
+        QFETCH(unsigned, properties);
+        QFETCH(bool, subscribable);
+        BleSimFixture f;
+        sim::RecorderConfig c;
+        c.identifier = kId;
+        c.name = QStringLiteral("V2-0001");
+        c.commandProperties = properties;
+        f.central.addRecorder(c);
+        const PeripheralPtr p = f.connectAndDiscover(kId);
+        const auto cmd = f.characteristic(p, uuid::legacyWriteService, uuid::command);
+        QCOMPARE(cmd->properties, properties);
+        f.subscribe(p, cmd);
+        QCOMPARE(cmd->isNotifying, subscribable);
+        f.write(p, cmd, "!HW_SCL;", 0.5);
+        QCOMPARE(f.delegate.valuesOf(uuid::command).size(), subscribable ? 1 : 0);
+        // Without a subscription the reply is read back.
+        QCOMPARE(f.read(p, cmd), QByteArray("HW_SCL=1\0", 9));
+    }
+
     void malformedOrMissingHwSclReply()
     {
         BleSimFixture f;
@@ -360,6 +389,23 @@ private slots:
         r.powerOn();
         f.clock.advance(1.0);
         QVERIFY(f.delegate.count(BleEvent::Discover) > 0);
+    }
+
+    void aSwitchedOffRecorderComesBackWhenScripted()
+    {
+        BleSimFixture f;
+        sim::RecorderConfig c = sim::defaultRecorderSet().first();
+        QCOMPARE(c.powerOnAfter, std::optional<double>(30.0));
+        auto &r = f.central.addRecorder(c);
+        const PeripheralPtr p = f.connectAndDiscover(c.identifier);
+        f.write(p, f.characteristic(p, uuid::legacyWriteService, uuid::command), "Q");
+        QVERIFY(!r.isPoweredOn());
+        f.clock.advance(29.0);
+        QVERIFY(!r.isPoweredOn());
+        f.clock.advance(1.0);
+        QVERIFY(r.isPoweredOn());
+        // It starts its running time anew.
+        QVERIFY(r.deviceMs() < 2000);
     }
 
     void qor7CommandsGoUnframedOnTheControlCharacteristic()

@@ -106,7 +106,8 @@ public:
 
 // The Bluetooth LE central the device session talks to. Contract:
 // - every connect() ends in exactly one centralDidConnect or centralDidFailToConnect;
-//   cancelling a pending connect reports a failure;
+//   cancelling a pending connect reports a failure; a connect while one is pending for the same
+//   peripheral joins it (one report answers both);
 // - calls on a peripheral that is not connected, or on characteristics of an earlier
 //   connection, do nothing (a failed read reports an error value update);
 // - callbacks are posted, never made from inside a call.

@@ -779,6 +779,10 @@ QList<RecorderConfig> defaultRecorderSet()
     other.advertisingInterval = 1.0;
     other.seed = 55;
     set.append(other);
+    // In the app nobody is there to press the button: a recorder switched off by the app comes
+    // back after half a minute.
+    for (auto &c : set)
+        c.powerOnAfter = 30.0;
     return set;
 }
 

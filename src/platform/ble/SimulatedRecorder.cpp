@@ -50,6 +50,7 @@ SimulatedRecorder::SimulatedRecorder(Scheduler &scheduler, RecorderConfig config
     : m_scheduler(scheduler),
       m_config(std::move(config)),
       m_runChange(scheduler),
+      m_powerOnLater(scheduler),
       m_physiology(m_config.seed),
       m_streamTimer(scheduler, 0.02, [this] { streamTick(); }),
       m_housekeeping(scheduler, 1.0, [this] { housekeeping(); })
@@ -58,6 +59,11 @@ SimulatedRecorder::SimulatedRecorder(Scheduler &scheduler, RecorderConfig config
     if (!m_config.advertisedServices)
         m_config.advertisedServices = defaultAdvertisedServices(m_config.model);
     m_profile = gattProfile(m_config.model);
+    if (m_config.commandProperties)
+        for (auto &service : m_profile)
+            for (auto &c : service.characteristics)
+                if (c.uuid == uuid::command)
+                    c.properties = m_config.commandProperties;
     m_powerOnMono = scheduler.monotonicSeconds();
     m_uptimeAtPowerOnMs = m_config.uptimeSeconds * 1000.0;
     if (!m_config.hasSclHardware)
@@ -125,18 +131,21 @@ void SimulatedRecorder::powerOff()
         applyRecording(false);
     m_poweredOn = false;
     m_housekeeping.suspend();
+    if (m_config.powerOnAfter)
+        m_powerOnLater.arm(*m_config.powerOnAfter, [this] { powerOn(); });
     if (m_connected) {
         m_connected = false;
         m_subscribed.clear();
         updateStreaming();
         if (m_linkHost)
             m_linkHost->recorderDroppedLink(*this, {BleError::Code::PeripheralDisconnected,
-                                                    QStringLiteral("The specified device has disconnected from us.")});
+                                                    QStringLiteral("The peripheral has disconnected.")});
     }
 }
 
 void SimulatedRecorder::powerOn()
 {
+    m_powerOnLater.cancel();
     if (m_poweredOn)
         return;
     m_poweredOn = true;
@@ -382,8 +391,14 @@ void SimulatedRecorder::setSubscribed(const BleUuid &characteristic, bool on)
 
 void SimulatedRecorder::notify(const BleUuid &characteristic, const QByteArray &value)
 {
+    // Notifications and indications look the same to the app; the central sends either only
+    // to a characteristic that declares one of them.
     if (!m_connected || !m_subscribed.contains(characteristic) || !m_linkHost)
         return;
+    if (value.size() > maximumNotificationLength()) {
+        ++m_oversizeDropped; // a notification cannot carry more than the link's MTU allows
+        return;
+    }
     ++m_notificationCount;
     m_linkHost->recorderNotify(*this, characteristic, value);
 }

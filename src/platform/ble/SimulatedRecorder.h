@@ -48,8 +48,13 @@ struct RecorderConfig
     QString modelNumber;
     QString firmwareRevision;
     int attMtu = 185; // negotiated ATT MTU; notifications carry at most attMtu - 3 bytes
+    // Properties of the command characteristic when a firmware declares them differently
+    // (for example indicate instead of notify, or neither); 0 keeps the model's.
+    unsigned commandProperties = 0;
     std::uint64_t seed = 1;
     double uptimeSeconds = 3600; // running time when the simulation starts (device ms clock)
+    // The wearer switches a recorder that went off on again this long after (none: it stays off).
+    std::optional<double> powerOnAfter;
 };
 
 enum class ConnectOutcome { Succeed, Fail, NeverAnswer };
@@ -188,6 +193,8 @@ public:
     // The stream's device time now, in ms.
     std::uint32_t deviceMs() const { return deviceMsAt(uptimeMs()); }
     std::uint64_t notificationCount() const { return m_notificationCount; }
+    // Values too long for one notification on this link (QOR7 frames need a larger MTU).
+    std::uint64_t oversizeDropped() const { return m_oversizeDropped; }
     bool isStreaming() const { return m_streamActive.any(); }
 
     // --- the central's side
@@ -247,6 +254,7 @@ private:
     std::optional<double> m_startDelay = 0.6;
     std::optional<double> m_stopDelay = 0.4;
     WorkItem m_runChange;
+    WorkItem m_powerOnLater;
     double m_recordingStartedMono = 0;
 
     // values
@@ -290,6 +298,7 @@ private:
     QList<LegacyFault> m_legacyFaults;
     QList<Qor7Fault> m_qor7Faults;
     std::uint64_t m_notificationCount = 0;
+    std::uint64_t m_oversizeDropped = 0;
 };
 
 } // namespace qv::ble::sim

@@ -95,12 +95,13 @@ double SyntheticPhysiology::respiration(double tMs) const
     return std::sin(ph) + 0.18 * std::sin(2 * ph + 0.6);
 }
 
-void SyntheticPhysiology::extendBeats(double untilMs)
+void SyntheticPhysiology::extendBeats(double fromMs, double untilMs)
 {
     if (!m_beatsStarted) {
+        // The heart was beating before the first look at it.
         m_beatsStarted = true;
         const double rr = 60000.0 / m_heartRateBpm;
-        m_beats.push_back({untilMs - 1500.0 - rr * uniform(), rr, 1.0});
+        m_beats.push_back({fromMs - 1500.0 - rr * uniform(), rr, 1.0});
     }
     while (m_beats.back().timeMs < untilMs) {
         const Beat &last = m_beats.back();
@@ -125,7 +126,7 @@ void SyntheticPhysiology::prune(double beforeMs)
 
 QList<SyntheticPhysiology::Beat> SyntheticPhysiology::beatsBetween(double fromMs, double toMs)
 {
-    extendBeats(toMs + 1000.0);
+    extendBeats(fromMs, toMs + 1000.0);
     QList<Beat> out;
     for (const Beat &b : m_beats)
         if (b.timeMs > fromMs && b.timeMs <= toMs)
@@ -135,7 +136,7 @@ QList<SyntheticPhysiology::Beat> SyntheticPhysiology::beatsBetween(double fromMs
 
 std::optional<SyntheticPhysiology::Beat> SyntheticPhysiology::lastBeatAtOrBefore(double tMs)
 {
-    extendBeats(tMs + 1000.0);
+    extendBeats(tMs, tMs + 1000.0);
     std::optional<Beat> found;
     for (const Beat &b : m_beats) {
         if (b.timeMs > tMs)
@@ -147,7 +148,7 @@ std::optional<SyntheticPhysiology::Beat> SyntheticPhysiology::lastBeatAtOrBefore
 
 SyntheticPhysiology::Ecg SyntheticPhysiology::ecg(double tMs)
 {
-    extendBeats(tMs + 1500.0);
+    extendBeats(tMs, tMs + 1500.0);
     prune(tMs - 6000.0);
     Ecg e;
     for (const Beat &b : m_beats) {
@@ -178,7 +179,7 @@ SyntheticPhysiology::Ecg SyntheticPhysiology::ecg(double tMs)
 
 double SyntheticPhysiology::thoraxImpedanceOhm(double tMs)
 {
-    extendBeats(tMs + 1500.0);
+    extendBeats(tMs, tMs + 1500.0);
     double cardiac = 0;
     for (const Beat &b : m_beats) {
         const double dt = tMs - b.timeMs;

@@ -75,7 +75,7 @@ public:
     double noise(std::uint32_t channel, double tMs) const;
 
 private:
-    void extendBeats(double untilMs);
+    void extendBeats(double fromMs, double untilMs);
     void extendResponses(double untilMs);
     void prune(double beforeMs);
     double uniform(); // [0, 1)
@@ -86,7 +86,7 @@ private:
     std::uint64_t m_rng;
     double m_heartRateBpm = 66;
     double m_hrvFraction = 0.035;
-    double m_rAmplitudeMv = 2.9;
+    double m_rAmplitudeMv = 3.4;
     double m_respAnchorMs = 0;
     double m_respAnchorPhase = 0;
     double m_respPerMinute = 14;
