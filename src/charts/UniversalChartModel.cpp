@@ -231,30 +231,41 @@ void buildSeriesPoints(const UniversalChartModel &chart, std::span<const DataBlo
 
     xs.reserve(kept.size());
     ys.reserve(kept.size());
+    // Compared in milliseconds: one multiplication here instead of a division per sample.
+    const double thresholdMs = threshold * 1000.0;
+    const bool identity = !chart.yValueCalculation;
+    auto transform = [&](double v) { return identity ? v : chart.yValueCalculation(v); };
     // The previous sample time in ms; the first sample gets one a millisecond before it. Kept as a
     // signed 64-bit number so a first sample at time 0 has no position on the sweep.
     std::int64_t prevMs = std::int64_t(kept.front().time) - 1;
+    const std::uint32_t total32 = chart.totalTime;
+    // Sweep positions follow the samples forward, so one remainder serves for the whole run.
+    std::uint32_t pos = kept.front().time % total32;
+    double prevSweepX = prevMs >= 0 ? double(std::uint32_t(prevMs) % total32) / 1000.0 : 0.0;
     for (const DataBlock &d : kept) {
         const std::int64_t t = d.time;
-        const bool timeGap = double(t - prevMs) / 1000.0 > threshold;
+        const std::int64_t step = t - prevMs;
+        const bool timeGap = double(step) > thresholdMs;
         double x = 0, y = 0;
         if (chart.movingGraphWindow) {
-            x = t / 1000.0;
+            x = double(d.time) / 1000.0;
             if (timeGap || (rules.zeroIsGap && d.data == 0)) {
                 y = kNaN;
             } else {
-                y = chart.transform(d.data);
+                y = transform(d.data);
                 if (!std::isfinite(y))
                     y = d.data;
             }
         } else {
-            x = double(t % total) / 1000.0;
-            bool wrapped = false;
-            if (prevMs >= 0) {
-                const double q = double(prevMs % total) / 1000.0 - 0.1;
-                wrapped = x < q;
+            if (&d != &kept.front()) {
+                const std::uint64_t advanced = std::uint64_t(pos) + std::uint64_t(step);
+                pos = advanced < total32 ? std::uint32_t(advanced) : std::uint32_t(advanced % total32);
             }
-            y = (timeGap || wrapped) ? kNaN : chart.transform(d.data);
+            x = double(pos) / 1000.0;
+            // The sweep wrapped round since the previous sample.
+            const bool wrapped = prevMs >= 0 && x < prevSweepX - 0.1;
+            y = (timeGap || wrapped) ? kNaN : transform(d.data);
+            prevSweepX = x;
         }
         if (rules.ecgLimits && std::isfinite(y) && (y > 100 || y < -30))
             y = kNaN;
@@ -364,7 +375,6 @@ void updateChart(ChartSurfaceModel &surface, UniversalChartCoordinator &coordina
     const float width = float(chart.lineThickness);
     bool restyled = false;
     std::vector<QString> seen;
-    std::vector<double> xs, ys;
 
     // 4. Each series.
     for (int i = 0; i < seriesCount; ++i) {
@@ -383,7 +393,8 @@ void updateChart(ChartSurfaceModel &surface, UniversalChartCoordinator &coordina
         line->strokeStyle = SolidPenStyle{color, width, true};
 
         XyDataSeries &data = *line->dataSeries;
-        data.clear();
+        std::vector<double> xs, ys;
+        data.clearInto(xs, ys);
         const std::span<const DataBlock> series = chart.data[std::size_t(i)];
         if (series.empty())
             continue;
@@ -393,7 +404,6 @@ void updateChart(ChartSurfaceModel &surface, UniversalChartCoordinator &coordina
         buildSeriesPoints(chart, series, wS, wE, threshold, rules, xs, ys);
         if (xs.empty())
             continue;
-        data.append(xs, ys);
 
         // 10. Target range from the finite values.
         double lo = std::numeric_limits<double>::infinity(), hi = -lo;
@@ -403,6 +413,7 @@ void updateChart(ChartSurfaceModel &surface, UniversalChartCoordinator &coordina
                 hi = std::max(hi, v);
             }
         }
+        data.append(std::move(xs), std::move(ys));
         if (!(hi >= lo) || hi - lo <= 0.0001)
             continue;
         const double pad = std::max(0.4 * (hi - lo), 0.05);

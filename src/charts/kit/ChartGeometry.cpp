@@ -30,16 +30,37 @@ inline void vertex(std::vector<ChartVertex> &out, double x, double y, Rgba c)
     out.push_back(ChartVertex{float(x), float(y), c.r, c.g, c.b, c.a});
 }
 
+inline ChartVertex *put(ChartVertex *v, QPointF p, Rgba c)
+{
+    *v = ChartVertex{float(p.x()), float(p.y()), c.r, c.g, c.b, c.a};
+    return v + 1;
+}
+
 // Two triangles a-b-c and a-c-d.
+inline ChartVertex *quad(ChartVertex *v, QPointF a, Rgba ca, QPointF b, Rgba cb, QPointF c, Rgba cc, QPointF d, Rgba cd)
+{
+    v = put(v, a, ca);
+    v = put(v, b, cb);
+    v = put(v, c, cc);
+    v = put(v, a, ca);
+    v = put(v, c, cc);
+    return put(v, d, cd);
+}
+
 inline void quad(std::vector<ChartVertex> &out, QPointF a, Rgba ca, QPointF b, Rgba cb, QPointF c, Rgba cc,
                  QPointF d, Rgba cd)
 {
-    vertex(out, a.x(), a.y(), ca);
-    vertex(out, b.x(), b.y(), cb);
-    vertex(out, c.x(), c.y(), cc);
-    vertex(out, a.x(), a.y(), ca);
-    vertex(out, c.x(), c.y(), cc);
-    vertex(out, d.x(), d.y(), cd);
+    const std::size_t at = out.size();
+    out.resize(at + 6);
+    quad(out.data() + at, a, ca, b, cb, c, cc, d, cd);
+}
+
+// Grows in steps of at least double, so many small reservations stay linear.
+inline void reserveMore(std::vector<ChartVertex> &out, std::size_t more)
+{
+    const std::size_t need = out.size() + more;
+    if (need > out.capacity())
+        out.reserve(std::max(need, out.capacity() * 2));
 }
 
 void fillRectRgba(std::vector<ChartVertex> &out, const QRectF &r, Rgba c)
@@ -70,12 +91,13 @@ void hairlineH(std::vector<ChartVertex> &out, double y, double x0, double x1, co
     fillRectRgba(out, QRectF(std::min(x0, x1), top, std::abs(x1 - x0), std::round(w)), premultiplied(pen.color, factor));
 }
 
-void segmentTriangles(std::vector<ChartVertex> &out, QPointF p0, QPointF p1, double core, double outer, double ext,
-                      Rgba solid, Rgba clear, bool fringe)
+// Writes at most 18 vertices at v and returns the end.
+ChartVertex *segmentTriangles(ChartVertex *v, QPointF p0, QPointF p1, double core, double outer, double ext, Rgba solid,
+                              Rgba clear, bool fringe)
 {
     const double dx = p1.x() - p0.x();
     const double dy = p1.y() - p0.y();
-    const double len = std::hypot(dx, dy);
+    const double len = std::sqrt(dx * dx + dy * dy);
     QPointF u(1, 0);
     if (len > 1e-9)
         u = QPointF(dx / len, dy / len);
@@ -83,14 +105,12 @@ void segmentTriangles(std::vector<ChartVertex> &out, QPointF p0, QPointF p1, dou
     // Square caps close the notches where consecutive segments meet at an angle.
     const QPointF a = p0 - u * ext;
     const QPointF b = p1 + u * ext;
-    if (!fringe) {
-        quad(out, a + n * outer, solid, b + n * outer, solid, b - n * outer, solid, a - n * outer, solid);
-        return;
-    }
-    quad(out, a + n * outer, clear, b + n * outer, clear, b + n * core, solid, a + n * core, solid);
+    if (!fringe)
+        return quad(v, a + n * outer, solid, b + n * outer, solid, b - n * outer, solid, a - n * outer, solid);
+    v = quad(v, a + n * outer, clear, b + n * outer, clear, b + n * core, solid, a + n * core, solid);
     if (core > 0)
-        quad(out, a + n * core, solid, b + n * core, solid, b - n * core, solid, a - n * core, solid);
-    quad(out, a - n * core, solid, b - n * core, solid, b - n * outer, clear, a - n * outer, clear);
+        v = quad(v, a + n * core, solid, b + n * core, solid, b - n * core, solid, a - n * core, solid);
+    return quad(v, a - n * core, solid, b - n * core, solid, b - n * outer, clear, a - n * outer, clear);
 }
 
 void ellipse(std::vector<ChartVertex> &out, QPointF c, double rx, double ry, const EllipsePointMarker &m)
@@ -153,45 +173,43 @@ Polylines reduceSeries(std::span<const double> xs, std::span<const double> ys, c
         return out;
     out.points.reserve(std::min<std::size_t>(n, std::size_t(std::max(0.0, plotWidth)) * 2 + 8));
 
+    // A bucket is one pixel column of one rising run, or everything left (keep the last point)
+    // or right (keep the first) of the plot. It holds sample indexes; pixels are made on flush.
     enum class Kind { Inside, Left, Right };
-    struct Bucket
-    {
-        bool active = false;
-        Kind kind = Kind::Inside;
-        long long column = 0;
-        QPointF first, last, lo, hi;
-        std::size_t loIndex = 0, hiIndex = 0;
-    } bucket;
+    bool active = false;
+    Kind kind = Kind::Inside;
+    long long column = 0;
+    std::size_t first = 0, last = 0, lo = 0, hi = 0;
     bool lineOpen = false;
     double prevX = -std::numeric_limits<double>::infinity();
 
-    auto put = [&](QPointF p) {
+    auto put = [&](std::size_t i) {
         if (!lineOpen) {
             out.starts.push_back(out.points.size());
             lineOpen = true;
         }
-        out.points.push_back(p);
+        out.points.emplace_back(mx.map(xs[i]), my.map(ys[i]));
     };
     auto flush = [&] {
-        if (!bucket.active)
+        if (!active)
             return;
-        bucket.active = false;
-        switch (bucket.kind) {
+        active = false;
+        switch (kind) {
         case Kind::Left:
-            put(bucket.last);
+            put(last);
             return;
         case Kind::Right:
-            put(bucket.first);
+            put(first);
             return;
         case Kind::Inside:
-            if (bucket.loIndex == bucket.hiIndex) {
-                put(bucket.lo);
-            } else if (bucket.loIndex < bucket.hiIndex) {
-                put(bucket.lo);
-                put(bucket.hi);
+            if (lo == hi) {
+                put(lo);
+            } else if (lo < hi) {
+                put(lo);
+                put(hi);
             } else {
-                put(bucket.hi);
-                put(bucket.lo);
+                put(hi);
+                put(lo);
             }
             return;
         }
@@ -214,41 +232,32 @@ Polylines reduceSeries(std::span<const double> xs, std::span<const double> ys, c
             prevX = -std::numeric_limits<double>::infinity();
             continue;
         }
-        const double px = mx.map(x);
-        const double py = my.map(y);
-        const double rel = px - plotLeft;
-        Kind kind = Kind::Inside;
-        long long column = 0;
+        const double rel = mx.map(x) - plotLeft;
+        Kind k = Kind::Inside;
+        long long col = 0;
         if (!(rel >= 0)) {
-            kind = Kind::Left;
-            column = -1;
+            k = Kind::Left;
+            col = -1;
         } else if (rel >= plotWidth) {
-            kind = Kind::Right;
-            column = std::numeric_limits<long long>::max();
+            k = Kind::Right;
+            col = std::numeric_limits<long long>::max();
         } else {
-            column = static_cast<long long>(rel);
+            col = static_cast<long long>(rel);
         }
-        const QPointF p(px, py);
         // A step back in x starts a new run, still joined to the previous point.
-        if (bucket.active && (x < prevX || column != bucket.column || kind != bucket.kind))
+        if (active && (col != column || k != kind || x < prevX))
             flush();
-        if (!bucket.active) {
-            bucket.active = true;
-            bucket.kind = kind;
-            bucket.column = column;
-            bucket.first = bucket.last = bucket.lo = bucket.hi = p;
-            bucket.loIndex = bucket.hiIndex = i;
+        if (!active) {
+            active = true;
+            kind = k;
+            column = col;
+            first = last = lo = hi = i;
         } else {
-            bucket.last = p;
-            // Upward y axis: the lowest value has the largest pixel y.
-            if (py > bucket.lo.y()) {
-                bucket.lo = p;
-                bucket.loIndex = i;
-            }
-            if (py < bucket.hi.y()) {
-                bucket.hi = p;
-                bucket.hiIndex = i;
-            }
+            last = i;
+            if (y < ys[lo])
+                lo = i;
+            if (y > ys[hi])
+                hi = i;
         }
         prevX = x;
     }
@@ -258,6 +267,10 @@ Polylines reduceSeries(std::span<const double> xs, std::span<const double> ys, c
 
 bool clipSegment(QPointF &a, QPointF &b, const QRectF &rect)
 {
+    // Most segments lie wholly inside.
+    if (a.x() >= rect.left() && a.x() <= rect.right() && b.x() >= rect.left() && b.x() <= rect.right()
+        && a.y() >= rect.top() && a.y() <= rect.bottom() && b.y() >= rect.top() && b.y() <= rect.bottom())
+        return true;
     double t0 = 0, t1 = 1;
     const double dx = b.x() - a.x();
     const double dy = b.y() - a.y();
@@ -304,7 +317,12 @@ void strokePolylines(std::vector<ChartVertex> &out, const Polylines &lines, cons
     const Rgba solid = premultiplied(pen.color, coverage);
     const Rgba clear{0, 0, 0, 0};
     const QRectF clip = clipRect.adjusted(-outer - 2, -outer - 2, outer + 2, outer + 2);
-    out.reserve(out.size() + lines.points.size() * (aa ? (core > 0 ? 18 : 12) : 6));
+    // Sized for the worst case first, written through a pointer, then cut to what was written.
+    const std::size_t perSegment = aa ? (core > 0 ? 18 : 12) : 6;
+    const std::size_t start = out.size();
+    reserveMore(out, lines.points.size() * perSegment);
+    out.resize(start + lines.points.size() * perSegment);
+    ChartVertex *v = out.data() + start;
     for (std::size_t k = 0; k < lines.lineCount(); ++k) {
         const auto line = lines.line(k);
         for (std::size_t i = 1; i < line.size(); ++i) {
@@ -312,9 +330,10 @@ void strokePolylines(std::vector<ChartVertex> &out, const Polylines &lines, cons
             QPointF b = line[i];
             if (!clipSegment(a, b, clip))
                 continue;
-            segmentTriangles(out, a, b, core, outer, ext, solid, clear, aa);
+            v = segmentTriangles(v, a, b, core, outer, ext, solid, clear, aa);
         }
     }
+    out.resize(std::size_t(v - out.data()));
 }
 
 void fillRect(std::vector<ChartVertex> &out, const QRectF &rect, const QColor &color)
@@ -366,9 +385,21 @@ QSizeF approximateTextSize(const QString &text, float fontSize)
 ChartFrame buildChartFrame(const ChartSurfaceModel &model, const QSizeF &size, const TextMeasure &measure)
 {
     ChartFrame f;
+    buildChartFrame(f, model, size, measure);
+    return f;
+}
+
+void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF &size, const TextMeasure &measure)
+{
+    // Cleared, not freed: the buffers of the last frame are reused.
+    f.background.clear();
+    f.plot.clear();
+    f.overlay.clear();
+    f.labels.clear();
+    f.plotRect = QRectF();
     f.size = size;
     if (size.width() <= 0 || size.height() <= 0)
-        return f;
+        return;
 
     const NumericAxis *xAxis = model.xAxes[0];
 
@@ -423,7 +454,7 @@ ChartFrame buildChartFrame(const ChartSurfaceModel &model, const QSizeF &size, c
     fillRect(f.background, QRectF(QPointF(0, 0), size), model.backgroundColor);
     fillRect(f.background, plot, model.renderableSeriesAreaFillStyle.color);
     if (plot.width() <= 0 || plot.height() <= 0)
-        return f;
+        return;
 
     // X axis ticks, grid and labels.
     if (xAxis) {
@@ -507,7 +538,7 @@ ChartFrame buildChartFrame(const ChartSurfaceModel &model, const QSizeF &size, c
     }
 
     if (!xAxis)
-        return f;
+        return;
     const AxisMapping mx = horizontalMapping(xAxis->visibleRange, plot);
 
     // Series in insertion order.
@@ -586,7 +617,7 @@ ChartFrame buildChartFrame(const ChartSurfaceModel &model, const QSizeF &size, c
         hairlineV(f.overlay, plot.left(), plot.top(), plot.bottom(), border);
         hairlineV(f.overlay, plot.right(), plot.top(), plot.bottom(), border);
     }
-    return f;
+    return;
 }
 
 } // namespace qv

@@ -24,6 +24,11 @@ namespace qv {
 // Same layout as QSGGeometry::ColoredPoint2D; colours are premultiplied.
 struct ChartVertex
 {
+    // Left uninitialised on purpose: vertex buffers are sized first and then written.
+    ChartVertex() {}
+    ChartVertex(float px, float py, unsigned char cr, unsigned char cg, unsigned char cb, unsigned char ca)
+        : x(px), y(py), r(cr), g(cg), b(cb), a(ca)
+    {}
     float x;
     float y;
     unsigned char r;
@@ -110,5 +115,8 @@ QSizeF approximateTextSize(const QString &text, float fontSize);
 
 ChartFrame buildChartFrame(const ChartSurfaceModel &model, const QSizeF &size,
                            const TextMeasure &measure = approximateTextSize);
+// The same into an existing frame, reusing its buffers.
+void buildChartFrame(ChartFrame &frame, const ChartSurfaceModel &model, const QSizeF &size,
+                     const TextMeasure &measure = approximateTextSize);
 
 } // namespace qv

@@ -30,6 +30,16 @@ void XyDataSeries::append(std::span<const double> x, std::span<const double> y)
     }
 }
 
+void XyDataSeries::append(std::vector<double> &&x, std::vector<double> &&y)
+{
+    if (!m_x.empty() || x.size() != y.size() || (fifoCapacity && x.size() > *fifoCapacity)) {
+        append(std::span<const double>(x), std::span<const double>(y));
+        return;
+    }
+    m_x = std::move(x);
+    m_y = std::move(y);
+}
+
 ChartSurfaceModel::ChartSurfaceModel() = default;
 
 NumericAxis *ChartSurfaceModel::yAxisById(const QString &id) const

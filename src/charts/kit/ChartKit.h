@@ -130,6 +130,18 @@ public:
     }
     // Appends the pairs in order; the shorter array decides the count.
     void append(std::span<const double> x, std::span<const double> y);
+    // The same, taking over the arrays' memory when the series is empty.
+    void append(std::vector<double> &&x, std::vector<double> &&y);
+    // Empties the series and hands its arrays over for refilling (saves reallocating them).
+    void clearInto(std::vector<double> &x, std::vector<double> &y)
+    {
+        m_x.swap(x);
+        m_y.swap(y);
+        m_x.clear();
+        m_y.clear();
+        x.clear();
+        y.clear();
+    }
     std::size_t count() const { return m_x.size(); }
     const std::vector<double> &xValues() const { return m_x; }
     const std::vector<double> &yValues() const { return m_y; }

@@ -26,12 +26,6 @@ QFont labelFont(float fontSize)
     return font;
 }
 
-QSizeF measureText(const QString &text, float fontSize)
-{
-    const QFontMetricsF fm(labelFont(fontSize));
-    return QSizeF(std::ceil(fm.horizontalAdvance(text)) + 1, std::ceil(fm.height()));
-}
-
 QSGGeometryNode *makeMeshNode()
 {
     auto *node = new QSGGeometryNode;
@@ -169,6 +163,17 @@ void syncLabels(ChartRootNode *root, QSGNode *parent, QQuickWindow *window, cons
 
 } // namespace
 
+QSizeF ChartSurface::measureText(const QString &text, float fontSize)
+{
+    // Font metrics are costly to make; charts use one or two sizes.
+    thread_local QHash<int, QFontMetricsF> metrics;
+    const QFont font = labelFont(fontSize);
+    auto it = metrics.find(font.pixelSize());
+    if (it == metrics.end())
+        it = metrics.insert(font.pixelSize(), QFontMetricsF(font));
+    return QSizeF(std::ceil(it->horizontalAdvance(text)) + 1, std::ceil(it->height()));
+}
+
 ChartSurface::ChartSurface(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents, true);
@@ -194,7 +199,7 @@ void ChartSurface::updatePolish()
     if (!m_frameDirty)
         return;
     m_frameDirty = false;
-    m_frame = buildChartFrame(*this, size(), measureText);
+    buildChartFrame(m_frame, *this, size(), measureText);
     update();
 }
 

@@ -23,6 +23,8 @@ public:
 
     // The geometry of the last polish (for tests and benchmarks).
     const ChartFrame &frame() const { return m_frame; }
+    // Label sizes in the font the surface draws with.
+    static QSizeF measureText(const QString &text, float fontSize);
 
 protected:
     void redrawRequested() override;
