@@ -34,4 +34,9 @@ const ChartMarkerStyleLookup &chartMarkerStyleLookup()
     return installed() ? installed() : fallback();
 }
 
+bool chartMarkerStyleLookupInstalled()
+{
+    return bool(installed());
+}
+
 } // namespace qv

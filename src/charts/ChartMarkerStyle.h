@@ -22,5 +22,7 @@ ChartMarkerStyle defaultChartMarkerStyle();
 // Installs the app-wide lookup; an empty function restores the default. Main thread only.
 void setChartMarkerStyleLookup(ChartMarkerStyleLookup lookup);
 const ChartMarkerStyleLookup &chartMarkerStyleLookup();
+// True once a lookup other than the default is installed.
+bool chartMarkerStyleLookupInstalled();
 
 } // namespace qv

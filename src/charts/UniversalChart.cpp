@@ -70,6 +70,22 @@ QV_CHART_SETTER(setViewportResetToken, m_resetToken, int)
 QV_CHART_SETTER(setDarkAppearance, m_dark, bool)
 #undef QV_CHART_SETTER
 
+QVariantList UniversalChart::colorValues() const
+{
+    QVariantList out;
+    for (const QColor &c : m_colors)
+        out << QVariant::fromValue(c);
+    return out;
+}
+
+void UniversalChart::setColorValues(const QVariantList &values)
+{
+    QList<QColor> colors;
+    for (const QVariant &v : values)
+        colors << (v.canConvert<QColor>() ? v.value<QColor>() : QColor());
+    setColors(colors);
+}
+
 void UniversalChart::setXscale(double ms)
 {
     if (assign(m_xscale, double(toDeviceMs(ms))))

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QList>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -35,7 +36,8 @@ class UniversalChart : public ChartSurface
     // Snapshot series names ("ecg1", "heartRate", ...), one line each, in order.
     Q_PROPERTY(QStringList seriesIds READ seriesIds WRITE setSeriesIds NOTIFY chartChanged)
     Q_PROPERTY(MarkerSource markerSource READ markerSource WRITE setMarkerSource NOTIFY chartChanged)
-    Q_PROPERTY(QList<QColor> colors READ colors WRITE setColors NOTIFY chartChanged)
+    // Line colours in series order (colour names or colour values).
+    Q_PROPERTY(QVariantList colors READ colorValues WRITE setColorValues NOTIFY chartChanged)
     // Drawn value = (raw + valueOffset) * valueScale, unless C++ set a transform of its own.
     Q_PROPERTY(double valueScale READ valueScale WRITE setValueScale NOTIFY chartChanged)
     Q_PROPERTY(double valueOffset READ valueOffset WRITE setValueOffset NOTIFY chartChanged)
@@ -78,6 +80,8 @@ public:
     void setMarkerSource(MarkerSource source);
     QList<QColor> colors() const { return m_colors; }
     void setColors(const QList<QColor> &colors);
+    QVariantList colorValues() const;
+    void setColorValues(const QVariantList &values);
     double valueScale() const { return m_valueScale; }
     void setValueScale(double v);
     double valueOffset() const { return m_valueOffset; }

@@ -144,7 +144,7 @@ void configureSurface(ChartSurfaceModel &surface, UniversalChartCoordinator &coo
         auto line = std::make_shared<FastLineRenderableSeries>();
         line->dataSeries = data;
         line->yAxisId = id;
-        if (i < chart.colors.size())
+        if (i < chart.colors.size() && chart.colors[i].isValid())
             line->strokeStyle = SolidPenStyle{chart.colors[i], float(chart.lineThickness), true};
         surface.renderableSeries.add(line);
     }
@@ -387,7 +387,8 @@ void updateChart(ChartSurfaceModel &surface, UniversalChartCoordinator &coordina
 
         // Colour and width on every pass, so a series swapped for another takes its colour.
         const SolidPenStyle old = line->strokeStyle.value_or(defaultSeriesStroke());
-        const QColor color = std::size_t(i) < chart.colors.size() ? chart.colors[std::size_t(i)] : old.color;
+        const bool given = std::size_t(i) < chart.colors.size() && chart.colors[std::size_t(i)].isValid();
+        const QColor color = given ? chart.colors[std::size_t(i)] : old.color;
         if (width != coordinator.lastLineThickness)
             restyled = true;
         line->strokeStyle = SolidPenStyle{color, width, true};
