@@ -623,6 +623,15 @@ private slots:
         (void)window.grabWindow();
         QCOMPARE(chart.updatePassCount(), 2);
         QCOMPARE(chart.frame().plotRect.isEmpty(), false);
+        QCOMPARE(chart.backgroundColor, QColor(Qt::white));
+
+        // A change of appearance restyles the surface in the next pass.
+        chart.setDarkAppearance(true);
+        (void)window.grabWindow();
+        QCOMPARE(chart.updatePassCount(), 3);
+        QCOMPARE(chart.backgroundColor, QColor(Qt::black));
+        QCOMPARE(chart.renderableSeriesAreaFillStyle.color, QColor(Qt::black));
+        QCOMPARE(chart.xAxes[0]->tickLabelStyle.textColor.rgb(), QColor(Qt::white).rgb());
     }
 };
 
