@@ -201,9 +201,15 @@ DoubleRange blendRange(const DoubleRange &current, const DoubleRange &target, co
 namespace {
 
 // Steps 4.5 to 4.9 of the pass for one series: the samples in the window as x and y.
+// Also gives the lowest and highest finite y (lo > hi when there is none).
 void buildSeriesPoints(const UniversalChartModel &chart, std::span<const DataBlock> series, double wS, double wE,
-                       double threshold, const GraphRules &rules, std::vector<double> &xs, std::vector<double> &ys)
+                       double threshold, const GraphRules &rules, std::vector<double> &xs, std::vector<double> &ys,
+                       double &lo, double &hi)
 {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    lo = low;
+    hi = high;
     xs.clear();
     ys.clear();
     const std::int64_t total = chart.totalTime;
@@ -267,8 +273,14 @@ void buildSeriesPoints(const UniversalChartModel &chart, std::span<const DataBlo
             y = (timeGap || wrapped) ? kNaN : transform(d.data);
             prevSweepX = x;
         }
-        if (rules.ecgLimits && std::isfinite(y) && (y > 100 || y < -30))
-            y = kNaN;
+        if (std::isfinite(y)) {
+            if (rules.ecgLimits && (y > 100 || y < -30)) {
+                y = kNaN;
+            } else {
+                low = y < low ? y : low;
+                high = y > high ? y : high;
+            }
+        }
         xs.push_back(x);
         ys.push_back(y);
         prevMs = t;
@@ -282,8 +294,12 @@ void buildSeriesPoints(const UniversalChartModel &chart, std::span<const DataBlo
                 if (std::isfinite(v))
                     v -= base;
             }
+            low -= base;
+            high -= base;
         }
     }
+    lo = low;
+    hi = high;
 }
 
 void drawRPeaks(ChartSurfaceModel &surface, const UniversalChartModel &chart)
@@ -402,18 +418,11 @@ void updateChart(ChartSurfaceModel &surface, UniversalChartCoordinator &coordina
         const double threshold = std::size_t(i) < chart.seriesGapThresholds.size() && chart.seriesGapThresholds[std::size_t(i)]
                                      ? *chart.seriesGapThresholds[std::size_t(i)]
                                      : rules.gapThreshold;
-        buildSeriesPoints(chart, series, wS, wE, threshold, rules, xs, ys);
+        // 10. Target range from the finite values (found while building the points).
+        double lo = 0, hi = 0;
+        buildSeriesPoints(chart, series, wS, wE, threshold, rules, xs, ys, lo, hi);
         if (xs.empty())
             continue;
-
-        // 10. Target range from the finite values.
-        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-        for (double v : ys) {
-            if (std::isfinite(v)) {
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
-            }
-        }
         data.append(std::move(xs), std::move(ys));
         if (!(hi >= lo) || hi - lo <= 0.0001)
             continue;
