@@ -36,6 +36,8 @@ UniversalChart::UniversalChart(QQuickItem *parent) : ChartSurface(parent)
 
 UniversalChart::~UniversalChart()
 {
+    // Left suspended: an item on its way out asks for no more frames.
+    suspendUpdates();
     dismantleSurface(*this);
 }
 
