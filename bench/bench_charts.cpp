@@ -88,6 +88,9 @@ std::unique_ptr<Chart> movingChart(const QString &graph, std::size_t points, std
 void runFrames(benchmark::State &state, std::vector<std::unique_ptr<Chart>> &charts)
 {
     double now = 1'700'000'000.0;
+    // The first frame sets the surfaces up and allocates their buffers; live frames reuse them.
+    for (auto &c : charts)
+        c->frame(now);
     for (auto _ : state) {
         now += 1.0 / 30;
         for (auto &c : charts)
