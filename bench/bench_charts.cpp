@@ -1,0 +1,175 @@
+// Cost of one chart frame on the main thread: the update pass of every chart on a screen plus
+// the geometry the layer builds from it (reduction, triangles, labels), without the GPU upload.
+
+#include "ChartGeometry.h"
+#include "ChartSurface.h"
+#include "UniversalChartModel.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace qv;
+
+namespace {
+
+// A synthetic signal of n points, step ms apart, ending at `end`.
+std::vector<DataBlock> signal(std::size_t n, std::uint32_t step, std::uint32_t end, double amplitude, double phase)
+{
+    std::vector<DataBlock> out(n);
+    const std::uint32_t start = end - std::uint32_t(n - 1) * step;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = double(i) * step / 1000.0;
+        out[i] = DataBlock{start + std::uint32_t(i) * step,
+                           amplitude * (std::sin(t * 7.1 + phase) + 0.3 * std::sin(t * 53.0 + phase * 3))};
+    }
+    return out;
+}
+
+struct Chart
+{
+    std::vector<std::vector<DataBlock>> series;
+    UniversalChartModel model;
+    ChartSurfaceModel surface;
+    UniversalChartCoordinator coordinator;
+    QSizeF size;
+    ChartFrame geometry;
+    std::size_t vertices = 0;
+
+    void frame(double now)
+    {
+        model.data.assign(series.begin(), series.end());
+        {
+            UpdateSuspender batch(surface);
+            if (needsConfigure(surface, coordinator, model))
+                configureSurface(surface, coordinator, model, ChartPalette{});
+            updateChart(surface, coordinator, model, now);
+        }
+        buildChartFrame(geometry, surface, size, ChartSurface::measureText);
+        const ChartFrame &f = geometry;
+        vertices = f.plot.size() + f.background.size() + f.overlay.size();
+        benchmark::DoNotOptimize(f.plot.data());
+    }
+};
+
+std::unique_ptr<Chart> sweepChart(const QString &graph, int seriesCount, std::uint32_t end, QSizeF size)
+{
+    auto c = std::make_unique<Chart>();
+    // Worst case: the 120 s window, each series cut down to 12,000 points (one per 10 ms).
+    for (int i = 0; i < seriesCount; ++i)
+        c->series.push_back(signal(12000, 10, end, 1000.0 * (i + 1), i * 0.7));
+    c->model.graphID = graph;
+    c->model.movingGraphWindow = false;
+    c->model.totalTime = 120000;
+    c->model.colors = {Qt::red, Qt::green, Qt::blue};
+    c->model.yValueCalculation = [](double v) { return v / 1000.0; };
+    c->size = size;
+    return c;
+}
+
+std::unique_ptr<Chart> movingChart(const QString &graph, std::size_t points, std::uint32_t step, std::uint32_t end,
+                                   QSizeF size)
+{
+    auto c = std::make_unique<Chart>();
+    c->series.push_back(signal(points, step, end, 5.0, 0.3));
+    c->model.graphID = graph;
+    c->model.movingGraphWindow = true;
+    c->model.totalTime = 1200000; // the 20 min window
+    c->model.xscale = end - c->model.totalTime;
+    c->model.colors = {Qt::blue};
+    c->size = size;
+    return c;
+}
+
+void runFrames(benchmark::State &state, std::vector<std::unique_ptr<Chart>> &charts)
+{
+    double now = 1'700'000'000.0;
+    // The first frame sets the surfaces up and allocates their buffers; live frames reuse them.
+    for (auto &c : charts)
+        c->frame(now);
+    for (auto _ : state) {
+        now += 1.0 / 30;
+        for (auto &c : charts)
+            c->frame(now);
+    }
+    std::size_t vertices = 0, points = 0;
+    for (auto &c : charts) {
+        vertices += c->vertices;
+        for (const auto &s : c->series)
+            points += s.size();
+    }
+    state.counters["points"] = double(points);
+    state.counters["vertices"] = double(vertices);
+}
+
+} // namespace
+
+// The raw screen at its worst: 12 charts with 23 series of 12,000 points.
+static void BM_RawScreenWorstCase(benchmark::State &state)
+{
+    const std::uint32_t end = 3'600'000;
+    const QSizeF size(1000, 160);
+    const std::vector<std::pair<QString, int>> panes{{"ECG", 2}, {"Z0", 3}, {"V", 1}, {"SCL", 1}, {"a", 3},
+                                                     {"φ", 3},   {"g", 3},  {"P_Air", 1}, {"Elevation", 1},
+                                                     {"T", 3},   {"Tickdiff_ADC", 1}, {"battery", 1}};
+    std::vector<std::unique_ptr<Chart>> charts;
+    for (const auto &[graph, n] : panes)
+        charts.push_back(sweepChart(graph, n, end, size));
+    runFrames(state, charts);
+}
+BENCHMARK(BM_RawScreenWorstCase)->Unit(benchmark::kMillisecond);
+
+// The processed screen: one ECG sweep of 12,000 points and five moving charts of about 11,000.
+static void BM_ProcessedScreen(benchmark::State &state)
+{
+    const std::uint32_t end = 3'600'000;
+    const QSizeF size(1000, 200);
+    std::vector<std::unique_ptr<Chart>> charts;
+    charts.push_back(sweepChart("ECG", 1, end, size));
+    for (const char *graph : {"Breathing", "IBI", "HeartRate", "HRV", "SCL"})
+        charts.push_back(movingChart(graph, 11000, 100, end, size));
+    runFrames(state, charts);
+}
+BENCHMARK(BM_ProcessedScreen)->Unit(benchmark::kMillisecond);
+
+// 200 markers on one moving chart, 50 of them phase pairs making 50 bands.
+static void BM_MarkersAndBands(benchmark::State &state)
+{
+    const std::uint32_t end = 3'600'000;
+    auto chart = movingChart("HeartRate", 11000, 100, end, QSizeF(1000, 200));
+    static std::vector<I_block> markers;
+    markers.clear();
+    const std::uint32_t start = chart->model.xscale;
+    for (int i = 0; i < 200; ++i) {
+        const std::uint32_t t = start + std::uint32_t(i) * 5900;
+        if (i < 100)
+            markers.push_back(I_block{t, QStringLiteral("Phase %1").arg(i / 2), i % 2});
+        else
+            markers.push_back(I_block{t, QStringLiteral("Marker %1").arg(i), 0});
+    }
+    chart->model.graphDataI = markers;
+    const ChartMarkerStyleLookup lookup = [](const QString &text) {
+        return ChartMarkerStyle{QColor(0, 120, 200), text.startsWith(QLatin1String("Phase"))};
+    };
+    setChartMarkerStyleLookup(lookup);
+    std::vector<std::unique_ptr<Chart>> charts;
+    charts.push_back(std::move(chart));
+    runFrames(state, charts);
+    state.counters["annotations"] = double(charts.front()->surface.annotations.count());
+    setChartMarkerStyleLookup({});
+}
+BENCHMARK(BM_MarkersAndBands)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

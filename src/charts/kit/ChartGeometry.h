@@ -1,0 +1,122 @@
+#pragma once
+
+// Turns a ChartSurfaceModel into what the scene graph draws: triangles with per-vertex colours
+// and positioned labels, in item pixels. Plain C++, so that tests check it without a window.
+//
+// Values are mapped to pixels relative to the visible range's origin in double precision before
+// they become floats, so millisecond detail survives at large device times. Each line series is
+// first reduced to the lowest and highest point per pixel column, so the vertex count follows
+// the plot width, not the number of samples.
+
+#include "ChartKit.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace qv {
+
+// Same layout as QSGGeometry::ColoredPoint2D; colours are premultiplied.
+struct ChartVertex
+{
+    // Left uninitialised on purpose: vertex buffers are sized first and then written.
+    ChartVertex() {}
+    ChartVertex(float px, float py, unsigned char cr, unsigned char cg, unsigned char cb, unsigned char ca)
+        : x(px), y(py), r(cr), g(cg), b(cb), a(ca)
+    {}
+    float x;
+    float y;
+    unsigned char r;
+    unsigned char g;
+    unsigned char b;
+    unsigned char a;
+};
+static_assert(sizeof(ChartVertex) == 12);
+
+struct ChartLabel
+{
+    QString text;
+    float fontSize = 10;
+    QColor color;
+    QRectF rect;          // item pixels
+    bool clipped = false; // drawn only inside the plot area (annotation labels)
+};
+
+struct ChartFrame
+{
+    QSizeF size;
+    QRectF plotRect;
+    std::vector<ChartVertex> background; // item background and plot-area fill
+    std::vector<ChartVertex> plot;       // grid, series and annotations; clipped to plotRect
+    std::vector<ChartVertex> overlay;    // plot-area border and axis ticks
+    std::vector<ChartLabel> labels;      // tick labels, then annotation labels
+};
+
+// Axis value to pixel: origin + (value - min) * scale, or origin - ... for an upward y axis.
+struct AxisMapping
+{
+    double min = 0;
+    double scale = 1;
+    double origin = 0;
+    bool upward = false;
+    double map(double v) const { return upward ? origin - (v - min) * scale : origin + (v - min) * scale; }
+};
+AxisMapping horizontalMapping(const DoubleRange &range, const QRectF &plot);
+AxisMapping verticalMapping(const DoubleRange &range, const QRectF &plot);
+
+// Pixel polylines, stored flat: polyline k is points[starts[k] .. starts[k+1]).
+struct Polylines
+{
+    std::vector<QPointF> points;
+    std::vector<std::size_t> starts;
+    std::size_t lineCount() const { return starts.size(); }
+    std::span<const QPointF> line(std::size_t k) const
+    {
+        const std::size_t b = starts[k];
+        const std::size_t e = k + 1 < starts.size() ? starts[k + 1] : points.size();
+        return {points.data() + b, e - b};
+    }
+};
+
+// Maps a series to pixels and keeps, per pixel column of [plotLeft, plotLeft + plotWidth) and per
+// run of rising x, its lowest and highest point in their original order. A non-finite x or y
+// ends the current polyline (a gap). Points left of the plot collapse into the last one before
+// it, points right of it into the first one after it, so lines still run to the edges.
+Polylines reduceSeries(std::span<const double> xs, std::span<const double> ys, const AxisMapping &mx,
+                       const AxisMapping &my, double plotLeft, double plotWidth);
+
+// Cuts the segment a-b to the rectangle (Liang-Barsky). False when nothing of it is inside.
+bool clipSegment(QPointF &a, QPointF &b, const QRectF &rect);
+
+// Triangles of a polyline drawn with the pen; segments are first clipped to clipRect. Antialiased
+// pens get a one-pixel alpha fringe; widths below one pixel draw one pixel at reduced alpha.
+void strokePolylines(std::vector<ChartVertex> &out, const Polylines &lines, const SolidPenStyle &pen,
+                     const QRectF &clipRect);
+void fillRect(std::vector<ChartVertex> &out, const QRectF &rect, const QColor &color);
+
+struct TickSet
+{
+    double majorStep = 0;
+    double minorStep = 0;
+    std::vector<double> major;
+    std::vector<double> minor; // excluding the major positions
+};
+// Round-number ticks (1, 2 or 5 times a power of ten) at least minSpacing pixels apart.
+TickSet computeTicks(const DoubleRange &range, double pixels, double minSpacing);
+
+using TextMeasure = std::function<QSizeF(const QString &text, float fontSize)>;
+// A width estimate without fonts, for tests.
+QSizeF approximateTextSize(const QString &text, float fontSize);
+
+ChartFrame buildChartFrame(const ChartSurfaceModel &model, const QSizeF &size,
+                           const TextMeasure &measure = approximateTextSize);
+// The same into an existing frame, reusing its buffers.
+void buildChartFrame(ChartFrame &frame, const ChartSurfaceModel &model, const QSizeF &size,
+                     const TextMeasure &measure = approximateTextSize);
+
+} // namespace qv

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ChartGeometry.h"
+#include "ChartKit.h"
+
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace qv {
+
+// A chart on the Qt Quick scene graph: draws its ChartSurfaceModel (axes, series, annotations)
+// with vertex-coloured triangles, the plot content clipped to the plot area, and labels from a
+// texture cache. A redraw request computes the geometry once in the polish step of the next
+// frame, however many changes came before it.
+class ChartSurface : public QQuickItem, public ChartSurfaceModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit ChartSurface(QQuickItem *parent = nullptr);
+    ~ChartSurface() override;
+
+    // The geometry of the last polish (for tests and benchmarks).
+    const ChartFrame &frame() const { return m_frame; }
+    // Label sizes in the font the surface draws with.
+    static QSizeF measureText(const QString &text, float fontSize);
+
+protected:
+    void redrawRequested() override;
+    void updatePolish() override;
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    ChartFrame m_frame;
+    bool m_frameDirty = true;
+};
+
+} // namespace qv

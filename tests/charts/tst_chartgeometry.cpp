@@ -1,0 +1,364 @@
+#include "ChartGeometry.h"
+#include "ChartKit.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace qv;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// x in [0, 100] onto pixels [0, 100); y in [0, 100] onto pixels [100, 0].
+AxisMapping mx() { return horizontalMapping(DoubleRange(0, 100), QRectF(0, 0, 100, 100)); }
+AxisMapping my() { return verticalMapping(DoubleRange(0, 100), QRectF(0, 0, 100, 100)); }
+
+std::shared_ptr<NumericAxis> axis(const QString &id, DoubleRange r)
+{
+    auto a = std::make_shared<NumericAxis>();
+    a->axisId = id;
+    a->visibleRange = r;
+    return a;
+}
+
+bool allInside(const std::vector<ChartVertex> &v, const QRectF &r, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < v.size(); ++i) {
+        if (v[i].x < r.left() - 1e-3 || v[i].x > r.right() + 1e-3 || v[i].y < r.top() - 1e-3 || v[i].y > r.bottom() + 1e-3)
+            return false;
+    }
+    return true;
+}
+
+class RecordingModel : public ChartSurfaceModel
+{
+public:
+    int redraws = 0;
+
+protected:
+    void redrawRequested() override { ++redraws; }
+};
+
+} // namespace
+
+class TestChartGeometry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void gapsBreakTheLine_data()
+    {
+        QTest::addColumn<QList<double>>("ys");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("no gap") << QList<double>{1, 2, 3, 4, 5, 6} << 1;
+        QTest::newRow("one gap") << QList<double>{1, 2, NaN, 4, 5, 6} << 2;
+        QTest::newRow("infinity is a gap") << QList<double>{1, 2, INFINITY, 4, 5, 6} << 2;
+        QTest::newRow("lone points between gaps draw nothing") << QList<double>{1, NaN, 3, NaN, 5, 6} << 1;
+        QTest::newRow("all gaps") << QList<double>{NaN, NaN, NaN} << 0;
+    }
+    void gapsBreakTheLine()
+    {
+        QFETCH(QList<double>, ys);
+        QFETCH(int, lines);
+        std::vector<double> x, y(ys.begin(), ys.end());
+        for (std::size_t i = 0; i < y.size(); ++i)
+            x.push_back(10.0 * double(i));
+        const Polylines p = reduceSeries(x, y, mx(), my(), 0, 100);
+        QCOMPARE(int(p.lineCount()), lines);
+        for (std::size_t k = 0; k < p.lineCount(); ++k)
+            QVERIFY(p.line(k).size() >= 2);
+    }
+
+    void gapEndsLineBeforeAndResumesAfter()
+    {
+        const std::vector<double> x{0, 10, 20, 30, 40};
+        const std::vector<double> y{5, 6, NaN, 8, 9};
+        const Polylines p = reduceSeries(x, y, mx(), my(), 0, 100);
+        QCOMPARE(int(p.lineCount()), 2);
+        QCOMPARE(p.line(0).back().x(), 10.0);
+        QCOMPARE(p.line(1).front().x(), 30.0);
+    }
+
+    void eachColumnKeepsItsExtremes()
+    {
+        // 2,000 samples over 100 pixel columns: 20 per column.
+        std::vector<double> x, y;
+        for (int i = 0; i < 2000; ++i) {
+            x.push_back(i * 0.05);
+            y.push_back(50 + 40 * std::sin(i * 0.7));
+        }
+        const Polylines p = reduceSeries(x, y, mx(), my(), 0, 100);
+        QCOMPARE(int(p.lineCount()), 1);
+        QVERIFY(p.points.size() <= 200);
+        for (int col = 0; col < 100; ++col) {
+            double lo = 1e9, hi = -1e9;
+            for (int i = col * 20; i < col * 20 + 20; ++i) {
+                lo = std::min(lo, y[i]);
+                hi = std::max(hi, y[i]);
+            }
+            double keptLo = 1e9, keptHi = -1e9;
+            int kept = 0;
+            for (const QPointF &pt : p.points) {
+                if (int(std::floor(pt.x())) != col)
+                    continue;
+                ++kept;
+                const double v = 100 - pt.y();
+                keptLo = std::min(keptLo, v);
+                keptHi = std::max(keptHi, v);
+            }
+            QCOMPARE(kept, 2);
+            QVERIFY(std::abs(keptLo - lo) < 1e-9);
+            QVERIFY(std::abs(keptHi - hi) < 1e-9);
+        }
+    }
+
+    void extremesKeepTheirOrder()
+    {
+        // In one column the maximum comes first, then the minimum.
+        const std::vector<double> x{0.1, 0.2, 0.3, 0.4};
+        const std::vector<double> y{50, 90, 10, 50};
+        const Polylines p = reduceSeries(x, y, mx(), my(), 0, 100);
+        // One column alone makes one two-point line: max then min.
+        QCOMPARE(int(p.lineCount()), 1);
+        QCOMPARE(p.points.size(), std::size_t(2));
+        QCOMPARE(100 - p.points[0].y(), 90.0);
+        QCOMPARE(100 - p.points[1].y(), 10.0);
+    }
+
+    void pointsOutsideTheRangeCollapseToTheEdgeNeighbours()
+    {
+        std::vector<double> x, y;
+        for (int i = -50; i <= 150; ++i) {
+            x.push_back(i);
+            y.push_back(i == -1 ? 77 : (i == 101 ? 33 : 50));
+        }
+        const Polylines p = reduceSeries(x, y, mx(), my(), 0, 100);
+        QCOMPARE(int(p.lineCount()), 1);
+        QCOMPARE(p.points.front().x(), -1.0); // the last one left of the plot
+        QCOMPARE(100 - p.points.front().y(), 77.0);
+        QCOMPARE(p.points.back().x(), 100.0); // the first one right of it (x 100 is the right edge)
+        QVERIFY(p.points.size() < 210);
+    }
+
+    void aStepBackInXStaysJoined()
+    {
+        // A sweep display writing over its start: x drops from 90 to 5 without a gap value.
+        const std::vector<double> x{80, 90, 5, 15};
+        const std::vector<double> y{10, 20, 30, 40};
+        const Polylines p = reduceSeries(x, y, mx(), my(), 0, 100);
+        QCOMPARE(int(p.lineCount()), 1);
+        QCOMPARE(p.points.size(), std::size_t(4));
+        QCOMPARE(p.points[2].x(), 5.0);
+    }
+
+    void vertexCountFollowsThePlotWidth()
+    {
+        std::vector<double> x, y;
+        for (int i = 0; i < 12000; ++i) {
+            x.push_back(i / 120.0);
+            y.push_back(50 + 45 * std::sin(i * 0.31));
+        }
+        const Polylines p = reduceSeries(x, y, mx(), my(), 0, 100);
+        QVERIFY(p.points.size() <= 2 * 100 + 2);
+        std::vector<ChartVertex> v;
+        strokePolylines(v, p, SolidPenStyle{Qt::red, 2.0f, true}, QRectF(0, 0, 100, 100));
+        QVERIFY(v.size() <= 18 * p.points.size());
+        QVERIFY(!v.empty());
+    }
+
+    void clipSegment_data()
+    {
+        QTest::addColumn<QPointF>("a");
+        QTest::addColumn<QPointF>("b");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QPointF>("ca");
+        QTest::addColumn<QPointF>("cb");
+        QTest::newRow("inside") << QPointF(1, 1) << QPointF(9, 9) << true << QPointF(1, 1) << QPointF(9, 9);
+        QTest::newRow("crosses left") << QPointF(-10, 5) << QPointF(5, 5) << true << QPointF(0, 5) << QPointF(5, 5);
+        QTest::newRow("crosses both") << QPointF(-10, 5) << QPointF(20, 5) << true << QPointF(0, 5) << QPointF(10, 5);
+        QTest::newRow("above") << QPointF(1, -5) << QPointF(9, -1) << false << QPointF() << QPointF();
+        QTest::newRow("huge value") << QPointF(5, -1e12) << QPointF(5, 1e12) << true << QPointF(5, 0) << QPointF(5, 10);
+    }
+    void clipSegment()
+    {
+        QFETCH(QPointF, a);
+        QFETCH(QPointF, b);
+        QFETCH(bool, visible);
+        const QRectF r(0, 0, 10, 10);
+        QCOMPARE(qv::clipSegment(a, b, r), visible);
+        if (visible) {
+            QFETCH(QPointF, ca);
+            QFETCH(QPointF, cb);
+            QVERIFY(std::abs(a.x() - ca.x()) < 1e-9 && std::abs(a.y() - ca.y()) < 1e-9);
+            QVERIFY(std::abs(b.x() - cb.x()) < 1e-9 && std::abs(b.y() - cb.y()) < 1e-9);
+        }
+    }
+
+    void largeTimesKeepMillisecondDetail()
+    {
+        // Device times near 4e6 s: two samples 1 ms apart still land on different pixels.
+        const double t0 = 4'000'000.0;
+        const AxisMapping m = horizontalMapping(DoubleRange(t0, t0 + 0.1), QRectF(0, 0, 1000, 100));
+        const std::vector<double> x{t0 + 0.050, t0 + 0.051};
+        const std::vector<double> y{10, 90};
+        const Polylines p = reduceSeries(x, y, m, my(), 0, 1000);
+        QCOMPARE(int(p.lineCount()), 1);
+        std::vector<ChartVertex> v;
+        strokePolylines(v, p, SolidPenStyle{Qt::red, 1.0f, false}, QRectF(0, 0, 1000, 100));
+        float lo = 1e9f, hi = -1e9f;
+        for (const auto &vx : v) {
+            lo = std::min(lo, vx.x);
+            hi = std::max(hi, vx.x);
+        }
+        QVERIFY(lo > 498 && lo < 501);
+        QVERIFY(hi > 509 && hi < 512);
+    }
+
+    void ticksAreRoundNumbers_data()
+    {
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("first");
+        QTest::newRow("0..10") << 0.0 << 10.0 << 2.0 << 0.0;
+        QTest::newRow("-4..14") << -4.0 << 14.0 << 5.0 << 0.0;
+        QTest::newRow("small") << 0.0011 << 0.0019 << 0.0002 << 0.0012;
+    }
+    void ticksAreRoundNumbers()
+    {
+        QFETCH(double, min);
+        QFETCH(double, max);
+        QFETCH(double, step);
+        QFETCH(double, first);
+        const TickSet t = computeTicks(DoubleRange(min, max), 100, 20);
+        QVERIFY(std::abs(t.majorStep - step) < step * 1e-9);
+        QVERIFY(!t.major.empty());
+        QVERIFY(std::abs(t.major.front() - first) < step * 1e-6);
+        QVERIFY(computeTicks(DoubleRange(5, 5), 100, 20).major.empty());
+    }
+
+    void defaultLabelsHaveTheDecimalsOfTheStep()
+    {
+        QCOMPARE(defaultNumericLabel(2, 1), QStringLiteral("2"));
+        QCOMPARE(defaultNumericLabel(0.5, 0.5), QStringLiteral("0.5"));
+        QCOMPARE(defaultNumericLabel(1e-17, 0.2), QStringLiteral("0.0"));
+        QCOMPARE(defaultNumericLabel(0.0012, 0.0002), QStringLiteral("0.0012"));
+    }
+
+    void fifoKeepsTheNewestPoints()
+    {
+        XyDataSeries s;
+        s.fifoCapacity = 3;
+        const std::vector<double> x{1, 2, 3, 4, 5}, y{10, 20, 30, 40, 50};
+        s.append(x, y);
+        QCOMPARE(s.count(), std::size_t(3));
+        QCOMPARE(s.xValues().front(), 3.0);
+        QCOMPARE(s.yValues().back(), 50.0);
+    }
+
+    void oneRedrawPerBatch()
+    {
+        RecordingModel m;
+        m.xAxes.add(axis(QString(), DoubleRange(0, 1)));
+        QCOMPARE(m.redraws, 1);
+        UpdateSuspender::usingWithSuspendable(m, [&] {
+            m.yAxes.add(axis("0", DoubleRange(0, 1)));
+            m.yAxes.add(axis("1", DoubleRange(0, 1)));
+            m.annotations.add(std::make_shared<BoxAnnotation>());
+            m.annotations.clear();
+            QCOMPARE(m.redraws, 1);
+        });
+        QCOMPARE(m.redraws, 2);
+        QCOMPARE(m.redrawRequests(), 2);
+    }
+
+    void contentIsClippedToThePlotArea()
+    {
+        ChartSurfaceModel m;
+        m.xAxes.add(axis(QString(), DoubleRange(0, 10)));
+        m.yAxes.add(axis("0", DoubleRange(-1, 1)));
+        // No grid, so that the plot layer holds only what is added below.
+        m.xAxes[0]->drawMajorGridLines = m.xAxes[0]->drawMinorGridLines = false;
+        auto box = std::make_shared<BoxAnnotation>();
+        box->yAxisId = "0";
+        box->x1 = -5;
+        box->x2 = 20;
+        box->y1 = -1e6;
+        box->y2 = 1e6;
+        box->fillBrush = SolidBrushStyle{QColor(0, 0, 255, 40)};
+        m.annotations.add(box);
+        const ChartFrame f = buildChartFrame(m, QSizeF(300, 200));
+        QVERIFY(f.plotRect.width() > 200 && f.plotRect.height() > 150);
+        QVERIFY(!f.plot.empty());
+        QVERIFY(allInside(f.plot, f.plotRect.adjusted(-1, -1, 1, 1)));
+
+        // A line far outside the y range: its segments are cut near the plot area.
+        auto data = std::make_shared<XyDataSeries>();
+        const std::vector<double> x{0, 5, 10}, y{0, 1e9, 0};
+        data->append(x, y);
+        auto line = std::make_shared<FastLineRenderableSeries>();
+        line->dataSeries = data;
+        line->yAxisId = "0";
+        m.annotations.clear();
+        m.renderableSeries.add(line);
+        const ChartFrame g = buildChartFrame(m, QSizeF(300, 200));
+        QVERIFY(!g.plot.empty());
+        QVERIFY(allInside(g.plot, g.plotRect.adjusted(-5, -5, 5, 5)));
+    }
+
+    void labelsOfAnnotationsAreClippedAndTicksAreNot()
+    {
+        ChartSurfaceModel m;
+        m.xAxes.add(axis(QString(), DoubleRange(0, 10)));
+        m.yAxes.add(axis("0", DoubleRange(0, 1)));
+        auto line = std::make_shared<VerticalLineAnnotation>();
+        line->yAxisId = "0";
+        line->x1 = 5;
+        line->annotationLabels.push_back(AnnotationLabel{"Start", FontStyle{10, Qt::red}, LabelPlacement::TopRight});
+        m.annotations.add(line);
+        auto hidden = std::make_shared<VerticalLineAnnotation>();
+        hidden->yAxisId = "0";
+        hidden->x1 = 50; // right of the window
+        hidden->annotationLabels.push_back(AnnotationLabel{"Later", FontStyle{10, Qt::red}, LabelPlacement::TopRight});
+        m.annotations.add(hidden);
+        const ChartFrame f = buildChartFrame(m, QSizeF(300, 200));
+        int marker = 0, ticks = 0;
+        for (const auto &l : f.labels) {
+            if (l.clipped) {
+                ++marker;
+                QCOMPARE(l.text, QStringLiteral("Start"));
+                QVERIFY(l.rect.left() > f.plotRect.center().x());
+            } else {
+                ++ticks;
+            }
+        }
+        QCOMPARE(marker, 1);
+        QVERIFY(ticks >= 4);
+    }
+
+    void yAxesAlternateSides()
+    {
+        ChartSurfaceModel m;
+        m.xAxes.add(axis(QString(), DoubleRange(0, 10)));
+        auto a0 = axis("0", DoubleRange(0, 1));
+        a0->axisAlignment = AxisAlignment::Left;
+        auto a1 = axis("1", DoubleRange(0, 1000));
+        a1->axisAlignment = AxisAlignment::Right;
+        m.yAxes.add(a0);
+        m.yAxes.add(a1);
+        const ChartFrame f = buildChartFrame(m, QSizeF(300, 200));
+        bool left = false, right = false;
+        for (const auto &l : f.labels) {
+            if (l.rect.right() <= f.plotRect.left())
+                left = true;
+            if (l.rect.left() >= f.plotRect.right())
+                right = true;
+        }
+        QVERIFY(left && right);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChartGeometry)
+#include "tst_chartgeometry.moc"

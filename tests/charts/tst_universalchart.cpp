@@ -1,0 +1,648 @@
+#include "UniversalChart.h"
+#include "UniversalChartModel.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <cmath>
+#include <ctime>
+#include <deque>
+#include <limits>
+
+using namespace qv;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+std::vector<DataBlock> samples(std::initializer_list<std::pair<std::uint32_t, double>> points)
+{
+    std::vector<DataBlock> out;
+    for (const auto &[t, v] : points)
+        out.push_back(DataBlock{t, v});
+    return out;
+}
+
+// Evenly spaced samples from..to (inclusive) every step ms, all with one value.
+std::vector<DataBlock> ramp(std::uint32_t from, std::uint32_t to, std::uint32_t step, double value)
+{
+    std::vector<DataBlock> out;
+    for (std::uint32_t t = from; t <= to; t += step)
+        out.push_back(DataBlock{t, value});
+    return out;
+}
+
+// A chart value with one series and the panes' smoothing arguments.
+UniversalChartModel chartOf(const QString &graph, bool moving, std::uint32_t xscale, std::uint32_t total,
+                            const std::vector<std::vector<DataBlock>> &series)
+{
+    UniversalChartModel m;
+    m.graphID = graph;
+    m.movingGraphWindow = moving;
+    m.xscale = xscale;
+    m.totalTime = total;
+    // The model holds views: keep the samples for the whole run.
+    static std::deque<std::vector<DataBlock>> kept;
+    for (const auto &s : series) {
+        kept.push_back(s);
+        m.data.emplace_back(kept.back());
+    }
+    return m;
+}
+
+// One surface and its coordinator, driven like the item drives them.
+struct Harness
+{
+    ChartSurfaceModel surface;
+    UniversalChartCoordinator coordinator;
+    double now = 1'700'000'000.0;
+
+    void pass(const UniversalChartModel &m, const ChartMarkerStyleLookup &lookup = chartMarkerStyleLookup())
+    {
+        UpdateSuspender batch(surface);
+        if (needsConfigure(surface, coordinator, m))
+            configureSurface(surface, coordinator, m, ChartPalette{});
+        updateChart(surface, coordinator, m, now, lookup);
+    }
+    const XyDataSeries &data(std::size_t i) const { return *surface.renderableSeries[i]->dataSeries; }
+    DoubleRange yRange(std::size_t i) const { return surface.yAxes[i]->visibleRange; }
+    const FastLineRenderableSeries *line(std::size_t i) const
+    {
+        return dynamic_cast<const FastLineRenderableSeries *>(surface.renderableSeries[i]);
+    }
+};
+
+bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || std::abs(a - b) < 1e-9; }
+
+bool sameRange(DoubleRange a, DoubleRange b, double tol = 1e-9)
+{
+    return std::abs(a.min - b.min) < tol && std::abs(a.max - b.max) < tol;
+}
+
+QString show(const std::vector<double> &v)
+{
+    QStringList parts;
+    for (double d : v)
+        parts << QString::number(d);
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestUniversalChart : public QObject
+{
+    Q_OBJECT
+private slots:
+    // --- windows, gaps and value rules -----------------------------------------------------
+
+    void movingWindowKeepsBackfillAndFrontfill()
+    {
+        Harness h;
+        const auto s = samples({{98740, 1}, {98750, 2}, {110000, 3}, {130250, 4}, {130260, 5}});
+        auto m = chartOf("Z0", true, 100000, 30000, {s});
+        h.pass(m);
+        const auto &x = h.data(0).xValues();
+        QCOMPARE(x.size(), std::size_t(3));
+        QCOMPARE(x.front(), 98.75);
+        QCOMPARE(x.back(), 130.25);
+        QCOMPARE(h.surface.xAxes[0]->visibleRange, DoubleRange(100, 130));
+    }
+
+    void gapBreaking_data()
+    {
+        QTest::addColumn<QString>("graph");
+        QTest::addColumn<bool>("gap");
+        QTest::newRow("ECG breaks at 0.2 s") << "ECG" << true;
+        QTest::newRow("Breathing breaks at 0.2 s") << "Breathing" << true;
+        QTest::newRow("battery does not") << "battery" << false;
+        QTest::newRow("other graphs at 0.5 s: no") << "Z0" << false;
+    }
+    void gapBreaking()
+    {
+        QFETCH(QString, graph);
+        QFETCH(bool, gap);
+        // Samples every 10 ms with one 200 ms hole between 1100 and 1300.
+        auto s = ramp(1000, 1100, 10, 1.0);
+        const auto after = ramp(1300, 1400, 10, 1.0);
+        s.insert(s.end(), after.begin(), after.end());
+        Harness h;
+        h.pass(chartOf(graph, true, 0, 5000, {s}));
+        const auto &y = h.data(0).yValues();
+        QCOMPARE(y.size(), s.size());
+        const std::size_t firstAfter = 11;
+        QCOMPARE(std::isnan(y[firstAfter]), gap);
+        QVERIFY(!std::isnan(y[firstAfter + 1]));
+        QVERIFY(!std::isnan(y[firstAfter - 1]));
+    }
+
+    void sweepWrapsAtTheWindowLength()
+    {
+        Harness h;
+        h.pass(chartOf("Z0", false, 0, 5000, {samples({{4980, 1}, {4990, 2}, {5010, 3}, {5020, 4}})}));
+        const auto &x = h.data(0).xValues();
+        const auto &y = h.data(0).yValues();
+        QVERIFY2(same(x[1], 4.99) && same(x[2], 0.01), qPrintable(show(x)));
+        QVERIFY(!std::isnan(y[1]));
+        QVERIFY(std::isnan(y[2])); // the sweep wrapped
+        QVERIFY(!std::isnan(y[3]));
+        QCOMPARE(h.surface.xAxes[0]->visibleRange, DoubleRange(0, 5));
+    }
+
+    void sweepKeepsTheLastWindow()
+    {
+        Harness h;
+        h.pass(chartOf("Z0", false, 0, 5000, {ramp(0, 12000, 100, 1.0)}));
+        const auto &x = h.data(0).xValues();
+        QCOMPARE(x.size(), std::size_t(51)); // 7000 ms .. 12000 ms
+    }
+
+    void firstSampleAtTimeZeroIsNotBroken()
+    {
+        Harness h;
+        h.pass(chartOf("Z0", false, 0, 5000, {samples({{0, 1}, {10, 2}, {20, 3}})}));
+        const auto &y = h.data(0).yValues();
+        QVERIFY2(!std::isnan(y[0]) && !std::isnan(y[1]) && !std::isnan(y[2]), qPrintable(show(y)));
+    }
+
+    void ecgValueLimits()
+    {
+        Harness h;
+        h.pass(chartOf("ECG", true, 0, 5000, {samples({{1000, 120}, {1010, -40}, {1020, 100}, {1030, -30}, {1040, 5}})}));
+        const auto &y = h.data(0).yValues();
+        QVERIFY2(std::isnan(y[0]) && std::isnan(y[1]), qPrintable(show(y)));
+        QCOMPARE(y[2], 100.0);
+        QCOMPARE(y[3], -30.0);
+    }
+
+    void ibiZerosAreGapsInMovingWindows()
+    {
+        const auto s = samples({{1000, 800}, {2000, 0}, {3000, 850}});
+        Harness moving;
+        moving.pass(chartOf("IBI", true, 0, 60000, {s}));
+        const auto &y = moving.data(0).yValues();
+        QVERIFY2(same(y[0], 800) && std::isnan(y[1]) && same(y[2], 850), qPrintable(show(y)));
+        Harness sweep;
+        sweep.pass(chartOf("IBI", false, 0, 60000, {s}));
+        QCOMPARE(sweep.data(0).yValues()[1], 0.0);
+    }
+
+    void relativeGraphs_data()
+    {
+        QTest::addColumn<QString>("graph");
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("Elevation") << "Elevation" << true;
+        QTest::newRow("elevation") << "elevation" << true;
+        QTest::newRow("Relative Altitude") << "Relative Altitude" << true;
+        QTest::newRow("P_Air") << "P_Air" << false;
+    }
+    void relativeGraphs()
+    {
+        QFETCH(QString, graph);
+        QFETCH(bool, relative);
+        Harness h;
+        h.pass(chartOf(graph, true, 0, 60000, {samples({{1000, NaN}, {1100, 12}, {1200, 13}, {1300, 11}})}));
+        const auto &y = h.data(0).yValues();
+        if (relative)
+            QVERIFY2(same(y[1], 0) && same(y[2], 1) && same(y[3], -1), qPrintable(show(y)));
+        else
+            QVERIFY2(same(y[1], 12) && same(y[2], 13) && same(y[3], 11), qPrintable(show(y)));
+    }
+
+    void nonFiniteTransformDrawsTheRawValueInMovingMode()
+    {
+        auto m = chartOf("Z0", true, 0, 5000, {samples({{1000, 0}, {1010, 2}})});
+        m.yValueCalculation = [](double v) { return 1.0 / v; };
+        Harness h;
+        h.pass(m);
+        QCOMPARE(h.data(0).yValues()[0], 0.0);
+        QCOMPARE(h.data(0).yValues()[1], 0.5);
+        m.movingGraphWindow = false;
+        h.pass(m);
+        QVERIFY(std::isinf(h.data(0).yValues()[0]) || std::isnan(h.data(0).yValues()[0]));
+    }
+
+    // --- y-range smoothing --------------------------------------------------------------
+
+    void yRangeSmoothingAcrossPasses_data()
+    {
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::addColumn<DoubleRange>("expected");
+        QTest::newRow("expands: blend with 0.5 outwards") << 0.0 << 20.0 << DoubleRange(-6, 21);
+        QTest::newRow("shrinks: blend with 0.05 inwards") << 1.0 << 9.0 << DoubleRange(-3.91, 13.91);
+        QTest::newRow("far away: jumps") << 1000.0 << 1010.0 << DoubleRange(996, 1014);
+        QTest::newRow("much wider: jumps") << 0.0 << 100.0 << DoubleRange(-40, 140);
+    }
+    void yRangeSmoothingAcrossPasses()
+    {
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        QFETCH(DoubleRange, expected);
+        Harness h;
+        const auto first = samples({{1000, 0}, {1100, 10}});
+        h.pass(chartOf("Z0", true, 0, 5000, {first}));
+        // The first pass is a reset pass: the axis shows the padded data range at once.
+        QCOMPARE(h.yRange(0), DoubleRange(-4, 14));
+        const auto second = samples({{1000, lo}, {1100, hi}});
+        h.pass(chartOf("Z0", true, 0, 5000, {second}));
+        QVERIFY2(sameRange(h.yRange(0), expected, 1e-9), qPrintable(QStringLiteral("%1 %2").arg(h.yRange(0).min).arg(h.yRange(0).max)));
+    }
+
+    void shrinkingSnapsToTheTargetAtLast()
+    {
+        Harness h;
+        h.pass(chartOf("Z0", true, 0, 5000, {samples({{1000, 0}, {1100, 10}})}));
+        const auto narrow = samples({{1000, 1}, {1100, 9}});
+        const DoubleRange target(-2.2, 12.2);
+        int passes = 0;
+        while (!sameRange(h.yRange(0), target, 1e-12) && passes < 1000) {
+            h.pass(chartOf("Z0", true, 0, 5000, {narrow}));
+            ++passes;
+        }
+        QVERIFY(passes > 10 && passes < 200);
+        QCOMPARE(h.coordinator.yTargetRanges.at("0"), target);
+    }
+
+    void resetTokenMakesTheAxisJump()
+    {
+        Harness h;
+        h.pass(chartOf("Z0", true, 0, 5000, {samples({{1000, 0}, {1100, 10}})}));
+        auto m = chartOf("Z0", true, 0, 5000, {samples({{1000, 0}, {1100, 20}})});
+        m.viewportResetToken = 1;
+        h.pass(m);
+        QCOMPARE(h.yRange(0), DoubleRange(-8, 28));
+        // A new graph id resets as well.
+        auto other = chartOf("Breathing", true, 0, 5000, {samples({{1000, 0}, {1100, 10}})});
+        other.viewportResetToken = 1;
+        h.pass(other);
+        QCOMPARE(h.yRange(0), DoubleRange(-4, 14));
+    }
+
+    void flatSeriesKeepsTheAxisRange()
+    {
+        Harness h;
+        h.pass(chartOf("Z0", true, 0, 5000, {samples({{1000, 5}, {1100, 5}, {1200, 5}})}));
+        QCOMPARE(h.yRange(0), DoubleRange(0, 200));
+        QCOMPARE(h.data(0).count(), std::size_t(3));
+    }
+
+    void rangesOfVanishedAxesAreDropped()
+    {
+        Harness h;
+        const auto a = samples({{1000, 0}, {1100, 10}});
+        h.pass(chartOf("Z0", true, 0, 5000, {a, a}));
+        QCOMPARE(h.coordinator.yDisplayRanges.size(), std::size_t(2));
+        h.pass(chartOf("Z0", true, 0, 5000, {a}));
+        QCOMPARE(h.coordinator.yDisplayRanges.size(), std::size_t(1));
+        QCOMPARE(h.surface.yAxes.count(), std::size_t(1));
+    }
+
+    void blendRangeMovesEachBoundWithItsAlpha()
+    {
+        UniversalChartModel m;
+        QCOMPARE(blendRange(DoubleRange(-4, 14), DoubleRange(-8, 28), m), DoubleRange(-6, 21));
+        QVERIFY(sameRange(blendRange(DoubleRange(-4, 14), DoubleRange(-2.2, 12.2), m), DoubleRange(-3.91, 13.91)));
+        // Within the snap tolerance the target itself comes back.
+        QCOMPARE(blendRange(DoubleRange(-2.201, 12.2), DoubleRange(-2.2, 12.2), m), DoubleRange(-2.2, 12.2));
+    }
+
+    // --- clock labels ---------------------------------------------------------------------
+
+    void clockLabelsFollowTheNewestSample()
+    {
+        Harness h;
+        h.now = 1'700'000'000.0; // 2023-11-14 22:13:20 UTC
+        h.pass(chartOf("HeartRate", true, 540000, 60000, {samples({{590000, 70}, {600000, 72}})}));
+        QVERIFY(h.coordinator.clockFormatter);
+        QCOMPARE(h.coordinator.clockFormatter->formatLabel(600), QStringLiteral("22:13:20"));
+        QCOMPARE(h.coordinator.clockFormatter->formatLabel(540), QStringLiteral("22:12:20"));
+        const double epoch = *h.coordinator.recordingStartEpoch;
+
+        // Half a second later with half a second more data: the epoch stays.
+        h.now += 0.5;
+        h.pass(chartOf("HeartRate", true, 540500, 60000, {samples({{590000, 70}, {600500, 72}})}));
+        QCOMPARE(*h.coordinator.recordingStartEpoch, epoch);
+        // Two seconds without new data: the labels move on.
+        h.now += 2.0;
+        h.pass(chartOf("HeartRate", true, 540500, 60000, {samples({{590000, 70}, {600500, 72}})}));
+        QCOMPARE(*h.coordinator.recordingStartEpoch, epoch + 2.0);
+        QCOMPARE(h.coordinator.clockFormatter->wallClockOffset, epoch + 2.0);
+    }
+
+    void clockEpochHysteresis_data()
+    {
+        QTest::addColumn<double>("drift");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("0.9 s stays") << 0.9 << false;
+        QTest::newRow("1.0 s stays") << 1.0 << false;
+        QTest::newRow("1.1 s moves") << 1.1 << true;
+        QTest::newRow("-1.1 s moves") << -1.1 << true;
+    }
+    void clockEpochHysteresis()
+    {
+        QFETCH(double, drift);
+        QFETCH(bool, moves);
+        Harness h;
+        const auto s = samples({{590000, 70}, {600000, 72}});
+        h.pass(chartOf("HeartRate", true, 540000, 60000, {s}));
+        const double epoch = *h.coordinator.recordingStartEpoch;
+        h.now += drift;
+        h.pass(chartOf("HeartRate", true, 540000, 60000, {s}));
+        QCOMPARE(*h.coordinator.recordingStartEpoch != epoch, moves);
+    }
+
+    void clockReferenceTimeWins()
+    {
+        Harness h;
+        auto m = chartOf("HeartRate", true, 540000, 60000, {samples({{590000, 70}, {600000, 72}})});
+        m.clockReferenceTime = 610000;
+        h.pass(m);
+        QCOMPARE(*h.coordinator.recordingStartEpoch, h.now - 610.0);
+        // No data and no reference: the epoch stays absent.
+        Harness empty;
+        empty.pass(chartOf("HeartRate", true, 0, 60000, {std::vector<DataBlock>{}}));
+        QVERIFY(!empty.coordinator.recordingStartEpoch);
+    }
+
+    void sweepModeHasNumericLabels()
+    {
+        Harness h;
+        h.pass(chartOf("ECG", false, 0, 5000, {ramp(0, 1000, 10, 1)}));
+        QVERIFY(!h.surface.xAxes[0]->labelProvider);
+        h.pass(chartOf("ECG", true, 0, 5000, {ramp(0, 1000, 10, 1)}));
+        QVERIFY(h.surface.xAxes[0]->labelProvider);
+    }
+
+    // --- R-peak overlay ---------------------------------------------------------------------
+
+    void rPeakOverlay_data()
+    {
+        QTest::addColumn<std::uint32_t>("sampleTime");
+        QTest::addColumn<double>("sampleValue");
+        QTest::addColumn<bool>("drawn");
+        QTest::addColumn<std::uint32_t>("total");
+        QTest::newRow("plausible sample at the peak") << 12340u << 10.0 << true << 2500u;
+        QTest::newRow("sample of another lap 2.5 s away") << 9840u << 10.0 << false << 2500u;
+        QTest::newRow("implausible value 80") << 12340u << 80.0 << false << 2500u;
+        QTest::newRow("sample in the next bucket") << 12352u << 10.0 << true << 2500u;
+        QTest::newRow("another lap 1999 ms away still counts") << 10346u << 10.0 << true << 2000u;
+        QTest::newRow("another lap 2000 ms away does not") << 10345u << 10.0 << false << 2000u;
+    }
+    void rPeakOverlay()
+    {
+        QFETCH(std::uint32_t, sampleTime);
+        QFETCH(double, sampleValue);
+        QFETCH(bool, drawn);
+        QFETCH(std::uint32_t, total);
+        // Sweep of 2.5 s: 9840 and 12340 share the bucket 1340.
+        const std::vector<DataBlock> ecg{DataBlock{sampleTime, sampleValue}};
+        const std::vector<IBII> peaks{IBII{12345, 800, 1500}};
+        auto m = chartOf("ECG", false, 0, total, {ecg});
+        m.rPeaks = peaks;
+        Harness h;
+        h.pass(m);
+        const XyDataSeries &marks = h.data(1);
+        QCOMPARE(marks.count(), std::size_t(drawn ? 1 : 0));
+        if (drawn) {
+            QCOMPARE(marks.xValues()[0], 12345 % total / 1000.0);
+            QCOMPARE(marks.yValues()[0], 1500.0);
+        }
+    }
+
+    void rPeaksAreDrawnThroughTheChartsTransform()
+    {
+        // Raw ECG divided by 10,000: a peak of 12,000 raw units sits at 1.2, on the curve.
+        std::vector<DataBlock> ecg;
+        for (std::uint32_t t = 10000; t < 12000; t += 2)
+            ecg.push_back(DataBlock{t, t == 11000 ? 12000.0 : 500.0});
+        const std::vector<IBII> peaks{IBII{11000, 800, 12000}};
+        auto m = chartOf("ECG", false, 0, 5000, {ecg});
+        m.yValueCalculation = [](double v) { return v / 10000; };
+        m.rPeaks = peaks;
+        Harness h;
+        h.pass(m);
+        QCOMPARE(h.data(1).count(), std::size_t(1));
+        QCOMPARE(h.data(1).yValues()[0], 1.2);
+    }
+
+    void rPeaksComeFromTheSnapshotOnly()
+    {
+        // The item reads the peaks of the snapshot it was given.
+        auto snap = std::make_shared<ChartRenderSnapshot>();
+        for (std::uint32_t t = 10000; t < 12000; t += 2)
+            snap->ecg1.push_back(DataBlock{t, 500});
+        snap->graphDataPeaks = {IBII{11000, 800, 12000}};
+        UniversalChart chart;
+        chart.setGraphID("ECG");
+        chart.setSeriesIds({"ecg1"});
+        chart.setSnapshot(SnapshotHandle(snap));
+        const UniversalChartModel m = chart.currentModel();
+        QCOMPARE(m.rPeaks.size(), std::size_t(1));
+        QCOMPARE(m.rPeaks[0].time, 11000u);
+        QCOMPARE(m.data[0].size(), snap->ecg1.size());
+    }
+
+    // --- mended faults ------------------------------------------------------------------------
+
+    void colourFollowsTheSeriesOnEveryPass()
+    {
+        Harness h;
+        auto m = chartOf("Z0", true, 0, 5000, {samples({{1000, 1}, {1100, 2}})});
+        m.colors = {Qt::red};
+        h.pass(m);
+        QCOMPARE(h.line(0)->strokeStyle->color, QColor(Qt::red));
+        m.colors = {Qt::blue}; // another signal in the same place
+        h.pass(m);
+        QCOMPARE(h.line(0)->strokeStyle->color, QColor(Qt::blue));
+    }
+
+    void windowModeChangeReconfigures()
+    {
+        Harness h;
+        const auto s = samples({{1000, 1}, {1100, 2}});
+        h.pass(chartOf("Z0", true, 0, 5000, {s}));
+        QVERIFY(!h.data(0).fifoCapacity);
+        QVERIFY(h.surface.xAxes[0]->labelProvider);
+        h.pass(chartOf("Z0", false, 0, 5000, {s}));
+        QCOMPARE(h.data(0).fifoCapacity.value_or(0), std::size_t(20000));
+        QVERIFY(!h.surface.xAxes[0]->labelProvider);
+    }
+
+    void beatSeriesHaveTheirOwnGapThreshold()
+    {
+        // Beats 0.8 s apart drawn on the ECG chart, whose own threshold is 0.15 s.
+        const auto beats = samples({{1000, 1.2}, {1800, 1.25}, {2600, 1.1}});
+        auto m = chartOf("ECG", true, 0, 5000, {beats});
+        Harness plain;
+        plain.pass(m);
+        QVERIFY(std::isnan(plain.data(0).yValues()[1]));
+        m.seriesGapThresholds = {3.0};
+        Harness own;
+        own.pass(m);
+        const auto &y = own.data(0).yValues();
+        QVERIFY2(!std::isnan(y[0]) && !std::isnan(y[1]) && !std::isnan(y[2]), qPrintable(show(y)));
+    }
+
+    void itemGivesBeatSeriesTheBeatThreshold()
+    {
+        UniversalChart chart;
+        chart.setGraphID("ECG");
+        chart.setSeriesIds({"ecg1", "rPeakHeights"});
+        const UniversalChartModel m = chart.currentModel();
+        QCOMPARE(m.seriesGapThresholds.size(), std::size_t(2));
+        QVERIFY(!m.seriesGapThresholds[0]);
+        QCOMPARE(m.seriesGapThresholds[1].value_or(0), 3.0);
+    }
+
+    void windowOfZeroDrawsNothing()
+    {
+        Harness h;
+        auto m = chartOf("ECG", false, 0, 5000, {ramp(0, 1000, 10, 1)});
+        const std::vector<I_block> markers{I_block{500, "Start", 0}};
+        const std::vector<IBII> peaks{IBII{500, 800, 1}};
+        m.graphDataI = markers;
+        m.rPeaks = peaks;
+        h.pass(m);
+        QVERIFY(h.data(0).count() > 0);
+        m.totalTime = 0;
+        h.pass(m);
+        QCOMPARE(h.data(0).count(), std::size_t(0));
+        QCOMPARE(h.data(1).count(), std::size_t(0));
+        QCOMPARE(h.surface.annotations.count(), std::size_t(0));
+        m.movingGraphWindow = true;
+        h.pass(m);
+        QCOMPARE(h.data(0).count(), std::size_t(0));
+    }
+
+    void lateWindowDoesNotWrap()
+    {
+        Harness h;
+        const std::uint32_t start = 4'294'960'000u;
+        h.pass(chartOf("Z0", true, start, 60000, {samples({{4'294'961'000u, 1}, {4'294'962'000u, 2}})}));
+        const DoubleRange xr = h.surface.xAxes[0]->visibleRange;
+        QCOMPARE(xr.min, 4'294'960.0);
+        QCOMPARE(xr.max, 4'295'020.0);
+        QCOMPARE(h.data(0).count(), std::size_t(2));
+    }
+
+    // --- set-up and line width -------------------------------------------------------------
+
+    void setUpInvariants()
+    {
+        Harness none;
+        none.pass(chartOf("Z0", true, 0, 5000, {}));
+        QCOMPARE(none.surface.xAxes.count(), std::size_t(1));
+        QCOMPARE(none.surface.yAxes.count(), std::size_t(0));
+        QCOMPARE(none.surface.renderableSeries.count(), std::size_t(0));
+        Harness ecg;
+        ecg.pass(chartOf("ECG", false, 0, 5000, {}));
+        QCOMPARE(ecg.surface.renderableSeries.count(), std::size_t(1));
+        QVERIFY(dynamic_cast<XyScatterRenderableSeries *>(ecg.surface.renderableSeries[0]));
+
+        Harness three;
+        const auto s = samples({{1000, 1}, {1100, 2}});
+        auto m = chartOf("a", false, 0, 5000, {s, s, s});
+        m.colors = {Qt::red, Qt::green};
+        three.pass(m);
+        QCOMPARE(three.surface.yAxes[0]->axisAlignment, AxisAlignment::Left);
+        QCOMPARE(three.surface.yAxes[1]->axisAlignment, AxisAlignment::Right);
+        QCOMPARE(three.surface.yAxes[2]->axisAlignment, AxisAlignment::Left);
+        QCOMPARE(three.surface.yAxes[1]->axisId, QStringLiteral("1"));
+        QCOMPARE(three.line(2)->strokeStyle->color, defaultSeriesStroke().color);
+    }
+
+    void graphSwitchRebuildsOnlyForEcg()
+    {
+        Harness h;
+        const auto s = samples({{1000, 1}, {1100, 2}});
+        h.pass(chartOf("ECG", false, 0, 5000, {s}));
+        auto *firstAxis = h.surface.yAxes[0];
+        h.pass(chartOf("Z0", false, 0, 5000, {s}));
+        QCOMPARE(h.surface.renderableSeries.count(), std::size_t(1)); // the scatter series went away
+        firstAxis = h.surface.yAxes[0];
+        h.pass(chartOf("V", false, 0, 5000, {s}));
+        QCOMPARE(h.surface.yAxes[0], firstAxis); // same surface objects
+        // Two lines, then "ECG" with one: the scatter series comes back.
+        h.pass(chartOf("V", false, 0, 5000, {s, s}));
+        h.pass(chartOf("ECG", false, 0, 5000, {s}));
+        QCOMPARE(h.surface.renderableSeries.count(), std::size_t(2));
+        QVERIFY(dynamic_cast<XyScatterRenderableSeries *>(h.surface.renderableSeries[1]));
+    }
+
+    void lineWidthChangeRestylesEveryLine()
+    {
+        Harness h;
+        const auto s = samples({{1000, 1}, {1100, 2}});
+        auto m = chartOf("a", false, 0, 5000, {s, s, s});
+        m.colors = {Qt::red, Qt::green, Qt::blue};
+        h.pass(m);
+        QCOMPARE(h.coordinator.lastLineThickness, 1.0f);
+        m.lineThickness = 2.5;
+        h.pass(m);
+        for (std::size_t i = 0; i < 3; ++i)
+            QCOMPARE(h.line(i)->strokeStyle->thickness, 2.5f);
+        QCOMPARE(h.line(1)->strokeStyle->color, QColor(Qt::green));
+        QCOMPARE(h.coordinator.lastLineThickness, 2.5f);
+    }
+
+    void onePassIsOneRedraw()
+    {
+        Harness h;
+        const auto s = ramp(0, 5000, 10, 1);
+        h.pass(chartOf("ECG", false, 0, 5000, {s, s}));
+        const int before = h.surface.redrawRequests();
+        h.pass(chartOf("ECG", false, 0, 5000, {s, s}));
+        QCOMPARE(h.surface.redrawRequests(), before + 1);
+    }
+
+    // --- the item -------------------------------------------------------------------------
+
+    void itemRunsOnePassPerFrameAndOnlyAfterAChange()
+    {
+        QQuickWindow window;
+        window.resize(300, 200);
+        UniversalChart chart(window.contentItem());
+        chart.setSize(QSizeF(300, 200));
+        chart.setWallClock([] { return 1'700'000'000.0; });
+        auto snap = std::make_shared<ChartRenderSnapshot>();
+        snap->ecg1 = ramp(0, 4000, 10, 3);
+        chart.setGraphID("ECG");
+        chart.setSeriesIds({"ecg1"});
+        chart.setTotalTime(5000);
+        chart.setSnapshot(SnapshotHandle(snap));
+        chart.setColors({Qt::red});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        (void)window.grabWindow();
+        QCOMPARE(chart.updatePassCount(), 1);
+        (void)window.grabWindow();
+        QCOMPARE(chart.updatePassCount(), 1);
+        chart.setLineThickness(2);
+        chart.setLineThickness(3);
+        (void)window.grabWindow();
+        QCOMPARE(chart.updatePassCount(), 2);
+        QCOMPARE(chart.frame().plotRect.isEmpty(), false);
+        QCOMPARE(chart.backgroundColor, QColor(Qt::white));
+
+        // A change of appearance restyles the surface in the next pass.
+        chart.setDarkAppearance(true);
+        (void)window.grabWindow();
+        QCOMPARE(chart.updatePassCount(), 3);
+        QCOMPARE(chart.backgroundColor, QColor(Qt::black));
+        QCOMPARE(chart.renderableSeriesAreaFillStyle.color, QColor(Qt::black));
+        QCOMPARE(chart.xAxes[0]->tickLabelStyle.textColor.rgb(), QColor(Qt::white).rgb());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Clock labels are local times: fix the zone before anything reads it.
+    qputenv("TZ", "UTC");
+    tzset();
+    QGuiApplication app(argc, argv);
+    TestUniversalChart test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_universalchart.moc"
