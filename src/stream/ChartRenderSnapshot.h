@@ -16,16 +16,6 @@
 
 namespace qv {
 
-// One detected beat: its device time, the interval to the beat before (ms, 0 after a gap) and
-// the height of the detected R peak (raw ECG units).
-struct IBII
-{
-    std::uint32_t time = 0;
-    std::uint32_t interval = 0;
-    double valueTop = 0;
-    friend bool operator==(const IBII &, const IBII &) = default;
-};
-
 // The 42 chart series of a snapshot, in declaration order.
 enum class SeriesId : int {
     ecg1, ecg2, z0, z0Filtered, respiration, vSource, sclFast,

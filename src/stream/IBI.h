@@ -18,17 +18,6 @@ namespace qv {
 class PlotScaleSettings;
 class Scheduler;
 
-// One beat: its device time, the interval since the beat before (0 for a peak, and for the first
-// beat after a gap of more than 3 s) and the height of its R-peak (0 for beats the recorder
-// reported). Never changed once made, so lists share it by value.
-struct IBII
-{
-    std::uint32_t time = 0;
-    std::uint32_t interval = 0;
-    double valueTop = 0.0;
-    friend bool operator==(const IBII &, const IBII &) = default;
-};
-
 // One RMSSD computation: device time and value in ms.
 struct HRVPoint
 {

@@ -101,6 +101,16 @@ struct DataBlock
     friend bool operator==(const DataBlock &a, const DataBlock &b) = default;
 };
 
+// One beat: its device time, the interval since the beat before (ms; 0 for the first beat after a
+// gap) and the height of its R-peak (0 for beats the recorder reported itself).
+struct IBII
+{
+    std::uint32_t time = 0;
+    std::uint32_t interval = 0;
+    double valueTop = 0.0;
+    friend bool operator==(const IBII &, const IBII &) = default;
+};
+
 // One plottable signal of the signal tables.
 struct Signal
 {
