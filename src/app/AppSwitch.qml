@@ -45,6 +45,6 @@ T.Switch {
         color: control.textColor
         textFormat: Text.PlainText
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
     }
 }

@@ -182,32 +182,27 @@ ColumnLayout {
         border.width: 1
         border.color: Theme.cardBorderColor
 
-        RowLayout {
+        Row {
             id: helpRow
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            anchors.topMargin: 10
-            anchors.bottomMargin: 10
+            x: 12
+            y: 10
+            width: parent.width - 24
             spacing: 10
 
             SymbolGlyph {
-                Layout.alignment: Qt.AlignTop
-                Layout.topMargin: 1
+                id: infoGlyph
+                topPadding: 1
                 name: "info.circle.fill"
                 pointSize: Theme.title3Size
                 color: Theme.appAccentColor
             }
 
-            ColumnLayout {
-                Layout.fillWidth: true
-                // Take the room that is left rather than the help text's one-line width.
-                Layout.preferredWidth: 10
-                Layout.alignment: Qt.AlignTop
+            Column {
+                width: helpRow.width - infoGlyph.width - helpRow.spacing
                 spacing: 8
                 Text {
                     objectName: "helpText"
-                    Layout.fillWidth: true
+                    width: parent.width
                     text: "If you can't find your device, make sure it is charged, the SD card is inserted correctly, and it is not connected to another iOS device. Press the middle of the device to turn it on."
                     font.pixelSize: Theme.footnoteSize
                     color: Theme.secondaryTextColor
@@ -218,7 +213,7 @@ ColumnLayout {
                 AppSwitch {
                     id: showAllSwitch
                     objectName: "showAllSwitch"
-                    Layout.alignment: Qt.AlignHCenter
+                    anchors.horizontalCenter: parent.horizontalCenter
                     text: "Show all discovered devices"
                     font.pixelSize: 12
                     font.weight: Font.DemiBold

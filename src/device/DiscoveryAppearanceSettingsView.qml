@@ -28,7 +28,11 @@ Popup {
 
     background: Rectangle {
         radius: 12
-        color: Theme.groupedBackgroundColor
+        color: Theme.sheetBackgroundColor
+    }
+
+    Overlay.modal: Rectangle {
+        color: Theme.dimColor
     }
 
     contentItem: ColumnLayout {
@@ -87,7 +91,7 @@ Popup {
                     Layout.rightMargin: 16
                     implicitHeight: 52
                     radius: 10
-                    color: Theme.cardBackgroundColor
+                    color: Theme.sheetRowColor
                     RowLayout {
                         anchors.fill: parent
                         anchors.leftMargin: 16
@@ -124,7 +128,7 @@ Popup {
                     Layout.rightMargin: 16
                     implicitHeight: 52
                     radius: 10
-                    color: Theme.cardBackgroundColor
+                    color: Theme.sheetRowColor
                     AppSwitch {
                         objectName: "sheetShowAllSwitch"
                         anchors.fill: parent

@@ -59,6 +59,12 @@ QColor Theme::segmentSelectedColor() const { return pick(m_dark, rgb(255, 255, 2
 
 QColor Theme::shadowColor() { return rgb(0, 0, 0, 0.2); }
 
+QColor Theme::sheetBackgroundColor() const { return pick(m_dark, rgb(242, 242, 247), rgb(28, 28, 30)); }
+
+QColor Theme::sheetRowColor() const { return pick(m_dark, rgb(255, 255, 255), rgb(44, 44, 46)); }
+
+QColor Theme::dimColor() { return rgb(0, 0, 0, 0.4); }
+
 QColor Theme::floatingButtonFaceColor() { return rgb(255, 255, 255, 0.95); }
 
 QColor Theme::floatingButtonGlyphColor() { return rgb(0, 0, 0); }

@@ -35,6 +35,10 @@ class Theme : public QObject
     Q_PROPERTY(QColor switchOnColor READ switchOnColor NOTIFY darkChanged)
     Q_PROPERTY(QColor segmentSelectedColor READ segmentSelectedColor NOTIFY darkChanged)
     Q_PROPERTY(QColor shadowColor READ shadowColor CONSTANT)
+    // Sheets sit above the screen: a raised background in the dark appearance, and a dim behind.
+    Q_PROPERTY(QColor sheetBackgroundColor READ sheetBackgroundColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor sheetRowColor READ sheetRowColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor dimColor READ dimColor CONSTANT)
 
     // The floating sidebar button keeps a light face in both appearances, so its glyph is always
     // dark.
@@ -75,6 +79,9 @@ public:
     QColor switchOnColor() const;
     QColor segmentSelectedColor() const;
     static QColor shadowColor();
+    QColor sheetBackgroundColor() const;
+    QColor sheetRowColor() const;
+    static QColor dimColor();
     static QColor floatingButtonFaceColor();
     static QColor floatingButtonGlyphColor();
 
