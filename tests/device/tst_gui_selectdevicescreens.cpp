@@ -91,7 +91,10 @@ ApplicationWindow {
         QSignalSpy frames(window, &QQuickWindow::frameSwapped);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         // A few frames, so list rows, layouts and the sheet's opening have settled.
-        QTRY_VERIFY(frames.count() >= 3);
+        for (int i = 1; i <= 3; ++i) {
+            window->update();
+            QTRY_VERIFY(frames.count() >= i);
+        }
         const QImage image = window->grabWindow();
         QVERIFY(!image.isNull());
 
