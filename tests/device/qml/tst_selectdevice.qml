@@ -15,6 +15,33 @@ Item {
         }
     }
 
+    Component {
+        id: themeAppearance
+        ThemeAppearance {
+            preferenceStore: preferences
+        }
+    }
+
+    TestCase {
+        name: "ThemeAppearance"
+        when: windowShown
+
+        function test_storedChoiceDrivesTheTheme() {
+            preferences.remove("appAppearance")
+            const applied = createTemporaryObject(themeAppearance, top)
+            verify(applied)
+            compare(applied.setting.raw, "system")
+            compare(Theme.dark, applied.setting.systemDark)
+            preferences.setValue("appAppearance", "dark")
+            verify(Theme.dark)
+            compare(String(Theme.cardBackgroundColor), "#1c1c1e")
+            preferences.setValue("appAppearance", "light")
+            verify(!Theme.dark)
+            compare(String(Theme.cardBackgroundColor), "#ffffff")
+            preferences.remove("appAppearance")
+        }
+    }
+
     TestCase {
         name: "SelectDeviceView"
         when: windowShown
