@@ -225,6 +225,17 @@ Item {
                     onClicked: root.showDetail = false
                 }
 
+                Text {
+                    objectName: "navTitle"
+                    visible: stack.depth > 1
+                    anchors.centerIn: parent
+                    text: stack.currentItem && stack.currentItem.title !== undefined ? stack.currentItem.title : ""
+                    font.pixelSize: Theme.headlineSize
+                    font.weight: Font.DemiBold
+                    color: Theme.primaryTextColor
+                    textFormat: Text.PlainText
+                }
+
                 Row {
                     visible: stack.depth === 1
                     anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }

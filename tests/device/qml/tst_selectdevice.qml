@@ -275,6 +275,7 @@ Item {
             tryCompare(stack, "depth", 2)
             compare(stack.currentItem.callingView, "SelectDeviceView")
             compare(stack.currentItem.openOnVersionLog, false)
+            compare(find(view, "navTitle").text, "Manual")
             tryCompare(stack, "busy", false)
             mouseClick(find(view, "backButton"))
             tryCompare(stack, "depth", 1)
