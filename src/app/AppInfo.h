@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace qv {
+
+// The app's version texts, shown in the device-selection footer. Version and build come from the
+// build (the project version and the build number); the compile date is the moment this file was
+// compiled, which a full build refreshes.
+class AppInfo : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
+    Q_PROPERTY(QString appBuild READ appBuild CONSTANT)
+    Q_PROPERTY(QString compileDate READ compileDate CONSTANT)
+    Q_PROPERTY(QString footerText READ footerText CONSTANT)
+
+public:
+    explicit AppInfo(QObject *parent = nullptr) : QObject(parent) {}
+
+    static QString appVersion();
+    static QString appBuild();
+    static QString compileDate();
+    // "App Version 1.2.0b42- 14Dec/2026 09:05"
+    static QString footerText();
+
+    // The pieces, from raw values, so that every fallback can be checked.
+    static QString versionText(const QString &raw);     // "no version info" when blank
+    static QString buildText(const QString &raw);       // "no" when blank
+    // Calendar year and 24-hour clock with English month abbreviations, whatever the locale:
+    // "ddMMM/yyyy HH:mm". An invalid moment gives "No Compile Date".
+    static QString compileDateText(const QDateTime &when);
+    static QString footerText(const QString &version, const QString &build, const QString &compileDate);
+    // The compiler's __DATE__ ("Dec  4 2026") and __TIME__ ("09:05:33") as local time.
+    static std::optional<QDateTime> parseCompilerTimestamp(const QString &date, const QString &time);
+};
+
+} // namespace qv

@@ -1,0 +1,252 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QorView
+
+// The device column of the device-selection screen: title, default device, the discovered devices
+// (or the discovery status while there are none), help card, "Edit Markers" and the version footer.
+// Device names and every text from the device service are shown as plain text.
+ColumnLayout {
+    id: column
+
+    property QtObject service
+    property var deviceModel
+    property bool phoneLayout: false
+    property SelectDeviceController controller
+    property DiscoveryAppearanceSettings displaySettings
+    readonly property alias deviceList: deviceList
+    readonly property alias emptyState: emptyState
+
+    spacing: 8
+
+    Text {
+        objectName: "titleText"
+        Layout.alignment: Qt.AlignHCenter
+        text: "Select a device"
+        font.pixelSize: Theme.titleSize
+        font.weight: Font.Bold
+        color: Theme.primaryTextColor
+        textFormat: Text.PlainText
+    }
+
+    Text {
+        objectName: "defaultDeviceText"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.maximumWidth: column.width - 32
+        text: SelectDeviceRules.defaultDeviceLine(column.service ? column.service.selectedDeviceName : undefined)
+        font.pixelSize: Theme.footnoteSize
+        color: Theme.primaryTextColor
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+    }
+
+    Item {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+
+        ListView {
+            id: deviceList
+            objectName: "deviceList"
+            anchors.fill: parent
+            anchors.topMargin: 8
+            clip: true
+            spacing: 8
+            model: column.deviceModel
+            delegate: Item {
+                id: row
+                // A list model gives roles; a plain list gives one object per entry.
+                readonly property var entry: (typeof modelData === "object" && modelData !== null) ? modelData : model
+                readonly property var strength: entry.signalStrength
+                property bool ready: false
+                width: ListView.view.width
+                height: rowFace.height
+
+                onStrengthChanged: if (ready) bounce.restart()
+                Component.onCompleted: ready = true
+
+                Rectangle {
+                    id: rowFace
+                    objectName: "deviceRow"
+                    x: 16
+                    width: parent.width - 32
+                    height: rowContent.implicitHeight + 24
+                    radius: 12
+                    color: Theme.cardInsetBackgroundColor
+                    border.width: 1
+                    border.color: Theme.cardBorderColor
+
+                    RowLayout {
+                        id: rowContent
+                        anchors.fill: parent
+                        anchors.leftMargin: 14
+                        anchors.rightMargin: 14
+                        anchors.topMargin: 12
+                        anchors.bottomMargin: 12
+                        spacing: 8
+                        Text {
+                            objectName: "deviceName"
+                            Layout.fillWidth: true
+                            text: row.entry.name
+                            font.pixelSize: Theme.titleSize
+                            color: Theme.primaryTextColor
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            objectName: "signalStrength"
+                            text: SelectDeviceRules.signalStrengthText(row.strength)
+                            font.pixelSize: Theme.bodySize
+                            color: Theme.secondaryTextColor
+                            textFormat: Text.PlainText
+                        }
+                        SymbolGlyph {
+                            id: antenna
+                            name: "antenna.radiowaves.left.and.right"
+                            pointSize: Theme.bodySize
+                            color: Theme.secondaryTextColor
+                            SequentialAnimation {
+                                id: bounce
+                                NumberAnimation { target: antenna; property: "scale"; to: 1.3; duration: 120; easing.type: Easing.OutQuad }
+                                NumberAnimation { target: antenna; property: "scale"; to: 1.0; duration: 220; easing.type: Easing.OutBack }
+                            }
+                        }
+                    }
+
+                    TapHandler {
+                        onTapped: column.controller.selectDevice(row.entry.name, row.entry.identifier)
+                    }
+                }
+            }
+        }
+
+        Column {
+            id: emptyState
+            objectName: "emptyState"
+            visible: deviceList.count === 0
+            anchors.centerIn: parent
+            width: parent.width
+            spacing: 8
+            leftPadding: 20
+            rightPadding: 20
+
+            SymbolGlyph {
+                id: progressSymbol
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "progress.indicator"
+                pointSize: 42
+                color: Theme.secondaryTextColor
+                SequentialAnimation on opacity {
+                    running: emptyState.visible
+                    loops: Animation.Infinite
+                    NumberAnimation { to: 0.35; duration: 600; easing.type: Easing.InOutQuad }
+                    NumberAnimation { to: 1.0; duration: 600; easing.type: Easing.InOutQuad }
+                }
+            }
+            Text {
+                objectName: "discoveryStatusMessage"
+                width: parent.width - 40
+                visible: text.length > 0
+                text: SelectDeviceRules.optionalText(column.service ? column.service.discoveryStatusMessage : undefined)
+                font.pixelSize: Theme.footnoteSize
+                color: Theme.secondaryTextColor
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Text {
+                objectName: "discoveryStatusLine"
+                width: parent.width - 40
+                visible: column.service !== null && SelectDeviceRules.isScanning(column.service.peripheralStatus)
+                text: column.service ? SelectDeviceRules.statusLine(column.service.peripheralStatus,
+                                                                     column.service.scanRecoveryCount,
+                                                                     column.service.lastScanRecoveryReason) : ""
+                font.pixelSize: Theme.caption2Size
+                color: Theme.secondaryTextColor
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+        }
+    }
+
+    // Help card.
+    Rectangle {
+        objectName: "helpCard"
+        Layout.fillWidth: true
+        Layout.leftMargin: 12
+        Layout.rightMargin: 12
+        Layout.topMargin: 6
+        implicitHeight: helpRow.implicitHeight + 20
+        radius: 12
+        color: Theme.cardBackgroundColor
+        border.width: 1
+        border.color: Theme.cardBorderColor
+
+        Row {
+            id: helpRow
+            x: 12
+            y: 10
+            width: parent.width - 24
+            spacing: 10
+
+            SymbolGlyph {
+                id: infoGlyph
+                topPadding: 1
+                name: "info.circle.fill"
+                pointSize: Theme.title3Size
+                color: Theme.appAccentColor
+            }
+
+            Column {
+                width: helpRow.width - infoGlyph.width - helpRow.spacing
+                spacing: 8
+                Text {
+                    objectName: "helpText"
+                    width: parent.width
+                    text: "If you can't find your device, make sure it is charged, the SD card is inserted correctly, and it is not connected to another iOS device. Press the middle of the device to turn it on."
+                    font.pixelSize: Theme.footnoteSize
+                    color: Theme.secondaryTextColor
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                }
+                // The switch keeps its own size and is drawn at 70 % about its centre.
+                AppSwitch {
+                    id: showAllSwitch
+                    objectName: "showAllSwitch"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Show all discovered devices"
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    scale: 0.7
+                    checked: column.displaySettings ? column.displaySettings.showAllDiscoveredDevices : false
+                    onClicked: if (column.displaySettings) column.displaySettings.showAllDiscoveredDevices = !checked
+                }
+            }
+        }
+    }
+
+    SidebarSecondaryButton {
+        objectName: "editMarkersButton"
+        Layout.fillWidth: true
+        Layout.leftMargin: column.phoneLayout ? 10 : 12
+        Layout.rightMargin: column.phoneLayout ? 10 : 12
+        text: column.phoneLayout ? "Edit Markers  " : "Edit Markers"
+        symbolName: "pencil"
+        labelFont: column.phoneLayout ? Qt.font({ pixelSize: Theme.title3Size, weight: Font.DemiBold })
+                                      : Qt.font({ pixelSize: Theme.subheadlineSize, weight: Font.DemiBold })
+        onClicked: column.controller.toggleMarkers()
+    }
+
+    Text {
+        objectName: "footerText"
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        Layout.bottomMargin: 4
+        text: AppInfo.footerText
+        font.pixelSize: Theme.footnoteSize
+        color: Theme.grayColor
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+    }
+}

@@ -1,0 +1,291 @@
+import QtQuick
+import QtQuick.Controls
+import QorView
+
+/*
+  The device-selection screen, shown while no chosen recorder is connected.
+
+  Two layouts: the split layout (device column as a sidebar beside the reader, a floating button
+  that brings a hidden sidebar back, and an edge swipe over the reader that hides or shows it) and
+  the phone layout (a stack with the device column at its root and a book button that opens the
+  reader). The host sets `phoneLayout` from the device idiom.
+
+  It reads these context properties (the host may set the properties below instead):
+    deviceService  the device service
+    preferences    the app's Preferences
+
+  The device service it expects (names as here; optional texts are undefined/null when absent):
+    QString  peripheralStatus          "connected" | "disconnected" | "scanning" | "connecting" | "error"
+    QVariant discoveryStatusMessage    optional text
+    int      scanRecoveryCount
+    QVariant lastScanRecoveryReason    optional text, e.g. "scan-start"
+    QVariant selectedDeviceName        optional text, writable ("none" when nothing is remembered)
+    QVariant selectedDeviceIdentifier  optional text, writable
+    bool     MarkerViewActive          writable; true shows the marker pop-up
+    deviceList                         the discovered devices in display order: a list model with the
+                                       roles name (text), signalStrength (number) and identifier
+                                       (text), or a list of objects with those fields
+    invokable pruneDiscoveredPeripherals()
+    invokable startDiscovery(QString reason, bool preferQor7)
+    invokable restartDiscovery(QString reason)
+    invokable requestNotificationAuthorization()
+    invokable connectToDevice(QString identifier)
+  Every property with a NOTIFY signal so the screen follows it.
+*/
+Item {
+    id: root
+
+    property QtObject service: deviceService
+    property QtObject preferenceStore: preferences
+    // The discovered devices; by default the service's list.
+    property var deviceModel: service ? service.deviceList : null
+    // Optional: the app's Scheduler for the prune timer (the controller keeps its own otherwise).
+    property QtObject scheduler: null
+    property bool phoneLayout: false
+
+    // Screen state.
+    property bool showDetail: false
+    property bool showAppearanceSettings: false
+    // Column visibility of the split layout: false is "detail only".
+    property bool sidebarVisible: true
+
+    readonly property alias controller: screenController
+    readonly property alias displaySettings: screenSettings
+
+    // Runs the edge swipe of the split layout for a drag over the reader that ended.
+    function endDetailDrag(startX, dx, dy) {
+        const action = SelectDeviceRules.edgeSwipe(!sidebarVisible, startX, dx, dy)
+        if (action === SelectDeviceRules.ShowSidebar)
+            sidebarVisible = true
+        else if (action === SelectDeviceRules.HideSidebar)
+            sidebarVisible = false
+    }
+
+    SelectDeviceController {
+        id: screenController
+        deviceService: root.service
+        phoneLayout: root.phoneLayout
+        scheduler: root.scheduler
+    }
+
+    DiscoveryAppearanceSettings {
+        id: screenSettings
+        preferenceStore: root.preferenceStore
+        deviceService: root.service
+    }
+
+    Component.onCompleted: screenController.appear()
+    Component.onDestruction: screenController.disappear()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.groupedBackgroundColor
+    }
+
+    // Split layout.
+    Loader {
+        id: splitLoader
+        objectName: "splitLayout"
+        anchors.fill: parent
+        active: !root.phoneLayout
+        sourceComponent: Item {
+            id: split
+
+            Rectangle {
+                id: sidebar
+                objectName: "sidebar"
+                width: 320
+                height: parent.height
+                x: root.sidebarVisible ? 0 : -width
+                color: Theme.groupedBackgroundColor
+                Behavior on x { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+
+                Item {
+                    id: sidebarBar
+                    width: parent.width
+                    height: 50
+                    ToolGlyphButton {
+                        objectName: "hideSidebarButton"
+                        anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+                        symbolName: "sidebar.left"
+                        onClicked: root.sidebarVisible = false
+                    }
+                    ToolGlyphButton {
+                        objectName: "displaySettingsButton"
+                        anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+                        symbolName: "circle.lefthalf.filled"
+                        onClicked: root.showAppearanceSettings = true
+                    }
+                }
+
+                DeviceColumn {
+                    objectName: "deviceColumn"
+                    anchors { left: parent.left; right: parent.right; top: sidebarBar.bottom; bottom: parent.bottom }
+                    service: root.service
+                    deviceModel: root.deviceModel
+                    phoneLayout: false
+                    controller: screenController
+                    displaySettings: screenSettings
+                }
+            }
+
+            Rectangle {
+                z: 1
+                x: sidebar.x + sidebar.width
+                width: 1
+                height: parent.height
+                color: Theme.separatorColor
+            }
+
+            Item {
+                id: detail
+                objectName: "detailColumn"
+                x: sidebar.x + sidebar.width
+                width: parent.width - x
+                height: parent.height
+
+                DetailView {
+                    anchors.fill: parent
+                    callingView: "SelectDeviceView"
+                    openOnVersionLog: false
+                }
+
+                DragHandler {
+                    id: swipe
+                    property real startX: 0
+                    property vector2d lastTranslation: Qt.vector2d(0, 0)
+                    target: null
+                    dragThreshold: 20
+                    onActiveChanged: {
+                        if (active) {
+                            startX = centroid.pressPosition.x
+                            lastTranslation = translation
+                        } else {
+                            root.endDetailDrag(startX, lastTranslation.x, lastTranslation.y)
+                        }
+                    }
+                    onTranslationChanged: if (active) lastTranslation = translation
+                }
+            }
+
+            DraggableSidebarReopenButton {
+                objectName: "reopenButton"
+                z: 2
+                anchors.fill: parent
+                isVisible: !root.sidebarVisible
+                preferenceStore: root.preferenceStore
+                keyX: "SidebarReopen.selectDevice.x"
+                keyY: "SidebarReopen.selectDevice.y"
+                scheduler: root.scheduler
+                buttonSize: 44
+                safeMargin: 12
+                tapSuppressionDistance: 6
+                onActivated: root.sidebarVisible = true
+            }
+        }
+    }
+
+    // Phone layout.
+    Loader {
+        id: phoneLoader
+        objectName: "phoneLayout"
+        anchors.fill: parent
+        active: root.phoneLayout
+        sourceComponent: Item {
+            id: phone
+
+            Connections {
+                target: root
+                function onShowDetailChanged() {
+                    if (root.showDetail && stack.depth === 1)
+                        stack.push(detailPage)
+                    else if (!root.showDetail && stack.depth > 1)
+                        stack.pop()
+                }
+            }
+
+            Rectangle {
+                id: navBar
+                width: parent.width
+                height: 50
+                color: Theme.groupedBackgroundColor
+                z: 1
+
+                AbstractButton {
+                    id: backButton
+                    objectName: "backButton"
+                    visible: stack.depth > 1
+                    anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+                    contentItem: Text {
+                        text: "\u2039 Back"
+                        font.pixelSize: Theme.bodySize
+                        color: Theme.appAccentColor
+                        textFormat: Text.PlainText
+                    }
+                    onClicked: root.showDetail = false
+                }
+
+                Text {
+                    objectName: "navTitle"
+                    visible: stack.depth > 1
+                    anchors.centerIn: parent
+                    text: stack.currentItem && stack.currentItem.title !== undefined ? stack.currentItem.title : ""
+                    font.pixelSize: Theme.headlineSize
+                    font.weight: Font.DemiBold
+                    color: Theme.primaryTextColor
+                    textFormat: Text.PlainText
+                }
+
+                Row {
+                    visible: stack.depth === 1
+                    anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+                    spacing: 14
+                    ToolGlyphButton {
+                        objectName: "displaySettingsButton"
+                        symbolName: "circle.lefthalf.filled"
+                        onClicked: root.showAppearanceSettings = true
+                    }
+                    ToolGlyphButton {
+                        objectName: "bookButton"
+                        symbolName: "book.fill"
+                        onClicked: root.showDetail = true
+                    }
+                }
+            }
+
+            StackView {
+                id: stack
+                objectName: "phoneStack"
+                anchors { left: parent.left; right: parent.right; top: navBar.bottom; bottom: parent.bottom }
+                initialItem: DeviceColumn {
+                    objectName: "deviceColumn"
+                    service: root.service
+                    deviceModel: root.deviceModel
+                    phoneLayout: true
+                    controller: screenController
+                    displaySettings: screenSettings
+                }
+            }
+
+            Component {
+                id: detailPage
+                DetailView {
+                    objectName: "detailView"
+                    callingView: "SelectDeviceView"
+                    openOnVersionLog: false
+                    showsBar: false
+                }
+            }
+        }
+    }
+
+    DiscoveryAppearanceSettingsView {
+        id: settingsSheet
+        objectName: "displaySettingsSheet"
+        parent: Overlay.overlay
+        service: root.service
+        preferenceStore: root.preferenceStore
+        visible: root.showAppearanceSettings
+        onClosed: root.showAppearanceSettings = false
+    }
+}

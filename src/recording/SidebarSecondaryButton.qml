@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Templates as T
+import QorView
+
+// The secondary sidebar button: a full-width label in the subheadline font, semibold, on the inset
+// card colour with a thin border; the fill fades while pressed. Give it a text and an optional
+// trailing symbol, or a contentItem of your own (labelFont and labelColor are meant for it).
+T.Button {
+    id: control
+
+    property string symbolName
+    property font labelFont: Qt.font({ pixelSize: Theme.subheadlineSize, weight: Font.DemiBold })
+    property color labelColor: Theme.primaryTextColor
+    property real fillOpacity: control.down ? 0.75 : 1.0
+
+    Behavior on fillOpacity {
+        NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
+    }
+
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    topPadding: 10
+    bottomPadding: 10
+    leftPadding: 10
+    rightPadding: 10
+
+    contentItem: Item {
+        implicitWidth: labelRow.implicitWidth
+        implicitHeight: labelRow.implicitHeight
+        Row {
+            id: labelRow
+            anchors.centerIn: parent
+            spacing: 8
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.text
+                font: control.labelFont
+                color: control.labelColor
+                textFormat: Text.PlainText
+            }
+            SymbolGlyph {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: control.symbolName.length > 0
+                name: control.symbolName
+                pointSize: control.labelFont.pixelSize
+                color: control.labelColor
+            }
+        }
+    }
+
+    background: Rectangle {
+        radius: 12
+        color: Qt.rgba(Theme.cardInsetBackgroundColor.r, Theme.cardInsetBackgroundColor.g,
+                       Theme.cardInsetBackgroundColor.b, Theme.cardInsetBackgroundColor.a * control.fillOpacity)
+        border.width: 1
+        border.color: Theme.cardBorderColor
+    }
+}

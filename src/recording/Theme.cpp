@@ -1,0 +1,72 @@
+#include "Theme.h"
+
+namespace qv {
+
+namespace {
+
+QColor rgb(int r, int g, int b, double alpha = 1.0)
+{
+    QColor c(r, g, b);
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
+QColor pick(bool dark, const QColor &light, const QColor &darkColor) { return dark ? darkColor : light; }
+
+} // namespace
+
+Theme::Theme(QObject *parent) : QObject(parent) {}
+
+void Theme::setDark(bool dark)
+{
+    if (m_dark == dark)
+        return;
+    m_dark = dark;
+    emit darkChanged();
+}
+
+QColor Theme::appAccentColor() { return QColor::fromRgbF(0.11f, 0.45f, 0.82f, 1.0f); }
+
+// Secondary system grouped background.
+QColor Theme::cardBackgroundColor() const { return pick(m_dark, rgb(255, 255, 255), rgb(28, 28, 30)); }
+
+// Tertiary system grouped background.
+QColor Theme::cardInsetBackgroundColor() const { return pick(m_dark, rgb(242, 242, 247), rgb(44, 44, 46)); }
+
+QColor Theme::cardBorderColor() { return rgb(0, 0, 0, 0.08); }
+
+QColor Theme::backgroundColor() const { return pick(m_dark, rgb(255, 255, 255), rgb(0, 0, 0)); }
+
+QColor Theme::groupedBackgroundColor() const { return pick(m_dark, rgb(242, 242, 247), rgb(0, 0, 0)); }
+
+QColor Theme::barBackgroundColor() const { return pick(m_dark, rgb(249, 249, 249, 0.94), rgb(29, 29, 29, 0.94)); }
+
+QColor Theme::primaryTextColor() const { return pick(m_dark, rgb(0, 0, 0), rgb(255, 255, 255)); }
+
+QColor Theme::secondaryTextColor() const { return pick(m_dark, rgb(60, 60, 67, 0.6), rgb(235, 235, 245, 0.6)); }
+
+QColor Theme::tertiaryTextColor() const { return pick(m_dark, rgb(60, 60, 67, 0.3), rgb(235, 235, 245, 0.3)); }
+
+QColor Theme::grayColor() { return rgb(142, 142, 147); }
+
+QColor Theme::separatorColor() const { return pick(m_dark, rgb(60, 60, 67, 0.29), rgb(84, 84, 88, 0.6)); }
+
+QColor Theme::fillColor() const { return pick(m_dark, rgb(120, 120, 128, 0.16), rgb(120, 120, 128, 0.32)); }
+
+QColor Theme::switchOnColor() const { return pick(m_dark, rgb(52, 199, 89), rgb(48, 209, 88)); }
+
+QColor Theme::segmentSelectedColor() const { return pick(m_dark, rgb(255, 255, 255), rgb(99, 99, 102)); }
+
+QColor Theme::shadowColor() { return rgb(0, 0, 0, 0.2); }
+
+QColor Theme::sheetBackgroundColor() const { return pick(m_dark, rgb(242, 242, 247), rgb(28, 28, 30)); }
+
+QColor Theme::sheetRowColor() const { return pick(m_dark, rgb(255, 255, 255), rgb(44, 44, 46)); }
+
+QColor Theme::dimColor() { return rgb(0, 0, 0, 0.4); }
+
+QColor Theme::floatingButtonFaceColor() { return rgb(255, 255, 255, 0.95); }
+
+QColor Theme::floatingButtonGlyphColor() { return rgb(0, 0, 0); }
+
+} // namespace qv

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace qv {
+
+// The app's colours and text sizes, in one light and one dark set. The app shell binds `dark` to
+// the effective appearance; views bind to the colours (Theme.cardBackgroundColor) and redraw when
+// the appearance changes. The grouped-list colours follow the usual iOS values so the screens look
+// the same on every platform.
+class Theme : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+
+    Q_PROPERTY(QColor appAccentColor READ appAccentColor CONSTANT)
+    Q_PROPERTY(QColor cardBackgroundColor READ cardBackgroundColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor cardInsetBackgroundColor READ cardInsetBackgroundColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor cardBorderColor READ cardBorderColor CONSTANT)
+
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor groupedBackgroundColor READ groupedBackgroundColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor barBackgroundColor READ barBackgroundColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor primaryTextColor READ primaryTextColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor secondaryTextColor READ secondaryTextColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor tertiaryTextColor READ tertiaryTextColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor grayColor READ grayColor CONSTANT)
+    Q_PROPERTY(QColor separatorColor READ separatorColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor fillColor READ fillColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor switchOnColor READ switchOnColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor segmentSelectedColor READ segmentSelectedColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor shadowColor READ shadowColor CONSTANT)
+    // Sheets sit above the screen: a raised background in the dark appearance, and a dim behind.
+    Q_PROPERTY(QColor sheetBackgroundColor READ sheetBackgroundColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor sheetRowColor READ sheetRowColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor dimColor READ dimColor CONSTANT)
+
+    // The floating sidebar button keeps a light face in both appearances, so its glyph is always
+    // dark.
+    Q_PROPERTY(QColor floatingButtonFaceColor READ floatingButtonFaceColor CONSTANT)
+    Q_PROPERTY(QColor floatingButtonGlyphColor READ floatingButtonGlyphColor CONSTANT)
+
+    // Text sizes in pixels (the iOS text styles at their default size).
+    Q_PROPERTY(int titleSize READ titleSize CONSTANT)
+    Q_PROPERTY(int title2Size READ title2Size CONSTANT)
+    Q_PROPERTY(int title3Size READ title3Size CONSTANT)
+    Q_PROPERTY(int headlineSize READ headlineSize CONSTANT)
+    Q_PROPERTY(int bodySize READ bodySize CONSTANT)
+    Q_PROPERTY(int subheadlineSize READ subheadlineSize CONSTANT)
+    Q_PROPERTY(int footnoteSize READ footnoteSize CONSTANT)
+    Q_PROPERTY(int captionSize READ captionSize CONSTANT)
+    Q_PROPERTY(int caption2Size READ caption2Size CONSTANT)
+
+public:
+    explicit Theme(QObject *parent = nullptr);
+
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+
+    static QColor appAccentColor();
+    QColor cardBackgroundColor() const;
+    QColor cardInsetBackgroundColor() const;
+    static QColor cardBorderColor();
+
+    QColor backgroundColor() const;
+    QColor groupedBackgroundColor() const;
+    QColor barBackgroundColor() const;
+    QColor primaryTextColor() const;
+    QColor secondaryTextColor() const;
+    QColor tertiaryTextColor() const;
+    static QColor grayColor();
+    QColor separatorColor() const;
+    QColor fillColor() const;
+    QColor switchOnColor() const;
+    QColor segmentSelectedColor() const;
+    static QColor shadowColor();
+    QColor sheetBackgroundColor() const;
+    QColor sheetRowColor() const;
+    static QColor dimColor();
+    static QColor floatingButtonFaceColor();
+    static QColor floatingButtonGlyphColor();
+
+    static int titleSize() { return 28; }
+    static int title2Size() { return 22; }
+    static int title3Size() { return 20; }
+    static int headlineSize() { return 17; }
+    static int bodySize() { return 17; }
+    static int subheadlineSize() { return 15; }
+    static int footnoteSize() { return 13; }
+    static int captionSize() { return 12; }
+    static int caption2Size() { return 11; }
+
+signals:
+    void darkChanged();
+
+private:
+    bool m_dark = false;
+};
+
+} // namespace qv
