@@ -64,6 +64,7 @@ int DeviceListModel::rowOf(const QString &identifier) const
 
 void DeviceListModel::sync(const std::vector<PeripheralsNamesEntry> &entries)
 {
+    const int countBefore = count();
     // 1. Rows whose device left the list.
     QSet<QString> wanted;
     for (const auto &entry : entries)
@@ -113,6 +114,8 @@ void DeviceListModel::sync(const std::vector<PeripheralsNamesEntry> &entries)
         const QModelIndex changed = index(int(i));
         emit dataChanged(changed, changed, roles);
     }
+    if (count() != countBefore)
+        emit countChanged();
 }
 
 } // namespace qv

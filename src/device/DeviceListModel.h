@@ -19,6 +19,8 @@ class BluetoothService;
 class DeviceListModel : public QAbstractListModel
 {
     Q_OBJECT
+    // For the empty-list state of the screens.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { NameRole = Qt::UserRole + 1, SignalStrengthRole, IdentifierRole, LastSeenRole };
 
@@ -28,6 +30,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    int count() const { return int(m_rows.size()); }
     // Row of a device, -1 when it is not listed.
     Q_INVOKABLE int rowOf(const QString &identifier) const;
 
@@ -40,6 +43,9 @@ public:
     };
     // Brings the rows in line with `entries` with the fewest row operations.
     void sync(const std::vector<PeripheralsNamesEntry> &entries);
+
+signals:
+    void countChanged();
 
 private:
     std::vector<Row> m_rows;

@@ -5,6 +5,9 @@
 #include "ServiceRig.h"
 #include "SimulatedServiceRig.h"
 
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -574,6 +577,56 @@ private slots:
         s.setSelectedDeviceIdentifierQml(identifier);
         s.centralDidDiscover(makePeripheral(kIdA, QStringLiteral("V2-0417")), ad(), -50);
         QCOMPARE(rig.central.calls.contains(QStringLiteral("connect ") + kIdA), connects);
+    }
+
+    // --- what the screens see
+
+    void qmlListsDevicesAndConnectsOne()
+    {
+        SimulatedServiceRig rig;
+        rig.central.addRecorder(SimulatedServiceRig::recorder(kIdB, QStringLiteral("V2-0388")));
+        rig.central.addRecorder(SimulatedServiceRig::recorder(kIdA, QStringLiteral("V2-0417")));
+        BluetoothService &s = rig.start();
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("bluetooth"), &s);
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQml
+            import QtQml.Models
+            QtObject {
+                property int rows: bluetooth.deviceList.count
+                property string status: bluetooth.peripheralStatus
+                property var names: []
+                property Instantiator rowsSeen: Instantiator {
+                    model: bluetooth.deviceList
+                    delegate: QtObject { property string text: name + " " + signalStrength + " " + identifier }
+                }
+                function pick(row) { return bluetooth.connectToDevice(rowsSeen.objectAt(row).text.split(" ")[2]) }
+                function firstRow() { return rowsSeen.objectAt(0).text.split(" ")[0] }
+                function leave() { bluetooth.disconnectDevice() }
+            }
+        )", QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QCOMPARE(root->property("rows").toInt(), 0);
+        rig.scheduler.advance(1.0);
+        QCOMPARE(root->property("rows").toInt(), 2);
+        QVariant first;
+        QMetaObject::invokeMethod(root.get(), "firstRow", Q_RETURN_ARG(QVariant, first));
+        QCOMPARE(first.toString(), QStringLiteral("V2-0388"));
+
+        QVariant picked;
+        QMetaObject::invokeMethod(root.get(), "pick", Q_RETURN_ARG(QVariant, picked), Q_ARG(QVariant, 1));
+        QVERIFY(picked.toBool());
+        rig.scheduler.advance(1.0);
+        QCOMPARE(root->property("status").toString(), QStringLiteral("connected"));
+        QCOMPARE(s.selectedDeviceName(), QStringLiteral("V2-0417"));
+        QCOMPARE(s.connectedToPeripheral->identifier(), kIdA);
+
+        QMetaObject::invokeMethod(root.get(), "leave");
+        rig.scheduler.runPending();
+        QCOMPARE(root->property("status").toString(), QStringLiteral("scanning"));
+        QCOMPARE(s.selectedDeviceName(), QStringLiteral("none"));
     }
 };
 
