@@ -661,8 +661,6 @@ private:
     void cancelScanRecovery();
     mutable QAbstractListModel *m_deviceList = nullptr;
 
-public:
-
 signals:
     void centralManagerChanged();
     void LooseElectrodeDetectionCharChanged();
