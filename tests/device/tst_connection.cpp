@@ -252,6 +252,35 @@ private slots:
         QVERIFY(log.has(QStringLiteral("Start broad scan (disconnect)")));
         QVERIFY(!s.reconnectWorkItem.isArmed());
         QVERIFY(log.has(QStringLiteral("didDisconnect id=%1 err=none").arg(kIdA), QtCriticalMsg));
+        QVERIFY(log.has(QStringLiteral("Disconnected from V2-0417"), QtCriticalMsg));
+        QVERIFY(log.has(QStringLiteral("Discovery state reset (disconnect)"), QtInfoMsg));
+    }
+
+    void pickingAnotherRecorderWhileConnected()
+    {
+        LogCapture log;
+        SimulatedServiceRig rig;
+        rig.central.addRecorder(SimulatedServiceRig::recorder(kIdA, QStringLiteral("V2-0417")));
+        rig.central.addRecorder(SimulatedServiceRig::recorder(kIdB, QStringLiteral("V2-0388")));
+        BluetoothService &s = rig.start();
+        rig.scheduler.advance(0.5);
+        QVERIFY(s.connectToDevice(kIdA));
+        rig.scheduler.advance(0.5);
+        QCOMPARE(s.peripheralStatus(), ConnectionStatus::connected);
+
+        QVERIFY(s.connectToDevice(kIdB)); // still listed from the scan before
+        QVERIFY(log.has(QStringLiteral("Discovery state reset (target-device-changed)"), QtInfoMsg));
+        rig.scheduler.runPending();
+        // The old link's report is stale: logged, nothing else.
+        QCOMPARE(log.count(QStringLiteral("Ignoring didDisconnect for stale peripheral %1").arg(kIdA), QtDebugMsg), 1);
+        QCOMPARE(s.peripheralStatus(), ConnectionStatus::connecting);
+        rig.scheduler.advance(0.5);
+        QCOMPARE(s.peripheralStatus(), ConnectionStatus::connected);
+        QCOMPARE(s.connectedToPeripheral->identifier(), kIdB);
+        QCOMPARE(s.selectedDeviceName(), QStringLiteral("V2-0388"));
+        QCOMPARE(s.prevSelectedDeviceName(), QStringLiteral("V2-0388"));
+        QVERIFY(!rig.central.recorder(kIdA)->isConnected());
+        QVERIFY(rig.central.recorder(kIdB)->isConnected());
     }
 
     void disconnectWithAdapterOffWaitsForPowerOn()
