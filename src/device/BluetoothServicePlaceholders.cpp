@@ -3,29 +3,67 @@
 // (discovery, peripheral, commands, recording, alarms, stream) and leaves this one.
 #include "BluetoothService.h"
 
+#include "Logging.h"
+
 namespace qv {
 
-// ---- Discovery and connection (BluetoothServiceDiscovery.cpp) ----------------------------------
-
-void BluetoothService::centralDidUpdateState(ble::ManagerState) {}
-void BluetoothService::centralWillRestoreState(const QList<ble::PeripheralPtr> &, const QList<ble::BleUuid> &) {}
-void BluetoothService::centralDidDiscover(const ble::PeripheralPtr &, const ble::Advertisement &, int) {}
-void BluetoothService::centralDidConnect(const ble::PeripheralPtr &) {}
-void BluetoothService::centralDidFailToConnect(const ble::PeripheralPtr &, const std::optional<ble::BleError> &) {}
-void BluetoothService::centralDidDisconnect(const ble::PeripheralPtr &, const std::optional<ble::BleError> &) {}
-
 // ---- Peripheral delegate (BluetoothServicePeripheral.cpp) --------------------------------------
+// Until the GATT handling arrives these only drop the reports of a peripheral that is no longer
+// the current one.
 
-void BluetoothService::peripheralDidDiscoverServices(const ble::PeripheralPtr &, const std::optional<ble::BleError> &) {}
-void BluetoothService::peripheralDidDiscoverCharacteristics(const ble::PeripheralPtr &, const ble::ServicePtr &,
+void BluetoothService::peripheralDidDiscoverServices(const ble::PeripheralPtr &peripheral, const std::optional<ble::BleError> &)
+{
+    if (!isCurrentPeripheral(peripheral)) {
+        qCDebug(lcBleConnection).noquote() << QStringLiteral("Ignoring services for stale peripheral %1")
+                                                  .arg(peripheral ? peripheral->identifier() : QString());
+        return;
+    }
+}
+void BluetoothService::peripheralDidDiscoverCharacteristics(const ble::PeripheralPtr &peripheral, const ble::ServicePtr &,
                                                             const std::optional<ble::BleError> &)
 {
+    if (!isCurrentPeripheral(peripheral)) {
+        qCDebug(lcBleConnection).noquote() << QStringLiteral("Ignoring characteristics for stale peripheral %1")
+                                                  .arg(peripheral ? peripheral->identifier() : QString());
+        return;
+    }
 }
-void BluetoothService::peripheralDidUpdateValue(const ble::PeripheralPtr &, const ble::CharacteristicPtr &,
+void BluetoothService::peripheralDidUpdateValue(const ble::PeripheralPtr &peripheral, const ble::CharacteristicPtr &,
                                                 const QByteArray &, const std::optional<ble::BleError> &)
 {
+    if (!isCurrentPeripheral(peripheral)) {
+        qCDebug(lcBleConnection).noquote() << QStringLiteral("Ignoring value update for stale peripheral %1")
+                                                  .arg(peripheral ? peripheral->identifier() : QString());
+        return;
+    }
 }
-void BluetoothService::peripheralDidReadRssi(const ble::PeripheralPtr &, int, const std::optional<ble::BleError> &) {}
+void BluetoothService::peripheralDidReadRssi(const ble::PeripheralPtr &peripheral, int rssi, const std::optional<ble::BleError> &)
+{
+    if (isCurrentPeripheral(peripheral))
+        setRssi(rssi);
+}
+
+// ---- Command channel (BluetoothServiceCommands.cpp) --------------------------------------------
+
+CommandRouteResult BluetoothService::sendCommand(const QString &text, const ble::CharacteristicPtr &characteristic)
+{
+    // One-character commands go out unframed; the full framing comes with the command channel.
+    if (text.isEmpty())
+        return CommandRouteResult::invalidInput;
+    ble::CharacteristicPtr target = characteristic;
+    if (!target)
+        target = m_deviceTransport == DeviceTransport::qor7Stream ? (qor7ControlChar ? qor7ControlChar : sendCommandChar)
+                                                                  : (sendCommandChar ? sendCommandChar : qor7ControlChar);
+    return writeCommandData(text.toUtf8(), QOR_WritePeripheral, target);
+}
+
+// ---- Recording control (BluetoothServiceRecording.cpp) -----------------------------------------
+
+void BluetoothService::resetOnDeviceChange() {}
+
+// ---- Stream session (BluetoothServiceStreamIngest.cpp) -----------------------------------------
+
+void BluetoothService::resetStreamSessionState() {}
 
 // ---- Commands and block selection (BluetoothServiceCommands.cpp) -------------------------------
 
