@@ -16,21 +16,10 @@ void BluetoothService::centralDidDisconnect(const ble::PeripheralPtr &, const st
 
 // ---- Peripheral delegate (BluetoothServicePeripheral.cpp) --------------------------------------
 
-void BluetoothService::peripheralDidDiscoverServices(const ble::PeripheralPtr &, const std::optional<ble::BleError> &) {}
-void BluetoothService::peripheralDidDiscoverCharacteristics(const ble::PeripheralPtr &, const ble::ServicePtr &,
-                                                            const std::optional<ble::BleError> &)
-{
-}
 void BluetoothService::peripheralDidUpdateValue(const ble::PeripheralPtr &, const ble::CharacteristicPtr &,
                                                 const QByteArray &, const std::optional<ble::BleError> &)
 {
 }
-void BluetoothService::peripheralDidReadRssi(const ble::PeripheralPtr &, int, const std::optional<ble::BleError> &) {}
-
-// ---- Commands and block selection (BluetoothServiceCommands.cpp) -------------------------------
-
-void BluetoothService::updateLegacyBlockRequests() {}
-void BluetoothService::viewProcessedActiveWritten(bool) {}
 
 // ---- Alarms (BluetoothServiceAlarms.cpp) -------------------------------------------------------
 
