@@ -17,8 +17,10 @@ constexpr double kHwSclProbeDelay = 3.0;   // after characteristic discovery
 
 bool BluetoothService::isCurrentPeripheral(const ble::PeripheralPtr &peripheral) const
 {
-    // The central keeps one object per device, so identity is the device's identity.
-    return connectedToPeripheral && peripheral && connectedToPeripheral == peripheral;
+    // The central keeps one object per device; comparing identifiers also holds for a backend
+    // that hands out a fresh object for the same device.
+    return connectedToPeripheral && peripheral
+           && (connectedToPeripheral == peripheral || connectedToPeripheral->identifier() == peripheral->identifier());
 }
 
 QString BluetoothService::formatPeripheralIdentifier(const ble::PeripheralPtr &peripheral)

@@ -215,6 +215,7 @@ private slots:
             QCOMPARE(log.texts(QtCriticalMsg, QStringLiteral("ble.command")),
                      QStringList{QStringLiteral("Command rejected: missing characteristic")});
         } else {
+            QVERIFY(chosen);
             QCOMPARE(chosen->uuid, ble::BleUuid::fromString(target).value());
             QCOMPARE(result, CommandRouteResult::sent);
             QCOMPARE(rig.central.writes.size(), 1);
