@@ -11,23 +11,6 @@ namespace qv {
 // Until the GATT handling arrives these only drop the reports of a peripheral that is no longer
 // the current one.
 
-void BluetoothService::peripheralDidDiscoverServices(const ble::PeripheralPtr &peripheral, const std::optional<ble::BleError> &)
-{
-    if (!isCurrentPeripheral(peripheral)) {
-        qCDebug(lcBleConnection).noquote() << QStringLiteral("Ignoring services for stale peripheral %1")
-                                                  .arg(peripheral ? peripheral->identifier() : QString());
-        return;
-    }
-}
-void BluetoothService::peripheralDidDiscoverCharacteristics(const ble::PeripheralPtr &peripheral, const ble::ServicePtr &,
-                                                            const std::optional<ble::BleError> &)
-{
-    if (!isCurrentPeripheral(peripheral)) {
-        qCDebug(lcBleConnection).noquote() << QStringLiteral("Ignoring characteristics for stale peripheral %1")
-                                                  .arg(peripheral ? peripheral->identifier() : QString());
-        return;
-    }
-}
 void BluetoothService::peripheralDidUpdateValue(const ble::PeripheralPtr &peripheral, const ble::CharacteristicPtr &,
                                                 const QByteArray &, const std::optional<ble::BleError> &)
 {
@@ -37,25 +20,6 @@ void BluetoothService::peripheralDidUpdateValue(const ble::PeripheralPtr &periph
         return;
     }
 }
-void BluetoothService::peripheralDidReadRssi(const ble::PeripheralPtr &peripheral, int rssi, const std::optional<ble::BleError> &)
-{
-    if (isCurrentPeripheral(peripheral))
-        setRssi(rssi);
-}
-
-// ---- Command channel (BluetoothServiceCommands.cpp) --------------------------------------------
-
-CommandRouteResult BluetoothService::sendCommand(const QString &text, const ble::CharacteristicPtr &characteristic)
-{
-    // One-character commands go out unframed; the full framing comes with the command channel.
-    if (text.isEmpty())
-        return CommandRouteResult::invalidInput;
-    ble::CharacteristicPtr target = characteristic;
-    if (!target)
-        target = m_deviceTransport == DeviceTransport::qor7Stream ? (qor7ControlChar ? qor7ControlChar : sendCommandChar)
-                                                                  : (sendCommandChar ? sendCommandChar : qor7ControlChar);
-    return writeCommandData(text.toUtf8(), QOR_WritePeripheral, target);
-}
 
 // ---- Recording control (BluetoothServiceRecording.cpp) -----------------------------------------
 
@@ -64,11 +28,6 @@ void BluetoothService::resetOnDeviceChange() {}
 // ---- Stream session (BluetoothServiceStreamIngest.cpp) -----------------------------------------
 
 void BluetoothService::resetStreamSessionState() {}
-
-// ---- Commands and block selection (BluetoothServiceCommands.cpp) -------------------------------
-
-void BluetoothService::updateLegacyBlockRequests() {}
-void BluetoothService::viewProcessedActiveWritten(bool) {}
 
 // ---- Alarms (BluetoothServiceAlarms.cpp) -------------------------------------------------------
 
