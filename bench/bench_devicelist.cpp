@@ -22,7 +22,7 @@ static void BM_BroadScanAdvertisement(benchmark::State &state)
     qv::Preferences preferences(dir.path() + QStringLiteral("/prefs.ini"));
     qv::KeepAwake keepAwake;
     qv::RecordingSystemSounds sounds;
-    qv::Notifier notifier;
+    qv::Notifier notifier(scheduler);
     qv::AppState appState;
     qv::BluetoothService service(scheduler, central, preferences, keepAwake, sounds, notifier, appState,
                                  qv::SerialQueue::Mode::Manual);

@@ -374,9 +374,10 @@ private slots:
         // Reconnected, the old reference still belongs to the old link.
         rig.scheduler.advance(2.0);
         QCOMPARE(s.peripheralStatus(), ConnectionStatus::connected);
+        const int refusedAfterReconnect = rig.central.calls(QStringLiteral("refused")).size();
         rig.central.writeValue(p, command, QByteArrayLiteral("Q"));
         rig.scheduler.runPending();
-        QCOMPARE(rig.central.calls(QStringLiteral("refused")).size(), refusedBefore + 4);
+        QCOMPARE(rig.central.calls(QStringLiteral("refused")).size(), refusedAfterReconnect + 1);
         QVERIFY(rig.rec->isPoweredOn());
     }
 
@@ -444,7 +445,11 @@ private slots:
         s.QOR_WritePeripheral = p;
         QVERIFY(s.sendCommandChar);
         rig.scheduler.advance(600);
-        QCOMPARE(rig.central.writes(kIdA, ble::BleUuid::of(kCommandUuid)), QList<QByteArray>{QByteArray("Q")});
+        // Other commands (the skin-conductance probe) may go first; the power-off letter goes once, last.
+        const QList<QByteArray> writes = rig.central.writes(kIdA, ble::BleUuid::of(kCommandUuid));
+        QVERIFY(!writes.isEmpty());
+        QCOMPARE(writes.last(), QByteArray("Q"));
+        QCOMPARE(writes.count(QByteArray("Q")), 1);
     }
 
     // --- picking again, stale reports

@@ -150,7 +150,7 @@ struct SimServiceRig
     Preferences preferences{dir.path() + QStringLiteral("/prefs.ini")};
     KeepAwake keepAwake;
     RecordingSystemSounds sounds;
-    Notifier notifier;
+    Notifier notifier{scheduler};
     AppState appState;
     PeripheralCallbacksOnly callbacks;
     std::unique_ptr<BluetoothService> service;

@@ -25,7 +25,7 @@ struct SimulatedServiceRig
     Preferences preferences{dir.path() + QStringLiteral("/prefs.ini")};
     KeepAwake keepAwake;
     RecordingSystemSounds sounds;
-    Notifier notifier;
+    Notifier notifier{scheduler};
     AppState appState;
     std::unique_ptr<BluetoothService> service;
 
