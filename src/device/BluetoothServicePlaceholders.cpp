@@ -40,7 +40,6 @@ void BluetoothService::evaluateDeviceAlarms(bool) {}
 
 void BluetoothService::startDataStream() {}
 void BluetoothService::stopDataStream() {}
-void BluetoothService::clearStreamData() {}
 void BluetoothService::renderTick() {}
 
 // ---- Beat model --------------------------------------------------------------------------------
