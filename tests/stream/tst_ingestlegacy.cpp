@@ -1,7 +1,9 @@
 // The legacy block ingest end to end, from byte fixtures written by hand from the block layouts
 // (all little-endian; "|" separates the fields).
 #include "DigitalFilter.h"
+#include "IBI.h"
 #include "LegacyIngest.h"
+#include "PeakFinder.h"
 #include "ServiceRig.h"
 
 #include <QtTest>
@@ -64,6 +66,13 @@ class TestIngestLegacy : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The detector and the beat model report every beat on the console.
+        sharedPeakFinder().setLogSink([](const QString &) {});
+        sharedIbi().setLogSink([](const QString &) {});
+    }
+
     void gateClosedDropsBytesAndCarryOver_data()
     {
         QTest::addColumn<bool>("recording");
