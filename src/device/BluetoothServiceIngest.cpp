@@ -342,18 +342,18 @@ void BluetoothService::trimWindowedLists(std::uint32_t newest)
         return;
     const std::uint32_t fastCutoff = cutoffBefore(newest, fastWindow95Ms());
     const std::uint32_t slowCutoff = cutoffBefore(newest, slowWindowMs());
-    std::uint32_t changes = 0;
-    if (store::leadingTrim(m_graphDataM, fastCutoff)) changes |= ChangedM;
-    if (store::leadingTrim(m_graphDataA, fastCutoff)) changes |= ChangedA;
-    if (store::leadingTrim(m_graphDataD, fastCutoff)) changes |= ChangedD;
-    if (store::leadingTrim(m_graphDataB, fastCutoff)) changes |= ChangedB;
-    if (store::leadingTrim(m_graphDataG, fastCutoff)) changes |= ChangedG;
-    if (store::leadingTrim(m_graphDataIFast, fastCutoff)) changes |= ChangedIFast;
-    if (store::leadingTrim(m_graphDataQor7Metrics, fastCutoff)) changes |= ChangedQor7Metrics;
-    if (store::leadingTrim(m_graphDataISlow, slowCutoff)) changes |= ChangedISlow;
-    if (store::leadingTrim(m_graphDataResp, slowCutoff)) changes |= ChangedResp;
-    if (store::leadingTrim(m_grapDataSCL, slowCutoff)) changes |= ChangedSCL;
-    announceStoreChanges(changes);
+    // Each trim is one observed write of its list, whether or not it cut anything.
+    store::leadingTrim(m_graphDataM, fastCutoff);
+    store::leadingTrim(m_graphDataA, fastCutoff);
+    store::leadingTrim(m_graphDataD, fastCutoff);
+    store::leadingTrim(m_graphDataB, fastCutoff);
+    store::leadingTrim(m_graphDataG, fastCutoff);
+    store::leadingTrim(m_graphDataIFast, fastCutoff);
+    store::leadingTrim(m_graphDataQor7Metrics, fastCutoff);
+    store::leadingTrim(m_graphDataISlow, slowCutoff);
+    store::leadingTrim(m_graphDataResp, slowCutoff);
+    store::leadingTrim(m_grapDataSCL, slowCutoff);
+    announceStoreChanges(ChangedAll);
     // 3.
     lastGraphTrimTime = newest;
 }

@@ -52,6 +52,8 @@ struct Rig : ServiceRig
 
 } // namespace
 
+Q_DECLARE_METATYPE(qv::SerialQueue::Mode)
+
 class TestIngestSimulated : public QObject
 {
     Q_OBJECT
@@ -68,15 +70,18 @@ private slots:
         QTest::addColumn<bool>("fullSpeed");
         QTest::addColumn<int>("packetSize");
         QTest::addColumn<double>("heartRate");
-        QTest::newRow("parser queue, full packets") << true << 0 << 72.0;
-        QTest::newRow("inline, 20-byte packets") << false << 20 << 58.0;
+        QTest::addColumn<SerialQueue::Mode>("queue");
+        QTest::newRow("parser queue, full packets") << true << 0 << 72.0 << SerialQueue::Mode::Inline;
+        QTest::newRow("inline, 20-byte packets") << false << 20 << 58.0 << SerialQueue::Mode::Inline;
+        QTest::newRow("parser thread, 20-byte packets") << true << 20 << 95.0 << SerialQueue::Mode::Thread;
     }
     void kaloMinute()
     {
         QFETCH(bool, fullSpeed);
         QFETCH(int, packetSize);
         QFETCH(double, heartRate);
-        Rig rig(sim::RecorderModel::Kalo, SerialQueue::Mode::Inline);
+        QFETCH(SerialQueue::Mode, queue);
+        Rig rig(sim::RecorderModel::Kalo, queue);
         rig.s().setBleFullSpeedMode(fullSpeed);
         rig.s().setDeviceTransport(DeviceTransport::legacyQor);
         rig.recorder.physiology().setHeartRate(heartRate);
@@ -85,6 +90,8 @@ private slots:
         rig.recorder.setSubscribed(sim::uuid::legacyData, true);
         rig.recorder.setRecording(true);
         rig.scheduler.advance(60.0);
+        rig.s().parserQueue.drain();
+        rig.scheduler.runPending();
 
         BluetoothService &s = rig.s();
         QCOMPARE(std::uint64_t(rig.link.taken), rig.recorder.notificationCount());
