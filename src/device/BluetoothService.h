@@ -867,6 +867,9 @@ private:
     void runQueuedIngest(std::uint64_t generation, double enqueuedAt, StreamAdapter *adapter, const ble::BleUuid &uuid,
                          const QByteArray &data);
     bool decodeInline(const ble::BleUuid &uuid, const QByteArray &data);
+    // "bleFullSpeedMode" as of now: read from the preferences once and again after every write
+    // of the key (a settings lookup per notification would cost as much as the decode).
+    bool currentFullSpeedMode();
     bool ingestGateOpen() const;
     void maintainStoreWindows();
     void storeClockWentBack(std::uint32_t newest);
@@ -886,6 +889,8 @@ private:
     // Queued decode work not yet finished; while there is any, inline decoding queues behind it so
     // that notifications are never decoded out of order.
     std::atomic<int> m_parserWorkPending{0};
+    std::optional<bool> m_fullSpeedModeCache; // main thread
+    bool m_fullSpeedModeWatched = false;
     QPointer<BluetoothService> m_self{this};
     IngestLifetimeGuard m_ingestLifetime;
 };

@@ -2,6 +2,8 @@
 // average, the telemetry rates and the reset of the per-connection stream state.
 #include "BluetoothService.h"
 
+#include "Preferences.h"
+
 #include <algorithm>
 
 namespace qv {
@@ -53,7 +55,7 @@ bool BluetoothService::handleStreamNotification(const ble::BleUuid &uuid, const 
     }
 
     // 2. Full speed: the characteristic alone picks the adapter.
-    if (bleFullSpeedMode()) {
+    if (currentFullSpeedMode()) {
         if (StreamAdapter *adapter = ingestAdapterFor(uuid)) {
             const double enqueuedAt = m_scheduler.monotonicSeconds();
             // Only this thread writes the generation (under the lock), so reading it here needs
@@ -76,6 +78,20 @@ bool BluetoothService::handleStreamNotification(const ble::BleUuid &uuid, const 
     }
     // 3.
     return decodeInline(uuid, data);
+}
+
+bool BluetoothService::currentFullSpeedMode()
+{
+    if (!m_fullSpeedModeWatched) {
+        m_fullSpeedModeWatched = true;
+        connect(&m_preferences, &Preferences::changed, this, [this](const QString &key) {
+            if (key == QLatin1String("bleFullSpeedMode"))
+                m_fullSpeedModeCache.reset();
+        });
+    }
+    if (!m_fullSpeedModeCache)
+        m_fullSpeedModeCache = bleFullSpeedMode();
+    return *m_fullSpeedModeCache;
 }
 
 void BluetoothService::runQueuedIngest(std::uint64_t generation, double enqueuedAt, StreamAdapter *adapter,
