@@ -208,6 +208,38 @@ private slots:
         QCOMPARE(rig.s().streamDataVersion, after);
     }
 
+    void rebuildAcrossSignedBoundary()
+    {
+        Rig rig;
+        const std::uint32_t boundary = 0x80000000u;
+        rig.feed(aRun(boundary - 20'000, boundary + 2000, 10));
+        rig.maintain();
+        fastPlotScale().setSelectedInterval(10);
+        rig.maintain();
+        // The window is the 9500 ms before the newest record, on both sides of 2^31 ms.
+        QCOMPARE(rig.s().graphDataA().size(), std::size_t(950));
+        QCOMPARE(rig.s().graphDataA().front().time, boundary - 7490);
+        QCOMPARE(rig.s().graphDataA().back().time, boundary + 2000);
+        QVERIFY(ascending(rig.s().graphDataA()));
+    }
+
+    void streamWithoutARecordsStaysBounded()
+    {
+        Rig rig;
+        // Motion records alone, 25 a second for 30 minutes.
+        for (std::uint32_t second = 0; second < 1800; ++second) {
+            QByteArray bytes;
+            for (std::uint32_t k = 0; k < 25; ++k)
+                bytes += mBlock(1000 + second * 1000 + k * 40);
+            rig.feed(bytes);
+        }
+        rig.maintain();
+        const std::uint32_t newest = rig.s().totalMdata.back().time;
+        QVERIFY(rig.s().totalMdata.front().time >= newest - 1'200'000 - 1500);
+        QVERIFY(rig.s().totalMdata.size() <= 30'000 + 40);
+        QVERIFY(rig.s().graphDataM().size() <= 4750 / 40 + 1);
+    }
+
     void markersWithoutARecordsRebuiltAgainstNewestMarker()
     {
         Rig rig;
