@@ -2,6 +2,7 @@
 
 #include "BleCentral.h"
 #include "BlockFramer.h"
+#include "Qor7Frames.h"
 #include "DeviceTypes.h"
 #include "Qor7Types.h"
 #include "Records.h"
@@ -16,12 +17,15 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -517,7 +521,7 @@ public:
     std::recursive_mutex &streamDataLock;
     std::unique_ptr<RepeatingTimer> renderTimer; // created suspended by startRenderTimer()
     bool renderTimerSuspended = false;
-    bool appIsActive = true;
+    std::atomic<bool> appIsActive{true}; // read by the ingest gate on the parser queue
     bool snapshotBuildInFlight = false;
     std::uint64_t streamDataVersion = 0;
     std::uint64_t lastSnapshotDataVersion = 0;
@@ -653,7 +657,6 @@ public:
     std::unique_ptr<WorkItem> scanRecoveryFollowUpWorkItem;
 
     // Used by the connection handling; each is defined by its own concern.
-    void resetStreamSessionState();
     void resetOnDeviceChange();
 
 private:
@@ -829,7 +832,7 @@ private:
     bool m_isStartingRecording{false};
     bool m_isStoppingRecording{false};
     int m_recordingStartToken{0};
-    bool m_recording{false};
+    std::atomic<bool> m_recording{false}; // read by the ingest gate on the parser queue
     // live
     bool m_MarkerViewActive{false};
     bool m_RunningViewActive{false};
@@ -945,6 +948,81 @@ private:
     WorkItem m_blockRequestWorkItem{m_scheduler};
     WorkItem m_hwSclProbeWorkItem{m_scheduler};
     bool m_identityAnswersWired = wireIdentityAnswers();
+    // --- Stream ingest, signal store and stream notifications ------------------------------------
+public:
+    // A notification of a stream characteristic (legacy data, RAW, METRICS), called by the value
+    // handler on the main thread. Counts it, then queues its decoding on the parser queue
+    // ("bleFullSpeedMode" on) or decodes it at once. False when it was not taken as stream data.
+    bool handleStreamNotification(const ble::BleUuid &uuid, const QByteArray &data);
+    bool handleStreamNotification(const ble::CharacteristicPtr &characteristic, const QByteArray &data);
+    // Decode and lag rates from the decode counters; `now` in the scheduler's monotonic seconds.
+    void updateTelemetry(double now);
+    // Forgets the stream of the connection that ended (main thread): queued work turns stale.
+    void resetStreamSessionState();
+
+    // The legacy adapter's ingest: joins the carry-over and the notification, decodes, keeps the
+    // new carry-over. Ignores every characteristic but the legacy data one.
+    void ingestLegacyPacket(const ble::BleUuid &uuid, const QByteArray &data);
+    // Decodes one joined legacy buffer into the store (gate, lock, window maintenance, framing,
+    // records, filters, R-peaks); returns the bytes that did not form a whole block yet, none when
+    // the gate is closed or nothing is left.
+    std::optional<QByteArray> ingestLegacyBlocks(const QByteArray &buffer);
+    // The QOR7 adapter's ingest: RAW frames are counted, METRICS frames stored.
+    void ingestQor7Frame(const ble::BleUuid &uuid, const QByteArray &data);
+    void countQor7RawSamples(ByteView payload, std::uint16_t sampleCount);
+    void storeQor7Metrics(ByteView payload, std::uint64_t timestampUs);
+    void reportMalformedQor7Metrics(Qor7MalformedReason reason);
+    // Empties the store and the beat model's lists; the caller holds the stream-data lock.
+    void clearSignalStore();
+
+private:
+    struct IngestLifetime
+    {
+        std::mutex mutex;
+        bool alive = true;
+    };
+    // Ends before every other member: queued decoding finds the service gone, and a decode that
+    // runs while the service is destroyed is waited for.
+    struct IngestLifetimeGuard
+    {
+        std::shared_ptr<IngestLifetime> state = std::make_shared<IngestLifetime>();
+        ~IngestLifetimeGuard()
+        {
+            std::lock_guard lock(state->mutex);
+            state->alive = false;
+        }
+    };
+
+    StreamAdapter *ingestAdapterFor(const ble::BleUuid &uuid);
+    void runQueuedIngest(std::uint64_t generation, double enqueuedAt, StreamAdapter *adapter, const ble::BleUuid &uuid,
+                         const QByteArray &data);
+    bool decodeInline(const ble::BleUuid &uuid, const QByteArray &data);
+    // "bleFullSpeedMode" as of now: read from the preferences once and again after every write
+    // of the key (a settings lookup per notification would cost as much as the decode).
+    bool currentFullSpeedMode();
+    bool ingestGateOpen() const;
+    void maintainStoreWindows();
+    void storeClockWentBack(std::uint32_t newest);
+    void trimCompleteLists(std::uint32_t newest);
+    void trimWindowedLists(std::uint32_t newest);
+    void rebuildWindows();
+    void publishEmptyChartState();
+    // Runs `task` at once on the main thread, otherwise posts it there (dropped when the service
+    // is gone by then).
+    void runOnMainThread(std::function<void()> task);
+    // Change notices of the windowed lists: emitted at once on the main thread, gathered and
+    // posted there from the parser queue.
+    void announceStoreChanges(std::uint32_t changes);
+    void emitStoreChanges(std::uint32_t changes);
+
+    std::atomic<std::uint32_t> m_pendingStoreChanges{0};
+    // Queued decode work not yet finished; while there is any, inline decoding queues behind it so
+    // that notifications are never decoded out of order.
+    std::atomic<int> m_parserWorkPending{0};
+    std::optional<bool> m_fullSpeedModeCache; // main thread
+    bool m_fullSpeedModeWatched = false;
+    QPointer<BluetoothService> m_self{this};
+    IngestLifetimeGuard m_ingestLifetime;
 };
 
 template<typename Edit>

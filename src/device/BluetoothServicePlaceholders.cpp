@@ -25,10 +25,6 @@ void BluetoothService::peripheralDidUpdateValue(const ble::PeripheralPtr &periph
 
 void BluetoothService::resetOnDeviceChange() {}
 
-// ---- Stream session (BluetoothServiceStreamIngest.cpp) -----------------------------------------
-
-void BluetoothService::resetStreamSessionState() {}
-
 // ---- Alarms (BluetoothServiceAlarms.cpp) -------------------------------------------------------
 
 void BluetoothService::evaluateDeviceAlarms(bool) {}
@@ -37,7 +33,6 @@ void BluetoothService::evaluateDeviceAlarms(bool) {}
 
 void BluetoothService::startDataStream() {}
 void BluetoothService::stopDataStream() {}
-void BluetoothService::clearStreamData() {}
 void BluetoothService::renderTick() {}
 
 // ---- Beat model --------------------------------------------------------------------------------

@@ -342,6 +342,62 @@ void IBI::trimIbis(std::uint32_t cutoff)
     publish(Ibis);
 }
 
+namespace {
+
+template<typename T>
+bool trimFront(QList<T> &list, qsizetype &run, std::uint32_t cutoff)
+{
+    qsizetype first = 0;
+    while (first < list.size() && list.at(first).time < cutoff)
+        ++first;
+    if (first == 0)
+        return false;
+    list.remove(0, first);
+    run = std::max<qsizetype>(0, run - first);
+    return true;
+}
+
+template<typename T>
+bool keepLastRun(QList<T> &list, qsizetype &run, std::uint32_t newest)
+{
+    const qsizetype before = list.size();
+    list.remove(0, std::min(run, list.size()));
+    run = 0;
+    while (!list.isEmpty() && list.constLast().time > newest)
+        list.removeLast();
+    return list.size() != before;
+}
+
+} // namespace
+
+void IBI::trimHistory(std::uint32_t cutoff)
+{
+    Changes changes = 0;
+    {
+        Lock lock(streamDataLock());
+        if (trimFront(m_allPeaks, m_allPeaksRun, cutoff))
+            changes |= AllPeaks;
+        if (trimFront(m_hrvHistory, m_hrvHistoryRun, cutoff))
+            changes |= HrvHistory;
+    }
+    publish(changes);
+}
+
+void IBI::keepNewestRun(std::uint32_t newest)
+{
+    Changes changes = 0;
+    {
+        Lock lock(streamDataLock());
+        if (keepLastRun(m_allPeaks, m_allPeaksRun, newest))
+            changes |= AllPeaks;
+        if (keepLastRun(m_ibis, m_ibisRun, newest))
+            changes |= Ibis;
+        if (keepLastRun(m_hrvHistory, m_hrvHistoryRun, newest))
+            changes |= HrvHistory;
+    }
+    publish(changes);
+}
+
 void IBI::resetDeviceHeartRate()
 {
     Changes changes = 0;

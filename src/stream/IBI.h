@@ -82,6 +82,12 @@ public:
     void clearIbis();
     // Removes the intervals before the first one at or after `cutoff` (all when none is).
     void trimIbis(std::uint32_t cutoff);
+    // Bounds the beat history of a long recording: removes the peaks and RMSSD values before the
+    // first one at or after `cutoff` (all when none is).
+    void trimHistory(std::uint32_t cutoff);
+    // After the recorder's clock went back: keeps of each list only its last run in time order,
+    // without the elements newer than `newest`, so that two time bases never mix.
+    void keepNewestRun(std::uint32_t newest);
     // The device heart-rate fields as a new connection starts them.
     void resetDeviceHeartRate();
 

@@ -1,16 +1,23 @@
 #include "StreamAdapter.h"
 
-namespace qv {
+namespace qv::streamuuids {
 
-// The adapters' subscription and decoding arrive with the stream ingest; until then they do
-// nothing, so the device session can already hold and call them.
+const ble::BleUuid &legacyData()
+{
+    static const ble::BleUuid uuid = ble::BleUuid::of("5F3A659E-897E-45E1-B016-007107C96DF7");
+    return uuid;
+}
 
-void LegacyQorAdapter::start(BluetoothService &) {}
-void LegacyQorAdapter::stop(BluetoothService &) {}
-void LegacyQorAdapter::ingest(const ble::BleUuid &, const QByteArray &, BluetoothService &) {}
+const ble::BleUuid &qor7Raw()
+{
+    static const ble::BleUuid uuid = ble::BleUuid::of("326B4A0E-9B21-0A9E-B649-C3646A7B894F");
+    return uuid;
+}
 
-void Qor7StreamAdapter::start(BluetoothService &) {}
-void Qor7StreamAdapter::stop(BluetoothService &) {}
-void Qor7StreamAdapter::ingest(const ble::BleUuid &, const QByteArray &, BluetoothService &) {}
+const ble::BleUuid &qor7Metrics()
+{
+    static const ble::BleUuid uuid = ble::BleUuid::of("336B4A0E-9B21-0A9E-B649-C3646A7B894F");
+    return uuid;
+}
 
-} // namespace qv
+} // namespace qv::streamuuids
