@@ -18,10 +18,12 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -605,6 +607,84 @@ public:
     void peripheralDidUpdateValue(const ble::PeripheralPtr &peripheral, const ble::CharacteristicPtr &characteristic,
                                   const QByteArray &value, const std::optional<ble::BleError> &error) override;
     void peripheralDidReadRssi(const ble::PeripheralPtr &peripheral, int rssi, const std::optional<ble::BleError> &error) override;
+
+    // --- Characteristic values, device alarms, recording control and live stream control
+    // (BluetoothServiceValues.cpp, BluetoothServiceAlarms.cpp, BluetoothServiceRecording.cpp,
+    // BluetoothServiceStreamControl.cpp)
+
+    // A peripheral callback counts only for the connected peripheral.
+    bool isCurrentPeripheral(const ble::PeripheralPtr &peripheral) const;
+    // Every value the recorder delivers, notified or read. `value` is none when the platform
+    // reported the update without one.
+    void handleValueUpdate(const ble::PeripheralPtr &peripheral, const ble::CharacteristicPtr &characteristic,
+                           const std::optional<QByteArray> &value);
+
+    // Alarms: local notifications for a low battery, a full card and a loose electrode.
+    static QString lowBatteryAlarmIdentifier() { return QStringLiteral("Low Battery Alarm"); }
+    static QString lowStorageAlarmIdentifier() { return QStringLiteral("Low Storage Alarm"); }
+    static QString electrodeAlarmIdentifier() { return QStringLiteral("Electrode Alarm"); }
+    void postLowBatteryNotification(int percent);
+    void postLowStorageNotification(int percent);
+    void postLooseElectrodeNotification();
+    void removePendingNotifications(const QStringList &identifiers);
+    // Asks for permission to alert when it has not been given yet; the answer is not awaited.
+    Q_INVOKABLE void requestNotificationAuthorization();
+    void enableLooseElectrodeNotify(bool on);
+    // Set by every recording start; an action of the "Loose Back Electrode" alert clears it.
+    static inline bool looseElectrodeAlertArmed = true;
+
+    // Recording control.
+    void syncDeviceTime();
+    CommandRouteResult startRecording();
+    CommandRouteResult stopRecording();
+    // For QML: the same, answering with the outcome's case name ("sent", "missingPeripheral", ...).
+    Q_INVOKABLE QString startRecordingQml() { return caseName(startRecording()); }
+    Q_INVOKABLE QString stopRecordingQml() { return caseName(stopRecording()); }
+    Q_INVOKABLE void fetchRecordMetadata();
+    Q_INVOKABLE void writeAutoStartStop();
+    CommandRouteResult readRunningStates();
+    Q_INVOKABLE QString readRunningStatesQml() { return caseName(readRunningStates()); }
+    void resetOnDeviceChange();
+    // Withdraws a start command that has not gone out yet (disconnect, reset, change of device).
+    void cancelPendingStartCommand();
+
+    // Live stream control.
+    bool characteristicsReadyForStream() const;
+    Q_INVOKABLE void setCurrentTimeNotify(bool on);
+
+    // Provided by the identity, command and ingest concerns; stand-ins in
+    // BluetoothServicePlaceholders.cpp until those land.
+    CommandRouteResult sendCommand(const QString &text, const ble::CharacteristicPtr &characteristic = nullptr);
+    ble::CharacteristicPtr commandCharacteristic() const;
+    void refreshDeviceIdentity();
+    void handleHwSclReply(const QString &reply);
+    StreamAdapter &activeStreamAdapter();
+    bool isKaloDevice() const;
+    bool handleStreamNotification(const ble::BleUuid &uuid, const QByteArray &data);
+    void clearSignalStore();
+
+private:
+    void applyBatteryAlarm();
+    void applyStorageAlarm();
+    // Steps shared by the two level alarms of the value handler: only while a recording runs or
+    // starts, at most once per cooldown.
+    void raiseLevelAlarm(QDateTime &lastDate, const QString &identifier, const std::function<void()> &post);
+    void runStartCommandStep(std::uint64_t startId, const ble::PeripheralPtr &peripheral);
+    void runStartConfirmation(int attempt);
+    void runStopConfirmation(int attempt);
+    void readRunningCharTwice();
+    void postAlarm(const QString &identifier, const QString &title, const QString &body);
+    WorkItem &lazyWorkItem(std::unique_ptr<WorkItem> &slot);
+    std::unique_ptr<WorkItem> m_startCommandWorkItem;       // the "r" 2.5 s after a start
+    std::unique_ptr<WorkItem> m_metadataAfterStopWorkItem;  // the field read-back 0.6 s after "s"
+    std::unique_ptr<WorkItem> m_streamProbeWorkItem;        // "reset" + "HW_SCL" 0.5 s after a start
+    std::unique_ptr<WorkItem> m_streamProbeReadBackWorkItem;
+    std::unique_ptr<WorkItem> m_streamRestartWorkItem;      // the deferred start's 0.6 s retry
+    std::unique_ptr<WorkItem> m_clockNotifyWorkItem;        // the clock notification switch
+    std::uint64_t m_startSequence = 0; // which start a pending start command belongs to
+    bool m_notificationAuthorizationAsked = false;
+
+public:
 
 signals:
     void centralManagerChanged();
