@@ -612,8 +612,6 @@ public:
     // (BluetoothServiceValues.cpp, BluetoothServiceAlarms.cpp, BluetoothServiceRecording.cpp,
     // BluetoothServiceStreamControl.cpp)
 
-    // A peripheral callback counts only for the connected peripheral.
-    bool isCurrentPeripheral(const ble::PeripheralPtr &peripheral) const;
     // Every value the recorder delivers, notified or read. `value` is none when the platform
     // reported the update without one.
     void handleValueUpdate(const ble::PeripheralPtr &peripheral, const ble::CharacteristicPtr &characteristic,
@@ -652,14 +650,7 @@ public:
     bool characteristicsReadyForStream() const;
     Q_INVOKABLE void setCurrentTimeNotify(bool on);
 
-    // Provided by the identity, command and ingest concerns; stand-ins in
-    // BluetoothServicePlaceholders.cpp until those land.
-    CommandRouteResult sendCommand(const QString &text, const ble::CharacteristicPtr &characteristic = nullptr);
-    ble::CharacteristicPtr commandCharacteristic() const;
-    void refreshDeviceIdentity();
-    void handleHwSclReply(const QString &reply);
-    StreamAdapter &activeStreamAdapter();
-    bool isKaloDevice() const;
+    // Provided by the stream ingest; stand-ins in BluetoothServicePlaceholders.cpp until it lands.
     bool handleStreamNotification(const ble::BleUuid &uuid, const QByteArray &data);
     void clearSignalStore();
 
@@ -893,6 +884,87 @@ private:
     double m_snapshotDropRate{0};
     std::uint64_t m_malformedQor7MetricsCount{0};
     std::optional<QDateTime> m_lastValidQor7MetricsDate;
+
+    // ---- GATT profile, device identity and capabilities, command channel ------------------------
+    // The four answers derived from the identity, for the screens; identityAnswersChanged is
+    // raised whenever a member they read may have changed.
+    Q_PROPERTY(bool isEdaDevice READ isEdaDevice NOTIFY identityAnswersChanged)
+    Q_PROPERTY(bool isDeviceIdentified READ isDeviceIdentified NOTIFY identityAnswersChanged)
+    Q_PROPERTY(bool supportsMarkers READ supportsMarkers NOTIFY identityAnswersChanged)
+    Q_PROPERTY(bool isKaloDevice READ isKaloDevice NOTIFY identityAnswersChanged)
+
+public:
+    // The stale check of every peripheral callback: only the connected peripheral counts, and
+    // with none connected every callback is stale.
+    bool isCurrentPeripheral(const ble::PeripheralPtr &peripheral) const;
+    // Services found: ask each known one for its characteristics and keep the peripheral by role.
+    void handleDiscoveredServices(const ble::PeripheralPtr &peripheral);
+    // Characteristics found: keep each by role, read each once, subscribe where the profile
+    // says, then refresh the identity and arm the skin-conductance probe.
+    void handleDiscoveredCharacteristics(const ble::PeripheralPtr &peripheral, const ble::ServicePtr &service);
+    static QString formatPeripheralIdentifier(const ble::PeripheralPtr &peripheral);
+    static QString formatCharacteristicUUID(const ble::CharacteristicPtr &characteristic);
+
+    // Model, transport and capabilities from what discovery found and the device texts.
+    void refreshDeviceIdentity();
+    // The adapter that streams on the current transport.
+    StreamAdapter &activeStreamAdapter();
+    // The adapter that decodes notifications of this characteristic; nullptr for none.
+    StreamAdapter *streamAdapterForCharacteristic(const ble::BleUuid &uuid);
+    bool isEdaDevice() const;
+    bool isDeviceIdentified() const;
+    bool supportsMarkers() const;
+    bool isKaloDevice() const;
+    // Hides signal rows the device cannot deliver; never shows a row again.
+    void applyCapabilitiesToPlotSelection();
+    // One "HW_SCL" reply: true or false, or none when it is not a usable answer.
+    static std::optional<bool> parseHwSclReply(const QString &text);
+    // A command-characteristic reply that begins with "HW_SCL" (called by the value handler).
+    void handleHwSclReply(const QString &text);
+    // The three delayed steps of the skin-conductance probe armed after discovery.
+    void hwSclProbeFirstStep();
+    void hwSclProbeSecondStep();
+    void hwSclProbeThirdStep();
+    // Pending 0.2 s block request and probe step (tests and teardown look at them).
+    WorkItem &blockRequestWorkItem() { return m_blockRequestWorkItem; }
+    WorkItem &hwSclProbeWorkItem() { return m_hwSclProbeWorkItem; }
+
+    // Sends a text command, framed for the transport, to `characteristic` or else to
+    // commandCharacteristic(), on QOR_WritePeripheral. C++ callers pass a QString or a literal.
+    CommandRouteResult sendCommand(const QString &text, const ble::CharacteristicPtr &characteristic = nullptr);
+    CommandRouteResult sendCommand(const char *text, const ble::CharacteristicPtr &characteristic = nullptr)
+    {
+        return sendCommand(QString::fromUtf8(text), characteristic);
+    }
+    // The QOR7 control characteristic on the QOR7 transport, else the legacy command
+    // characteristic; each falls back to the other.
+    ble::CharacteristicPtr commandCharacteristic() const;
+    // A marker: silent (absent counts as silent) or loud on the legacy transport, the bare text
+    // on QOR7. Texts that could act as a command on the recorder are refused with invalidInput.
+    CommandRouteResult sendMarker(const QString &text, std::optional<bool> silent = std::nullopt);
+    CommandRouteResult sendMarker(const char *text, std::optional<bool> silent = std::nullopt)
+    {
+        return sendMarker(QString::fromUtf8(text), silent);
+    }
+    // Why a marker text may not be sent on this transport; none when it may.
+    static std::optional<QString> markerTextRefusal(const QString &text, DeviceTransport transport);
+    // For QML: the same, giving the outcome's case name ("sent", "missingPeripheral", ...).
+    Q_INVOKABLE QString sendCommand(const QVariant &text);
+    Q_INVOKABLE QString sendMarker(const QVariant &text, const QVariant &silent = QVariant());
+
+signals:
+    void identityAnswersChanged();
+
+private:
+    // Whether the device should stream this legacy block ('A', 'M', 'G', 'D') for the visible rows.
+    bool legacyBlockNeeded(char letter) const;
+    CommandRouteResult writeBlockRequest(char letter, bool send);
+    bool wireIdentityAnswers();
+
+    // Declared after m_scheduler, which they are built from; destroyed before it.
+    WorkItem m_blockRequestWorkItem{m_scheduler};
+    WorkItem m_hwSclProbeWorkItem{m_scheduler};
+    bool m_identityAnswersWired = wireIdentityAnswers();
 };
 
 template<typename Edit>

@@ -4,6 +4,7 @@
 #include "BluetoothService.h"
 
 #include "DeviceValueDecoding.h"
+#include "GattUuids.h"
 #include "IBI.h"
 #include "Logging.h"
 #include "Qor7Frames.h"
@@ -33,29 +34,29 @@ struct KnownValue
 const std::vector<KnownValue> &knownValues()
 {
     static const std::vector<KnownValue> table{
-        {BleUuid::from16(0x2A19), ValueKind::batteryLevel},
-        {BleUuid::from16(0x2A24), ValueKind::modelNumber},
-        {BleUuid::from16(0x2A29), ValueKind::manufacturerName},
-        {BleUuid::from16(0x2A26), ValueKind::firmwareRevision},
-        {BleUuid::from16(0x2A38), ValueKind::bodySensorLocation},
-        {BleUuid::from16(0x2A37), ValueKind::heartRateMeasurement},
-        {BleUuid::of("6B3A659E-897E-45E1-B016-007107C96DF7"), ValueKind::memory},
-        {BleUuid::of("6D3A659E-897E-45E1-B016-007107C96DF7"), ValueKind::participant},
-        {BleUuid::of("6E3A659E-897E-45E1-B016-007107C96DF7"), ValueKind::electrodeDistance},
-        {BleUuid::of("6F3A659E-897E-45E1-B016-007107C96DF7"), ValueKind::study},
-        {BleUuid::of("703A659E-897E-45E1-B016-007107C96DF7"), ValueKind::session},
-        {BleUuid::of("713A659E-897E-45E1-B016-007107C96DF7"), ValueKind::remark},
-        {BleUuid::of("5D3A659E-897E-45E1-B016-007107C96DF7"), ValueKind::running},
-        {BleUuid::of("6C3A659E-897E-45E1-B016-007107C96DF7"), ValueKind::respirationPhase},
-        {BleUuid::from16(0x2A2B), ValueKind::currentTime},
-        {BleUuid::of("6A3A659E-897E-45E1-B016-007107C96DF7"), ValueKind::looseElectrode},
-        {BleUuid::from16(0x2A07), ValueKind::txPowerLevel},
-        {BleUuid::of("763A659E-897E-45E1-B016-007107C96DF7"), ValueKind::blockSelection},
-        {BleUuid::of("773A659E-897E-45E1-B016-007107C96DF7"), ValueKind::runningStates},
-        {BleUuid::of("783A659E-897E-45E1-B016-007107C96DF7"), ValueKind::autoStop},
-        {BleUuid::of("793A659E-897E-45E1-B016-007107C96DF7"), ValueKind::qor7Vitals},
-        {BleUuid::of("7A3A659E-897E-45E1-B016-007107C96DF7"), ValueKind::qor7Beat},
-        {BleUuid::of("5C3A659E-897E-45E1-B016-007107C96DF7"), ValueKind::command},
+        {batteryLevelCharUUID(), ValueKind::batteryLevel},
+        {modelNumberCharUUID(), ValueKind::modelNumber},
+        {manufacturerNameCharUUID(), ValueKind::manufacturerName},
+        {firmwareRevisionCharUUID(), ValueKind::firmwareRevision},
+        {bodySensorLocationCharUUID(), ValueKind::bodySensorLocation},
+        {heartRateMeasurementCharUUID(), ValueKind::heartRateMeasurement},
+        {memoryCharUUID(), ValueKind::memory},
+        {participantIdCharUUID(), ValueKind::participant},
+        {electrodeDistanceCharUUID(), ValueKind::electrodeDistance},
+        {studyIdCharUUID(), ValueKind::study},
+        {sessionNumberCharUUID(), ValueKind::session},
+        {remarkCharUUID(), ValueKind::remark},
+        {runningCharUUID(), ValueKind::running},
+        {respirationPhaseCharUUID(), ValueKind::respirationPhase},
+        {currentTimeCharUUID(), ValueKind::currentTime},
+        {looseElectrodeCharUUID(), ValueKind::looseElectrode},
+        {txPowerLevelCharUUID(), ValueKind::txPowerLevel},
+        {blockSelectionCharUUID(), ValueKind::blockSelection},
+        {runningStatesCharUUID(), ValueKind::runningStates},
+        {autoStopCharUUID(), ValueKind::autoStop},
+        {qor7VitalsCharUUID(), ValueKind::qor7Vitals},
+        {qor7BeatCharUUID(), ValueKind::qor7Beat},
+        {commandCharUUID(), ValueKind::command},
     };
     return table;
 }
@@ -77,11 +78,6 @@ QString optionalText(const std::optional<std::uint16_t> &value)
 QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 } // namespace
-
-bool BluetoothService::isCurrentPeripheral(const ble::PeripheralPtr &peripheral) const
-{
-    return connectedToPeripheral && peripheral && connectedToPeripheral->identifier() == peripheral->identifier();
-}
 
 void BluetoothService::peripheralDidUpdateValue(const ble::PeripheralPtr &peripheral,
                                                 const ble::CharacteristicPtr &characteristic, const QByteArray &value,

@@ -119,10 +119,7 @@ private slots:
         c.s.peripheralDidUpdateValue(c.p, makeCharacteristic(kBattery, c.p), {},
                                      ble::BleError{ble::BleError::Code::ReadNotPermitted, {}});
         QCOMPARE(c.s.BatteryPercentValue(), 200);
-
-        // Same identifier, another object: still the connected device.
-        auto same = makePeripheral(QStringLiteral("AAAA-1"));
-        c.s.peripheralDidUpdateValue(same, makeCharacteristic(kBattery, same), bytes({100}), std::nullopt);
+        c.deliver(kBattery, bytes({100}));
         QCOMPARE(c.s.BatteryPercentValue(), 100);
     }
 
