@@ -676,6 +676,56 @@ private:
     bool m_notificationAuthorizationAsked = false;
 
 public:
+    // ---- Discovery and connection (BluetoothServiceDiscovery.cpp, BluetoothServiceConnection.cpp)
+    // The discovered recorders for list views: updated row by row (roles name, signalStrength,
+    // identifier, lastSeen).
+    Q_PROPERTY(QAbstractListModel *deviceList READ deviceList CONSTANT)
+public:
+    QAbstractListModel *deviceList() const;
+
+    Q_INVOKABLE void startDiscovery(const QString &reason, bool preferQor7);
+    bool prefersQor7Scan() const;
+    void startScan(const std::optional<QList<ble::BleUuid>> &services, bool allowDuplicates);
+    // After the "Show all discovered devices" preference changed.
+    Q_INVOKABLE void restartDiscovery(const QString &reason);
+    void resetDiscoveryState(const QString &reason);
+    void scheduleScanRecovery(const QString &reason, std::uint64_t cycle);
+    bool shouldAttemptScanRecovery(const QDateTime &now, std::uint64_t cycle) const;
+    void handleScanWatchdog(const QString &reason, std::uint64_t cycle);
+    void handleDiscoveredPeripheral(const ble::PeripheralPtr &peripheral, const ble::Advertisement &advertisement,
+                                    int rssi);
+    // Drops entries not seen for more than 10 s; the selection screen calls it when shown and
+    // every 3 s while scanning.
+    Q_INVOKABLE void pruneDiscoveredPeripherals();
+    Q_INVOKABLE void pruneStaleDevices() { pruneDiscoveredPeripherals(); }
+
+    void connectToPeripheral(const ble::PeripheralPtr &peripheral, const QString &name);
+    // A row of the device list picked by the user: remembers it, then connects. False when no
+    // listed device has that identifier.
+    Q_INVOKABLE bool connectToDevice(const QString &identifier);
+    void armConnectionTimeout(const ble::PeripheralPtr &peripheral);
+    // The user's disconnect: forgets the remembered recorder.
+    Q_INVOKABLE void disconnectDevice();
+    void cancelReconnect();
+    void scheduleReconnect();
+    // The remembered recorder as stored ("SelectedDeviceName", "SelectedDeviceIdentifier"): loaded
+    // trimmed, an empty name as "none" and an empty identifier as absent; stored back the other way.
+    Q_INVOKABLE void loadRememberedDevice(const QString &storedName, const QString &storedIdentifier);
+    static QString storedSelectedDeviceName(const std::optional<QString> &name);
+    static QString storedSelectedDeviceIdentifier(const std::optional<QString> &identifier);
+
+    // The watchdog check stays "present" after it has run, until it is cancelled or replaced: a
+    // discovery request while that scan runs then leaves it alone.
+    bool scanRecoveryWorkItemPresent = false;
+    // The note shown one second after a watchdog restart (made on first use).
+    std::unique_ptr<WorkItem> scanRecoveryFollowUpWorkItem;
+
+    // Used by the connection handling; defined by the stream ingest.
+    void resetStreamSessionState();
+
+private:
+    void cancelScanRecovery();
+    mutable QAbstractListModel *m_deviceList = nullptr;
 
 signals:
     void centralManagerChanged();

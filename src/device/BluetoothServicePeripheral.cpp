@@ -15,12 +15,6 @@ constexpr double kHwSclProbeDelay = 3.0;   // after characteristic discovery
 
 } // namespace
 
-bool BluetoothService::isCurrentPeripheral(const ble::PeripheralPtr &peripheral) const
-{
-    // The central keeps one object per device, so identity is the device's identity.
-    return connectedToPeripheral && peripheral && connectedToPeripheral == peripheral;
-}
-
 QString BluetoothService::formatPeripheralIdentifier(const ble::PeripheralPtr &peripheral)
 {
     return peripheral ? peripheral->identifier() : QString();

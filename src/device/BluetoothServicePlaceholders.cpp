@@ -3,16 +3,13 @@
 // (discovery, peripheral, commands, recording, alarms, stream) and leaves this one.
 #include "BluetoothService.h"
 
+#include "Logging.h"
+
 namespace qv {
 
-// ---- Discovery and connection (BluetoothServiceDiscovery.cpp) ----------------------------------
+// ---- Stream session (BluetoothServiceStreamIngest.cpp) -----------------------------------------
 
-void BluetoothService::centralDidUpdateState(ble::ManagerState) {}
-void BluetoothService::centralWillRestoreState(const QList<ble::PeripheralPtr> &, const QList<ble::BleUuid> &) {}
-void BluetoothService::centralDidDiscover(const ble::PeripheralPtr &, const ble::Advertisement &, int) {}
-void BluetoothService::centralDidConnect(const ble::PeripheralPtr &) {}
-void BluetoothService::centralDidFailToConnect(const ble::PeripheralPtr &, const std::optional<ble::BleError> &) {}
-void BluetoothService::centralDidDisconnect(const ble::PeripheralPtr &, const std::optional<ble::BleError> &) {}
+void BluetoothService::resetStreamSessionState() {}
 
 // ---- Live stream, signal store and rendering (BluetoothServiceStream.cpp) ----------------------
 
