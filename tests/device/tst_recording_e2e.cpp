@@ -1,6 +1,7 @@
-// Recording start and stop end to end on simulated recorders: the link is made by hand (as the
-// connect step would), discovery and the value handling are the service's own, and the recorder
-// answers the commands on the same manual clock.
+// Recording start and stop end to end on simulated recorders, the recorder answering the commands
+// on the same manual clock. The first tests scan, pick and connect through the service itself;
+// the others make the link by hand (as the connect step would) to script the faults precisely.
+#include "SimulatedServiceRig.h"
 #include "tst_gattrig.h"
 
 #include <QtTest>
@@ -52,6 +53,72 @@ class TestRecordingEndToEnd : public QObject
 {
     Q_OBJECT
 private slots:
+    void scanConnectDiscoverStartStop()
+    {
+        const QString id = QStringLiteral("9A1D3C55-0B7E-4C21-8F6A-3E2D1C0B9A88");
+        SimulatedServiceRig rig;
+        ble::sim::SimulatedRecorder &rec =
+            rig.central.addRecorder(SimulatedServiceRig::recorder(id, QStringLiteral("V2-0417")));
+        BluetoothService &s = rig.start();
+        rig.scheduler.advance(0.5); // powered on, scanning, the recorder advertises
+        QVERIFY(s.connectToDevice(id));
+        rig.scheduler.advance(2.0); // connected, services and characteristics discovered
+        QCOMPARE(s.peripheralStatus(), ConnectionStatus::connected);
+        QCOMPARE(s.deviceTransport(), DeviceTransport::legacyQor);
+        QVERIFY(s.PP_IDChar && s.RunningChar && s.sendCommandChar);
+
+        s.setPP_ID(QStringLiteral("P-3"));
+        s.setSessionNr(QStringLiteral("11"));
+        s.setStudy_ID(QStringLiteral("S"));
+        s.setElectrodeDistance(QStringLiteral("40"));
+        s.setRemark(QStringLiteral("r1"));
+        const double t0 = rig.scheduler.monotonicSeconds();
+        QCOMPARE(s.startRecording(), CommandRouteResult::sent);
+        rig.scheduler.advance(3.5);
+        QCOMPARE(rec.participantId(), QStringLiteral("P-3"));
+        QCOMPARE(rec.sessionNumber(), QStringLiteral("11"));
+        QCOMPARE(int(rec.respirationPhase()), 45);
+        const QList<double> r = writeTimes(rig.central, commandCharUUID(), "r");
+        QCOMPARE(r.size(), 1);
+        QVERIFY(qAbs(r.first() - t0 - 2.5) < 1e-6);
+        QVERIFY(rec.isRecording());
+        QVERIFY(s.recording());
+        QVERIFY(s.dataStreamActive);
+        QVERIFY(s.livedata());
+
+        rig.scheduler.advance(20);
+        const double tStop = rig.scheduler.monotonicSeconds();
+        QCOMPARE(s.stopRecording(), CommandRouteResult::sent);
+        rig.scheduler.advance(1.0);
+        QVERIFY(!rec.isRecording());
+        QVERIFY(!s.recording());
+        QVERIFY(!s.livedata());
+        QCOMPARE(rec.sessionNumber(), QStringLiteral("12"));
+        QCOMPARE(s.SessionNr(), std::optional<QString>(QStringLiteral("12")));
+        QCOMPARE(readsAfter(rig.central, participantIdCharUUID(), tStop + 0.6), 1);
+    }
+
+    void linkLostWhileStartingSendsNoStart()
+    {
+        const QString id = QStringLiteral("9A1D3C55-0B7E-4C21-8F6A-3E2D1C0B9A88");
+        SimulatedServiceRig rig;
+        ble::sim::SimulatedRecorder &rec =
+            rig.central.addRecorder(SimulatedServiceRig::recorder(id, QStringLiteral("V2-0417")));
+        BluetoothService &s = rig.start();
+        rig.scheduler.advance(0.5);
+        QVERIFY(s.connectToDevice(id));
+        rig.scheduler.advance(2.0);
+        s.startRecording();
+        rig.scheduler.advance(1.0);
+        rec.dropLink(); // the service's own disconnect handling runs
+        rig.scheduler.advance(0.1);
+        QVERIFY(!s.connectedToPeripheral || s.peripheralStatus() != ConnectionStatus::connected);
+        rig.scheduler.advance(10.0); // the reconnect may well succeed meanwhile
+        QVERIFY(!rec.commands().contains(QStringLiteral("r")));
+        QVERIFY(!rec.isRecording());
+        QVERIFY(!s.recording());
+    }
+
     void discoveryLeavesTheKaloReady()
     {
         Session k;
