@@ -648,6 +648,9 @@ public:
 
     // Live stream control.
     bool characteristicsReadyForStream() const;
+    // For QML (the live-data panel and the raw chart view).
+    Q_INVOKABLE void startDataStreamQml() { startDataStream(); }
+    Q_INVOKABLE void stopDataStreamQml() { stopDataStream(); }
     Q_INVOKABLE void setCurrentTimeNotify(bool on);
 
     // Provided by the stream ingest; stand-ins in BluetoothServicePlaceholders.cpp until it lands.

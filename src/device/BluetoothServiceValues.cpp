@@ -308,8 +308,11 @@ void BluetoothService::handleValueUpdate(const ble::PeripheralPtr &peripheral,
             if (const auto level = ledReplyValue(reply, QStringLiteral("LED_LOW")))
                 setLedPercent(level);
         }
-        if (reply.startsWith(QLatin1String("HW_SCL")))
+        if (reply.startsWith(QLatin1String("HW_SCL"))) {
             handleHwSclReply(reply);
+            if (parseHwSclReply(reply))
+                consoleLine(QStringLiteral("DATA CLEANED: ") + reply);
+        }
         setCommandResult(reply);
         qCDebug(lcBleCommand).noquote() << QStringLiteral("command result %1").arg(reply);
         break;

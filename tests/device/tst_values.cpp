@@ -248,8 +248,15 @@ private slots:
         c.deliver(kCommand, QByteArray("LED_DIM"));
         QCOMPARE(c.s.ledDim(), std::optional<QString>(QStringLiteral("30"))); // no "=": unchanged
         QCOMPARE(c.s.commandResult(), std::optional<QString>(QStringLiteral("LED_DIM")));
+        QVERIFY(!c.s.sclRecieved());
         c.deliver(kCommand, QByteArray("HW_SCL=1\0", 9));
         QCOMPARE(c.s.commandResult(), std::optional<QString>(QStringLiteral("HW_SCL=1")));
+        QVERIFY(c.s.sclRecieved()); // the probe's answer
+        c.s.setSclRecieved(false);
+        QTest::ignoreMessage(QtCriticalMsg, "Malformed HW_SCL response: HW_SCL=maybe");
+        c.deliver(kCommand, QByteArray("HW_SCL=maybe"));
+        QVERIFY(c.s.sclRecieved()); // a malformed answer still ends the probing
+        QCOMPARE(c.s.commandResult(), std::optional<QString>(QStringLiteral("HW_SCL=maybe")));
         c.deliver(kCommand, QByteArray("whatever"));
         QCOMPARE(c.s.commandResult(), std::optional<QString>(QStringLiteral("whatever")));
         QCOMPARE(c.s.ledPercent(), std::optional<QString>(QStringLiteral("7")));
