@@ -630,6 +630,10 @@ public:
     void enableLooseElectrodeNotify(bool on);
     // Set by every recording start; an action of the "Loose Back Electrode" alert clears it.
     static inline bool looseElectrodeAlertArmed = true;
+    // For QML: the "Loose Back Electrode" alert's action that stops it for this recording, and the
+    // record-info panel's check of battery and card space.
+    Q_INVOKABLE void disarmLooseElectrodeAlert() { looseElectrodeAlertArmed = false; }
+    Q_INVOKABLE void evaluateDeviceAlarmsQml() { evaluateDeviceAlarms(false); }
 
     // Recording control.
     void syncDeviceTime();

@@ -381,7 +381,8 @@ private slots:
         c.deliver(kLoose, bytes({1}));
         QVERIFY(c.s.showLooseElectrodeDetection());
         QCOMPARE(c.rig.sounds.played().size(), 2); // every report sounds
-        BluetoothService::looseElectrodeAlertArmed = false;
+        QVERIFY(QMetaObject::invokeMethod(&c.s, "disarmLooseElectrodeAlert")); // the alert's action
+        QVERIFY(!BluetoothService::looseElectrodeAlertArmed);
         c.deliver(kLoose, bytes({1}));
         QVERIFY(!c.s.showLooseElectrodeDetection());
         QCOMPARE(c.rig.sounds.played().size(), 3);
