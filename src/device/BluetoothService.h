@@ -647,7 +647,8 @@ public:
     CommandRouteResult readRunningStates();
     Q_INVOKABLE QString readRunningStatesQml() { return caseName(readRunningStates()); }
     void resetOnDeviceChange();
-    // Withdraws a start command that has not gone out yet (disconnect, reset, change of device).
+    // Withdraws a start command that has not gone out yet (disconnect, reset, change of device) and
+    // ends the start it belonged to.
     void cancelPendingStartCommand();
 
     // Live stream control.

@@ -99,8 +99,16 @@ CommandRouteResult BluetoothService::startRecording()
 
 void BluetoothService::cancelPendingStartCommand()
 {
-    if (m_startCommandWorkItem)
-        m_startCommandWorkItem->cancel();
+    if (!m_startCommandWorkItem || !m_startCommandWorkItem->isArmed())
+        return;
+    m_startCommandWorkItem->cancel();
+    // The start that was waiting for it ends here rather than waiting for a command that will
+    // never go out (a stop has already ended it).
+    if (m_isStartingRecording) {
+        qCCritical(lcBleCommand).noquote() << QStringLiteral("Start command withdrawn: the connection changed");
+        setIsStartingRecording(false);
+        setLivedata(false);
+    }
 }
 
 void BluetoothService::runStartCommandStep(std::uint64_t startId, const ble::PeripheralPtr &peripheral)

@@ -218,7 +218,10 @@ private slots:
         Kalo k;
         k.s.startRecording();
         k.advance(1.0);
+        QTest::ignoreMessage(QtCriticalMsg, "Start command withdrawn: the connection changed");
         k.s.resetSessionState();
+        QVERIFY(!k.s.isStartingRecording());
+        QVERIFY(!k.s.livedata());
         k.advance(5.0);
         QVERIFY(!k.writesTo(kCommand).contains(QStringLiteral("r")));
     }

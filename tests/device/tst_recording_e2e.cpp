@@ -110,9 +110,13 @@ private slots:
         rig.scheduler.advance(2.0);
         s.startRecording();
         rig.scheduler.advance(1.0);
+        BleLogCapture log;
         rec.dropLink(); // the service's own disconnect handling runs
         rig.scheduler.advance(0.1);
         QVERIFY(!s.connectedToPeripheral || s.peripheralStatus() != ConnectionStatus::connected);
+        QVERIFY(!s.isStartingRecording()); // the start ends with its command
+        QVERIFY(log.texts(QtCriticalMsg, QStringLiteral("ble.command"))
+                    .contains(QStringLiteral("Start command withdrawn: the connection changed")));
         rig.scheduler.advance(10.0); // the reconnect may well succeed meanwhile
         QVERIFY(!rec.commands().contains(QStringLiteral("r")));
         QVERIFY(!rec.isRecording());
