@@ -380,6 +380,20 @@ private slots:
         QVERIFY(log.lines.isEmpty()); // a stale RSSI answer is dropped silently
     }
 
+    void currentPeripheralIsTheConnectedDevice()
+    {
+        ServiceRig rig;
+        BluetoothService &s = *rig.service;
+        const ble::PeripheralPtr p = makePeripheral(QStringLiteral("P1"));
+        QVERIFY(!s.isCurrentPeripheral(p)); // nothing connected: everything is stale
+        QVERIFY(!s.isCurrentPeripheral(nullptr));
+        s.connectedToPeripheral = p;
+        QVERIFY(s.isCurrentPeripheral(p));
+        QVERIFY(s.isCurrentPeripheral(makePeripheral(QStringLiteral("P1"))));
+        QVERIFY(!s.isCurrentPeripheral(makePeripheral(QStringLiteral("P2"))));
+        QVERIFY(!s.isCurrentPeripheral(nullptr));
+    }
+
     // The rows the simulated recorders do not exercise: the Heart Rate service (reported but
     // never asked for) and command characteristics with and without notify or indicate.
     void heartRateServiceAndCommandProperties()

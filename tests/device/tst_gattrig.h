@@ -30,6 +30,7 @@ class PeripheralCallbacksOnly final : public ble::BleCentralDelegate
 {
 public:
     BluetoothService *service = nullptr;
+    bool routeHwSclReplies = true;
 
     void centralDidUpdateState(ble::ManagerState) override {}
     void centralWillRestoreState(const QList<ble::PeripheralPtr> &, const QList<ble::BleUuid> &) override {}
@@ -51,8 +52,21 @@ public:
     void peripheralDidUpdateValue(const ble::PeripheralPtr &p, const ble::CharacteristicPtr &c, const QByteArray &v,
                                   const std::optional<ble::BleError> &e) override
     {
-        if (service)
-            service->peripheralDidUpdateValue(p, c, v, e);
+        if (!service)
+            return;
+        service->peripheralDidUpdateValue(p, c, v, e);
+        // Hands a skin-conductance answer to the service as its value handler does, unless that
+        // handler has dealt with it already.
+        if (routeHwSclReplies && !e && c && c->uuid == commandCharUUID() && !service->sclRecieved()
+            && service->isCurrentPeripheral(p)) {
+            QString text = QString::fromUtf8(v);
+            while (text.startsWith(QChar(0)))
+                text.remove(0, 1);
+            while (text.endsWith(QChar(0)))
+                text.chop(1);
+            if (text.startsWith(QLatin1String("HW_SCL")))
+                service->handleHwSclReply(text);
+        }
     }
     void peripheralDidReadRssi(const ble::PeripheralPtr &p, int rssi, const std::optional<ble::BleError> &e) override
     {
