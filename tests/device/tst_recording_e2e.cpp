@@ -4,6 +4,8 @@
 #include "SimulatedServiceRig.h"
 #include "tst_gattrig.h"
 
+#include "IBI.h"
+
 #include <QtTest>
 
 using namespace qv;
@@ -123,6 +125,26 @@ private slots:
         QVERIFY(!s.recording());
     }
 
+    void vornStartsAndReportsItsVitals()
+    {
+        SimServiceRig rig;
+        BluetoothService &s = *rig.service;
+        ble::sim::SimulatedRecorder &rec = rig.recorder(recorders::vorn);
+        rig.connect(recorders::vorn);
+        QCOMPARE(s.deviceTransport(), DeviceTransport::qor7Stream);
+        QCOMPARE(s.startRecording(), CommandRouteResult::sent);
+        rig.scheduler.advance(3.5);
+        QVERIFY(rec.commands().contains(QStringLiteral("r"))); // unframed on every transport
+        QVERIFY(rec.isRecording());
+        QVERIFY(s.recording());
+        QVERIFY(s.dataStreamActive);
+        rig.scheduler.advance(1.0);
+        QCOMPARE(s.stopRecording(), CommandRouteResult::sent);
+        rig.scheduler.advance(1.0);
+        QVERIFY(rec.commands().contains(QStringLiteral("s")));
+        QVERIFY(!s.recording());
+    }
+
     void discoveryLeavesTheKaloReady()
     {
         Session k;
@@ -171,6 +193,10 @@ private slots:
 
         k.advance(30);
         QVERIFY(k.s.recording());
+        // The recorder's own heart-rate figures and beats arrived while it recorded.
+        QVERIFY(k.s.qor7Vitals());
+        QVERIFY(!sharedIbi().ibis().isEmpty());
+        QVERIFY(k.s.streamDataVersion > 0);
         const double tStop = k.now();
         QCOMPARE(k.s.stopRecording(), CommandRouteResult::sent);
         QVERIFY(k.s.isStoppingRecording());
