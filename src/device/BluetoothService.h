@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <atomic>
@@ -610,6 +611,78 @@ public:
                                   const QByteArray &value, const std::optional<ble::BleError> &error) override;
     void peripheralDidReadRssi(const ble::PeripheralPtr &peripheral, int rssi, const std::optional<ble::BleError> &error) override;
 
+    // --- Characteristic values, device alarms, recording control and live stream control
+    // (BluetoothServiceValues.cpp, BluetoothServiceAlarms.cpp, BluetoothServiceRecording.cpp,
+    // BluetoothServiceStreamControl.cpp)
+
+    // Every value the recorder delivers, notified or read. `value` is none when the platform
+    // reported the update without one.
+    void handleValueUpdate(const ble::PeripheralPtr &peripheral, const ble::CharacteristicPtr &characteristic,
+                           const std::optional<QByteArray> &value);
+
+    // Alarms: local notifications for a low battery, a full card and a loose electrode.
+    static QString lowBatteryAlarmIdentifier() { return QStringLiteral("Low Battery Alarm"); }
+    static QString lowStorageAlarmIdentifier() { return QStringLiteral("Low Storage Alarm"); }
+    static QString electrodeAlarmIdentifier() { return QStringLiteral("Electrode Alarm"); }
+    void postLowBatteryNotification(int percent);
+    void postLowStorageNotification(int percent);
+    void postLooseElectrodeNotification();
+    void removePendingNotifications(const QStringList &identifiers);
+    // Asks for permission to alert when it has not been given yet; the answer is not awaited.
+    Q_INVOKABLE void requestNotificationAuthorization();
+    void enableLooseElectrodeNotify(bool on);
+    // Set by every recording start; an action of the "Loose Back Electrode" alert clears it.
+    static inline bool looseElectrodeAlertArmed = true;
+    // For QML: the "Loose Back Electrode" alert's action that stops it for this recording, and the
+    // record-info panel's check of battery and card space.
+    Q_INVOKABLE void disarmLooseElectrodeAlert() { looseElectrodeAlertArmed = false; }
+    Q_INVOKABLE void evaluateDeviceAlarmsQml() { evaluateDeviceAlarms(false); }
+
+    // Recording control.
+    void syncDeviceTime();
+    CommandRouteResult startRecording();
+    CommandRouteResult stopRecording();
+    // For QML: the same, answering with the outcome's case name ("sent", "missingPeripheral", ...).
+    Q_INVOKABLE QString startRecordingQml() { return caseName(startRecording()); }
+    Q_INVOKABLE QString stopRecordingQml() { return caseName(stopRecording()); }
+    Q_INVOKABLE void fetchRecordMetadata();
+    Q_INVOKABLE void writeAutoStartStop();
+    CommandRouteResult readRunningStates();
+    Q_INVOKABLE QString readRunningStatesQml() { return caseName(readRunningStates()); }
+    void resetOnDeviceChange();
+    // Withdraws a start command that has not gone out yet (disconnect, reset, change of device) and
+    // ends the start it belonged to.
+    void cancelPendingStartCommand();
+
+    // Live stream control.
+    bool characteristicsReadyForStream() const;
+    // For QML (the live-data panel and the raw chart view).
+    Q_INVOKABLE void startDataStreamQml() { startDataStream(); }
+    Q_INVOKABLE void stopDataStreamQml() { stopDataStream(); }
+    Q_INVOKABLE void setCurrentTimeNotify(bool on);
+
+private:
+    void applyBatteryAlarm();
+    void applyStorageAlarm();
+    // Steps shared by the two level alarms of the value handler: only while a recording runs or
+    // starts, at most once per cooldown.
+    void raiseLevelAlarm(QDateTime &lastDate, const QString &identifier, const std::function<void()> &post);
+    void runStartCommandStep(std::uint64_t startId, const ble::PeripheralPtr &peripheral);
+    void runStartConfirmation(int attempt);
+    void runStopConfirmation(int attempt);
+    void readRunningCharTwice();
+    void postAlarm(const QString &identifier, const QString &title, const QString &body);
+    WorkItem &lazyWorkItem(std::unique_ptr<WorkItem> &slot);
+    std::unique_ptr<WorkItem> m_startCommandWorkItem;       // the "r" 2.5 s after a start
+    std::unique_ptr<WorkItem> m_metadataAfterStopWorkItem;  // the field read-back 0.6 s after "s"
+    std::unique_ptr<WorkItem> m_streamProbeWorkItem;        // "reset" + "HW_SCL" 0.5 s after a start
+    std::unique_ptr<WorkItem> m_streamProbeReadBackWorkItem;
+    std::unique_ptr<WorkItem> m_streamRestartWorkItem;      // the deferred start's 0.6 s retry
+    std::unique_ptr<WorkItem> m_clockNotifyWorkItem;        // the clock notification switch
+    std::uint64_t m_startSequence = 0; // which start a pending start command belongs to
+    bool m_notificationAuthorizationAsked = false;
+
+public:
     // ---- Discovery and connection (BluetoothServiceDiscovery.cpp, BluetoothServiceConnection.cpp)
     // The discovered recorders for list views: updated row by row (roles name, signalStrength,
     // identifier, lastSeen).
@@ -642,8 +715,6 @@ public:
     Q_INVOKABLE void disconnectDevice();
     void cancelReconnect();
     void scheduleReconnect();
-    // The stale check of every peripheral callback.
-    bool isCurrentPeripheral(const ble::PeripheralPtr &peripheral) const;
     // The remembered recorder as stored ("SelectedDeviceName", "SelectedDeviceIdentifier"): loaded
     // trimmed, an empty name as "none" and an empty identifier as absent; stored back the other way.
     Q_INVOKABLE void loadRememberedDevice(const QString &storedName, const QString &storedIdentifier);
@@ -655,9 +726,6 @@ public:
     bool scanRecoveryWorkItemPresent = false;
     // The note shown one second after a watchdog restart (made on first use).
     std::unique_ptr<WorkItem> scanRecoveryFollowUpWorkItem;
-
-    // Used by the connection handling; each is defined by its own concern.
-    void resetOnDeviceChange();
 
 private:
     void cancelScanRecovery();

@@ -221,6 +221,8 @@ void BluetoothService::centralDidDisconnect(const ble::PeripheralPtr &peripheral
     qCCritical(lcBleConnection).noquote() << QStringLiteral("Disconnected from %1").arg(nameOrUnknown(peripheral));
 
     stopDataStream();
+    // A start command still waiting for its 2.5 s must not reach this or the next device.
+    cancelPendingStartCommand();
     resetStreamSessionState();
     resetOnDeviceChange();
     resetDiscoveryState(QStringLiteral("disconnect"));

@@ -7,32 +7,6 @@
 
 namespace qv {
 
-// ---- Peripheral delegate (BluetoothServicePeripheral.cpp) --------------------------------------
-// Until the GATT handling arrives these only drop the reports of a peripheral that is no longer
-// the current one.
-
-void BluetoothService::peripheralDidUpdateValue(const ble::PeripheralPtr &peripheral, const ble::CharacteristicPtr &,
-                                                const QByteArray &, const std::optional<ble::BleError> &)
-{
-    if (!isCurrentPeripheral(peripheral)) {
-        qCDebug(lcBleConnection).noquote() << QStringLiteral("Ignoring value update for stale peripheral %1")
-                                                  .arg(peripheral ? peripheral->identifier() : QString());
-        return;
-    }
-}
-
-// ---- Recording control (BluetoothServiceRecording.cpp) -----------------------------------------
-
-void BluetoothService::resetOnDeviceChange() {}
-
-// ---- Alarms (BluetoothServiceAlarms.cpp) -------------------------------------------------------
-
-void BluetoothService::evaluateDeviceAlarms(bool) {}
-
-// ---- Live stream, signal store and rendering (BluetoothServiceStream.cpp) ----------------------
-
-void BluetoothService::startDataStream() {}
-void BluetoothService::stopDataStream() {}
 void BluetoothService::renderTick() {}
 
 // ---- Beat model --------------------------------------------------------------------------------

@@ -14,6 +14,8 @@ void BluetoothService::resetSessionState()
     recordInfoRetryCount = 0;
     startConfirmationWorkItem.cancel();
     stopConfirmationWorkItem.cancel();
+    // A start command still waiting must not reach the next device.
+    cancelPendingStartCommand();
 
     // 5. Device information and status values.
     setDeviceTime(unsyncedDeviceTime());

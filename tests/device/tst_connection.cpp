@@ -364,12 +364,20 @@ private slots:
 
         // Every use of the old reference is refused and answered at most with an error report,
         // which the service ignores as stale.
-        const int refusedBefore = rig.central.calls(QStringLiteral("refused")).size();
+        // Discovery reads every characteristic once, and the recorder refuses reads of its
+        // write-only ones: count the refusals of the old command reference only.
+        auto refusedOnCommand = [&] {
+            int n = 0;
+            for (const auto &e : rig.central.callLog())
+                n += e.call == QLatin1String("refused") && e.characteristic == command->uuid;
+            return n;
+        };
+        const int refusedBefore = refusedOnCommand();
         rig.central.writeValue(p, command, QByteArrayLiteral("Q"));
         rig.central.readValue(p, command);
         rig.central.setNotifyValue(p, true, command);
         rig.scheduler.runPending();
-        QCOMPARE(rig.central.calls(QStringLiteral("refused")).size(), refusedBefore + 3);
+        QCOMPARE(refusedOnCommand(), refusedBefore + 3);
 
         // Reconnected, the old reference still belongs to the old link.
         rig.scheduler.advance(2.0);
@@ -377,7 +385,7 @@ private slots:
         const int refusedAfterReconnect = rig.central.calls(QStringLiteral("refused")).size();
         rig.central.writeValue(p, command, QByteArrayLiteral("Q"));
         rig.scheduler.runPending();
-        QCOMPARE(rig.central.calls(QStringLiteral("refused")).size(), refusedAfterReconnect + 1);
+        QCOMPARE(refusedOnCommand(), refusedBefore + 4);
         QVERIFY(rig.rec->isPoweredOn());
     }
 
@@ -445,11 +453,11 @@ private slots:
         s.QOR_WritePeripheral = p;
         QVERIFY(s.sendCommandChar);
         rig.scheduler.advance(600);
-        // Other commands (the skin-conductance probe) may go first; the power-off letter goes once, last.
-        const QList<QByteArray> writes = rig.central.writes(kIdA, ble::BleUuid::of(kCommandUuid));
-        QVERIFY(!writes.isEmpty());
-        QCOMPARE(writes.last(), QByteArray("Q"));
-        QCOMPARE(writes.count(QByteArray("Q")), 1);
+        // Discovery's skin-conductance probe also used the command characteristic; the power-off
+        // letter goes out once, last.
+        const QList<QByteArray> commands = rig.central.writes(kIdA, ble::BleUuid::of(kCommandUuid));
+        QCOMPARE(commands.count(QByteArray("Q")), 1);
+        QCOMPARE(commands.last(), QByteArray("Q"));
     }
 
     // --- picking again, stale reports

@@ -227,7 +227,11 @@ private slots:
             }
         }
         QCOMPARE(sorted(rig.callsOn(QStringLiteral("read"))), sorted(reads));
-        QCOMPARE(sorted(rig.callsOn(QStringLiteral("notify"))), sorted(notifies));
+        // The running value read at discovery also switches the loose-electrode notifications to
+        // the run state (the value handler's business, tested there); discovery itself never does.
+        QStringList notified = rig.callsOn(QStringLiteral("notify"));
+        notified.removeAll(rec("6A"));
+        QCOMPARE(sorted(notified), sorted(notifies));
 
         const QList<std::pair<QString, ble::PeripheralPtr>> roles{
             {"Battery", s.BatteryPeripheral}, {"Time", s.TimePeripheral},     {"Signal", s.SignalPeripheral},
@@ -294,8 +298,10 @@ private slots:
 
         log.clear();
         rig.connect(recorders::kalo);
+        // The value read from it at discovery is unhandled too.
         QCOMPARE(log.texts(QtDebugMsg, QStringLiteral("ble.connection")).filter(QStringLiteral("Unhandled")),
-                 QStringList{QStringLiteral("Unhandled characteristic %1 for service %2").arg(rec("7F"), kWrite)});
+                 QStringList({QStringLiteral("Unhandled characteristic %1 for service %2").arg(rec("7F"), kWrite),
+                              QStringLiteral("Unhandled data callback for characteristic %1").arg(rec("7F"))}));
         QCOMPARE(log.texts(QtDebugMsg, QStringLiteral("ble.command")).count(
                      QStringLiteral("Enabled notifications for sendCommandChar")),
                  1);
@@ -450,7 +456,14 @@ private slots:
     {
         SimServiceRig rig;
         rig.service->setLivedata(true);
-        rig.connect(recorders::kalo);
+        // Stop before the 0.2 s step: the block report read at discovery has arrived by then;
+        // forget it, so that all four requests go out.
+        rig.connect(recorders::kalo, 0.2);
+        rig.service->setIsASent(std::nullopt);
+        rig.service->setIsMSent(std::nullopt);
+        rig.service->setIsGSent(std::nullopt);
+        rig.service->setIsDSent(std::nullopt);
+        rig.scheduler.advance(1.0);
         double found = -1;
         QList<double> writes;
         for (const auto &e : rig.central.callLog()) {
@@ -460,7 +473,6 @@ private slots:
                 writes << e.time;
         }
         QVERIFY(found > 0);
-        // No block report has come in (the value handler is not part of this test), so all four.
         QCOMPARE(rig.central.writes(recorders::kalo, blockSelectionCharUUID()),
                  (QList<QByteArray>{"At", "Mf", "Gf", "Df"}));
         for (double t : writes)
