@@ -42,7 +42,7 @@ struct Service
     Preferences preferences{dir.path() + QStringLiteral("/prefs.ini")};
     KeepAwake keepAwake;
     RecordingSystemSounds sounds;
-    Notifier notifier;
+    Notifier notifier{scheduler};
     AppState appState;
     BluetoothService service{scheduler, central, preferences, keepAwake, sounds, notifier, appState, SerialQueue::Mode::Inline};
 

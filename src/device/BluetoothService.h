@@ -715,6 +715,9 @@ public:
     Q_INVOKABLE void disconnectDevice();
     void cancelReconnect();
     void scheduleReconnect();
+    // The stale check of every peripheral callback: only the connected peripheral counts, and
+    // with none connected every callback is stale.
+    bool isCurrentPeripheral(const ble::PeripheralPtr &peripheral) const;
     // The remembered recorder as stored ("SelectedDeviceName", "SelectedDeviceIdentifier"): loaded
     // trimmed, an empty name as "none" and an empty identifier as absent; stored back the other way.
     Q_INVOKABLE void loadRememberedDevice(const QString &storedName, const QString &storedIdentifier);

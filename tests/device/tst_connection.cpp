@@ -382,7 +382,6 @@ private slots:
         // Reconnected, the old reference still belongs to the old link.
         rig.scheduler.advance(2.0);
         QCOMPARE(s.peripheralStatus(), ConnectionStatus::connected);
-        const int refusedAfterReconnect = rig.central.calls(QStringLiteral("refused")).size();
         rig.central.writeValue(p, command, QByteArrayLiteral("Q"));
         rig.scheduler.runPending();
         QCOMPARE(refusedOnCommand(), refusedBefore + 4);
