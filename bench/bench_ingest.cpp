@@ -3,6 +3,7 @@
 // item (run inline here), framing, decoding, filters, R-peaks, trims. The time per iteration is
 // the time per notification; sim_s_per_s is the real-time factor: simulated seconds of stream per
 // second of wall time.
+#include "GattUuids.h"
 #include "AppState.h"
 #include "BluetoothService.h"
 #include "IBI.h"
@@ -219,7 +220,7 @@ static void BM_LegacyIngest(benchmark::State &state)
     Service rig(DeviceTransport::legacyQor);
     const int minutes = 10;
     std::vector<QByteArray> stream = legacyStream(minutes, packetSize);
-    replay(state, rig, stream, streamuuids::legacyData(), minutes * 60.0,
+    replay(state, rig, stream, legacyDataCharUUID(), minutes * 60.0,
            [&](std::vector<QByteArray> &s) { shiftLegacyStream(s, std::uint32_t(minutes) * 60'000); });
 }
 BENCHMARK(BM_LegacyIngest)->Arg(244)->Arg(20)->Unit(benchmark::kNanosecond);
@@ -230,7 +231,7 @@ static void BM_Qor7MetricsIngest(benchmark::State &state)
     Service rig(DeviceTransport::qor7Stream);
     const int minutes = 10;
     std::vector<QByteArray> stream = metricsStream(minutes);
-    replay(state, rig, stream, streamuuids::qor7Metrics(), minutes * 60.0,
+    replay(state, rig, stream, qor7MetricsCharUUID(), minutes * 60.0,
            [&](std::vector<QByteArray> &s) { shiftMetricsStream(s, std::uint64_t(minutes) * 60'000'000); });
 }
 BENCHMARK(BM_Qor7MetricsIngest)->Unit(benchmark::kNanosecond);

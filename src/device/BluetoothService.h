@@ -1064,7 +1064,6 @@ private:
         }
     };
 
-    StreamAdapter *ingestAdapterFor(const ble::BleUuid &uuid);
     void runQueuedIngest(std::uint64_t generation, double enqueuedAt, StreamAdapter *adapter, const ble::BleUuid &uuid,
                          const QByteArray &data);
     bool decodeInline(const ble::BleUuid &uuid, const QByteArray &data);

@@ -1,5 +1,6 @@
 // The signal store and the two stream ingests: legacy blocks and QOR7 frames, with the stream
 // adapters that subscribe to them and feed them.
+#include "GattUuids.h"
 #include "BluetoothService.h"
 
 #include "DigitalFilter.h"
@@ -69,7 +70,7 @@ bool BluetoothService::ingestGateOpen() const
 
 void BluetoothService::ingestLegacyPacket(const ble::BleUuid &uuid, const QByteArray &data)
 {
-    if (uuid != streamuuids::legacyData())
+    if (uuid != legacyDataCharUUID())
         return;
     // The carry-over is shared by the parser queue and inline decoding: touched only under the
     // lock, so two paths can never interleave their halves of a block.
@@ -445,8 +446,8 @@ void BluetoothService::clearStreamData()
 
 void BluetoothService::ingestQor7Frame(const ble::BleUuid &uuid, const QByteArray &data)
 {
-    const Qor7Channel channel = uuid == streamuuids::qor7Raw()       ? Qor7Channel::raw
-                                : uuid == streamuuids::qor7Metrics() ? Qor7Channel::metrics
+    const Qor7Channel channel = uuid == qor7RawCharUUID()       ? Qor7Channel::raw
+                                : uuid == qor7MetricsCharUUID() ? Qor7Channel::metrics
                                                                      : Qor7Channel::other;
     const Qor7FrameResult frame = readQor7Frame(channel, byteView(data));
     switch (frame.action) {

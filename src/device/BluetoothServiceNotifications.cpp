@@ -1,5 +1,6 @@
 // Stream notifications: counting, routing to the parser queue or inline decoding, the ingest-lag
 // average, the telemetry rates and the reset of the per-connection stream state.
+#include "GattUuids.h"
 #include "BluetoothService.h"
 
 #include "Preferences.h"
@@ -21,15 +22,6 @@ struct PendingWork
 
 } // namespace
 
-StreamAdapter *BluetoothService::ingestAdapterFor(const ble::BleUuid &uuid)
-{
-    if (uuid == streamuuids::legacyData())
-        return &legacyStreamAdapter;
-    if (uuid == streamuuids::qor7Raw() || uuid == streamuuids::qor7Metrics())
-        return &qor7StreamAdapter;
-    return nullptr;
-}
-
 bool BluetoothService::handleStreamNotification(const ble::CharacteristicPtr &characteristic, const QByteArray &data)
 {
     if (!characteristic)
@@ -40,9 +32,9 @@ bool BluetoothService::handleStreamNotification(const ble::CharacteristicPtr &ch
 bool BluetoothService::handleStreamNotification(const ble::BleUuid &uuid, const QByteArray &data)
 {
     // 1. Counted on the main thread only.
-    const bool legacy = uuid == streamuuids::legacyData();
-    const bool raw = uuid == streamuuids::qor7Raw();
-    const bool metrics = uuid == streamuuids::qor7Metrics();
+    const bool legacy = uuid == legacyDataCharUUID();
+    const bool raw = uuid == qor7RawCharUUID();
+    const bool metrics = uuid == qor7MetricsCharUUID();
     if (legacy || raw || metrics) {
         streamNotificationCount += 1;
         streamBytesReceived += std::uint64_t(data.size());
@@ -56,7 +48,7 @@ bool BluetoothService::handleStreamNotification(const ble::BleUuid &uuid, const 
 
     // 2. Full speed: the characteristic alone picks the adapter.
     if (currentFullSpeedMode()) {
-        if (StreamAdapter *adapter = ingestAdapterFor(uuid)) {
+        if (StreamAdapter *adapter = streamAdapterForCharacteristic(uuid)) {
             const double enqueuedAt = m_scheduler.monotonicSeconds();
             // Only this thread writes the generation (under the lock), so reading it here needs
             // no lock and never waits for a decode.
@@ -116,8 +108,8 @@ void BluetoothService::runQueuedIngest(std::uint64_t generation, double enqueued
 
 bool BluetoothService::decodeInline(const ble::BleUuid &uuid, const QByteArray &data)
 {
-    const bool legacy = uuid == streamuuids::legacyData();
-    const bool qor7 = uuid == streamuuids::qor7Raw() || uuid == streamuuids::qor7Metrics();
+    const bool legacy = uuid == legacyDataCharUUID();
+    const bool qor7 = uuid == qor7RawCharUUID() || uuid == qor7MetricsCharUUID();
     // Inline decoding also asks the characteristic to fit the device's transport.
     bool takeLegacy = false;
     bool takeQor7 = false;

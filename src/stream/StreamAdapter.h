@@ -11,12 +11,6 @@ class BluetoothService;
 
 // The stream characteristics by UUID: what the notification handler counts and routes and what
 // the adapters accept.
-namespace streamuuids {
-const ble::BleUuid &legacyData(); // 5F3A659E-897E-45E1-B016-007107C96DF7
-const ble::BleUuid &qor7Raw();    // 326B4A0E-9B21-0A9E-B649-C3646A7B894F
-const ble::BleUuid &qor7Metrics(); // 336B4A0E-9B21-0A9E-B649-C3646A7B894F
-} // namespace streamuuids
-
 // One streaming protocol: switches its notifications on and off and decodes one notification
 // into the service's signal store. Adapters keep no state; everything lives in the service, which
 // is why their bodies live with it (BluetoothServiceIngest.cpp).

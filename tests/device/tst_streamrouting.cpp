@@ -1,5 +1,6 @@
 // Stream notifications: counting, routing (transport x characteristic x full-speed mode), stale
 // work after a reset, the ingest-lag average, telemetry and the stream adapters' subscriptions.
+#include "GattUuids.h"
 #include "ServiceRig.h"
 
 #include <QtTest>
@@ -124,9 +125,9 @@ private slots:
         rig.s().setDeviceTransport(transport);
         rig.s().setBleFullSpeedMode(fullSpeed);
         const QHash<QString, std::pair<ble::BleUuid, QByteArray>> notifications{
-            {QStringLiteral("data"), {streamuuids::legacyData(), hex(kPartialB)}},
-            {QStringLiteral("raw"), {streamuuids::qor7Raw(), hex(kRawOne)}},
-            {QStringLiteral("metrics"), {streamuuids::qor7Metrics(), hex(kShortMetrics)}},
+            {QStringLiteral("data"), {legacyDataCharUUID(), hex(kPartialB)}},
+            {QStringLiteral("raw"), {qor7RawCharUUID(), hex(kRawOne)}},
+            {QStringLiteral("metrics"), {qor7MetricsCharUUID(), hex(kShortMetrics)}},
             {QStringLiteral("battery"), {kBattery, hex(kPartialB)}},
         };
         const auto [uuid, bytes] = notifications.value(characteristic);
@@ -142,10 +143,10 @@ private slots:
     {
         Rig rig;
         rig.s().setBleFullSpeedMode(false);
-        rig.s().handleStreamNotification(streamuuids::legacyData(), hex(kPartialB));
-        rig.s().handleStreamNotification(streamuuids::qor7Raw(), hex(kRawOne));
-        rig.s().handleStreamNotification(streamuuids::qor7Raw(), hex(kRawOne));
-        rig.s().handleStreamNotification(streamuuids::qor7Metrics(), hex(kShortMetrics));
+        rig.s().handleStreamNotification(legacyDataCharUUID(), hex(kPartialB));
+        rig.s().handleStreamNotification(qor7RawCharUUID(), hex(kRawOne));
+        rig.s().handleStreamNotification(qor7RawCharUUID(), hex(kRawOne));
+        rig.s().handleStreamNotification(qor7MetricsCharUUID(), hex(kShortMetrics));
         QVERIFY(!rig.s().handleStreamNotification(kBattery, hex(kWholeB)));
         QCOMPARE(rig.s().streamNotificationCount, std::uint64_t(4));
         QCOMPARE(rig.s().streamLegacyPacketCount, std::uint64_t(1));
@@ -168,7 +169,7 @@ private slots:
     {
         Rig rig;
         rig.s().setBleFullSpeedMode(true);
-        QVERIFY(rig.s().handleStreamNotification(streamuuids::legacyData(), hex(kWholeB)));
+        QVERIFY(rig.s().handleStreamNotification(legacyDataCharUUID(), hex(kWholeB)));
         rig.scheduler.advance(0.010);
         // The connection ends before the queue gets to the notification.
         rig.s().resetStreamSessionState();
@@ -178,7 +179,7 @@ private slots:
         QCOMPARE(rig.s().streamDataVersion, std::uint64_t(0));
 
         // Work queued after the reset runs.
-        QVERIFY(rig.s().handleStreamNotification(streamuuids::legacyData(), hex(kWholeB)));
+        QVERIFY(rig.s().handleStreamNotification(legacyDataCharUUID(), hex(kWholeB)));
         rig.s().parserQueue.drain();
         QCOMPARE(rig.s().totalBdata.size(), std::size_t(1));
     }
@@ -187,12 +188,12 @@ private slots:
     {
         Rig rig;
         rig.s().setBleFullSpeedMode(true);
-        rig.s().handleStreamNotification(streamuuids::qor7Raw(), hex(kRawOne));
+        rig.s().handleStreamNotification(qor7RawCharUUID(), hex(kRawOne));
         rig.scheduler.advance(0.020);
         rig.s().parserQueue.drain();
         // The first lag after a reset becomes the average unchanged.
         QCOMPARE(rig.s().ingestQueueLagEMAms, 20.0);
-        rig.s().handleStreamNotification(streamuuids::qor7Raw(), hex(kRawOne));
+        rig.s().handleStreamNotification(qor7RawCharUUID(), hex(kRawOne));
         rig.scheduler.advance(0.005);
         rig.s().parserQueue.drain();
         QCOMPARE(rig.s().ingestQueueLagEMAms, 18.2);
@@ -201,7 +202,7 @@ private slots:
         rig.s().setBleFullSpeedMode(false);
         rig.s().setDeviceTransport(DeviceTransport::qor7Stream);
         rig.scheduler.advance(0.5);
-        rig.s().handleStreamNotification(streamuuids::qor7Raw(), hex(kRawOne));
+        rig.s().handleStreamNotification(qor7RawCharUUID(), hex(kRawOne));
         QCOMPARE(rig.s().ingestQueueLagEMAms, 18.2);
         QCOMPARE(rig.s().decodedQor7RawSampleCount, std::uint64_t(3));
     }
@@ -212,11 +213,11 @@ private slots:
         rig.s().setDeviceTransport(DeviceTransport::legacyQor);
         const QByteArray block = hex(kWholeB);
         rig.s().setBleFullSpeedMode(true);
-        QVERIFY(rig.s().handleStreamNotification(streamuuids::legacyData(), block.left(5)));
+        QVERIFY(rig.s().handleStreamNotification(legacyDataCharUUID(), block.left(5)));
         // Full speed switched off while the first half still waits in the queue: the second half
         // must not be decoded before it.
         rig.s().setBleFullSpeedMode(false);
-        QVERIFY(rig.s().handleStreamNotification(streamuuids::legacyData(), block.mid(5)));
+        QVERIFY(rig.s().handleStreamNotification(legacyDataCharUUID(), block.mid(5)));
         QCOMPARE(rig.s().parserQueue.queuedCount(), std::size_t(2));
         QVERIFY(rig.s().totalBdata.empty());
         rig.s().parserQueue.drain();
@@ -224,7 +225,7 @@ private slots:
         QVERIFY(!rig.s().parserLeftoverData);
 
         // With the queue empty, inline decoding is immediate again.
-        QVERIFY(rig.s().handleStreamNotification(streamuuids::legacyData(), block));
+        QVERIFY(rig.s().handleStreamNotification(legacyDataCharUUID(), block));
         QCOMPARE(rig.s().totalBdata.size(), std::size_t(2));
     }
 
@@ -400,7 +401,7 @@ private slots:
         auto rig = std::make_unique<Rig>(SerialQueue::Mode::Thread);
         rig->s().setBleFullSpeedMode(true);
         for (int i = 0; i < 50; ++i)
-            rig->s().handleStreamNotification(streamuuids::legacyData(), hex(kWholeB));
+            rig->s().handleStreamNotification(legacyDataCharUUID(), hex(kWholeB));
         rig.reset();
     }
 };

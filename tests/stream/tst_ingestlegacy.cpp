@@ -1,5 +1,6 @@
 // The legacy block ingest end to end, from byte fixtures written by hand from the block layouts
 // (all little-endian; "|" separates the fields).
+#include "GattUuids.h"
 #include "DigitalFilter.h"
 #include "IBI.h"
 #include "LegacyIngest.h"
@@ -56,7 +57,7 @@ struct Rig : ServiceRig
         scheduler.runPending();
     }
     BluetoothService &s() { return *service; }
-    void feed(const QByteArray &bytes) { s().ingestLegacyPacket(streamuuids::legacyData(), bytes); }
+    void feed(const QByteArray &bytes) { s().ingestLegacyPacket(legacyDataCharUUID(), bytes); }
 };
 
 } // namespace
@@ -225,7 +226,7 @@ private slots:
     void otherCharacteristicIgnored()
     {
         Rig rig;
-        rig.s().ingestLegacyPacket(streamuuids::qor7Raw(), hex(kB));
+        rig.s().ingestLegacyPacket(qor7RawCharUUID(), hex(kB));
         QVERIFY(rig.s().totalBdata.empty());
         QVERIFY(!rig.s().parserLeftoverData);
     }

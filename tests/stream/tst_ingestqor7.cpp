@@ -1,5 +1,6 @@
 // QOR7 RAW and METRICS frames through the stream adapter into the metrics store, from byte
 // fixtures written by hand from the frame layouts (little-endian; "|" separates the fields).
+#include "GattUuids.h"
 #include "PlotScaleSettings.h"
 #include "ServiceRig.h"
 
@@ -56,10 +57,10 @@ struct Rig : ServiceRig
     BluetoothService &s() { return *service; }
     void metrics(const QByteArray &bytes)
     {
-        s().qor7StreamAdapter.ingest(streamuuids::qor7Metrics(), bytes, s());
+        s().qor7StreamAdapter.ingest(qor7MetricsCharUUID(), bytes, s());
         scheduler.runPending();
     }
-    void raw(const QByteArray &bytes) { s().qor7StreamAdapter.ingest(streamuuids::qor7Raw(), bytes, s()); }
+    void raw(const QByteArray &bytes) { s().qor7StreamAdapter.ingest(qor7RawCharUUID(), bytes, s()); }
 };
 
 // Captures the log lines of one category.
@@ -253,7 +254,7 @@ private slots:
         // Five frames a second for 30 minutes: the complete lists keep the last 20 minutes.
         const std::uint64_t frames = 5 * 60 * 30;
         for (std::uint64_t i = 0; i < frames; ++i)
-            rig.s().qor7StreamAdapter.ingest(streamuuids::qor7Metrics(), metricsFrame(1'000'000 + i * 200'000), rig.s());
+            rig.s().qor7StreamAdapter.ingest(qor7MetricsCharUUID(), metricsFrame(1'000'000 + i * 200'000), rig.s());
         rig.scheduler.runPending();
         const std::uint32_t newest = rig.s().totalQor7Metrics.back().timeMs;
         QCOMPARE(rig.s().totalQor7Metrics.front().timeMs, newest - 1'200'000);

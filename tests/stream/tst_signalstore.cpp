@@ -1,4 +1,5 @@
 // The signal store's windows, trims, rebuild and clears, driven through the legacy ingest.
+#include "GattUuids.h"
 #include "DigitalFilter.h"
 #include "IBI.h"
 #include "LegacyStreamEncoder.h"
@@ -54,7 +55,7 @@ struct Rig : ServiceRig
         scheduler.runPending();
     }
     BluetoothService &s() { return *service; }
-    void feed(const QByteArray &bytes) { s().ingestLegacyPacket(streamuuids::legacyData(), bytes); }
+    void feed(const QByteArray &bytes) { s().ingestLegacyPacket(legacyDataCharUUID(), bytes); }
     // Runs the window maintenance alone: a notification without bytes.
     void maintain() { feed(QByteArray()); }
 };
