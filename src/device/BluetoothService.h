@@ -945,6 +945,12 @@ private:
     WorkItem m_blockRequestWorkItem{m_scheduler};
     WorkItem m_hwSclProbeWorkItem{m_scheduler};
     bool m_identityAnswersWired = wireIdentityAnswers();
+
+    // --- App shell (BluetoothServiceAppShell.cpp)
+public:
+    // The device-selection screen asks for notification permission each time it appears; only
+    // a question not yet answered with a yes is put again. The answer is not awaited.
+    Q_INVOKABLE void requestNotificationAuthorization();
 };
 
 template<typename Edit>
