@@ -96,7 +96,7 @@ Item {
             compare(rig.service.peripheralStatus, "connected")
             verify(root.showsRecordingScreen)
             tryVerify(() => findChild(root, "connectedView") !== null)
-            verify(findChild(root, "selectDeviceView") === null)
+            tryVerify(() => findChild(root, "selectDeviceView") === null)
             const name = find(root, "connectedDeviceName")
             compare(name.text, "V2-0417")
             compare(name.textFormat, Text.PlainText)
