@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Renders the device-selection screen (split and phone layouts, light and dark, with devices and
-# empty, and the display settings sheet) to PNG files under a virtual display.
+# Renders the device-selection screen to PNG files under a virtual display:
+# - from the screen test (a stub device service): split and phone layouts, light and dark, with
+#   devices and empty, and the display settings sheet;
+# - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
+#   dark, with the recorders listed; connected to a remembered recorder; and, on the real backend
+#   without an adapter, the empty list.
 # Usage: scripts/screenshots.sh [output folder, default build/screenshots]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -8,8 +12,36 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens qorview >/dev/null
 mkdir -p "$out"
+out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_selectdevicescreens" >/dev/null
+
+# One run of the app with its own settings folder. Arguments: picture name, preference lines
+# (for the [General] group of the app's settings file), then the app's options.
+shoot() {
+  local name="$1" prefs="$2"
+  shift 2
+  local config
+  config="$(mktemp -d)"
+  mkdir -p "$config/QorView"
+  printf '[General]\n%b' "$prefs" >"$config/QorView/QorView.conf"
+  XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$root/build/src/qorview" "$@" --screenshot="$out/$name.png" >/dev/null 2>&1 || {
+      echo "screenshot $name failed" >&2
+      rm -rf "$config"
+      return 1
+    }
+  rm -rf "$config"
+}
+
+remembered='SelectedDeviceName=V2-0417\nSelectedDeviceIdentifier=7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417\n'
+for idiom in tablet phone; do
+  for look in light dark; do
+    shoot "app-$idiom-$look-recorders" "appAppearance=$look\n" --ble=simulated --idiom="$idiom" --quit-after=3
+  done
+  shoot "app-$idiom-connected" "appAppearance=light\n$remembered" --ble=simulated --idiom="$idiom" --quit-after=4
+  shoot "app-$idiom-dark-noadapter" "appAppearance=dark\n" --ble=bluetooth --idiom="$idiom" --quit-after=2
+done
 ls -1 "$out"/*.png

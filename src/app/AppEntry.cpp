@@ -1,13 +1,20 @@
 #include "AppEntry.h"
 
+#include "AppRoutes.h"
 #include "AppState.h"
+#include "BluetoothService.h"
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
+#include "IBI.h"
 #include "KeepAwake.h"
 #include "Logging.h"
 #include "Notifier.h"
+#include "PeakFinder.h"
 #include "Preferences.h"
+#include "QtBluetoothCentral.h"
+#include "RememberedDevice.h"
 #include "Scheduler.h"
+#include "SimulatedCentral.h"
 #include "Symbols.h"
 #include "ToneSystemSounds.h"
 
@@ -29,6 +36,17 @@ std::optional<DeviceIdiom::Idiom> idiomOption(AppOptions::Idiom idiom)
     }
     return std::nullopt;
 }
+
+std::unique_ptr<ble::BleCentral> createCentral(AppOptions::Ble option, Scheduler &scheduler)
+{
+    // Only the automatic choice asks the system for an adapter.
+    const bool adapter = option == AppOptions::Ble::Automatic && ble::hasBluetoothAdapter();
+    const BleBackend backend = approutes::chooseBleBackend(option, adapter);
+    qCInfo(lcBleConnection).noquote() << approutes::bleBackendLogLine(option, backend);
+    if (backend == BleBackend::Bluetooth)
+        return std::make_unique<ble::QtBluetoothCentral>(scheduler);
+    return ble::createSimulatedCentral(scheduler);
+}
 } // namespace
 
 AppEntry::AppEntry(const AppOptions &options, QObject *parent)
@@ -41,10 +59,20 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
       m_notifier(createNotifier(*m_scheduler)),
       m_keepAwake(createKeepAwake()),
       m_sounds(std::make_unique<ToneSystemSounds>()),
-      m_symbols(std::make_unique<Symbols>())
+      m_symbols(std::make_unique<Symbols>()),
+      m_central(createCentral(options.ble, *m_scheduler))
 {
     m_deployment->load();
     Symbols::setShared(m_symbols.get());
+    // The beat model and the detector's beat sound belong to the app's clock and sounds.
+    sharedIbi().setScheduler(m_scheduler.get());
+    setBeatSoundPlayer(m_sounds.get());
+    m_service = std::make_unique<BluetoothService>(*m_scheduler, *m_central, *m_preferences, *m_keepAwake, *m_sounds,
+                                                   *m_notifier, *m_appState, SerialQueue::Mode::Thread);
+    // The remembered recorder is loaded before the central's first report arrives (reports are
+    // posted), so discovery can connect it automatically.
+    m_rememberedDevice = std::make_unique<RememberedDeviceStore>(*m_preferences);
+    m_rememberedDevice->attach(m_service.get());
     qCInfo(lcPlatform, "Layout: %s", qUtf8Printable(m_idiom->name()));
     m_notifier->requestAuthorization([](bool granted) {
         if (!granted)
@@ -54,6 +82,11 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
 
 AppEntry::~AppEntry()
 {
+    m_rememberedDevice.reset();
+    m_service.reset();
+    setBeatSoundPlayer(nullptr);
+    sharedIbi().setScheduler(nullptr);
+    m_central.reset();
     Symbols::setShared(nullptr);
 }
 
@@ -62,9 +95,11 @@ void AppEntry::exposeTo(QQmlEngine &engine)
     // The QorView module (its qmldir and QML files) is compiled in under qrc:/QorView.
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlContext *root = engine.rootContext();
+    root->setContextProperty(QStringLiteral("appScheduler"), m_scheduler.get());
     root->setContextProperty(QStringLiteral("appState"), m_appState.get());
     root->setContextProperty(QStringLiteral("deploymentSettings"), m_deployment.get());
     root->setContextProperty(QStringLiteral("deviceIdiom"), m_idiom.get());
+    root->setContextProperty(QStringLiteral("deviceService"), m_service.get());
     root->setContextProperty(QStringLiteral("keepAwake"), m_keepAwake.get());
     root->setContextProperty(QStringLiteral("preferences"), m_preferences.get());
     root->setContextProperty(QStringLiteral("systemSounds"), m_sounds.get());

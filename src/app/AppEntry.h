@@ -11,12 +11,18 @@ class QWindow;
 
 namespace qv {
 
+namespace ble {
+class BleCentral;
+}
+
 class AppState;
+class BluetoothService;
 class DeploymentSettings;
 class DeviceIdiom;
 class KeepAwake;
 class Notifier;
 class Preferences;
+class RememberedDeviceStore;
 class Scheduler;
 class Symbols;
 class SystemSounds;
@@ -30,9 +36,9 @@ public:
     explicit AppEntry(const AppOptions &options, QObject *parent = nullptr);
     ~AppEntry() override;
 
-    // Makes the shared objects visible to QML: context properties (appState, deploymentSettings,
-    // deviceIdiom, keepAwake, preferences, systemSounds) and the Symbols singleton; puts the
-    // compiled-in QorView module on the import path.
+    // Makes the shared objects visible to QML: context properties (appScheduler, appState,
+    // deploymentSettings, deviceIdiom, deviceService, keepAwake, preferences, systemSounds) and
+    // the Symbols singleton; puts the compiled-in QorView module on the import path.
     void exposeTo(QQmlEngine &engine);
     // "The app is active" follows this window.
     void trackWindow(QWindow *window);
@@ -46,6 +52,8 @@ public:
     KeepAwake &keepAwake() const { return *m_keepAwake; }
     SystemSounds &systemSounds() const { return *m_sounds; }
     Symbols &symbols() const { return *m_symbols; }
+    ble::BleCentral &central() const { return *m_central; }
+    BluetoothService &deviceService() const { return *m_service; }
 
 private:
     // Declared in the order of creation; destroyed in reverse, the scheduler last.
@@ -58,6 +66,10 @@ private:
     std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<SystemSounds> m_sounds;
     std::unique_ptr<Symbols> m_symbols;
+    // The central outlives the service that is its delegate.
+    std::unique_ptr<ble::BleCentral> m_central;
+    std::unique_ptr<BluetoothService> m_service;
+    std::unique_ptr<RememberedDeviceStore> m_rememberedDevice;
 };
 
 } // namespace qv

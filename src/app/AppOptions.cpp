@@ -41,6 +41,10 @@ AppOptions parseAppOptions(const QStringList &arguments)
             o.hashLeaderPassword = true;
         } else if (arg == QLatin1String("-ui_testing_reset_eda_layout")) {
             o.resetEdaLayout = true;
+        } else if (arg == QLatin1String("--screenshot")) {
+            o.screenshotFile = takeValue();
+            if (o.screenshotFile.isEmpty())
+                o.error = QStringLiteral("--screenshot takes a file name");
         } else if (arg == QLatin1String("--quit-after")) {
             bool ok = false;
             o.quitAfterSeconds = takeValue().toDouble(&ok);
@@ -48,6 +52,8 @@ AppOptions parseAppOptions(const QStringList &arguments)
                 o.error = QStringLiteral("--quit-after takes a number of seconds");
         }
     }
+    if (o.error.isEmpty() && !o.screenshotFile.isEmpty() && o.quitAfterSeconds < 0)
+        o.error = QStringLiteral("--screenshot needs --quit-after: the picture is taken as the app quits");
     return o;
 }
 

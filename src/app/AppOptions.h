@@ -18,6 +18,7 @@ struct AppOptions
     bool hashLeaderPassword = false;
     bool resetEdaLayout = false;  // -ui_testing_reset_eda_layout
     double quitAfterSeconds = -1; // --quit-after, for start-up tests
+    QString screenshotFile;       // --screenshot: the window as a PNG, taken as the app quits
     QString error;                // set when the arguments could not be used
 };
 

@@ -8,20 +8,19 @@ ApplicationWindow {
     height: deviceIdiom.isPhone ? 900 : 820
     visible: true
     title: "QorView"
+    color: Theme.groupedBackgroundColor
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 12
+    // The theme follows the stored appearance setting.
+    ThemeAppearance {
+        preferenceStore: preferences
+    }
 
-        SymbolImage {
-            anchors.horizontalCenter: parent.horizontalCenter
-            name: "waveform.path.ecg"
-            font.pixelSize: 48
-        }
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "QorView"
-            textFormat: Text.PlainText
-        }
+    ContentView {
+        objectName: "contentView"
+        anchors.fill: parent
+        service: deviceService
+        preferenceStore: preferences
+        scheduler: appScheduler
+        phoneLayout: deviceIdiom.isPhone
     }
 }

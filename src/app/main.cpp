@@ -101,6 +101,8 @@ int main(int argc, char *argv[])
                       QStringLiteral("Read a leader password from standard input, print its leaderPasswordHash= line for the deployment file and exit.")});
     parser.addOption({QStringLiteral("ui_testing_reset_eda_layout"), QStringLiteral("Clear the stored EDA view layout at start.")});
     parser.addOption({QStringLiteral("quit-after"), QStringLiteral("Quit after this many seconds."), QStringLiteral("seconds")});
+    parser.addOption({QStringLiteral("screenshot"), QStringLiteral("With --quit-after: save the window as a PNG file just before quitting."),
+                      QStringLiteral("file")});
     parser.process(*app);
 
     const qv::AppOptions options = qv::parseAppOptions(QCoreApplication::arguments());
@@ -119,10 +121,20 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/QorView/app/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
-    entry.trackWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    entry.trackWindow(window);
 
-    if (options.quitAfterSeconds >= 0)
-        entry.scheduler().schedule(options.quitAfterSeconds, [] { QCoreApplication::quit(); });
+    if (options.quitAfterSeconds >= 0) {
+        const QString screenshot = options.screenshotFile;
+        entry.scheduler().schedule(options.quitAfterSeconds, [window, screenshot] {
+            if (!screenshot.isEmpty() && window && !window->grabWindow().save(screenshot, "PNG")) {
+                std::fprintf(stderr, "Could not save the screenshot to %s\n", qPrintable(screenshot));
+                QCoreApplication::exit(1);
+                return;
+            }
+            QCoreApplication::quit();
+        });
+    }
 
     return app->exec();
 }

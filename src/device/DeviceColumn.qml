@@ -99,10 +99,10 @@ ColumnLayout {
                             color: Theme.secondaryTextColor
                             textFormat: Text.PlainText
                         }
-                        SymbolGlyph {
+                        SymbolImage {
                             id: antenna
                             name: "antenna.radiowaves.left.and.right"
-                            pointSize: Theme.bodySize
+                            font.pixelSize: Theme.bodySize
                             color: Theme.secondaryTextColor
                             SequentialAnimation {
                                 id: bounce
@@ -129,11 +129,11 @@ ColumnLayout {
             leftPadding: 20
             rightPadding: 20
 
-            SymbolGlyph {
+            SymbolImage {
                 id: progressSymbol
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "progress.indicator"
-                pointSize: 42
+                font.pixelSize: 42
                 color: Theme.secondaryTextColor
                 SequentialAnimation on opacity {
                     running: emptyState.visible
@@ -189,11 +189,11 @@ ColumnLayout {
             width: parent.width - 24
             spacing: 10
 
-            SymbolGlyph {
+            SymbolImage {
                 id: infoGlyph
                 topPadding: 1
                 name: "info.circle.fill"
-                pointSize: Theme.title3Size
+                font.pixelSize: Theme.title3Size
                 color: Theme.appAccentColor
             }
 

@@ -10,9 +10,9 @@ T.AbstractButton {
 
     implicitWidth: 32
     implicitHeight: 32
-    contentItem: SymbolGlyph {
+    contentItem: SymbolImage {
         name: control.symbolName
-        pointSize: Theme.title3Size
+        font.pixelSize: Theme.title3Size
         color: Theme.appAccentColor
         opacity: control.down ? 0.4 : 1.0
     }

@@ -48,6 +48,7 @@ constexpr Entry Table[] = {
     {"chevron.right", 0xF142},                                 // chevron-right
     {"chevron.up", 0xF143},                                    // chevron-up
     {"circle", 0xF130},                                        // checkbox-blank-circle-outline
+    {"circle.lefthalf.filled", 0xF50E},                        // theme-light-dark
     {"clock.arrow.circlepath", 0xF2DA},                        // history
     {"clock.arrow.trianglehead.counterclockwise.rotate.90", 0xF06B}, // av-timer
     {"cpu", 0xF61A},                                           // chip

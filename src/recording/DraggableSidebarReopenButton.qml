@@ -51,10 +51,10 @@ Item {
             border.color: Qt.rgba(0, 0, 0, 0.08)
         }
 
-        SymbolGlyph {
+        SymbolImage {
             anchors.centerIn: parent
             name: "sidebar.left"
-            pointSize: Theme.title3Size
+            font.pixelSize: Theme.title3Size
             font.weight: Font.DemiBold
             color: Theme.floatingButtonGlyphColor
         }

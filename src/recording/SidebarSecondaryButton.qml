@@ -38,11 +38,11 @@ T.Button {
                 color: control.labelColor
                 textFormat: Text.PlainText
             }
-            SymbolGlyph {
+            SymbolImage {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: control.symbolName.length > 0
                 name: control.symbolName
-                pointSize: control.labelFont.pixelSize
+                font.pixelSize: control.labelFont.pixelSize
                 color: control.labelColor
             }
         }

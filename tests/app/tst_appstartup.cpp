@@ -1,6 +1,7 @@
 #include "AppOptions.h"
 #include "DeploymentSettings.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QtTest>
 
@@ -59,6 +60,10 @@ private slots:
         QTest::newRow("tablet") << QStringList{"--idiom", "tablet"} << int(AppOptions::Ble::Automatic) << int(AppOptions::Idiom::Tablet) << false;
         QTest::newRow("bad ble") << QStringList{"--ble=zigbee"} << int(AppOptions::Ble::Automatic) << int(AppOptions::Idiom::Default) << true;
         QTest::newRow("bad idiom") << QStringList{"--idiom=watch"} << int(AppOptions::Ble::Automatic) << int(AppOptions::Idiom::Default) << true;
+        QTest::newRow("screenshot") << QStringList{"--screenshot=a.png", "--quit-after=2"} << int(AppOptions::Ble::Automatic) << int(AppOptions::Idiom::Default) << false;
+        // The picture is taken as the app quits: without a moment to quit it would never be taken.
+        QTest::newRow("screenshot alone") << QStringList{"--screenshot", "a.png"} << int(AppOptions::Ble::Automatic) << int(AppOptions::Idiom::Default) << true;
+        QTest::newRow("screenshot empty") << QStringList{"--screenshot=", "--quit-after=2"} << int(AppOptions::Ble::Automatic) << int(AppOptions::Idiom::Default) << true;
     }
     void options()
     {
@@ -89,6 +94,19 @@ private slots:
         QVERIFY2(p.waitForFinished(60000), "the app did not quit");
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QVERIFY2(p.exitCode() == 0, qPrintable(QString::fromUtf8(p.readAllStandardError())));
+    }
+
+    // The app on the simulated recorders draws its window and saves it when asked to.
+    void savesAScreenshot()
+    {
+        const QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("shot.png"));
+        const QByteArray result = run({QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after=1.5"), QStringLiteral("--screenshot"), file},
+                                      {}, 0, environment());
+        QVERIFY2(!result.startsWith("exit") && !result.startsWith("did not") && !result.startsWith("not started"), result.constData());
+        const QImage image(file);
+        QVERIFY2(!image.isNull(), qPrintable(file));
+        QVERIFY(image.width() > 100 && image.height() > 100);
     }
 
     void helpNamesTheDeploymentFile()

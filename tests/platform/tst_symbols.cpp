@@ -21,7 +21,7 @@ const QStringList NamesUsedByTheApp{
     "arrow.up.left.and.arrow.down.right", "battery.0", "battery.25", "battery.50", "battery.75", "battery.100",
     "book.fill", "camera.viewfinder", "checklist", "checkmark", "checkmark.circle", "checkmark.circle.fill",
     "checkmark.shield.fill", "checkmark.square.fill", "chevron.down", "chevron.left", "chevron.right", "chevron.up",
-    "circle", "clock.arrow.circlepath", "clock.arrow.trianglehead.counterclockwise.rotate.90", "cpu", "doc.on.doc",
+    "circle", "circle.lefthalf.filled", "clock.arrow.circlepath", "clock.arrow.trianglehead.counterclockwise.rotate.90", "cpu", "doc.on.doc",
     "doc.text.magnifyingglass", "dot.radiowaves.left.and.right", "ecg.text.page.fill", "envelope.fill",
     "figure.jumprope", "figure.seated.side", "gear", "gearshape.2.fill", "hand.draw", "hands.clap.fill", "heart.fill",
     "heart.text.square.fill", "info.circle.fill", "lightbulb.max.fill", "line.3.horizontal", "lock",
