@@ -2,6 +2,8 @@
 
 #include "BleCentral.h"
 #include "BlockFramer.h"
+#include "ChartRenderSnapshot.h"
+#include "ChartSnapshotSource.h"
 #include "DeviceTypes.h"
 #include "Qor7Types.h"
 #include "Records.h"
@@ -945,6 +947,52 @@ private:
     WorkItem m_blockRequestWorkItem{m_scheduler};
     WorkItem m_hwSclProbeWorkItem{m_scheduler};
     bool m_identityAnswersWired = wireIdentityAnswers();
+
+    // --- Render loop, chart snapshots and the EDA live summary -----------------------------------
+    // QML gets the published snapshot through this handle, never the store's lists.
+    Q_PROPERTY(qv::SnapshotHandle chartSnapshotHandle READ chartSnapshotHandle NOTIFY chartSnapshotChanged)
+
+public:
+    SnapshotHandle chartSnapshotHandle() const { return SnapshotHandle(m_chartSnapshot); }
+    // Copies what a snapshot is drawn from; the caller holds the stream-data lock.
+    ChartSnapshotSource makeChartSnapshotSource() const;
+    // Device time of the first buffered sample (complete lists), 0 without any.
+    std::uint32_t recordingStartTimeStamp() const;
+    // Takes the lock for the copy only, then builds off it (the snapshot queue).
+    std::shared_ptr<const ChartRenderSnapshot> buildChartSnapshot();
+    std::shared_ptr<const EdaLiveSummary> buildEdaLiveSummary(const ChartRenderSnapshot &snapshot) const;
+    void updateSnapshotStats(const ChartRenderSnapshot &snapshot, double buildMs);
+    // The empty snapshot and summary, as a stream-state reset shows them.
+    void publishEmptySnapshot();
+
+    // Ticks that were dropped in the current one-second frame-rate window.
+    std::uint64_t renderDropsInWindow = 0;
+    // The "point count high" line is repeated at most this often while the count stays high.
+    static constexpr double pointCountLogIntervalSeconds = 5.0;
+
+private:
+    void publishSnapshot(std::shared_ptr<const ChartRenderSnapshot> snapshot, double buildStart,
+                         std::uint64_t generation);
+    void closeRenderFpsWindowIfDue(double now);
+
+    std::optional<double> m_lastPointCountLogTime;
+    struct RenderLifetime
+    {
+        std::mutex mutex;
+        bool alive = true;
+    };
+    // Ends first: a queued build finds the service gone, and a build that runs while the service
+    // is destroyed is waited for.
+    struct RenderLifetimeGuard
+    {
+        std::shared_ptr<RenderLifetime> state = std::make_shared<RenderLifetime>();
+        ~RenderLifetimeGuard()
+        {
+            std::lock_guard lock(state->mutex);
+            state->alive = false;
+        }
+    };
+    RenderLifetimeGuard m_renderLifetime;
 };
 
 template<typename Edit>

@@ -38,7 +38,6 @@ void BluetoothService::evaluateDeviceAlarms(bool) {}
 void BluetoothService::startDataStream() {}
 void BluetoothService::stopDataStream() {}
 void BluetoothService::clearStreamData() {}
-void BluetoothService::renderTick() {}
 
 // ---- Beat model --------------------------------------------------------------------------------
 
