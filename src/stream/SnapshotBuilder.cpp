@@ -2,6 +2,7 @@
 
 #include "Decimation.h"
 
+#include <array>
 #include <cmath>
 
 namespace qv {
@@ -30,6 +31,31 @@ std::vector<DataBlock> heartRateSeries(std::span<const DataBlock> ibiIntervals)
     return out;
 }
 
+namespace {
+
+// Several series of one record type in one pass over the records: the fields are first split into
+// (time, value) columns, which the decimation then reads densely. Reading a wide record once per
+// series would move the whole list through the cache up to thirteen times; the result is the same
+// as decimating each field of the records directly.
+template<class Record, class... Field>
+void decimateColumns(const std::array<std::vector<DataBlock> *, sizeof...(Field)> &out,
+                     const std::vector<Record> &records, Field... fields)
+{
+    for (auto *c : out)
+        c->reserve(records.size());
+    for (const Record &r : records) {
+        const std::uint32_t t = recordTime(r);
+        std::size_t k = 0;
+        (out[k++]->push_back(DataBlock{t, double(fields(r))}), ...);
+    }
+    if (records.size() > std::size_t(kSnapshotMaxPoints)) {
+        for (auto *c : out)
+            *c = decimateMinMax(*c, kSnapshotMaxPoints, [](const DataBlock &p) { return p.data; });
+    }
+}
+
+} // namespace
+
 ChartRenderSnapshot buildChartSnapshot(ChartSnapshotSource source, const QDateTime &timestamp)
 {
     ChartRenderSnapshot s;
@@ -40,52 +66,26 @@ ChartRenderSnapshot buildChartSnapshot(ChartSnapshotSource source, const QDateTi
     s.markersFast = std::move(source.markersFast);
     s.markersSlow = std::move(source.markersSlow);
 
-    const auto &a = source.aData;
-    s.ecg1 = decimateEcg1(a);
-    s.ecg2 = decimateEcg2(a);
-    s.z0 = decimateZ0(a);
-    s.z0Filtered = decimateZ0Filtered(a);
-    s.respiration = decimateRespiration(a);
-    s.vSource = decimateVSource(a);
-    s.sclFast = decimateSclFast(a);
-    s.tAdc = decimateTAdc(a);
-    s.tickDiff = decimateTickDiff(a);
-
-    const auto &m = source.mData;
-    s.ax = decimateAx(m);
-    s.ay = decimateAy(m);
-    s.az = decimateAz(m);
-    s.phix = decimatePhix(m);
-    s.phiy = decimatePhiy(m);
-    s.phiz = decimatePhiz(m);
-    s.tMotility = decimateTMotility(m);
-
-    s.gx = decimateGx(source.gData);
-    s.gy = decimateGy(source.gData);
-    s.gz = decimateGz(source.gData);
-
-    s.pAir = decimatePAir(source.dData);
-    s.elevation = decimateElevation(source.dData);
-    s.tPressure = decimateTPressure(source.dData);
+    namespace f = snapshotField;
+    decimateColumns({&s.ecg1, &s.ecg2, &s.z0, &s.z0Filtered, &s.respiration, &s.vSource, &s.sclFast, &s.tAdc,
+                     &s.tickDiff},
+                    source.aData, f::ecg1, f::ecg2, f::z0, f::z0Filtered, f::respiration, f::vSource, f::sclFast,
+                    f::tAdc, f::tickDiff);
+    decimateColumns({&s.ax, &s.ay, &s.az, &s.phix, &s.phiy, &s.phiz, &s.tMotility}, source.mData, f::ax, f::ay, f::az,
+                    f::phix, f::phiy, f::phiz, f::tMotility);
+    decimateColumns({&s.gx, &s.gy, &s.gz}, source.gData, f::gx, f::gy, f::gz);
+    decimateColumns({&s.pAir, &s.elevation, &s.tPressure}, source.dData, f::pAir, f::elevation, f::tPressure);
 
     s.battery = decimateBattery(source.bData);
     s.respSlow = decimateRespSlow(source.respData);
     s.sclSlow = decimateSclSlow(source.sclData);
 
-    const auto &q = source.qor7Metrics;
-    s.edaScl = decimateEdaScl(q);
-    s.edaConductanceTotal = decimateEdaConductanceTotal(q);
-    s.edaConductanceReal = decimateEdaConductanceReal(q);
-    s.edaConductanceImag = decimateEdaConductanceImag(q);
-    s.edaQuality = decimateEdaQuality(q);
-    s.edaFreqHz = decimateEdaFreqHz(q);
-    s.edaLockinMag = decimateEdaLockinMag(q);
-    s.edaLockinPhasic = decimateEdaLockinPhasic(q);
-    s.edaGamma2 = decimateEdaGamma2(q);
-    s.edaGInphase = decimateEdaGInphase(q);
-    s.edaPhiDeg = decimateEdaPhiDeg(q);
-    s.edaGFastUs = decimateEdaGFastUs(q);
-    s.edaConductanceRatio = decimateEdaConductanceRatio(q);
+    decimateColumns({&s.edaScl, &s.edaConductanceTotal, &s.edaConductanceReal, &s.edaConductanceImag, &s.edaQuality,
+                     &s.edaFreqHz, &s.edaLockinMag, &s.edaLockinPhasic, &s.edaGamma2, &s.edaGInphase, &s.edaPhiDeg,
+                     &s.edaGFastUs, &s.edaConductanceRatio},
+                    source.qor7Metrics, f::edaScl, f::edaConductanceTotal, f::edaConductanceReal,
+                    f::edaConductanceImag, f::edaQuality, f::edaFreqHz, f::edaLockinMag, f::edaLockinPhasic,
+                    f::edaGamma2, f::edaGInphase, f::edaPhiDeg, f::edaGFastUs, f::edaConductanceRatio);
 
     s.heartRate = heartRateSeries(source.ibiIntervals);
     s.rPeakHeights = std::move(source.rPeakHeights);

@@ -170,7 +170,20 @@ private slots:
         ChartSnapshotSource source;
         for (int i = 0; i < 50000; ++i)
             source.aData.push_back(aRecord(std::uint32_t(i * 2), i % 97));
+        // Gaps and spikes the decimation must treat as it does for a single field.
+        source.aData[777].filterdECG1 = std::numeric_limits<double>::quiet_NaN();
+        source.aData[30001].filterdZ0_dZ = std::numeric_limits<double>::infinity();
+        source.aData[42000].filterdECG1 = 1e9;
+        for (int i = 0; i < 20000; ++i)
+            source.qor7Metrics.push_back(metrics(std::uint32_t(i * 50), i % 13));
+        source.qor7Metrics[5].gamma2 = std::numeric_limits<double>::quiet_NaN();
         const auto snap = buildChartSnapshot(source, QDateTime::currentDateTimeUtc());
+        QCOMPARE(snap.ecg1, decimateEcg1(source.aData));
+        QCOMPARE(snap.z0Filtered, decimateZ0Filtered(source.aData));
+        QCOMPARE(snap.tickDiff, decimateTickDiff(source.aData));
+        QCOMPARE(snap.edaGamma2, decimateEdaGamma2(source.qor7Metrics));
+        QCOMPARE(snap.edaConductanceRatio, decimateEdaConductanceRatio(source.qor7Metrics));
+        QVERIFY(std::find(snap.ecg1.begin(), snap.ecg1.end(), DataBlock{84000, 1e9}) != snap.ecg1.end());
         QVERIFY(snap.ecg1.size() <= std::size_t(kSnapshotMaxPoints));
         QVERIFY(snap.ecg1.size() > std::size_t(kSnapshotMaxPoints / 2));
         QCOMPARE(snap.ecg1.front().time, 0u);
