@@ -972,8 +972,10 @@ public:
 
 private:
     void publishSnapshot(std::shared_ptr<const ChartRenderSnapshot> snapshot, double buildStart,
-                         std::uint64_t generation);
+                         std::uint64_t generation, std::uint64_t build);
     void closeRenderFpsWindowIfDue(double now);
+
+    std::uint64_t m_renderBuildSerial = 0;
 
     std::optional<double> m_lastPointCountLogTime;
     struct RenderLifetime

@@ -132,9 +132,8 @@ void BluetoothService::renderTick()
         return;
     }
 
-    // 2. The decode and lag rates are sampled from the render tick every quarter second (the
-    // telemetry update belongs to the stream notification handling).
-    // if (now - telemetryLastSampleTime >= 0.25) updateTelemetry(now);
+    // 2. The decode and lag rates are sampled from here every quarter second; the telemetry
+    // update itself lives with the stream notification handling, which calls in at this point.
 
     // 3-4. Never wait for an ingest here: a busy lock costs one frame.
     std::uint64_t version = 0;
@@ -176,8 +175,9 @@ void BluetoothService::renderTick()
         std::lock_guard lock(streamDataLock);
         generation = streamProcessingGeneration;
     }
+    const std::uint64_t build = ++m_renderBuildSerial;
     std::weak_ptr<RenderLifetime> weak = m_renderLifetime.state;
-    snapshotQueue.async([this, weak, buildStart, generation] {
+    snapshotQueue.async([this, weak, buildStart, generation, build] {
         const auto life = weak.lock();
         if (!life)
             return;
@@ -189,32 +189,38 @@ void BluetoothService::renderTick()
                 return;
             snapshot = buildChartSnapshot();
         }
-        m_scheduler.post([this, weak, snapshot = std::move(snapshot), buildStart, generation]() mutable {
+        m_scheduler.post([this, weak, snapshot = std::move(snapshot), buildStart, generation, build]() mutable {
             const auto life = weak.lock();
             // The service is destroyed on this (main) thread, so the flag cannot change under us.
             if (!life || !life->alive)
                 return;
-            publishSnapshot(std::move(snapshot), buildStart, generation);
+            publishSnapshot(std::move(snapshot), buildStart, generation, build);
         });
     });
 }
 
 void BluetoothService::publishSnapshot(std::shared_ptr<const ChartRenderSnapshot> snapshot, double buildStart,
-                                       std::uint64_t generation)
+                                       std::uint64_t generation, std::uint64_t build)
 {
+    // Only the newest queued build frees the loop; a dropped stale build must not stall it.
+    const bool newest = build == m_renderBuildSerial;
     {
         // A build of a stream that has since been reset would show the old connection's data;
         // the reset already cleared the in-flight flag and published the empty state.
         std::lock_guard lock(streamDataLock);
-        if (generation != streamProcessingGeneration)
+        if (generation != streamProcessingGeneration) {
+            if (newest)
+                snapshotBuildInFlight = false;
             return;
+        }
     }
     // 2-3.
     setChartSnapshot(snapshot);
     setEdaLiveSummary(buildEdaLiveSummary(*snapshot));
     // 4.
     lastSnapshotDataVersion = snapshot->dataVersion;
-    snapshotBuildInFlight = false;
+    if (newest)
+        snapshotBuildInFlight = false;
     ++renderFramesInWindow;
     // 5. The build time covers the wait on the queue and the hop back.
     const double now = m_scheduler.monotonicSeconds();

@@ -336,6 +336,10 @@ private slots:
         rig.scheduler.runPending();
         QCOMPARE(rig.s.chartSnapshot(), ChartRenderSnapshot::empty());
         QCOMPARE(rig.s.edaLiveSummary(), EdaLiveSummary::empty());
+        // The dropped build does not keep the loop waiting for it.
+        QVERIFY(!rig.s.snapshotBuildInFlight);
+        rig.liveFrames(1);
+        QCOMPARE(rig.s.chartSnapshot()->dataVersion, rig.s.streamDataVersion);
     }
 };
 
