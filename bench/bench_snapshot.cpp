@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -155,10 +156,14 @@ void snapshotBuild(benchmark::State &state, double fastSeconds, double slowSecon
     const Store store = makeStore(fastSeconds, slowSeconds);
     long points = 0;
     const auto t0 = std::chrono::steady_clock::now();
+    // As in the app, the published snapshot stays alive until the next one replaces it.
+    std::shared_ptr<const qv::ChartRenderSnapshot> published;
     for (auto _ : state) {
-        auto snap = qv::buildChartSnapshot(copySource(store), QDateTime());
-        points = qv::snapshotPointCount(snap);
-        benchmark::DoNotOptimize(snap.ecg1.data());
+        auto snap = std::make_shared<const qv::ChartRenderSnapshot>(
+            qv::buildChartSnapshot(copySource(store), QDateTime()));
+        points = qv::snapshotPointCount(*snap);
+        benchmark::DoNotOptimize(snap->ecg1.data());
+        published = std::move(snap);
     }
     const double perBuild =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
