@@ -2,6 +2,7 @@
 #include "BluetoothService.h"
 
 #include "AppState.h"
+#include "EdaLiveSummary.h"
 #include "KeepAwake.h"
 #include "Preferences.h"
 #include "SignalTableModel.h"
@@ -53,7 +54,8 @@ BluetoothService::BluetoothService(Scheduler &scheduler, ble::BleCentral &centra
     m_plotSelection = makeFastSignalTable();
     m_plotSelectionModel = new SignalTableModel(*this, SignalTableModel::Table::fast, this);
     m_plotSelectionSlowModel = new SignalTableModel(*this, SignalTableModel::Table::slow, this);
-    // chartSnapshot and edaLiveSummary stay null until the render loop publishes its first ones.
+    m_chartSnapshot = ChartRenderSnapshot::empty();
+    m_edaLiveSummary = EdaLiveSummary::empty();
 
     // 3. The central: this object is its delegate; every callback arrives on the main thread.
     central.setDelegate(this);

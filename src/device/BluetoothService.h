@@ -2,6 +2,8 @@
 
 #include "BleCentral.h"
 #include "BlockFramer.h"
+#include "ChartRenderSnapshot.h"
+#include "ChartSnapshotSource.h"
 #include "Qor7Frames.h"
 #include "DeviceTypes.h"
 #include "Qor7Types.h"
@@ -589,8 +591,7 @@ public:
     CommandRouteResult writeDataIfRunningStatesSupported(const QByteArray &bytes, const ble::PeripheralPtr &peripheral,
                                                          const ble::CharacteristicPtr &characteristic);
 
-    // Block selection, live stream, store and alarms (BluetoothServicePlaceholders.cpp until
-    // their own files take them over).
+    // Block selection, live stream, store and alarms.
     void updateLegacyBlockRequests();
     void startDataStream();
     void stopDataStream();
@@ -837,8 +838,6 @@ private:
     void plotSelectionWritten();
     // The device clock shown until the recorder reports its own.
     QDateTime unsyncedDeviceTime() const;
-    // Clears the device-reported heart-rate state of the shared beat model (session reset).
-    void resetBeatModelDeviceHeartRate();
 
     Scheduler &m_scheduler;
     Preferences &m_preferences;
@@ -1076,7 +1075,6 @@ private:
     void trimCompleteLists(std::uint32_t newest);
     void trimWindowedLists(std::uint32_t newest);
     void rebuildWindows();
-    void publishEmptyChartState();
     // Runs `task` at once on the main thread, otherwise posts it there (dropped when the service
     // is gone by then).
     void runOnMainThread(std::function<void()> task);
@@ -1093,6 +1091,54 @@ private:
     bool m_fullSpeedModeWatched = false;
     QPointer<BluetoothService> m_self{this};
     IngestLifetimeGuard m_ingestLifetime;
+
+    // --- Render loop, chart snapshots and the EDA live summary -----------------------------------
+    // QML gets the published snapshot through this handle, never the store's lists.
+    Q_PROPERTY(qv::SnapshotHandle chartSnapshotHandle READ chartSnapshotHandle NOTIFY chartSnapshotChanged)
+
+public:
+    SnapshotHandle chartSnapshotHandle() const { return SnapshotHandle(m_chartSnapshot); }
+    // Copies what a snapshot is drawn from; the caller holds the stream-data lock.
+    ChartSnapshotSource makeChartSnapshotSource() const;
+    // Device time of the first buffered sample (complete lists), 0 without any.
+    std::uint32_t recordingStartTimeStamp() const;
+    // Takes the lock for the copy only, then builds off it (the snapshot queue).
+    std::shared_ptr<const ChartRenderSnapshot> buildChartSnapshot();
+    std::shared_ptr<const EdaLiveSummary> buildEdaLiveSummary(const ChartRenderSnapshot &snapshot) const;
+    void updateSnapshotStats(const ChartRenderSnapshot &snapshot, double buildMs);
+    // The empty snapshot and summary, as a stream-state reset shows them.
+    void publishEmptySnapshot();
+
+    // Ticks that were dropped in the current one-second frame-rate window.
+    std::uint64_t renderDropsInWindow = 0;
+    // The "point count high" line is repeated at most this often while the count stays high.
+    static constexpr double pointCountLogIntervalSeconds = 5.0;
+
+private:
+    void publishSnapshot(std::shared_ptr<const ChartRenderSnapshot> snapshot, double buildStart,
+                         std::uint64_t generation, std::uint64_t build);
+    void closeRenderFpsWindowIfDue(double now);
+
+    std::uint64_t m_renderBuildSerial = 0;
+
+    std::optional<double> m_lastPointCountLogTime;
+    struct RenderLifetime
+    {
+        std::mutex mutex;
+        bool alive = true;
+    };
+    // Ends first: a queued build finds the service gone, and a build that runs while the service
+    // is destroyed is waited for.
+    struct RenderLifetimeGuard
+    {
+        std::shared_ptr<RenderLifetime> state = std::make_shared<RenderLifetime>();
+        ~RenderLifetimeGuard()
+        {
+            std::lock_guard lock(state->mutex);
+            state->alive = false;
+        }
+    };
+    RenderLifetimeGuard m_renderLifetime;
 };
 
 template<typename Edit>

@@ -437,7 +437,7 @@ void BluetoothService::clearStreamData()
         sharedRespirationBandPassFilter().reset();
         parserNA = 0;
     }
-    setChartSnapshot(nullptr);
+    setChartSnapshot(ChartRenderSnapshot::empty());
     if (droppedRenderFrames() != 0)
         setDroppedRenderFrames(0);
 }

@@ -217,7 +217,7 @@ void BluetoothService::resetStreamSessionState()
         ingestQueueLagEMAms = 0;
     }
     // 4.
-    publishEmptyChartState();
+    publishEmptySnapshot();
     // 5.
     setDecodedSampleRateHz(0);
     setMetricsFrameRateHz(0);
@@ -232,13 +232,6 @@ void BluetoothService::resetStreamSessionState()
     lastRenderFPSUpdate = now;
     lastSnapshotPublishTime = now;
     telemetryLastSampleTime = now;
-}
-
-void BluetoothService::publishEmptyChartState()
-{
-    // No snapshot and no summary: the screens draw their empty state.
-    setChartSnapshot(nullptr);
-    setEdaLiveSummary(nullptr);
 }
 
 } // namespace qv

@@ -259,7 +259,7 @@ void BluetoothService::resetOnDeviceChange()
         clearSignalStore();
     }
     // No snapshot is the empty chart.
-    setChartSnapshot(nullptr);
+    setChartSnapshot(ChartRenderSnapshot::empty());
     if (m_droppedRenderFrames != 0)
         setDroppedRenderFrames(0);
 }

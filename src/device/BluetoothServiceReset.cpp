@@ -1,6 +1,8 @@
 // The reset run when a connection is made: forget what the previous connection taught.
 #include "BluetoothService.h"
 
+#include "IBI.h"
+
 namespace qv {
 
 void BluetoothService::resetSessionState()
@@ -139,7 +141,7 @@ void BluetoothService::resetSessionState()
     lastBeatSequence = 0;
 
     // 19. The beat model keeps its beats; only the device-reported heart rate goes.
-    resetBeatModelDeviceHeartRate();
+    sharedIbi().resetDeviceHeartRate();
 
     // 20. The QOR7 metrics store.
     {

@@ -1,4 +1,5 @@
 #include "ServiceRig.h"
+#include "EdaLiveSummary.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -49,7 +50,8 @@ private slots:
         QCOMPARE(BluetoothService::scanRecoveryCooldownSeconds, 20.0);
         QCOMPARE(BluetoothService::lowLevelNotificationCooldown, 300.0);
         QCOMPARE(s.lastSnapshotPublishTime, rig.scheduler.monotonicSeconds());
-        QVERIFY(!s.chartSnapshot()); // published by the render loop
+        QCOMPARE(s.chartSnapshot(), ChartRenderSnapshot::empty()); // until the render loop publishes
+        QCOMPARE(s.edaLiveSummary(), EdaLiveSummary::empty());
 
         // Preferences fall back to their defaults and nothing is written at creation.
         QVERIFY(s.bleFullSpeedMode());

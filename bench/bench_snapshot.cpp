@@ -1,0 +1,193 @@
+#include "ChartSnapshotSource.h"
+#include "SnapshotBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <random>
+#include <vector>
+
+// One snapshot build as the render loop does it up to 30 times a second: the copy of the windowed
+// lists (taken under the stream-data lock in the app) and the build from that copy. Compared with
+// a plain copy of the same lists measured in the same run.
+
+namespace {
+
+using namespace qv;
+
+// Record rates of a legacy recorder streaming everything, and of a QOR7 recorder's metrics.
+constexpr double kARate = 200, kMRate = 25, kGRate = 10, kDRate = 5, kBRate = 1;
+constexpr double kSlowRate = 25, kMetricsRate = 20;
+
+struct Store
+{
+    std::deque<A_block> a;
+    std::deque<M_block> m;
+    std::deque<G_block> g;
+    std::deque<D_block> d;
+    std::deque<B_block> b;
+    std::deque<I_block> markersFast, markersSlow;
+    std::deque<SlowDataBlock> resp, scl;
+    std::deque<Qor7MetricsPoint> metrics;
+    qv::IBI::Graphs beats;
+};
+
+template<class T, class Fill>
+std::deque<T> series(double seconds, double rate, std::uint32_t end, Fill fill)
+{
+    std::deque<T> out;
+    const auto n = std::size_t(seconds * rate);
+    const double step = 1000.0 / rate;
+    for (std::size_t i = 0; i < n; ++i) {
+        T r{};
+        fill(r, std::uint32_t(end - (n - i) * step), i);
+        out.push_back(r);
+    }
+    return out;
+}
+
+Store makeStore(double fastSeconds, double slowSeconds)
+{
+    using namespace qv;
+    std::mt19937 rng(5);
+    std::normal_distribution<double> noise(0.0, 40.0);
+    const std::uint32_t end = 5'000'000;
+    Store s;
+    s.a = series<A_block>(fastSeconds, kARate, end, [&](A_block &r, std::uint32_t t, std::size_t i) {
+        r.time = t;
+        const double phase = double(i % 160) / 160.0;
+        r.filterdECG1 = (phase < 0.03 ? 25000.0 : 0.0) + 300 * std::sin(phase * 6.283) + noise(rng);
+        r.filterdECG2 = r.filterdECG1 * 0.7;
+        r.Z0 = std::int32_t(200000 + i % 997);
+        r.filterdZ0_dZ = std::sin(double(i) / 30.0);
+        r.filterdZ0_Resp = std::sin(double(i) / 800.0);
+        r.V_source = std::int32_t(i % 4096);
+        r.scl = 5 + noise(rng) / 100;
+        r.Temperature = 36.5;
+        r.tickDiff = 5;
+    });
+    s.m = series<M_block>(fastSeconds, kMRate, end, [&](M_block &r, std::uint32_t t, std::size_t i) {
+        r.time = t;
+        r.ax = std::int16_t(i % 500);
+        r.ay = std::int16_t(noise(rng));
+        r.az = 2048;
+        r.phix = r.phiy = r.phiz = std::int16_t(i % 100);
+        r.temperature = 30;
+    });
+    s.g = series<G_block>(fastSeconds, kGRate, end, [&](G_block &r, std::uint32_t t, std::size_t i) {
+        r.time = t;
+        r.gx = r.gy = r.gz = std::int16_t(i % 300);
+    });
+    s.d = series<D_block>(fastSeconds, kDRate, end, [&](D_block &r, std::uint32_t t, std::size_t) {
+        r.time = t;
+        r.druk = 101325 + noise(rng);
+        r.hoogte = 3;
+        r.temperature = 21;
+    });
+    s.b = series<B_block>(fastSeconds, kBRate, end, [&](B_block &r, std::uint32_t t, std::size_t) {
+        r.time = t;
+        r.voltage = 3.9;
+    });
+    s.resp = series<SlowDataBlock>(slowSeconds, kSlowRate, end, [&](SlowDataBlock &r, std::uint32_t t, std::size_t i) {
+        r.time = t;
+        r.slowData = 1000 * std::sin(double(i) / 50.0);
+    });
+    s.scl = series<SlowDataBlock>(slowSeconds, kSlowRate, end, [&](SlowDataBlock &r, std::uint32_t t, std::size_t) {
+        r.time = t;
+        r.slowData = 4 + noise(rng) / 100;
+    });
+    s.metrics = series<Qor7MetricsPoint>(slowSeconds, kMetricsRate, end,
+                                         [&](Qor7MetricsPoint &r, std::uint32_t t, std::size_t i) {
+                                             r.timeMs = t;
+                                             r.sclUs = r.conductanceUs = 4 + noise(rng) / 100;
+                                             r.conductanceRealUs = r.conductanceImagUs = r.lockinMag = double(i % 50);
+                                             r.lockinPhasic = r.gamma2 = r.gInphase = r.phiDeg = noise(rng);
+                                             r.gFastUs = r.conductanceRatio = r.quality = 0.9;
+                                             r.freqHz = 128;
+                                         });
+    for (std::uint32_t t = end - std::uint32_t(slowSeconds * 1000); t < end; t += 10'000)
+        s.markersSlow.push_back(I_block{t, QStringLiteral("mark"), 0});
+    for (std::uint32_t t = end - std::uint32_t(fastSeconds * 1000); t < end; t += 2'000)
+        s.markersFast.push_back(I_block{t, QStringLiteral("mark"), 0});
+    // 75 beats a minute: intervals and RMSSD over the slow window, peaks over the fast one.
+    for (std::uint32_t t = end - std::uint32_t(slowSeconds * 1000); t < end; t += 800) {
+        s.beats.intervals.push_back(IBII{t, 800, 25000});
+        s.beats.hrv.push_back(HRVPoint{t, 30});
+        if (t >= end - std::uint32_t(fastSeconds * 1000))
+            s.beats.peaks.push_back(IBII{t, 800, 25000});
+    }
+    return s;
+}
+
+// What the service copies under the lock.
+qv::ChartSnapshotSource copySource(const Store &s)
+{
+    qv::ChartSnapshotSource src;
+    src.dataVersion = 1;
+    src.markersFast.assign(s.markersFast.begin(), s.markersFast.end());
+    src.markersSlow = qv::mergePhaseMarkers({s.markersSlow.begin(), s.markersSlow.end()}, {});
+    src.aData.assign(s.a.begin(), s.a.end());
+    src.mData.assign(s.m.begin(), s.m.end());
+    src.gData.assign(s.g.begin(), s.g.end());
+    src.dData.assign(s.d.begin(), s.d.end());
+    src.bData.assign(s.b.begin(), s.b.end());
+    src.respData.assign(s.resp.begin(), s.resp.end());
+    src.sclData.assign(s.scl.begin(), s.scl.end());
+    src.qor7Metrics.assign(s.metrics.begin(), s.metrics.end());
+    qv::fillBeatLists(src, s.beats);
+    return src;
+}
+
+double secondsPerCopy(const Store &store, int rounds)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        auto src = copySource(store);
+        benchmark::DoNotOptimize(src.aData.data());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / rounds;
+}
+
+void snapshotBuild(benchmark::State &state, double fastSeconds, double slowSeconds)
+{
+    const Store store = makeStore(fastSeconds, slowSeconds);
+    long points = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    // As in the app, the published snapshot stays alive until the next one replaces it.
+    std::shared_ptr<const qv::ChartRenderSnapshot> published;
+    for (auto _ : state) {
+        auto snap = std::make_shared<const qv::ChartRenderSnapshot>(
+            qv::buildChartSnapshot(copySource(store), QDateTime()));
+        points = qv::snapshotPointCount(*snap);
+        benchmark::DoNotOptimize(snap->ecg1.data());
+        published = std::move(snap);
+    }
+    const double perBuild =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
+    const int copyRounds = int(std::max<benchmark::IterationCount>(state.iterations(), 5));
+    state.counters["points"] = double(points);
+    state.counters["msPerBuild"] = perBuild * 1000.0;
+    state.counters["ratioToCopy"] = perBuild / secondsPerCopy(store, copyRounds);
+}
+
+void BM_SnapshotBuildDefaultWindows(benchmark::State &state) { snapshotBuild(state, 5, 60); }
+BENCHMARK(BM_SnapshotBuildDefaultWindows)->Unit(benchmark::kMicrosecond);
+
+void BM_SnapshotBuildLargestWindows(benchmark::State &state) { snapshotBuild(state, 120, 1200); }
+BENCHMARK(BM_SnapshotBuildLargestWindows)->Unit(benchmark::kMillisecond);
+
+void BM_PlainCopyLargestWindows(benchmark::State &state)
+{
+    const Store store = makeStore(120, 1200);
+    for (auto _ : state) {
+        auto src = copySource(store);
+        benchmark::DoNotOptimize(src.aData.data());
+    }
+}
+BENCHMARK(BM_PlainCopyLargestWindows)->Unit(benchmark::kMillisecond);
+
+} // namespace
+BENCHMARK_MAIN();

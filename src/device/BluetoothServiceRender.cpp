@@ -1,0 +1,257 @@
+// The render loop: while live data is shown it has chart snapshots built off the main thread and
+// publishes them, with the EDA live summary, at up to 30 frames per second.
+#include "BluetoothService.h"
+
+#include "EdaLiveSummary.h"
+#include "IBI.h"
+#include "Logging.h"
+#include "SnapshotBuilder.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace qv {
+
+namespace {
+
+// A 1/30 s timer fires a little early now and then; pacing against the bare interval would drop
+// every such frame.
+constexpr double kFramePacingLeeway = 0.004;
+constexpr double kFpsWindowSeconds = 1.0;
+
+double targetFrameRate(double lagMs)
+{
+    if (lagMs > 40.0)
+        return 10.0;
+    if (lagMs > 20.0)
+        return 15.0;
+    if (lagMs > 10.0)
+        return 20.0;
+    return 30.0;
+}
+
+template<class Deque, class Vector>
+void copyList(const Deque &from, Vector &to)
+{
+    to.assign(from.begin(), from.end());
+}
+
+} // namespace
+
+std::uint32_t BluetoothService::recordingStartTimeStamp() const
+{
+    if (!totalAdata.empty())
+        return totalAdata.front().time;
+    if (!totalQor7Metrics.empty())
+        return totalQor7Metrics.front().timeMs;
+    if (!totalRespdata.empty())
+        return totalRespdata.front().time;
+    const QList<IBII> ibis = sharedIbi().ibis();
+    if (!ibis.isEmpty())
+        return ibis.front().time;
+    if (!totalMdata.empty())
+        return totalMdata.front().time;
+    if (!totalGdata.empty())
+        return totalGdata.front().time;
+    if (!totalDdata.empty())
+        return totalDdata.front().time;
+    if (!totalBdata.empty())
+        return totalBdata.front().time;
+    return 0;
+}
+
+ChartSnapshotSource BluetoothService::makeChartSnapshotSource() const
+{
+    ChartSnapshotSource source;
+    source.dataVersion = streamDataVersion;
+    copyList(m_graphDataIFast, source.markersFast);
+    source.markersSlow = mergePhaseMarkers(std::vector<I_block>(m_graphDataISlow.begin(), m_graphDataISlow.end()),
+                                           activePhaseOpeners);
+    copyList(m_graphDataA, source.aData);
+    copyList(m_graphDataM, source.mData);
+    copyList(m_graphDataG, source.gData);
+    copyList(m_graphDataD, source.dData);
+    copyList(m_graphDataB, source.bData);
+    copyList(m_graphDataResp, source.respData);
+    copyList(m_grapDataSCL, source.sclData);
+    copyList(m_graphDataQor7Metrics, source.qor7Metrics);
+    fillBeatLists(source, sharedIbi().graphs());
+    source.recordingStartTime = recordingStartTimeStamp();
+    return source;
+}
+
+std::shared_ptr<const ChartRenderSnapshot> BluetoothService::buildChartSnapshot()
+{
+    ChartSnapshotSource source;
+    {
+        std::lock_guard lock(streamDataLock);
+        source = makeChartSnapshotSource();
+    }
+    return std::make_shared<const ChartRenderSnapshot>(
+        qv::buildChartSnapshot(std::move(source), QDateTime::currentDateTimeUtc()));
+}
+
+std::shared_ptr<const EdaLiveSummary> BluetoothService::buildEdaLiveSummary(const ChartRenderSnapshot &snapshot) const
+{
+    return std::make_shared<const EdaLiveSummary>(qv::buildEdaLiveSummary(snapshot, m_scheduler.now()));
+}
+
+void BluetoothService::publishEmptySnapshot()
+{
+    setChartSnapshot(ChartRenderSnapshot::empty());
+    setEdaLiveSummary(EdaLiveSummary::empty());
+}
+
+void BluetoothService::closeRenderFpsWindowIfDue(double now)
+{
+    if (now - lastRenderFPSUpdate < kFpsWindowSeconds)
+        return;
+    setRenderFPS(double(renderFramesInWindow) / (now - lastRenderFPSUpdate));
+    // Drops and frames of the same second: the share of this second's wanted frames that were
+    // not drawn (a cumulative drop count over one second's frames would only ever climb to 1).
+    setSnapshotDropRate(double(renderDropsInWindow)
+                        / double(std::max<std::uint64_t>(renderFramesInWindow + renderDropsInWindow, 1)));
+    renderFramesInWindow = 0;
+    renderDropsInWindow = 0;
+    lastRenderFPSUpdate = now;
+}
+
+void BluetoothService::renderTick()
+{
+    const double now = m_scheduler.monotonicSeconds();
+
+    // 1. Nothing is drawn: let the frame rate fall to 0 within a second.
+    if (!m_livedata || m_TimerViewActive) {
+        if (now - lastRenderFPSUpdate >= kFpsWindowSeconds) {
+            setRenderFPS(0);
+            setSnapshotDropRate(0);
+            renderFramesInWindow = 0;
+            renderDropsInWindow = 0;
+            lastRenderFPSUpdate = now;
+        }
+        return;
+    }
+
+    // 2. The decode and lag rates are sampled from here every quarter second.
+    if (now - telemetryLastSampleTime >= 0.25)
+        updateTelemetry(now);
+
+    // 3-4. Never wait for an ingest here: a busy lock costs one frame.
+    std::uint64_t version = 0;
+    {
+        std::unique_lock<std::recursive_mutex> lock(streamDataLock, std::try_to_lock);
+        if (!lock.owns_lock()) {
+            ++renderDropsInWindow;
+            setDroppedRenderFrames(droppedRenderFrames() + 1);
+            closeRenderFpsWindowIfDue(now);
+            return;
+        }
+        version = streamDataVersion;
+    }
+    if (version == lastSnapshotDataVersion)
+        return;
+
+    // 5.
+    double lagMs = 0;
+    {
+        std::lock_guard lock(streamDataLock);
+        lagMs = ingestQueueLagEMAms;
+    }
+    const double minInterval = 1.0 / targetFrameRate(lagMs);
+
+    // 6.
+    if (now - lastSnapshotPublishTime < minInterval - kFramePacingLeeway || snapshotBuildInFlight) {
+        ++renderDropsInWindow;
+        setDroppedRenderFrames(droppedRenderFrames() + 1);
+        closeRenderFpsWindowIfDue(now);
+        return;
+    }
+
+    // 7.
+    const double buildStart = m_scheduler.monotonicSeconds();
+    lastSnapshotPublishTime = now;
+    snapshotBuildInFlight = true;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(streamDataLock);
+        generation = streamProcessingGeneration;
+    }
+    const std::uint64_t build = ++m_renderBuildSerial;
+    std::weak_ptr<RenderLifetime> weak = m_renderLifetime.state;
+    snapshotQueue.async([this, weak, buildStart, generation, build] {
+        const auto life = weak.lock();
+        if (!life)
+            return;
+        std::shared_ptr<const ChartRenderSnapshot> snapshot;
+        {
+            // Held through the build, so the service cannot go away under it.
+            std::lock_guard alive(life->mutex);
+            if (!life->alive)
+                return;
+            snapshot = buildChartSnapshot();
+        }
+        m_scheduler.post([this, weak, snapshot = std::move(snapshot), buildStart, generation, build]() mutable {
+            const auto life = weak.lock();
+            // The service is destroyed on this (main) thread, so the flag cannot change under us.
+            if (!life || !life->alive)
+                return;
+            publishSnapshot(std::move(snapshot), buildStart, generation, build);
+        });
+    });
+}
+
+void BluetoothService::publishSnapshot(std::shared_ptr<const ChartRenderSnapshot> snapshot, double buildStart,
+                                       std::uint64_t generation, std::uint64_t build)
+{
+    // Only the newest queued build frees the loop; a dropped stale build must not stall it.
+    const bool newest = build == m_renderBuildSerial;
+    {
+        // A build of a stream that has since been reset would show the old connection's data;
+        // the reset already cleared the in-flight flag and published the empty state.
+        std::lock_guard lock(streamDataLock);
+        if (generation != streamProcessingGeneration) {
+            if (newest)
+                snapshotBuildInFlight = false;
+            return;
+        }
+    }
+    // 2-3.
+    setChartSnapshot(snapshot);
+    setEdaLiveSummary(buildEdaLiveSummary(*snapshot));
+    // 4.
+    lastSnapshotDataVersion = snapshot->dataVersion;
+    if (newest)
+        snapshotBuildInFlight = false;
+    ++renderFramesInWindow;
+    // 5. The build time covers the wait on the queue and the hop back.
+    const double now = m_scheduler.monotonicSeconds();
+    updateSnapshotStats(*snapshot, (now - buildStart) * 1000.0);
+    // 6.
+    closeRenderFpsWindowIfDue(now);
+}
+
+void BluetoothService::updateSnapshotStats(const ChartRenderSnapshot &snapshot, double buildMs)
+{
+    const double old = snapshotBuildMsEMA();
+    setSnapshotBuildMsEMA(old <= 0 ? buildMs : 0.2 * buildMs + 0.8 * old);
+    const long points = snapshotPointCount(snapshot);
+    setSnapshotTotalPointCount(int(std::min<long>(points, std::numeric_limits<int>::max())));
+    // The drop rate is set when the one-second window closes (closeRenderFpsWindowIfDue).
+
+    if (snapshotBuildMsEMA() > 20.0)
+        qCCritical(lcBleParser).noquote() << QString::asprintf("Snapshot build EMA high: %f ms", snapshotBuildMsEMA());
+
+    // At 30 frames a second the point-count line would flood the log: repeat it only every few
+    // seconds while the count stays high.
+    if (points > 25000) {
+        const double now = m_scheduler.monotonicSeconds();
+        if (!m_lastPointCountLogTime || now - *m_lastPointCountLogTime >= pointCountLogIntervalSeconds) {
+            m_lastPointCountLogTime = now;
+            qCCritical(lcBleParser).noquote() << QStringLiteral("Snapshot point count high: %1").arg(points);
+        }
+    } else {
+        m_lastPointCountLogTime.reset();
+    }
+}
+
+} // namespace qv
