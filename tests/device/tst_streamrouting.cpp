@@ -1,5 +1,6 @@
 // Stream notifications: counting, routing (transport x characteristic x full-speed mode), stale
 // work after a reset, the ingest-lag average, telemetry and the stream adapters' subscriptions.
+#include "EdaLiveSummary.h"
 #include "GattUuids.h"
 #include "ServiceRig.h"
 
@@ -331,7 +332,8 @@ private slots:
         QCOMPARE(s.telemetryLastSampleTime, now);
         QCOMPARE(s.lastRenderFPSUpdate, now);
         QCOMPARE(s.lastSnapshotPublishTime, now);
-        QVERIFY(!s.chartSnapshot() && !s.edaLiveSummary());
+        QCOMPARE(s.chartSnapshot(), ChartRenderSnapshot::empty());
+        QCOMPARE(s.edaLiveSummary(), EdaLiveSummary::empty());
         // Left alone: the store and the notification counters.
         QCOMPARE(s.totalBdata.size(), std::size_t(1));
         QCOMPARE(s.streamNotificationCount, std::uint64_t(6));

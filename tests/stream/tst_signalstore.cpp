@@ -272,7 +272,7 @@ private slots:
         QVERIFY(rig.s().phaseCounters.isEmpty() && rig.s().activePhaseOpeners.isEmpty());
         QVERIFY(sharedIbi().allPeaks().isEmpty() && sharedIbi().ibis().isEmpty());
         QCOMPARE(rig.s().droppedRenderFrames(), std::uint64_t(0));
-        QVERIFY(!rig.s().chartSnapshot());
+        QCOMPARE(rig.s().chartSnapshot(), ChartRenderSnapshot::empty());
         QCOMPARE(rig.s().parserNA, 0);
         QVERIFY(!sharedRespirationBandPassFilter().lastFilteredData());
         // Left alone by the clear.
