@@ -517,22 +517,22 @@ void SimulatedCentral::discoverServices(const PeripheralPtr &peripheral, const s
     later(e->recorder->linkScript().serviceDiscoveryDelay, [this, e, peripheral, services, epoch] {
         if (peripheral->connectionEpoch != epoch || !isLive(*e, peripheral))
             return;
-        for (const auto &spec : e->recorder->profile())
-            if (!services || services->contains(spec.uuid))
-                e->discoveredServices.insert(spec.uuid);
+        for (const auto &svc : e->recorder->profile())
+            if (!services || services->contains(svc.uuid))
+                e->discoveredServices.insert(svc.uuid);
         // The list holds every service found on this connection, in the device's order; a
         // service keeps its object for the whole connection.
         QList<ServicePtr> list;
-        for (const auto &spec : e->recorder->profile()) {
-            if (!e->discoveredServices.contains(spec.uuid))
+        for (const auto &svc : e->recorder->profile()) {
+            if (!e->discoveredServices.contains(svc.uuid))
                 continue;
             ServicePtr s;
             for (const auto &existing : e->services)
-                if (existing->uuid == spec.uuid)
+                if (existing->uuid == svc.uuid)
                     s = existing;
             if (!s) {
                 s = std::make_shared<BleService>();
-                s->uuid = spec.uuid;
+                s->uuid = svc.uuid;
                 s->peripheral = peripheral;
                 s->connectionEpoch = epoch;
                 e->services.append(s);
@@ -563,18 +563,18 @@ void SimulatedCentral::discoverCharacteristics(const PeripheralPtr &peripheral, 
     later(e->recorder->linkScript().characteristicDiscoveryDelay, [this, e, peripheral, service, characteristics, epoch] {
         if (peripheral->connectionEpoch != epoch || !isLive(*e, peripheral, service))
             return;
-        const SimServiceSpec *spec = nullptr;
+        const SimServiceSpec *svc = nullptr;
         for (const auto &s : e->recorder->profile())
             if (s.uuid == service->uuid)
-                spec = &s;
-        if (!spec)
+                svc = &s;
+        if (!svc)
             return;
         QSet<BleUuid> &found = e->discoveredCharacteristics[service->uuid];
-        for (const auto &c : spec->characteristics)
+        for (const auto &c : svc->characteristics)
             if (!characteristics || characteristics->contains(c.uuid))
                 found.insert(c.uuid);
         QList<CharacteristicPtr> list;
-        for (const auto &cs : spec->characteristics) {
+        for (const auto &cs : svc->characteristics) {
             if (!found.contains(cs.uuid))
                 continue;
             CharacteristicPtr c;
