@@ -8,4 +8,11 @@ if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
   build_number=$(git -C "$root" rev-list --count HEAD 2>/dev/null || echo 0)
 fi
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQORVIEW_BUILD_NUMBER="$build_number" >/dev/null
+# moc misses a header added to an existing build folder ("undefined reference to vtable"): when
+# the set of source files changed since the last build, make the moc steps run again.
+sources=$(cd "$root" && find src tests -name '*.h' -o -name '*.cpp' -o -name '*.qml' | LC_ALL=C sort | md5sum)
+if [ "$(cat "$root/build/.source-list" 2>/dev/null)" != "$sources" ]; then
+  rm -f "$root/build/src/qorview_core_autogen/timestamp" "$root/build/tests/qorview_testsupport_autogen/timestamp"
+fi
 cmake --build "$root/build" --parallel "$(nproc)" "$@"
+echo "$sources" > "$root/build/.source-list"
