@@ -2,6 +2,7 @@
 // work after a reset, the ingest-lag average, telemetry and the stream adapters' subscriptions.
 #include "EdaLiveSummary.h"
 #include "GattUuids.h"
+#include "LogCapture.h"
 #include "ServiceRig.h"
 
 #include <QtTest>
@@ -53,25 +54,6 @@ struct Rig : ServiceRig
             return Effect::metrics;
         return Effect::none;
     }
-};
-
-struct LogCapture
-{
-    static inline QStringList lines;
-    static inline QtMessageHandler previous = nullptr;
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (context.category && QByteArray(context.category) == "ble.command")
-            lines << QStringLiteral("%1 %2").arg(type == QtCriticalMsg ? "error" : "other", text);
-        else if (previous)
-            previous(type, context, text);
-    }
-    LogCapture()
-    {
-        lines.clear();
-        previous = qInstallMessageHandler(handler);
-    }
-    ~LogCapture() { qInstallMessageHandler(previous); }
 };
 
 } // namespace
@@ -342,11 +324,11 @@ private slots:
     void legacyAdapterSubscription()
     {
         Rig rig;
-        LogCapture log;
+        test::LogCapture log;
         BluetoothService &s = rig.s();
         s.legacyStreamAdapter.start(s);
         s.legacyStreamAdapter.start(s);
-        QCOMPARE(log.lines, QStringList(2, QStringLiteral("error Legacy stream start rejected: missing data characteristic/peripheral")));
+        QCOMPARE(log.linesOf(QStringLiteral("ble.command")), QStringList(2, QStringLiteral("error Legacy stream start rejected: missing data characteristic/peripheral")));
         QVERIFY(rig.central.calls.isEmpty());
         s.legacyStreamAdapter.stop(s);
         QVERIFY(rig.central.calls.isEmpty());
@@ -357,28 +339,28 @@ private slots:
         s.legacyStreamAdapter.stop(s);
         QCOMPARE(rig.central.calls, (QStringList{QStringLiteral("notify R 5F3A659E-897E-45E1-B016-007107C96DF7 on"),
                                                   QStringLiteral("notify R 5F3A659E-897E-45E1-B016-007107C96DF7 off")}));
-        QCOMPARE(log.lines.size(), 2);
+        QCOMPARE(log.linesOf(QStringLiteral("ble.command")).size(), 2);
         QCOMPARE(s.legacyStreamAdapter.transport(), DeviceTransport::legacyQor);
     }
 
     void qor7AdapterSubscription()
     {
         Rig rig;
-        LogCapture log;
+        test::LogCapture log;
         BluetoothService &s = rig.s();
         const QString raw = QStringLiteral("326B4A0E-9B21-0A9E-B649-C3646A7B894F");
         const QString metrics = QStringLiteral("336B4A0E-9B21-0A9E-B649-C3646A7B894F");
         s.qor7RawChar = makeCharacteristic("326B4A0E-9B21-0A9E-B649-C3646A7B894F");
         s.qor7StreamAdapter.start(s);
-        QCOMPARE(log.lines, QStringList{QStringLiteral("error QOR7 stream start rejected: missing peripheral")});
+        QCOMPARE(log.linesOf(QStringLiteral("ble.command")), QStringList{QStringLiteral("error QOR7 stream start rejected: missing peripheral")});
         QVERIFY(rig.central.calls.isEmpty());
 
         // RAW alone is enough, without a log line.
-        log.lines.clear();
+        log.clear();
         s.connectedToPeripheral = makePeripheral(QStringLiteral("Q"));
         s.qor7StreamAdapter.start(s);
         QCOMPARE(rig.central.calls, QStringList{QStringLiteral("notify Q %1 on").arg(raw)});
-        QVERIFY(log.lines.isEmpty());
+        QVERIFY(log.linesOf(QStringLiteral("ble.command")).isEmpty());
 
         rig.central.clear();
         s.qor7MetricsChar = makeCharacteristic("336B4A0E-9B21-0A9E-B649-C3646A7B894F");
@@ -393,7 +375,7 @@ private slots:
         s.qor7StreamAdapter.start(s);
         s.qor7StreamAdapter.stop(s);
         QVERIFY(rig.central.calls.isEmpty());
-        QCOMPARE(log.lines, QStringList{QStringLiteral("error QOR7 stream start rejected: missing RAW/METRICS characteristics")});
+        QCOMPARE(log.linesOf(QStringLiteral("ble.command")), QStringList{QStringLiteral("error QOR7 stream start rejected: missing RAW/METRICS characteristics")});
         QCOMPARE(s.qor7StreamAdapter.transport(), DeviceTransport::qor7Stream);
     }
 

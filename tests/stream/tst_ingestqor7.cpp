@@ -1,6 +1,7 @@
 // QOR7 RAW and METRICS frames through the stream adapter into the metrics store, from byte
 // fixtures written by hand from the frame layouts (little-endian; "|" separates the fields).
 #include "GattUuids.h"
+#include "LogCapture.h"
 #include "PlotScaleSettings.h"
 #include "ServiceRig.h"
 
@@ -63,26 +64,6 @@ struct Rig : ServiceRig
     void raw(const QByteArray &bytes) { s().qor7StreamAdapter.ingest(qor7RawCharUUID(), bytes, s()); }
 };
 
-// Captures the log lines of one category.
-struct LogCapture
-{
-    static inline QStringList lines;
-    static inline QtMessageHandler previous = nullptr;
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (context.category && QByteArray(context.category) == "ble.parser")
-            lines << QStringLiteral("%1 %2").arg(type == QtCriticalMsg ? "error" : "other", text);
-        else if (previous)
-            previous(type, context, text);
-    }
-    LogCapture()
-    {
-        lines.clear();
-        previous = qInstallMessageHandler(handler);
-    }
-    ~LogCapture() { qInstallMessageHandler(previous); }
-};
-
 } // namespace
 
 class TestIngestQor7 : public QObject
@@ -140,14 +121,14 @@ private slots:
         QFETCH(QString, reason);
         QFETCH(std::uint64_t, decoded);
         Rig rig;
-        LogCapture log;
+        test::LogCapture log;
         QSignalSpy spy(rig.service.get(), &BluetoothService::malformedQor7MetricsCountChanged);
         const auto version = rig.s().streamDataVersion;
         rig.metrics(frame);
         rig.metrics(frame);
         QCOMPARE(rig.s().malformedQor7MetricsCount(), std::uint64_t(2));
         QCOMPARE(spy.count(), 2);
-        QCOMPARE(log.lines, (QStringList{QStringLiteral("error QOR7 malformed metrics frame (%1) count=1").arg(reason),
+        QCOMPARE(log.linesOf(QStringLiteral("ble.parser")), (QStringList{QStringLiteral("error QOR7 malformed metrics frame (%1) count=1").arg(reason),
                                           QStringLiteral("error QOR7 malformed metrics frame (%1) count=2").arg(reason)}));
         QCOMPARE(rig.s().decodedQor7MetricsFrameCount, 2 * decoded);
         QVERIFY(rig.s().totalQor7Metrics.empty());
@@ -158,11 +139,11 @@ private slots:
     void badRawFramesDroppedSilently()
     {
         Rig rig;
-        LogCapture log;
+        test::LogCapture log;
         rig.raw(header(60, 1000, 10).left(19));
         rig.raw(header(60, 1000, 10) + QByteArray(59, '\0'));
         rig.scheduler.runPending();
-        QVERIFY(log.lines.isEmpty());
+        QVERIFY(log.linesOf(QStringLiteral("ble.parser")).isEmpty());
         QCOMPARE(rig.s().malformedQor7MetricsCount(), std::uint64_t(0));
         QCOMPARE(rig.s().decodedQor7RawSampleCount, std::uint64_t(0));
     }

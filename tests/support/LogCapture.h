@@ -49,6 +49,15 @@ public:
         return n;
     }
     bool has(const QString &text, std::optional<QtMsgType> type = std::nullopt) const { return count(text, type) > 0; }
+    // The lines of one category as "error <text>" (critical) or "other <text>".
+    QStringList linesOf(const QString &category) const
+    {
+        QStringList out;
+        for (const Line &l : m_lines)
+            if (l.category == category)
+                out << (l.type == QtCriticalMsg ? QStringLiteral("error ") : QStringLiteral("other ")) + l.text;
+        return out;
+    }
     QStringList texts() const
     {
         QStringList out;
