@@ -89,17 +89,12 @@ bool AppAppearanceSetting::platformPrefersDark()
 
 void AppAppearanceSetting::setPreferenceStore(Preferences *preferences)
 {
-    if (m_preferences == preferences)
+    const bool changed = m_preferences.follow(this, preferences, [this](const QString &key) {
+        if (key == QLatin1String(appearance::PreferenceKey))
+            reload();
+    });
+    if (!changed)
         return;
-    if (m_prefConnection)
-        disconnect(m_prefConnection);
-    m_preferences = preferences;
-    if (preferences) {
-        m_prefConnection = connect(preferences, &Preferences::changed, this, [this](const QString &key) {
-            if (key == QLatin1String(appearance::PreferenceKey))
-                reload();
-        });
-    }
     emit preferenceStoreChanged();
     reload();
 }

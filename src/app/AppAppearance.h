@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PreferenceWatch.h"
+
 #include "Preferences.h"
 #include <QObject>
 #include <QPointer>
@@ -84,8 +86,7 @@ private:
     void reload();
     void apply(AppAppearance value, bool systemDark);
 
-    QPointer<Preferences> m_preferences;
-    QMetaObject::Connection m_prefConnection;
+    PreferenceWatch m_preferences;
     AppAppearance m_value = AppAppearance::System;
     bool m_systemDark = false;
 };

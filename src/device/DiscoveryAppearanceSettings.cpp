@@ -15,19 +15,14 @@ void DiscoveryAppearanceSettings::setPreferenceStoreObject(QObject *preferences)
 
 void DiscoveryAppearanceSettings::setPreferenceStore(Preferences *preferences)
 {
-    if (m_preferences == preferences)
+    const bool changed = m_preferences.follow(this, preferences, [this](const QString &key) {
+        if (key == QLatin1String(ShowAllKey))
+            emit showAllDiscoveredDevicesChanged();
+        else if (key == QLatin1String(appearance::PreferenceKey))
+            emit appAppearanceRawChanged();
+    });
+    if (!changed)
         return;
-    if (m_prefConnection)
-        disconnect(m_prefConnection);
-    m_preferences = preferences;
-    if (preferences) {
-        m_prefConnection = connect(preferences, &Preferences::changed, this, [this](const QString &key) {
-            if (key == QLatin1String(ShowAllKey))
-                emit showAllDiscoveredDevicesChanged();
-            else if (key == QLatin1String(appearance::PreferenceKey))
-                emit appAppearanceRawChanged();
-        });
-    }
     emit preferenceStoreChanged();
     emit showAllDiscoveredDevicesChanged();
     emit appAppearanceRawChanged();

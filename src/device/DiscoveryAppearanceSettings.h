@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PreferenceWatch.h"
+
 #include "Preferences.h"
 #include <QObject>
 #include <QPointer>
@@ -63,8 +65,7 @@ signals:
     void discoveryRestartRequested(const QString &reason);
 
 private:
-    QPointer<Preferences> m_preferences;
-    QMetaObject::Connection m_prefConnection;
+    PreferenceWatch m_preferences;
     QPointer<QObject> m_service;
     QString m_restartReason = QString::fromLatin1(DefaultRestartReason);
 };

@@ -90,17 +90,12 @@ void SidebarReopenButtonModel::setPreferenceStoreObject(QObject *preferences) { 
 
 void SidebarReopenButtonModel::setPreferenceStore(Preferences *preferences)
 {
-    if (m_preferences == preferences)
+    const bool changed = m_preferences.follow(this, preferences, [this](const QString &key) {
+        if (key == m_keyX || key == m_keyY)
+            reloadStored();
+    });
+    if (!changed)
         return;
-    if (m_prefConnection)
-        disconnect(m_prefConnection);
-    m_preferences = preferences;
-    if (preferences) {
-        m_prefConnection = connect(preferences, &Preferences::changed, this, [this](const QString &key) {
-            if (key == m_keyX || key == m_keyY)
-                reloadStored();
-        });
-    }
     emit storeChanged();
     reloadStored();
 }

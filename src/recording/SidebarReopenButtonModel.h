@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PreferenceWatch.h"
+
 #include "Preferences.h"
 #include "Scheduler.h"
 
@@ -121,8 +123,7 @@ private:
     double m_buttonSize = 44, m_safeMargin = 12, m_tapDistance = 6;
     double m_storedX = 0, m_storedY = 0;
     bool m_suppressTap = false;
-    QPointer<Preferences> m_preferences;
-    QMetaObject::Connection m_prefConnection;
+    PreferenceWatch m_preferences;
     QString m_keyX, m_keyY;
     QPointer<Scheduler> m_scheduler;
     std::unique_ptr<QtScheduler> m_ownScheduler;
