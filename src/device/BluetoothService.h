@@ -978,6 +978,12 @@ public:
     void hwSclProbeFirstStep();
     void hwSclProbeSecondStep();
     void hwSclProbeThirdStep();
+    // The signal selectors' refresh: make sure the command characteristic notifies (a reply to
+    // "HW_SCL" arrives there), then, 1.0 s and 2.0 s later, read the reply and re-derive the
+    // capabilities. Every request keeps its own two steps; the service owns them.
+    void ensureCommandNotifications();
+    void scheduleHardwareSclRecheck();
+    std::size_t pendingHardwareSclRechecks() const { return m_hwSclRecheckSteps.pendingCount(); }
     // Pending 0.2 s block request and probe step (tests and teardown look at them).
     WorkItem &blockRequestWorkItem() { return m_blockRequestWorkItem; }
     WorkItem &hwSclProbeWorkItem() { return m_hwSclProbeWorkItem; }
@@ -1017,6 +1023,7 @@ private:
     // Declared after m_scheduler, which they are built from; destroyed before it.
     WorkItem m_blockRequestWorkItem{m_scheduler};
     WorkItem m_hwSclProbeWorkItem{m_scheduler};
+    WorkItemSet m_hwSclRecheckSteps{m_scheduler};
     bool m_identityAnswersWired = wireIdentityAnswers();
     // --- Stream ingest, signal store and stream notifications ------------------------------------
 public:

@@ -242,4 +242,34 @@ void BluetoothService::hwSclProbeThirdStep()
         m_centralManager->readValue(QOR_WritePeripheral, sendCommandChar);
 }
 
+void BluetoothService::ensureCommandNotifications()
+{
+    if (!sendCommandChar || !QOR_WritePeripheral) {
+        flashLine(QStringLiteral("sendCommandChar or peripheral is nil!"));
+        return;
+    }
+    if (sendCommandChar->isNotifying) {
+        flashLine(QStringLiteral("sendCommandChar notifications active"));
+        return;
+    }
+    flashLine(QStringLiteral("sendCommandChar notifications INACTIVE — re-enabling"));
+    if (m_centralManager)
+        m_centralManager->setNotifyValue(QOR_WritePeripheral, true, sendCommandChar);
+}
+
+void BluetoothService::scheduleHardwareSclRecheck()
+{
+    m_hwSclRecheckSteps.schedule(1.0, [this] {
+        // The reply may have been written without a notification: read it.
+        if (sendCommandChar && m_centralManager && QOR_WritePeripheral)
+            m_centralManager->readValue(QOR_WritePeripheral, sendCommandChar);
+    });
+    m_hwSclRecheckSteps.schedule(2.0, [this] {
+        auto text = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+        flashLine(QStringLiteral("After: hwScl=") + text(hardwareSclRemembered()) + QStringLiteral(" sclRecieved=")
+                  + text(sclRecieved()) + QStringLiteral(" hasSCL=") + text(m_deviceCapabilities.hasSCL));
+        refreshDeviceIdentity();
+    });
+}
+
 } // namespace qv

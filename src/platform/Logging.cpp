@@ -1,5 +1,6 @@
 #include "Logging.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace qv {
@@ -9,8 +10,18 @@ Q_LOGGING_CATEGORY(lcBleCommand, "ble.command")
 Q_LOGGING_CATEGORY(lcBleParser, "ble.parser")
 Q_LOGGING_CATEGORY(lcPlatform, "platform")
 
+namespace {
+std::atomic<ConsoleSink> s_consoleSink{nullptr};
+}
+
+ConsoleSink setConsoleSink(ConsoleSink sink) { return s_consoleSink.exchange(sink); }
+
 void consoleLine(const QString &text)
 {
+    if (ConsoleSink sink = s_consoleSink.load()) {
+        sink(text);
+        return;
+    }
     const QByteArray utf8 = text.toUtf8();
     std::fprintf(stdout, "%s\n", utf8.constData());
     std::fflush(stdout);

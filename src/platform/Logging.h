@@ -14,5 +14,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcPlatform)      // "platform": deployment settings, 
 void debugLine(const QString &text);
 void flashLine(const QString &text);
 void consoleLine(const QString &text);
+// Where console lines go instead of stdout (tests collect them); nullptr prints. Returns the
+// previous sink.
+using ConsoleSink = void (*)(const QString &line);
+ConsoleSink setConsoleSink(ConsoleSink sink);
 
 } // namespace qv

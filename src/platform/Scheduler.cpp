@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -169,6 +170,26 @@ void WorkItem::cancel()
 bool WorkItem::isArmed() const { return m_id != 0 && m_scheduler->isPending(m_id); }
 
 // --- RepeatingTimer
+
+void WorkItemSet::schedule(double delaySeconds, Task task)
+{
+    // Forget the ids of items that have run, so the list stays as short as what is pending.
+    std::erase_if(m_ids, [this](Scheduler::ItemId id) { return !m_scheduler->isPending(id); });
+    m_ids.push_back(m_scheduler->schedule(delaySeconds, std::move(task)));
+}
+
+void WorkItemSet::cancelAll()
+{
+    for (Scheduler::ItemId id : m_ids)
+        m_scheduler->cancel(id);
+    m_ids.clear();
+}
+
+std::size_t WorkItemSet::pendingCount() const
+{
+    return std::size_t(std::count_if(m_ids.begin(), m_ids.end(),
+                                     [this](Scheduler::ItemId id) { return m_scheduler->isPending(id); }));
+}
 
 RepeatingTimer::RepeatingTimer(Scheduler &scheduler, double intervalSeconds, Task tick)
     : m_scheduler(&scheduler), m_interval(intervalSeconds), m_tick(std::move(tick)), m_next(scheduler)

@@ -130,6 +130,25 @@ private:
     Scheduler::ItemId m_id = 0;
 };
 
+// Delayed actions that may overlap (each request keeps its own), all owned by one object:
+// destroying the set cancels those still pending, so none runs on a destroyed owner.
+class WorkItemSet
+{
+public:
+    explicit WorkItemSet(Scheduler &scheduler) : m_scheduler(&scheduler) {}
+    ~WorkItemSet() { cancelAll(); }
+    WorkItemSet(const WorkItemSet &) = delete;
+    WorkItemSet &operator=(const WorkItemSet &) = delete;
+
+    void schedule(double delaySeconds, Task task);
+    void cancelAll();
+    std::size_t pendingCount() const;
+
+private:
+    Scheduler *m_scheduler;
+    std::vector<Scheduler::ItemId> m_ids;
+};
+
 // A repeating timer on the main queue that starts suspended, like a dispatch timer source.
 // Ticks come every interval from the moment it is resumed; suspend keeps it, cancel ends it.
 class RepeatingTimer
