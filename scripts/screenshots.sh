@@ -27,7 +27,7 @@ shoot() {
   config="$(mktemp -d)"
   mkdir -p "$config/QorView"
   printf '[General]\n%b' "$prefs" >"$config/QorView/QorView.conf"
-  XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+  XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$root/build/src/qorview" "$@" --screenshot="$out/$name.png" >/dev/null 2>&1 || {
       echo "screenshot $name failed" >&2
       rm -rf "$config"

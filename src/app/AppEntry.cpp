@@ -6,8 +6,12 @@
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
 #include "IBI.h"
+#include "ChartMarkerStyle.h"
 #include "KeepAwake.h"
 #include "Logging.h"
+#include "MarkerStore.h"
+#include "MarkerStyleRebuild.h"
+#include "MarkerStyles.h"
 #include "Notifier.h"
 #include "PeakFinder.h"
 #include "Preferences.h"
@@ -64,6 +68,13 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
 {
     m_deployment->load();
     Symbols::setShared(m_symbols.get());
+    // The style cache holds the built-in styles before anything can look one up, then the user's
+    // markers (so their phase markers count as phases before any marker screen was shown), and
+    // follows every change of the store; the charts read it too.
+    loadBuiltInMarkerStyles();
+    m_markerStore = std::make_unique<MarkerStore>();
+    followMarkerStore(*m_markerStore);
+    installChartMarkerStyleLookup();
     // The beat model and the detector's beat sound belong to the app's clock and sounds.
     sharedIbi().setScheduler(m_scheduler.get());
     setBeatSoundPlayer(m_sounds.get());
@@ -88,6 +99,7 @@ AppEntry::~AppEntry()
     sharedIbi().setScheduler(nullptr);
     m_central.reset();
     Symbols::setShared(nullptr);
+    setChartMarkerStyleLookup({});
 }
 
 void AppEntry::exposeTo(QQmlEngine &engine)
@@ -101,6 +113,7 @@ void AppEntry::exposeTo(QQmlEngine &engine)
     root->setContextProperty(QStringLiteral("deviceIdiom"), m_idiom.get());
     root->setContextProperty(QStringLiteral("deviceService"), m_service.get());
     root->setContextProperty(QStringLiteral("keepAwake"), m_keepAwake.get());
+    root->setContextProperty(QStringLiteral("markerStore"), m_markerStore.get());
     root->setContextProperty(QStringLiteral("preferences"), m_preferences.get());
     root->setContextProperty(QStringLiteral("systemSounds"), m_sounds.get());
 }
