@@ -282,6 +282,19 @@ bool MarkerStore::insertRow(Marker &marker)
     return true;
 }
 
+bool MarkerStore::insertBuiltIns()
+{
+    bool ok = true;
+    for (const BuiltInMarker &entry : builtInMarkers()) {
+        Marker m = makeMarker(entry);
+        if (!isPersistent())
+            memoryInsert(std::move(m));
+        else
+            ok = ok && insertRow(m);
+    }
+    return ok;
+}
+
 void MarkerStore::memoryInsert(Marker marker)
 {
     marker.key = m_nextMemoryKey++;
@@ -356,8 +369,7 @@ bool MarkerStore::seedIfEmpty()
     if (!isPersistent()) {
         if (!m_markers.isEmpty())
             return false;
-        for (const BuiltInMarker &entry : builtInMarkers())
-            memoryInsert(makeMarker(entry));
+        insertBuiltIns();
         emit changed();
         return true;
     }
@@ -378,10 +390,7 @@ bool MarkerStore::seedIfEmpty()
     q.finish();
     bool ok = true;
     if (empty) {
-        for (const BuiltInMarker &entry : builtInMarkers()) {
-            Marker m = makeMarker(entry);
-            ok = ok && insertRow(m);
-        }
+        ok = insertBuiltIns();
     }
     if (!ok) {
         rollback();
@@ -401,8 +410,7 @@ bool MarkerStore::resetDefaults()
 {
     if (!isPersistent()) {
         m_markers.clear();
-        for (const BuiltInMarker &entry : builtInMarkers())
-            memoryInsert(makeMarker(entry));
+        insertBuiltIns();
         emit changed();
         return true;
     }
@@ -415,10 +423,7 @@ bool MarkerStore::resetDefaults()
     if (!ok)
         qCCritical(lcMarkers).noquote() << "Markers not reset:" << errorText(q);
     q.finish();
-    for (const BuiltInMarker &entry : builtInMarkers()) {
-        Marker m = makeMarker(entry);
-        ok = ok && insertRow(m);
-    }
+    ok = ok && insertBuiltIns();
     if (!ok) {
         rollback();
         return false;

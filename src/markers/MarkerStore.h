@@ -71,6 +71,8 @@ private:
     bool commit();
     void rollback();
     void memoryInsert(Marker marker);
+    // The built-in markers, into the file (inside the caller's transaction) or into memory.
+    bool insertBuiltIns();
 
     QString m_filePath;
     QString m_connectionName;
