@@ -11,12 +11,11 @@ T.Switch {
 
     checkable: false
     spacing: 10
-    implicitWidth: leftPadding + implicitContentWidth + spacing + track.width + rightPadding
-    implicitHeight: Math.max(implicitContentHeight, track.height) + topPadding + bottomPadding
+    implicitWidth: leftPadding + implicitContentWidth + spacing + implicitIndicatorWidth + rightPadding
+    implicitHeight: Math.max(implicitContentHeight, implicitIndicatorHeight) + topPadding + bottomPadding
     padding: 0
 
     indicator: Rectangle {
-        id: track
         x: control.width - width - control.rightPadding
         y: (control.height - height) / 2
         width: 51
