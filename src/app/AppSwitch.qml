@@ -18,8 +18,8 @@ T.Switch {
     indicator: Rectangle {
         x: control.width - width - control.rightPadding
         y: (control.height - height) / 2
-        width: 51
-        height: 31
+        implicitWidth: 51
+        implicitHeight: 31
         radius: height / 2
         color: control.checked ? Theme.switchOnColor : Theme.fillColor
         Behavior on color { ColorAnimation { duration: 150 } }

@@ -26,8 +26,8 @@ T.Button {
 
     // No ids inside: the content item is created late (deferred), and an id would force it early.
     contentItem: Item {
-        implicitWidth: childrenRect.width
-        implicitHeight: childrenRect.height
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
             anchors.centerIn: parent
             spacing: 8

@@ -41,7 +41,7 @@ QStringList layeringViolations(const Tree &tree)
     for (auto it = tree.constBegin(); it != tree.constEnd(); ++it)
         headerPaths.insert(it.key().section(QLatin1Char('/'), -1), it.key());
 
-    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"),
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
                                             QRegularExpression::MultilineOption);
     QStringList out;
     for (auto it = tree.constBegin(); it != tree.constEnd(); ++it) {

@@ -155,7 +155,7 @@ Item {
             rig.clearCalls()
             const rowFace = list.itemAtIndex(1).children[0]
             mouseClick(rowFace)
-            compare(rig.centralCalls, ["connect id-2"])
+            compare(rig.centralCalls, ["stopScan", "connect id-2"])
             compare(rig.service.selectedDeviceIdentifier, "id-2")
             compare(find(view, "defaultDeviceText").text, "Default Device: V12-0043")
         }
@@ -171,7 +171,7 @@ Item {
             compare(findChild(list, "signalStrength").text, "-60")
             rig.clearCalls()
             mouseClick(list.itemAtIndex(0).children[0])
-            compare(rig.centralCalls, ["connect p-1"])
+            compare(rig.centralCalls, ["stopScan", "connect p-1"])
             compare(rig.service.selectedDeviceName, "V3-1234")
         }
 
