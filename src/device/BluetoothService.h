@@ -7,9 +7,11 @@
 #include "Qor7Frames.h"
 #include "DeviceTypes.h"
 #include "Qor7Types.h"
+#include "LegacyIngest.h"
 #include "Records.h"
 #include "Scheduler.h"
 #include "SerialQueue.h"
+#include "SignalStore.h"
 #include "SignalTables.h"
 #include "StreamAdapter.h"
 #include "StreamDataLock.h"
@@ -463,6 +465,8 @@ public:
     std::deque<I_block> totalIdata;
     QHash<QString, int> phaseCounters;
     QHash<QString, I_block> activePhaseOpeners;
+    // The counted phase texts, least recently counted first (bounds the two tables above).
+    QStringList phaseTextOrder;
     std::deque<SlowDataBlock> totalRespdata;
     std::deque<SlowDataBlock> totalSCLdata;
     std::deque<Qor7MetricsPoint> totalQor7Metrics;
@@ -512,6 +516,13 @@ public:
     std::optional<QByteArray> parserLeftoverData;
     ParserState parserState;
     std::uint32_t lastGraphTrimTime = 0;
+    // A record whose time leaps far ahead waits here until the next one shows whether the
+    // recorder's clock jumped or the record was a stray (one gate per stream).
+    store::LeapGate<LegacyStreamRecord> leapGateLegacy;
+    store::LeapGate<Qor7MetricsPoint> leapGateQor7Metrics;
+    // Strays dropped so far, and when (monotonic seconds) the last log line about them went out.
+    std::uint64_t droppedTimeStrays = 0;
+    std::optional<double> lastStrayLogSeconds;
     std::uint64_t lastFastChangeCount = 0;
     std::uint64_t lastSlowChangeCount = 0;
 
@@ -1080,6 +1091,13 @@ private:
     void trimCompleteLists(std::uint32_t newest);
     void trimWindowedLists(std::uint32_t newest);
     void rebuildWindows();
+    // The count caps of every list (see store::countCap); returns the change bits of the windows.
+    std::uint32_t enforceCountCaps();
+    // Counts a phase marker by its text; keeps at most store::phaseTextCap texts.
+    int countPhaseMarker(const I_block &record);
+    // Openers whose marker has left the complete list go with it.
+    void dropStalePhaseOpeners();
+    void noteDroppedStrays(int count);
     // Runs `task` at once on the main thread, otherwise posts it there (dropped when the service
     // is gone by then).
     void runOnMainThread(std::function<void()> task);
