@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the device-selection screen to PNG files under a virtual display:
-# - from the screen test (a stub device service): split and phone layouts, light and dark, with
-#   devices and empty, and the display settings sheet;
+# - from the screen test (the device service on a fake central): split and phone layouts, light
+#   and dark, with devices and empty, and the display settings sheet;
 # - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
 #   dark, with the recorders listed; connected to a remembered recorder; and, on the real backend
 #   without an adapter, the empty list.

@@ -22,8 +22,7 @@
 #include "Symbols.h"
 #include "ToneSystemSounds.h"
 
-#include <QQmlContext>
-#include <QQmlEngine>
+#include <QQmlApplicationEngine>
 
 namespace qv {
 
@@ -102,20 +101,26 @@ AppEntry::~AppEntry()
     setChartMarkerStyleLookup({});
 }
 
-void AppEntry::exposeTo(QQmlEngine &engine)
+void AppEntry::exposeTo(QQmlApplicationEngine &engine)
 {
     // The QorView module (its qmldir and QML files) is compiled in under qrc:/QorView.
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlContext *root = engine.rootContext();
-    root->setContextProperty(QStringLiteral("appScheduler"), m_scheduler.get());
-    root->setContextProperty(QStringLiteral("appState"), m_appState.get());
-    root->setContextProperty(QStringLiteral("deploymentSettings"), m_deployment.get());
-    root->setContextProperty(QStringLiteral("deviceIdiom"), m_idiom.get());
-    root->setContextProperty(QStringLiteral("deviceService"), m_service.get());
-    root->setContextProperty(QStringLiteral("keepAwake"), m_keepAwake.get());
-    root->setContextProperty(QStringLiteral("markerStore"), m_markerStore.get());
-    root->setContextProperty(QStringLiteral("preferences"), m_preferences.get());
-    root->setContextProperty(QStringLiteral("systemSounds"), m_sounds.get());
+    engine.setInitialProperties(rootProperties());
+}
+
+QVariantMap AppEntry::rootProperties() const
+{
+    return {
+        {QStringLiteral("appScheduler"), QVariant::fromValue(m_scheduler.get())},
+        {QStringLiteral("appState"), QVariant::fromValue(m_appState.get())},
+        {QStringLiteral("deploymentSettings"), QVariant::fromValue(m_deployment.get())},
+        {QStringLiteral("deviceIdiom"), QVariant::fromValue(m_idiom.get())},
+        {QStringLiteral("deviceService"), QVariant::fromValue(m_service.get())},
+        {QStringLiteral("keepAwake"), QVariant::fromValue(m_keepAwake.get())},
+        {QStringLiteral("markerStore"), QVariant::fromValue(m_markerStore.get())},
+        {QStringLiteral("preferences"), QVariant::fromValue(m_preferences.get())},
+        {QStringLiteral("systemSounds"), QVariant::fromValue(m_sounds.get())},
+    };
 }
 
 void AppEntry::trackWindow(QWindow *window) { m_appState->track(window); }

@@ -3,10 +3,11 @@
 #include "AppOptions.h"
 
 #include <QObject>
+#include <QVariantMap>
 
 #include <memory>
 
-class QQmlEngine;
+class QQmlApplicationEngine;
 class QWindow;
 
 namespace qv {
@@ -37,11 +38,12 @@ public:
     explicit AppEntry(const AppOptions &options, QObject *parent = nullptr);
     ~AppEntry() override;
 
-    // Makes the shared objects visible to QML: context properties (appScheduler, appState,
-    // deploymentSettings, deviceIdiom, deviceService, keepAwake, markerStore,
-    // preferences, systemSounds) and
-    // the Symbols singleton; puts the compiled-in QorView module on the import path.
-    void exposeTo(QQmlEngine &engine);
+    // Puts the compiled-in QorView module on the import path and hands the shared objects to the
+    // root object (Main.qml) as its required properties, typed: rootProperties().
+    void exposeTo(QQmlApplicationEngine &engine);
+    // Root property name -> shared object: appScheduler, appState, deploymentSettings,
+    // deviceIdiom, deviceService, keepAwake, markerStore, preferences, systemSounds.
+    QVariantMap rootProperties() const;
     // "The app is active" follows this window.
     void trackWindow(QWindow *window);
 

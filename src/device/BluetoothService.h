@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -60,6 +61,8 @@ struct EdaLiveSummary;
 class BluetoothService : public QObject, public ble::BleCentralDelegate
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app creates the one device service")
 
     // Central manager, discovery and connection
     Q_PROPERTY(QString peripheralStatus READ peripheralStatusQml NOTIFY peripheralStatusChanged)
@@ -71,7 +74,7 @@ class BluetoothService : public QObject, public ble::BleCentralDelegate
     Q_PROPERTY(QVariant selectedDeviceIdentifier READ selectedDeviceIdentifierQml WRITE setSelectedDeviceIdentifierQml NOTIFY selectedDeviceIdentifierChanged)
     Q_PROPERTY(QVariant prevSelectedDeviceName READ prevSelectedDeviceNameQml NOTIFY prevSelectedDeviceNameChanged)
     Q_PROPERTY(QVariantList PeripheralsNames READ PeripheralsNamesQml NOTIFY PeripheralsNamesChanged)
-    Q_PROPERTY(bool showAllDiscoveredDevices READ showAllDiscoveredDevices WRITE setShowAllDiscoveredDevices)
+    Q_PROPERTY(bool showAllDiscoveredDevices READ showAllDiscoveredDevices WRITE setShowAllDiscoveredDevices NOTIFY showAllDiscoveredDevicesChanged)
 
     // GATT references
     Q_PROPERTY(bool hasLooseElectrodeDetectionChar READ hasLooseElectrodeDetectionChar NOTIFY LooseElectrodeDetectionCharChanged)
@@ -141,7 +144,7 @@ class BluetoothService : public QObject, public ble::BleCentralDelegate
     Q_PROPERTY(QVariant isDSent READ isDSentQml NOTIFY isDSentChanged)
     Q_PROPERTY(bool dontTriggerobserver READ dontTriggerobserver WRITE setDontTriggerobserver NOTIFY dontTriggerobserverChanged)
     Q_PROPERTY(bool viewProcessedActive READ viewProcessedActive WRITE setViewProcessedActive NOTIFY viewProcessedActiveChanged)
-    Q_PROPERTY(bool bleFullSpeedMode READ bleFullSpeedMode WRITE setBleFullSpeedMode)
+    Q_PROPERTY(bool bleFullSpeedMode READ bleFullSpeedMode WRITE setBleFullSpeedMode NOTIFY bleFullSpeedModeChanged)
     // The two signal tables for the selectors: roles key, visible, color, group, name, unit.
     Q_PROPERTY(QAbstractListModel *plotSelectionModel READ plotSelectionModel CONSTANT)
     Q_PROPERTY(QAbstractListModel *plotSelectionSlowModel READ plotSelectionSlowModel CONSTANT)
@@ -208,7 +211,7 @@ public:
     void setPrevSelectedDeviceName(const std::optional<QString> &value);
     QVariant prevSelectedDeviceNameQml() const;
     QVariantList PeripheralsNamesQml() const;
-    // Stored preference "showAllDiscoveredDevices" (default false); never notifies.
+    // Stored preference "showAllDiscoveredDevices"; notifies whoever writes it.
     bool showAllDiscoveredDevices() const;
     void setShowAllDiscoveredDevices(bool value);
 
@@ -294,7 +297,6 @@ public:
     // false and ignores writes.
     bool hardwareSclRemembered() const;
     void setHardwareSclRemembered(bool value);
-    static QString hardwareSclKey(const QString &identifier) { return QStringLiteral("hwScl_") + identifier; }
 
     // ---- Device information and status values --------------------------------------------------
     std::uint16_t lastBeatSequence = 0;
@@ -748,6 +750,9 @@ private:
 
 signals:
     void centralManagerChanged();
+    // The stored preferences behind showAllDiscoveredDevices and bleFullSpeedMode changed.
+    void showAllDiscoveredDevicesChanged();
+    void bleFullSpeedModeChanged();
     void LooseElectrodeDetectionCharChanged();
     // discovery
     void PeripheralsNamesChanged();
@@ -1106,7 +1111,6 @@ private:
     // that notifications are never decoded out of order.
     std::atomic<int> m_parserWorkPending{0};
     std::optional<bool> m_fullSpeedModeCache; // main thread
-    bool m_fullSpeedModeWatched = false;
     QPointer<BluetoothService> m_self{this};
     IngestLifetimeGuard m_ingestLifetime;
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QTimer>
 
 #include <atomic>
@@ -23,6 +24,8 @@ using Task = std::function<void()>;
 class Scheduler : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app creates its scheduler")
 public:
     using ItemId = std::uint64_t;
 
