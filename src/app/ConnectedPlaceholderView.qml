@@ -49,4 +49,11 @@ Rectangle {
             onClicked: root.service.disconnectDevice()
         }
     }
+
+    // The signal selectors, until the recording screen's bottom bar hosts them.
+    SignalSelectorOverlay {
+        objectName: "signalSelectorOverlay"
+        anchors.fill: parent
+        service: root.service
+    }
 }

@@ -3,8 +3,6 @@
 #include "BluetoothService.h"
 #include "Logging.h"
 
-#include <QVariantMap>
-
 #include <algorithm>
 
 namespace qv {
@@ -77,7 +75,7 @@ const QStringList kSlowDefaults{QStringLiteral("ECG"), QStringLiteral("HeartRate
 const QString kHwScl = QStringLiteral("HW_SCL");
 } // namespace
 
-SignalSelectorModel::SignalSelectorModel(QObject *parent) : QObject(parent) {}
+SignalSelectorModel::SignalSelectorModel(QObject *parent) : QAbstractListModel(parent) {}
 
 void SignalSelectorModel::setService(BluetoothService *service)
 {
@@ -89,16 +87,16 @@ void SignalSelectorModel::setService(BluetoothService *service)
     if (m_service) {
         connect(m_service, &BluetoothService::plotSelectionChanged, this, [this] {
             if (!m_processed)
-                emit sectionsChanged();
+                rebuild();
         });
         connect(m_service, &BluetoothService::plotSelectionSlowChanged, this, [this] {
             if (m_processed)
-                emit sectionsChanged();
+                rebuild();
         });
-        connect(m_service, &BluetoothService::deviceCapabilitiesChanged, this, &SignalSelectorModel::sectionsChanged);
+        connect(m_service, &BluetoothService::deviceCapabilitiesChanged, this, &SignalSelectorModel::rebuild);
     }
     emit serviceChanged();
-    emit sectionsChanged();
+    rebuild();
 }
 
 void SignalSelectorModel::setProcessed(bool processed)
@@ -107,7 +105,7 @@ void SignalSelectorModel::setProcessed(bool processed)
         return;
     m_processed = processed;
     emit processedChanged();
-    emit sectionsChanged();
+    rebuild();
 }
 
 std::vector<SignalSelectorSection> SignalSelectorModel::visibleSignalEntries() const
@@ -125,20 +123,75 @@ std::vector<SignalSelectorSection> SignalSelectorModel::visibleSlowSignalEntries
     return signalselection::sections(m_service->plotSelectionSlow(), m_service->hasSCL(), true);
 }
 
-QVariantList SignalSelectorModel::sectionsForQml() const
+std::vector<SignalSelectorModel::FlatRow> SignalSelectorModel::currentRows() const
 {
-    QVariantList out;
-    for (const SignalSelectorSection &section : m_processed ? visibleSlowSignalEntries() : visibleSignalEntries()) {
-        QVariantList rows;
-        for (const SignalSelectorRow &row : section.rows)
-            rows.append(QVariantMap{{QStringLiteral("key"), row.key},
-                                    {QStringLiteral("title"), row.title},
-                                    {QStringLiteral("subtitle"), row.subtitle},
-                                    {QStringLiteral("color"), row.color},
-                                    {QStringLiteral("isOn"), row.isOn}});
-        out.append(QVariantMap{{QStringLiteral("group"), section.group}, {QStringLiteral("rows"), rows}});
-    }
+    std::vector<FlatRow> out;
+    for (SignalSelectorSection &section : m_processed ? visibleSlowSignalEntries() : visibleSignalEntries())
+        for (SignalSelectorRow &row : section.rows)
+            out.push_back({std::move(row), section.group});
     return out;
+}
+
+void SignalSelectorModel::rebuild()
+{
+    std::vector<FlatRow> rows = currentRows();
+    const bool sameRows = std::equal(rows.begin(), rows.end(), m_rows.begin(), m_rows.end(),
+                                     [](const FlatRow &a, const FlatRow &b) {
+                                         return a.row.key == b.row.key && a.group == b.group
+                                                && a.row.title == b.row.title && a.row.subtitle == b.row.subtitle
+                                                && a.row.color == b.row.color;
+                                     });
+    if (!sameRows) {
+        const int before = count();
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        if (count() != before)
+            emit countChanged();
+        return;
+    }
+    // Only flags changed: update those rows in place, so the list keeps its delegates and scroll.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].row.isOn == m_rows[i].row.isOn)
+            continue;
+        m_rows[i].row.isOn = rows[i].row.isOn;
+        const QModelIndex at = index(int(i));
+        emit dataChanged(at, at, {IsOnRole});
+    }
+}
+
+int SignalSelectorModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant SignalSelectorModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const FlatRow &flat = m_rows[std::size_t(index.row())];
+    switch (role) {
+    case KeyRole:
+        return flat.row.key;
+    case TitleRole:
+        return flat.row.title;
+    case SubtitleRole:
+        return flat.row.subtitle;
+    case DotColorRole:
+        return flat.row.color;
+    case IsOnRole:
+        return flat.row.isOn;
+    case GroupRole:
+        return flat.group;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> SignalSelectorModel::roleNames() const
+{
+    return {{KeyRole, "key"},           {TitleRole, "title"}, {SubtitleRole, "subtitle"},
+            {DotColorRole, "dotColor"}, {IsOnRole, "isOn"},   {GroupRole, "group"}};
 }
 
 void SignalSelectorModel::toggleSignal(const QString &key)

@@ -3,18 +3,16 @@
 #include "BluetoothService.h"
 #include "SignalTables.h"
 
+#include <QAbstractListModel>
 #include <QColor>
-#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <vector>
 
 namespace qv {
-
 
 // One row of a signal selector: what the row shows for one key of a signal table.
 struct SignalSelectorRow
@@ -47,29 +45,35 @@ bool scalarLess(const QString &a, const QString &b);
 } // namespace signalselection
 
 // The signal selectors: the raw one lists and edits the fast table (`plotSelection`), the
-// processed one (`processed` true) the slow table (`plotSelectionSlow`). Sections follow the
-// table and the capabilities as they change.
-class SignalSelectorModel : public QObject
+// processed one (`processed` true) the slow table (`plotSelectionSlow`). The rows, flattened in
+// section order with their group as a role, follow the table and the capabilities as they
+// change: a flag that flips updates its row in place, a row that comes or goes rebuilds the list.
+class SignalSelectorModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(qv::BluetoothService *service READ service WRITE setService NOTIFY serviceChanged)
     Q_PROPERTY(bool processed READ processed WRITE setProcessed NOTIFY processedChanged)
-    // [{ group, rows: [{ key, title, subtitle, color, isOn }] }]
-    Q_PROPERTY(QVariantList sections READ sectionsForQml NOTIFY sectionsChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
+    enum Role { KeyRole = Qt::UserRole + 1, TitleRole, SubtitleRole, DotColorRole, IsOnRole, GroupRole };
+
     explicit SignalSelectorModel(QObject *parent = nullptr);
 
     BluetoothService *service() const { return m_service; }
     void setService(BluetoothService *service);
     bool processed() const { return m_processed; }
     void setProcessed(bool processed);
+    int count() const { return int(m_rows.size()); }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
 
     std::vector<SignalSelectorSection> visibleSignalEntries() const;
     std::vector<SignalSelectorSection> visibleSlowSignalEntries() const;
-    QVariantList sectionsForQml() const;
 
     // Row taps: one in-place change of the table.
     Q_INVOKABLE void toggleSignal(const QString &key);
@@ -89,11 +93,20 @@ public:
 signals:
     void serviceChanged();
     void processedChanged();
-    void sectionsChanged();
+    void countChanged();
 
 private:
+    struct FlatRow
+    {
+        SignalSelectorRow row;
+        QString group;
+    };
+    std::vector<FlatRow> currentRows() const;
+    void rebuild();
+
     QPointer<BluetoothService> m_service;
     bool m_processed = false;
+    std::vector<FlatRow> m_rows;
 };
 
 } // namespace qv

@@ -75,6 +75,14 @@ struct SelectorRig : ServiceRig
                 ++n;
         return n;
     }
+    int rowOf(const QString &key) const
+    {
+        for (int i = 0; i < model.rowCount(); ++i)
+            if (model.data(model.index(i), SignalSelectorModel::KeyRole).toString() == key)
+                return i;
+        return -1;
+    }
+    bool isOnAt(int row) const { return model.data(model.index(row), SignalSelectorModel::IsOnRole).toBool(); }
     int commandReads() const { return int(central.calls.count(QStringLiteral("read P ") + command->uuid.toString())); }
 };
 
@@ -126,7 +134,7 @@ private slots:
         QCOMPARE(layout(sections), QStringList{QStringLiteral("ECG/ICG: Breating* ECG* HRV HeartRate* IBI R_PeakHight SCL")});
         const SignalSelectorRow &breathing = sections.front().rows.front();
         QCOMPARE(breathing.title, QStringLiteral("Breathing"));
-        QCOMPARE(breathing.subtitle, QStringLiteral("[Ω]"));
+        QCOMPARE(breathing.subtitle, QStringLiteral("[\u2126]")); // the ohm sign
         QCOMPARE(sections.front().rows.back().title, QStringLiteral("Skin Conductance"));
     }
 
@@ -170,13 +178,21 @@ private slots:
     {
         SelectorRig rig;
         QSignalSpy changes(rig.service.get(), &BluetoothService::plotSelectionChanged);
-        QSignalSpy sections(&rig.model, &SignalSelectorModel::sectionsChanged);
+        QSignalSpy rowChanges(&rig.model, &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(&rig.model, &QAbstractItemModel::modelReset);
+        const int gx = rig.rowOf(QStringLiteral("Gx"));
+        QVERIFY(gx >= 0);
         rig.model.toggle(QStringLiteral("Gx"));
         QVERIFY(rig.s().plotSelection().isVisible(QStringLiteral("Gx")));
+        QVERIFY(rig.isOnAt(gx));
         rig.model.toggle(QStringLiteral("Gx"));
         QVERIFY(!rig.s().plotSelection().isVisible(QStringLiteral("Gx")));
+        QVERIFY(!rig.isOnAt(gx));
         QCOMPARE(changes.count(), 2);
-        QCOMPARE(sections.count(), 2);
+        // The row changes in place; the list is not rebuilt.
+        QCOMPARE(rowChanges.count(), 2);
+        QCOMPARE(rowChanges.at(0).at(0).value<QModelIndex>().row(), gx);
+        QCOMPARE(resets.count(), 0);
         // A key that left the table: nothing changes, nobody is told.
         rig.model.toggle(QStringLiteral("NoSuchKey"));
         QCOMPARE(changes.count(), 2);
@@ -342,6 +358,7 @@ private slots:
     {
         SelectorRig rig;
         rig.connectCommandChannel();
+        rig.s().setSelectedDeviceIdentifier(QStringLiteral("P"));
         auto listsScl = [&] {
             for (const auto &section : rig.model.visibleSignalEntries())
                 for (const auto &row : section.rows)
@@ -350,13 +367,19 @@ private slots:
             return false;
         };
         QVERIFY(!listsScl());
-        QSignalSpy sections(&rig.model, &SignalSelectorModel::sectionsChanged);
+        QSignalSpy count(&rig.model, &SignalSelectorModel::countChanged);
         rig.model.refresh();
         rig.s().handleHwSclReply(QStringLiteral("HW_SCL=1"));
         rig.scheduler.advance(2.0);
         QVERIFY(rig.s().hasSCL());
         QVERIFY(listsScl());
-        QVERIFY(sections.count() > 0);
+        QCOMPARE(count.count(), 1);
+        const int scl = rig.rowOf(QStringLiteral("SCL"));
+        QVERIFY(scl >= 0);
+        QCOMPARE(rig.model.data(rig.model.index(scl), SignalSelectorModel::GroupRole).toString(),
+                 QStringLiteral("xAdvanced"));
+        QCOMPARE(rig.model.data(rig.model.index(scl), SignalSelectorModel::TitleRole).toString(),
+                 QStringLiteral("Skin conductance"));
     }
 };
 

@@ -1,6 +1,6 @@
 #include "QmlServiceRig.h"
+#include "ScreenGrab.h"
 
-#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -98,15 +98,9 @@ ApplicationWindow {
             rig.setScanRecoveryCount(1);
             rig.setLastScanRecoveryReason(QStringLiteral("select-view-appear-pad"));
         }
-        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        // A few frames, so list rows, layouts and the sheet's opening have settled.
-        for (int i = 1; i <= 3; ++i) {
-            window->update();
-            QTRY_VERIFY(frames.count() >= i);
-        }
-        const QImage image = window->grabWindow();
+        const QImage image = test::grabSettledWindow(window);
         QVERIFY(!image.isNull());
+        QVERIFY(test::saveScreenshotOfDataRow(image));
 
         // The grouped background near the bottom-left corner follows the appearance.
         const QColor corner = image.pixelColor(2, image.height() - 2);
@@ -115,13 +109,6 @@ ApplicationWindow {
             QVERIFY2(corner.lightness() < 40, qPrintable(corner.name()));
         if (!sheet && !dark)
             QVERIFY2(corner.lightness() > 200, qPrintable(corner.name()));
-
-        const QString out = qEnvironmentVariable("QORVIEW_SCREENSHOT_DIR");
-        if (!out.isEmpty()) {
-            QDir().mkpath(out);
-            const QString name = QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png");
-            QVERIFY(image.save(QDir(out).filePath(name)));
-        }
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "ServiceRig.h"
 #include "SimulatedCentral.h"
+#include "SimulatedRecorder.h"
 
 namespace qv::test {
 
@@ -26,6 +27,30 @@ struct SimulatedServiceRig : ServiceParts
     BluetoothService &start(SerialQueue::Mode queueMode = SerialQueue::Mode::Manual)
     {
         return start([](BluetoothService &) {}, queueMode);
+    }
+
+    ble::sim::SimulatedRecorder *recorderNamed(const QString &name) const
+    {
+        for (ble::sim::SimulatedRecorder *r : central.recorders())
+            if (r->config().name == name)
+                return r;
+        return nullptr;
+    }
+    // After start(): scans, connects to the recorder of that name and lets it record and stream,
+    // as the data screens see it. False when it did not connect.
+    bool connectAndStream(const QString &name)
+    {
+        ble::sim::SimulatedRecorder *r = recorderNamed(name);
+        if (!r)
+            return false;
+        scheduler.advance(0.5);
+        if (!service->connectToDevice(r->config().identifier))
+            return false;
+        scheduler.advance(3.0);
+        r->setRecording(true);
+        service->startDataStream();
+        scheduler.advance(1.0);
+        return service->peripheralStatus() == ConnectionStatus::connected;
     }
 
     static ble::sim::RecorderConfig recorder(const QString &identifier, const QString &name,

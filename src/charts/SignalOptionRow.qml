@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import QorView
 
-// One signal of a selector: colour dot, title and unit, and the on/off state. A tap toggles it.
+// One signal of a selector: its colour dot, title and unit, and whether it is drawn. A tap
+// toggles it (the selector's model does that).
 T.AbstractButton {
     id: row
 
@@ -12,16 +13,15 @@ T.AbstractButton {
     required property color dotColor
     required property bool isOn
 
-    implicitWidth: content.implicitWidth + leftPadding + rightPadding
-    implicitHeight: content.implicitHeight + topPadding + bottomPadding
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     leftPadding: 8
     rightPadding: 8
     topPadding: 5
     bottomPadding: 5
-    focusPolicy: Qt.StrongFocus
 
+    // No ids inside: the content item is created late (deferred).
     contentItem: RowLayout {
-        id: content
         spacing: 8
 
         Rectangle {
@@ -56,7 +56,6 @@ T.AbstractButton {
         SymbolImage {
             name: row.isOn ? "checkmark.circle.fill" : "circle"
             font.pixelSize: Theme.captionSize + 2
-            font.weight: Font.DemiBold
             color: row.isOn ? Theme.appAccentColor : Theme.secondaryTextColor
         }
     }
@@ -64,8 +63,8 @@ T.AbstractButton {
     background: Rectangle {
         radius: 8
         color: Theme.backgroundColor
-        border.width: row.visualFocus ? 2 : 1
-        border.color: row.visualFocus ? Theme.appAccentColor : Theme.cardBorderColor
+        border.width: 1
+        border.color: Theme.cardBorderColor
         opacity: row.down ? 0.7 : 1.0
     }
 }

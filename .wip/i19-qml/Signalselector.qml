@@ -1,6 +1,0 @@
-import QorView
-
-// The raw-signal selector: the fast signals of the live panes.
-SignalSelectorPanel {
-    processed: false
-}

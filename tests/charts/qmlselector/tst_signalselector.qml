@@ -1,0 +1,138 @@
+import QtQuick
+import QtTest
+import QorView
+
+Item {
+    id: top
+    width: 800
+    height: 700
+
+    Component {
+        id: overlayComponent
+        SignalSelectorOverlay {}
+    }
+
+    TestCase {
+        id: testCase
+        name: "SignalSelector"
+        when: windowShown
+
+        function init() {
+            rig.restart()
+        }
+
+        // The host on a connected recorder, opened with its "Signals" button.
+        function openOn(name, processed, silentToHwScl) {
+            verify(rig.connectTo(name, silentToHwScl === true))
+            rig.service.viewProcessedActive = processed
+            const overlay = createTemporaryObject(overlayComponent, top,
+                                                  { service: rig.service, width: top.width, height: top.height })
+            verify(overlay)
+            mouseClick(findChild(overlay, "signalsButton"))
+            verify(overlay.showSignalSelector)
+            verify(overlay.selector)
+            compare(overlay.selector.processed, processed)
+            waitForRendering(overlay)
+            return overlay
+        }
+        function keysOf(overlay) {
+            const model = overlay.selector.selectorModel
+            let keys = []
+            for (let i = 0; i < model.count; ++i)
+                keys.push(model.data(model.index(i, 0), Qt.UserRole + 1))
+            return keys
+        }
+        // Taps a row, scrolled into view first.
+        function tapRow(overlay, key) {
+            const list = findChild(overlay.selector, "signalList")
+            list.positionViewAtIndex(keysOf(overlay).indexOf(key), ListView.Contain)
+            waitForRendering(list)
+            const row = findChild(list, "signalRow_" + key)
+            verify(row, key)
+            mouseClick(row)
+        }
+
+        function test_magneticSignalsAndDefault() {
+            const overlay = openOn("V2-0417", false)
+            verify(!rig.isVisible("Gx"))
+            rig.advance(1.0)
+            rig.takeMagneticRecords()
+            rig.advance(1.0)
+            compare(rig.takeMagneticRecords(), 0)
+
+            tapRow(overlay, "Gx")
+            verify(rig.isVisible("Gx"))
+            compare(findChild(overlay, "signalRow_Gx").isOn, true)
+            rig.advance(2.0)
+            verify(rig.takeMagneticRecords() > 0)
+
+            mouseClick(findChild(overlay, "defaultButton"))
+            compare(rig.visibleKeys(), ["ECG1", "Z0"])
+            verify(overlay.showSignalSelector)
+            compare(findChild(overlay, "signalRow_Gx").isOn, false)
+        }
+
+        function test_sclRowAfterRefresh() {
+            const overlay = openOn("V2-0417", false, true)
+            verify(!rig.service.hasSCL)
+            verify(keysOf(overlay).indexOf("SCL") < 0)
+            rig.answerHwScl("V2-0417")
+            mouseClick(findChild(overlay, "refreshButton"))
+            rig.advance(2.0)
+            verify(rig.service.hasSCL)
+            verify(overlay.showSignalSelector)
+            const keys = keysOf(overlay)
+            verify(keys.indexOf("SCL") > keys.indexOf("Respiration"))
+            compare(keys[keys.indexOf("SCL") + 1], "T_ADC")
+            verify(!rig.isVisible("SCL"))
+        }
+
+        function test_noSclRowWithoutTheCircuit() {
+            const overlay = openOn("V2-0388", false)
+            mouseClick(findChild(overlay, "refreshButton"))
+            rig.advance(2.0)
+            verify(keysOf(overlay).indexOf("SCL") < 0)
+            compare(keysOf(overlay), ["ECG1", "ECG2", "Z0", "Z0_Filtered", "Elevation", "ax", "ay", "az",
+                                      "φx", "φy", "φz", "Gx", "Gy", "Gz", "Battery", "P_Air", "Respiration",
+                                      "T_ADC", "T_Motility", "T_Pressure", "Tickdiff_ADC", "V_source"])
+        }
+
+        function test_processedRows() {
+            const overlay = openOn("V2-0388", true)
+            compare(keysOf(overlay), ["Breating", "ECG", "HRV", "HeartRate", "IBI", "R_PeakHight"])
+            compare(findChild(overlay, "signalRow_Breating").title, "Breathing")
+            tapRow(overlay, "HRV")
+            verify(rig.isSlowVisible("HRV"))
+            verify(!rig.isVisible("HRV"))
+        }
+
+        function test_processedRowsWithScl() {
+            const overlay = openOn("V2-0417", true)
+            compare(keysOf(overlay).length, 7)
+            compare(keysOf(overlay)[6], "SCL")
+        }
+
+        function test_switchingViewsSwapsTheSelector() {
+            const overlay = openOn("V2-0417", false)
+            rig.service.viewProcessedActive = true
+            verify(overlay.selector.processed)
+            verify(overlay.showSignalSelector)
+        }
+
+        function test_closeAndTapOutside() {
+            const overlay = openOn("V2-0417", false)
+            tapRow(overlay, "ay")
+            mouseClick(findChild(overlay, "closeButton"))
+            verify(!overlay.showSignalSelector)
+            verify(rig.isVisible("ay"))
+            mouseClick(findChild(overlay, "signalsButton"))
+            verify(overlay.showSignalSelector)
+            // A tap inside the card keeps it open, one outside closes it.
+            const card = findChild(overlay, "signalSelectorCard")
+            mouseClick(card, card.width / 2, 12)
+            verify(overlay.showSignalSelector)
+            mouseClick(overlay, 40, 40)
+            verify(!overlay.showSignalSelector)
+        }
+    }
+}
