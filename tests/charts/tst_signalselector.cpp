@@ -381,6 +381,29 @@ private slots:
         QCOMPARE(rig.model.data(rig.model.index(scl), SignalSelectorModel::TitleRole).toString(),
                  QStringLiteral("Skin conductance"));
     }
+
+    // Answers that do not confirm skin conductance leave the row out, after the refresh too.
+    void sclRowStaysHidden_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("no") << QStringLiteral("HW_SCL=0");
+        QTest::newRow("malformed") << QStringLiteral("HW_SCL=maybe");
+        QTest::newRow("silent") << QString();
+    }
+    void sclRowStaysHidden()
+    {
+        QFETCH(QString, reply);
+        SelectorRig rig(true);
+        rig.connectCommandChannel();
+        rig.s().setSelectedDeviceIdentifier(QStringLiteral("P"));
+        rig.model.refresh();
+        if (!reply.isEmpty())
+            rig.s().handleHwSclReply(reply);
+        rig.scheduler.advance(2.0);
+        QVERIFY(!rig.s().hasSCL());
+        QCOMPARE(rig.rowOf(QStringLiteral("SCL")), -1);
+        QCOMPARE(rig.model.rowCount(), 6);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSignalSelector)
