@@ -1,10 +1,13 @@
 #include "AppEntry.h"
 
+#include "AppInfo.h"
 #include "AppRoutes.h"
 #include "AppState.h"
+#include "AutoUpdateChecker.h"
 #include "BluetoothService.h"
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
+#include "FirmwareUpdateChecker.h"
 #include "IBI.h"
 #include "KeepAwake.h"
 #include "Logging.h"
@@ -17,7 +20,9 @@
 #include "SimulatedCentral.h"
 #include "Symbols.h"
 #include "ToneSystemSounds.h"
+#include "UpdateBanners.h"
 
+#include <QNetworkAccessManager>
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -73,6 +78,12 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     // posted), so discovery can connect it automatically.
     m_rememberedDevice = std::make_unique<RememberedDeviceStore>(*m_preferences);
     m_rememberedDevice->attach(m_service.get());
+    // Both update checkers ask the deployment's update server (https only).
+    m_network = std::make_unique<QNetworkAccessManager>();
+    m_appUpdateChecker = std::make_unique<AutoUpdateChecker>(m_deployment->updateServer(), AppInfo::installedVersion(),
+                                                             *m_network, *m_scheduler);
+    m_firmwareChecker = std::make_unique<FirmwareUpdateChecker>(m_deployment->updateServer(), *m_network, *m_scheduler);
+    m_updateBanners = std::make_unique<UpdateBanners>(*m_appUpdateChecker, *m_firmwareChecker, *m_service);
     qCInfo(lcPlatform, "Layout: %s", qUtf8Printable(m_idiom->name()));
     m_notifier->requestAuthorization([](bool granted) {
         if (!granted)
@@ -82,6 +93,10 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
 
 AppEntry::~AppEntry()
 {
+    m_updateBanners.reset();
+    m_firmwareChecker.reset();
+    m_appUpdateChecker.reset();
+    m_network.reset();
     m_rememberedDevice.reset();
     m_service.reset();
     setBeatSoundPlayer(nullptr);
@@ -100,9 +115,12 @@ void AppEntry::exposeTo(QQmlEngine &engine)
     root->setContextProperty(QStringLiteral("deploymentSettings"), m_deployment.get());
     root->setContextProperty(QStringLiteral("deviceIdiom"), m_idiom.get());
     root->setContextProperty(QStringLiteral("deviceService"), m_service.get());
+    // The reader reads the firmware checker; the app checker stays behind the banners.
+    root->setContextProperty(QStringLiteral("firmwareChecker"), m_firmwareChecker.get());
     root->setContextProperty(QStringLiteral("keepAwake"), m_keepAwake.get());
     root->setContextProperty(QStringLiteral("preferences"), m_preferences.get());
     root->setContextProperty(QStringLiteral("systemSounds"), m_sounds.get());
+    root->setContextProperty(QStringLiteral("updateBanners"), m_updateBanners.get());
 }
 
 void AppEntry::trackWindow(QWindow *window) { m_appState->track(window); }

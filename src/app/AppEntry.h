@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QNetworkAccessManager;
 class QQmlEngine;
 class QWindow;
 
@@ -16,9 +17,11 @@ class BleCentral;
 }
 
 class AppState;
+class AutoUpdateChecker;
 class BluetoothService;
 class DeploymentSettings;
 class DeviceIdiom;
+class FirmwareUpdateChecker;
 class KeepAwake;
 class Notifier;
 class Preferences;
@@ -26,6 +29,7 @@ class RememberedDeviceStore;
 class Scheduler;
 class Symbols;
 class SystemSounds;
+class UpdateBanners;
 
 // Creates the app-wide shared objects once, owns them for the life of the process and hands them
 // to QML. Later subsystems add their shared objects here.
@@ -37,7 +41,8 @@ public:
     ~AppEntry() override;
 
     // Makes the shared objects visible to QML: context properties (appScheduler, appState,
-    // deploymentSettings, deviceIdiom, deviceService, keepAwake, preferences, systemSounds) and
+    // deploymentSettings, deviceIdiom, deviceService, firmwareChecker, keepAwake, preferences,
+    // systemSounds, updateBanners) and
     // the Symbols singleton; puts the compiled-in QorView module on the import path.
     void exposeTo(QQmlEngine &engine);
     // "The app is active" follows this window.
@@ -54,6 +59,9 @@ public:
     Symbols &symbols() const { return *m_symbols; }
     ble::BleCentral &central() const { return *m_central; }
     BluetoothService &deviceService() const { return *m_service; }
+    AutoUpdateChecker &appUpdateChecker() const { return *m_appUpdateChecker; }
+    FirmwareUpdateChecker &firmwareChecker() const { return *m_firmwareChecker; }
+    UpdateBanners &updateBanners() const { return *m_updateBanners; }
 
 private:
     // Declared in the order of creation; destroyed in reverse, the scheduler last.
@@ -70,6 +78,10 @@ private:
     std::unique_ptr<ble::BleCentral> m_central;
     std::unique_ptr<BluetoothService> m_service;
     std::unique_ptr<RememberedDeviceStore> m_rememberedDevice;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<AutoUpdateChecker> m_appUpdateChecker;
+    std::unique_ptr<FirmwareUpdateChecker> m_firmwareChecker;
+    std::unique_ptr<UpdateBanners> m_updateBanners;
 };
 
 } // namespace qv
