@@ -3,11 +3,12 @@
 #include "AppOptions.h"
 
 #include <QObject>
+#include <QVariantMap>
 
 #include <memory>
 
 class QNetworkAccessManager;
-class QQmlEngine;
+class QQmlApplicationEngine;
 class QWindow;
 
 namespace qv {
@@ -23,6 +24,7 @@ class DeploymentSettings;
 class DeviceIdiom;
 class FirmwareUpdateChecker;
 class KeepAwake;
+class MarkerStore;
 class Notifier;
 class Preferences;
 class RememberedDeviceStore;
@@ -40,11 +42,13 @@ public:
     explicit AppEntry(const AppOptions &options, QObject *parent = nullptr);
     ~AppEntry() override;
 
-    // Makes the shared objects visible to QML: context properties (appScheduler, appState,
-    // deploymentSettings, deviceIdiom, deviceService, firmwareChecker, keepAwake, preferences,
-    // systemSounds, updateBanners) and
-    // the Symbols singleton; puts the compiled-in QorView module on the import path.
-    void exposeTo(QQmlEngine &engine);
+    // Puts the compiled-in QorView module on the import path and hands the shared objects to the
+    // root object (Main.qml) as its required properties, typed: rootProperties().
+    void exposeTo(QQmlApplicationEngine &engine);
+    // Root property name -> shared object: appScheduler, appState, deploymentSettings,
+    // deviceIdiom, deviceService, firmwareChecker, keepAwake, markerStore, preferences,
+    // systemSounds, updateBanners. The app update checker stays behind the banners.
+    QVariantMap rootProperties() const;
     // "The app is active" follows this window.
     void trackWindow(QWindow *window);
 
@@ -59,6 +63,7 @@ public:
     Symbols &symbols() const { return *m_symbols; }
     ble::BleCentral &central() const { return *m_central; }
     BluetoothService &deviceService() const { return *m_service; }
+    MarkerStore &markerStore() const { return *m_markerStore; }
     AutoUpdateChecker &appUpdateChecker() const { return *m_appUpdateChecker; }
     FirmwareUpdateChecker &firmwareChecker() const { return *m_firmwareChecker; }
     UpdateBanners &updateBanners() const { return *m_updateBanners; }
@@ -74,6 +79,7 @@ private:
     std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<SystemSounds> m_sounds;
     std::unique_ptr<Symbols> m_symbols;
+    std::unique_ptr<MarkerStore> m_markerStore;
     // The central outlives the service that is its delegate.
     std::unique_ptr<ble::BleCentral> m_central;
     std::unique_ptr<BluetoothService> m_service;
