@@ -57,7 +57,8 @@ ColumnLayout {
         spacing: 5
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        // The indicator stays visible while the rows do not all fit.
+        ScrollBar.vertical: ScrollBar { policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
         model: selector
         delegate: panel.rowDelegate
         section.property: "group"
