@@ -2,6 +2,7 @@
 
 #include "DeviceStatusRules.h"
 #include "Logging.h"
+#include "PreferenceKeys.h"
 
 namespace qv {
 
@@ -13,8 +14,6 @@ void DeviceStatusModel::setService(BluetoothService *service)
 {
     if (m_service == service)
         return;
-    for (const auto &c : m_connections)
-        disconnect(c);
     m_connections.clear();
     m_sdHold.reset();
     m_clockNotifyOn.reset();
@@ -23,17 +22,19 @@ void DeviceStatusModel::setService(BluetoothService *service)
         m_sdHold = std::make_unique<WorkItem>(service->scheduler());
         m_clockNotifyOn = std::make_unique<WorkItem>(service->scheduler());
         const auto notify = [this] { emit changed(); };
-        for (auto signal : {&BluetoothService::identityAnswersChanged, &BluetoothService::BatteryPercentValueChanged,
-                            &BluetoothService::MemoryAvailableOnCardChanged, &BluetoothService::diskSizeChanged,
-                            &BluetoothService::diskFreeChanged, &BluetoothService::deviceProfileChanged,
-                            &BluetoothService::deviceTransportChanged, &BluetoothService::rssiChanged})
-            m_connections << connect(service, signal, this, notify);
-        m_connections << connect(service, &BluetoothService::selectedDeviceNameChanged, this, [this] {
+        m_connections.onAny(service, {&BluetoothService::identityAnswersChanged,
+                                      &BluetoothService::BatteryPercentValueChanged,
+                                      &BluetoothService::MemoryAvailableOnCardChanged,
+                                      &BluetoothService::diskSizeChanged, &BluetoothService::diskFreeChanged,
+                                      &BluetoothService::deviceProfileChanged,
+                                      &BluetoothService::deviceTransportChanged, &BluetoothService::rssiChanged},
+                            this, notify);
+        m_connections.onAny(service, {&BluetoothService::selectedDeviceNameChanged}, this, [this] {
             if (m_shown)
                 restartSdHold();
         });
         m_preferences.follow(this, &service->preferences(), [this](const QString &key) {
-            if (key == QLatin1String(ExpandedKey))
+            if (prefkeys::deviceStatusViewExpanded.is(key))
                 emit isExpandedChanged();
         });
     } else {
@@ -72,13 +73,13 @@ void DeviceStatusModel::setBatteryUsePerHour(int rate)
 
 bool DeviceStatusModel::isExpanded() const
 {
-    return !m_preferences || m_preferences->boolValue(QString::fromLatin1(ExpandedKey), true);
+    return !m_preferences || m_preferences->get(prefkeys::deviceStatusViewExpanded);
 }
 
 void DeviceStatusModel::setExpanded(bool expanded)
 {
     if (m_preferences && isExpanded() != expanded)
-        m_preferences->setValue(QString::fromLatin1(ExpandedKey), expanded);
+        m_preferences->set(prefkeys::deviceStatusViewExpanded, expanded);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "BluetoothService.h"
 #include "PreferenceWatch.h"
 #include "Scheduler.h"
+#include "ServiceSubscription.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,7 +39,6 @@ class DeviceStatusModel : public QObject
     Q_PROPERTY(QString linkValue READ linkValue NOTIFY changed)
 
 public:
-    static constexpr const char *ExpandedKey = "DeviceStatusView.isExpanded";
     static constexpr double SdErrorHoldSeconds = 3.0;
     static constexpr double ClockNotifyDelaySeconds = 2.0;
 
@@ -79,7 +79,7 @@ private:
     void restartSdHold();
 
     QPointer<BluetoothService> m_service;
-    QList<QMetaObject::Connection> m_connections;
+    ServiceSubscription m_connections;
     PreferenceWatch m_preferences;
     int m_diskUsePerHour = 205;
     int m_batteryUsePerHour = 4;

@@ -1,6 +1,7 @@
 #include "RecordInfoModel.h"
 
 #include "AppInfo.h"
+#include "PreferenceKeys.h"
 #include "RecordInfoRules.h"
 #include "UserRole.h"
 
@@ -20,8 +21,6 @@ void RecordInfoModel::setService(BluetoothService *service)
     if (m_service == service)
         return;
     releaseTimerView();
-    for (const auto &c : m_connections)
-        disconnect(c);
     m_connections.clear();
     m_alarmCheck.reset();
     m_connectionLine.reset();
@@ -36,21 +35,27 @@ void RecordInfoModel::setService(BluetoothService *service)
         m_idlePowerOff = std::make_unique<WorkItem>(scheduler);
         m_lastRecording = service->recording();
         const auto notify = [this] { emit changed(); };
-        for (auto signal : {&BluetoothService::selectedDeviceNameChanged, &BluetoothService::selectedDeviceIdentifierChanged,
-                            &BluetoothService::identityAnswersChanged, &BluetoothService::deviceProfileChanged,
-                            &BluetoothService::deviceTransportChanged, &BluetoothService::BatteryPercentValueChanged,
-                            &BluetoothService::diskFreeChanged, &BluetoothService::diskSizeChanged,
-                            &BluetoothService::isStartingRecordingChanged, &BluetoothService::recordingChanged})
-            m_connections << connect(service, signal, this, notify);
-        m_connections << connect(service, &BluetoothService::recordingChanged, this, &RecordInfoModel::recordingWritten);
-        for (auto signal : {&BluetoothService::selectedDeviceNameChanged, &BluetoothService::selectedDeviceIdentifierChanged,
-                            &BluetoothService::peripheralStatusChanged})
-            m_connections << connect(service, signal, this, &RecordInfoModel::checkIdlePowerOffTarget);
-        for (auto signal : {&BluetoothService::selectedDeviceNameChanged, &BluetoothService::selectedDeviceIdentifierChanged,
-                            &BluetoothService::identityAnswersChanged, &BluetoothService::recordingChanged})
-            m_connections << connect(service, signal, this, &RecordInfoModel::runMetadataTask);
+        m_connections.onAny(service, {&BluetoothService::selectedDeviceNameChanged,
+                                      &BluetoothService::selectedDeviceIdentifierChanged,
+                                      &BluetoothService::identityAnswersChanged,
+                                      &BluetoothService::deviceProfileChanged,
+                                      &BluetoothService::deviceTransportChanged,
+                                      &BluetoothService::BatteryPercentValueChanged,
+                                      &BluetoothService::diskFreeChanged, &BluetoothService::diskSizeChanged,
+                                      &BluetoothService::isStartingRecordingChanged,
+                                      &BluetoothService::recordingChanged},
+                            this, notify);
+        m_connections.onAny(service, {&BluetoothService::recordingChanged}, this, &RecordInfoModel::recordingWritten);
+        m_connections.onAny(service, {&BluetoothService::selectedDeviceNameChanged,
+                                      &BluetoothService::selectedDeviceIdentifierChanged,
+                                      &BluetoothService::peripheralStatusChanged},
+                            this, &RecordInfoModel::checkIdlePowerOffTarget);
+        m_connections.onAny(service, {&BluetoothService::selectedDeviceNameChanged,
+                                      &BluetoothService::selectedDeviceIdentifierChanged,
+                                      &BluetoothService::identityAnswersChanged, &BluetoothService::recordingChanged},
+                            this, &RecordInfoModel::runMetadataTask);
         m_preferences.follow(this, &service->preferences(), [this](const QString &key) {
-            if (key == QLatin1String(userrole::PreferenceKey))
+            if (prefkeys::userRole.is(key))
                 emit changed();
         });
     } else {

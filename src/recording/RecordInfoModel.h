@@ -3,6 +3,7 @@
 #include "BluetoothService.h"
 #include "PreferenceWatch.h"
 #include "Scheduler.h"
+#include "ServiceSubscription.h"
 
 #include <QObject>
 #include <QPointer>
@@ -109,7 +110,7 @@ private:
     void releaseTimerView();
 
     QPointer<BluetoothService> m_service;
-    QList<QMetaObject::Connection> m_connections;
+    ServiceSubscription m_connections;
     PreferenceWatch m_preferences;
     bool m_phone = false;
     bool m_shown = false;

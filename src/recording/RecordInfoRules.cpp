@@ -67,7 +67,8 @@ Label storageLabel(std::optional<std::int64_t> diskSize, std::optional<std::int6
         label.text = QStringLiteral("--");
         return label;
     }
-    const auto shown = std::min<std::int64_t>(std::int64_t(100.0 - *used), 100);
+    // The used share is cut to a whole number first: 105 free of 1000 is 89.5 % used, shown 11 %.
+    const auto shown = 100 - std::min<std::int64_t>(std::int64_t(*used), 100);
     label.text = QString::number(shown) + QLatin1Char('%');
     return label;
 }

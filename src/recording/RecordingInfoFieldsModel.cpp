@@ -1,5 +1,6 @@
 #include "RecordingInfoFieldsModel.h"
 
+#include "PreferenceKeys.h"
 #include "RecordInfoRules.h"
 
 namespace qv {
@@ -12,23 +13,21 @@ void RecordingInfoFieldsModel::setService(BluetoothService *service)
 {
     if (m_service == service)
         return;
-    for (const auto &c : m_connections)
-        disconnect(c);
     m_connections.clear();
     m_service = service;
     if (service) {
         const auto notify = [this] { emit changed(); };
-        for (auto signal : {&BluetoothService::PP_IDChanged, &BluetoothService::SessionNrChanged,
-                            &BluetoothService::Study_IDChanged, &BluetoothService::ElectrodeDistanceChanged,
-                            &BluetoothService::remarkChanged, &BluetoothService::identityAnswersChanged,
-                            &BluetoothService::deviceCapabilitiesChanged})
-            m_connections << connect(service, signal, this, notify);
-        m_connections << connect(service, &BluetoothService::SessionNrChanged, this, [this] {
+        m_connections.onAny(service, {&BluetoothService::PP_IDChanged, &BluetoothService::SessionNrChanged,
+                                      &BluetoothService::Study_IDChanged, &BluetoothService::ElectrodeDistanceChanged,
+                                      &BluetoothService::remarkChanged, &BluetoothService::identityAnswersChanged,
+                                      &BluetoothService::deviceCapabilitiesChanged},
+                            this, notify);
+        m_connections.onAny(service, {&BluetoothService::SessionNrChanged}, this, [this] {
             if (m_sessionShown)
                 sanitizeSessionNumber();
         });
         m_preferences.follow(this, &service->preferences(), [this](const QString &key) {
-            if (key == QLatin1String(ExpandedKey))
+            if (prefkeys::recordingInfoSectionExpanded.is(key))
                 emit isExpandedChanged();
         });
     } else {
@@ -49,13 +48,13 @@ void RecordingInfoFieldsModel::setSessionFieldShown(bool shown)
 
 bool RecordingInfoFieldsModel::isExpanded() const
 {
-    return !m_preferences || m_preferences->boolValue(QString::fromLatin1(ExpandedKey), true);
+    return !m_preferences || m_preferences->get(prefkeys::recordingInfoSectionExpanded);
 }
 
 void RecordingInfoFieldsModel::setExpanded(bool expanded)
 {
     if (m_preferences && isExpanded() != expanded)
-        m_preferences->setValue(QString::fromLatin1(ExpandedKey), expanded);
+        m_preferences->set(prefkeys::recordingInfoSectionExpanded, expanded);
 }
 
 QString RecordingInfoFieldsModel::content() const

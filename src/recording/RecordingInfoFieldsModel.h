@@ -2,6 +2,7 @@
 
 #include "BluetoothService.h"
 #include "PreferenceWatch.h"
+#include "ServiceSubscription.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,7 +35,6 @@ class RecordingInfoFieldsModel : public QObject
     Q_PROPERTY(QString remark READ remark WRITE setRemark NOTIFY changed)
 
 public:
-    static constexpr const char *ExpandedKey = "RecordingInfoSection.isExpanded";
 
     explicit RecordingInfoFieldsModel(QObject *parent = nullptr);
 
@@ -74,7 +74,7 @@ signals:
 
 private:
     QPointer<BluetoothService> m_service;
-    QList<QMetaObject::Connection> m_connections;
+    ServiceSubscription m_connections;
     PreferenceWatch m_preferences;
     bool m_sessionShown = false;
 };

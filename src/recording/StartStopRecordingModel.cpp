@@ -1,5 +1,6 @@
 #include "StartStopRecordingModel.h"
 
+#include "PreferenceKeys.h"
 #include "Preferences.h"
 #include "RecordInfoRules.h"
 
@@ -34,17 +35,19 @@ void StartStopRecordingModel::setService(BluetoothService *service)
 {
     if (m_service == service)
         return;
-    for (const auto &c : m_connections)
-        disconnect(c);
     m_connections.clear();
     m_service = service;
     if (service) {
         const auto notify = [this] { emit changed(); };
-        for (auto signal : {&BluetoothService::recordingChanged, &BluetoothService::isStartingRecordingChanged,
-                            &BluetoothService::isStoppingRecordingChanged, &BluetoothService::identityAnswersChanged,
-                            &BluetoothService::deviceCapabilitiesChanged, &BluetoothService::lastPP_IDChanged,
-                            &BluetoothService::lastElectrodeDistanceChanged, &BluetoothService::lastStudy_IDChanged})
-            m_connections << connect(service, signal, this, notify);
+        m_connections.onAny(service, {&BluetoothService::recordingChanged,
+                                      &BluetoothService::isStartingRecordingChanged,
+                                      &BluetoothService::isStoppingRecordingChanged,
+                                      &BluetoothService::identityAnswersChanged,
+                                      &BluetoothService::deviceCapabilitiesChanged,
+                                      &BluetoothService::lastPP_IDChanged,
+                                      &BluetoothService::lastElectrodeDistanceChanged,
+                                      &BluetoothService::lastStudy_IDChanged},
+                            this, notify);
     }
     emit serviceChanged();
     emit changed();
@@ -126,7 +129,7 @@ void StartStopRecordingModel::startStopTapped()
                              m_service->diskFree())) {
     case StartCheck::missingFields:
         // The fields open behind the alert.
-        m_service->preferences().setValue(QString::fromLatin1(ExpandedKey), true);
+        m_service->preferences().set(prefkeys::recordingInfoSectionExpanded, true);
         setShowMissingFieldsAlert(true);
         return;
     case StartCheck::lowBattery:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BluetoothService.h"
+#include "ServiceSubscription.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,7 +35,6 @@ class StartStopRecordingModel : public QObject
 
 public:
     // Shared with the recording-info fields, which it opens behind the missing-fields alert.
-    static constexpr const char *ExpandedKey = "RecordingInfoSection.isExpanded";
 
     explicit StartStopRecordingModel(QObject *parent = nullptr);
 
@@ -74,7 +74,7 @@ private:
     void beginStart();
 
     QPointer<BluetoothService> m_service;
-    QList<QMetaObject::Connection> m_connections;
+    ServiceSubscription m_connections;
     bool m_missingFields = false;
     bool m_lowBattery = false;
     bool m_lowStorage = false;

@@ -28,9 +28,9 @@ struct Sim
     explicit Sim(ble::sim::RecorderModel model = ble::sim::RecorderModel::Kalo, bool second = false)
     {
         const QString id = model == ble::sim::RecorderModel::Kalo ? kKaloId : kVornId;
-        rec = &rig.central.addRecorder(SimulatedServiceRig::recorder(id, QStringLiteral("V-1"), model));
+        rec = &rig.central.addRecorder(SimulatedServiceRig::recorder(id, QStringLiteral("V2-0417"), model));
         if (second)
-            rig.central.addRecorder(SimulatedServiceRig::recorder(kOtherKaloId, QStringLiteral("V-2")));
+            rig.central.addRecorder(SimulatedServiceRig::recorder(kOtherKaloId, QStringLiteral("V2-0388")));
         s = &rig.start();
         advance(0.5);
         connectTo(id);
@@ -246,7 +246,7 @@ private slots:
         Sim sim;
         RecordInfoModel panel;
         panel.setService(sim.s);
-        QCOMPARE(panel.deviceName(), QStringLiteral("V-1"));
+        QCOMPARE(panel.deviceName(), QStringLiteral("V2-0417"));
         QCOMPARE(panel.profileBadgeText(), QStringLiteral("Kalo"));
         QCOMPARE(panel.connectionLabelText(), QStringLiteral("Connected to a Kalo device..."));
         sim.rec->setBatteryPercent(10);
@@ -339,7 +339,7 @@ private slots:
     {
         QFETCH(int, model);
         QFETCH(QString, command);
-        Sim sim(ble::sim::RecorderModel(model));
+        Sim sim{ble::sim::RecorderModel(model)};
         RecordInfoModel panel;
         panel.setService(sim.s);
         panel.appear();
@@ -478,11 +478,14 @@ private slots:
         Sim sim;
         DeviceStatusModel status;
         status.setService(sim.s);
+        // No memory report: the held row is gray, the errors show once the hold ends.
         sim.s->setMemoryAvailableOnCard(std::nullopt);
+        sim.s->setDiskSize(std::nullopt);
+        sim.s->setDiskFree(std::nullopt);
         status.appear();
         QCOMPARE(status.storageValue(), QStringLiteral("Checking..."));
         sim.advance(2.0);
-        sim.s->setSelectedDeviceName(QStringLiteral("V-9"));
+        sim.s->setSelectedDeviceName(QStringLiteral("V2-0999"));
         sim.advance(2.0); // 4 s after appearing, 2 s after the change: still held
         QVERIFY(!status.allowSdErrorMessages());
         QCOMPARE(status.storageTint(), QStringLiteral("gray"));
