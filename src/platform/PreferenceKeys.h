@@ -67,7 +67,7 @@ inline constexpr PreferenceKey<const char *> appAppearance{"appAppearance", "sys
 // The layout, "phone" or "tablet"; empty lets the app choose.
 inline constexpr PreferenceKey<const char *> deviceIdiom{"deviceIdiom", ""};
 
-// Who uses the app, "participant" or "leader"; read it only through UserRole (src/app/UserRole.h).
+// Who uses the app, "participant" or "leader"; read it only through UserRole (src/platform/UserRole.h).
 inline constexpr PreferenceKey<const char *> userRole{"userRole", "leader"};
 
 // The record-info panel's collapsible sections: the recording fields and the device status.

@@ -1,6 +1,5 @@
 #include "RecordInfoModel.h"
 
-#include "AppInfo.h"
 #include "PreferenceKeys.h"
 #include "RecordInfoRules.h"
 #include "UserRole.h"
@@ -154,8 +153,6 @@ bool RecordInfoModel::showSwitchOffButton() const
 {
     return m_service && actionButtons(m_service->recording(), false, m_phone).switchOff;
 }
-
-QString RecordInfoModel::versionText() const { return AppInfo::footerText(); }
 
 bool RecordInfoModel::idlePowerOffPending() const { return m_idlePowerOff && m_idlePowerOff->isArmed(); }
 

@@ -16,10 +16,10 @@
 namespace qv {
 
 // The record-info panel beside the live charts: the recorder's header (name, kind, connection
-// line, battery, card), the device action buttons, the top-bar buttons and the version line, and
-// what the panel does on its own: the alarm check when it appears, the metadata fetch of a Kalo
-// whenever the device or the recording state changes, and the idle power-off 300 s after a
-// recording ends.
+// line, battery, card), the device action buttons and the top-bar buttons (the version line is
+// AppInfo.footerText, bound in QML), and what the panel does on its own: the alarm check when it
+// appears, the metadata fetch of a Kalo whenever the device or the recording state changes, and
+// the idle power-off 300 s after a recording ends.
 class RecordInfoModel : public QObject
 {
     Q_OBJECT
@@ -44,7 +44,6 @@ class RecordInfoModel : public QObject
     Q_PROPERTY(bool showLiveDataButton READ showLiveDataButton NOTIFY changed)
     Q_PROPERTY(bool showSwitchOffButton READ showSwitchOffButton NOTIFY changed)
     Q_PROPERTY(bool timerViewShown READ timerViewShown NOTIFY timerViewShownChanged)
-    Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(bool idlePowerOffPending READ idlePowerOffPending NOTIFY idlePowerOffPendingChanged)
 
 public:
@@ -74,7 +73,6 @@ public:
     bool showLiveDataButton() const;
     bool showSwitchOffButton() const;
     bool timerViewShown() const { return m_timerViewShown; }
-    QString versionText() const;
     bool idlePowerOffPending() const;
 
     // The panel came on screen: alarm check at the next turn, connection line for 5 s, metadata.

@@ -256,7 +256,6 @@ private slots:
         QVERIFY(panel.batteryLow());
         QCOMPARE(panel.storageText(), QStringLiteral("11%"));
         QVERIFY(panel.isStorageLow());
-        QVERIFY(panel.versionText().startsWith(QStringLiteral("App Version ")));
     }
 
     void connectionLineHidesAfterFiveSeconds()
