@@ -21,6 +21,7 @@ class BluetoothService;
 class DeploymentSettings;
 class DeviceIdiom;
 class KeepAwake;
+class ImageModel;
 class MarkerStore;
 class Notifier;
 class Preferences;
@@ -42,7 +43,7 @@ public:
     // root object (Main.qml) as its required properties, typed: rootProperties().
     void exposeTo(QQmlApplicationEngine &engine);
     // Root property name -> shared object: appScheduler, appState, deploymentSettings,
-    // deviceIdiom, deviceService, keepAwake, markerStore, preferences, systemSounds.
+    // deviceIdiom, deviceService, imageModel, keepAwake, markerStore, preferences, systemSounds.
     QVariantMap rootProperties() const;
     // "The app is active" follows this window.
     void trackWindow(QWindow *window);
@@ -59,6 +60,7 @@ public:
     ble::BleCentral &central() const { return *m_central; }
     BluetoothService &deviceService() const { return *m_service; }
     MarkerStore &markerStore() const { return *m_markerStore; }
+    ImageModel &imageModel() const { return *m_imageModel; }
 
 private:
     // Declared in the order of creation; destroyed in reverse, the scheduler last.
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<SystemSounds> m_sounds;
     std::unique_ptr<Symbols> m_symbols;
     std::unique_ptr<MarkerStore> m_markerStore;
+    std::unique_ptr<ImageModel> m_imageModel;
     // The central outlives the service that is its delegate.
     std::unique_ptr<ble::BleCentral> m_central;
     std::unique_ptr<BluetoothService> m_service;

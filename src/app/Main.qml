@@ -12,6 +12,7 @@ ApplicationWindow {
     required property DeploymentSettings deploymentSettings
     required property DeviceIdiom deviceIdiom
     required property BluetoothService deviceService
+    required property ImageModel imageModel
     required property KeepAwake keepAwake
     required property MarkerStore markerStore
     required property Preferences preferences
