@@ -22,5 +22,11 @@ private:
     qv::test::CameraRig m_rig;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(tst_qml_camerasheet, Setup)
+int main(int argc, char **argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    // The cases of this program live apart from the update banners' cases in qml/.
+    return quick_test_main_with_setup(argc, argv, "tst_qml_camerasheet", QUICK_TEST_SOURCE_DIR "camera", &setup);
+}
 #include "tst_qml_camerasheet.moc"
