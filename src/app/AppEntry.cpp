@@ -2,6 +2,7 @@
 
 #include "AppRoutes.h"
 #include "AppState.h"
+#include "BluetoothAvailability.h"
 #include "BluetoothService.h"
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
@@ -73,6 +74,7 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     // posted), so discovery can connect it automatically.
     m_rememberedDevice = std::make_unique<RememberedDeviceStore>(*m_preferences);
     m_rememberedDevice->attach(m_service.get());
+    m_bluetoothAvailability = std::make_unique<BluetoothAvailability>(m_central.get());
     qCInfo(lcPlatform, "Layout: %s", qUtf8Printable(m_idiom->name()));
     m_notifier->requestAuthorization([](bool granted) {
         if (!granted)
@@ -82,6 +84,7 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
 
 AppEntry::~AppEntry()
 {
+    m_bluetoothAvailability.reset();
     m_rememberedDevice.reset();
     m_service.reset();
     setBeatSoundPlayer(nullptr);
@@ -97,6 +100,7 @@ void AppEntry::exposeTo(QQmlEngine &engine)
     QQmlContext *root = engine.rootContext();
     root->setContextProperty(QStringLiteral("appScheduler"), m_scheduler.get());
     root->setContextProperty(QStringLiteral("appState"), m_appState.get());
+    root->setContextProperty(QStringLiteral("bluetoothAvailability"), m_bluetoothAvailability.get());
     root->setContextProperty(QStringLiteral("deploymentSettings"), m_deployment.get());
     root->setContextProperty(QStringLiteral("deviceIdiom"), m_idiom.get());
     root->setContextProperty(QStringLiteral("deviceService"), m_service.get());

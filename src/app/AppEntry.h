@@ -16,6 +16,7 @@ class BleCentral;
 }
 
 class AppState;
+class BluetoothAvailability;
 class BluetoothService;
 class DeploymentSettings;
 class DeviceIdiom;
@@ -37,7 +38,7 @@ public:
     ~AppEntry() override;
 
     // Makes the shared objects visible to QML: context properties (appScheduler, appState,
-    // deploymentSettings, deviceIdiom, deviceService, keepAwake, preferences, systemSounds) and
+    // bluetoothAvailability, deploymentSettings, deviceIdiom, deviceService, keepAwake, preferences, systemSounds) and
     // the Symbols singleton; puts the compiled-in QorView module on the import path.
     void exposeTo(QQmlEngine &engine);
     // "The app is active" follows this window.
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<ble::BleCentral> m_central;
     std::unique_ptr<BluetoothService> m_service;
     std::unique_ptr<RememberedDeviceStore> m_rememberedDevice;
+    std::unique_ptr<BluetoothAvailability> m_bluetoothAvailability;
 };
 
 } // namespace qv

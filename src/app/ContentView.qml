@@ -12,6 +12,8 @@ Item {
     property QtObject preferenceStore: preferences
     property QtObject scheduler: null
     property bool phoneLayout: false
+    // The Bluetooth state the device-selection screen's notice follows.
+    property BluetoothAvailability availability: null
 
     readonly property bool showsRecordingScreen: service !== null
         && AppRoutes.showsRecordingScreen(service.selectedDeviceName, service.peripheralStatus)
@@ -32,6 +34,7 @@ Item {
             preferenceStore: root.preferenceStore
             scheduler: root.scheduler
             phoneLayout: root.phoneLayout
+            availability: root.availability
         }
     }
 

@@ -6,6 +6,8 @@ ApplicationWindow {
     id: window
     width: deviceIdiom.isPhone ? 430 : 1180
     height: deviceIdiom.isPhone ? 900 : 820
+    minimumWidth: Theme.minimumWindowWidth
+    minimumHeight: Theme.minimumWindowHeight
     visible: true
     title: "QorView"
     color: Theme.groupedBackgroundColor
@@ -22,5 +24,6 @@ ApplicationWindow {
         preferenceStore: preferences
         scheduler: appScheduler
         phoneLayout: deviceIdiom.isPhone
+        availability: bluetoothAvailability
     }
 }

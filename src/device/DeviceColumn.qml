@@ -5,8 +5,9 @@ import QorView
 
 // The device column of the device-selection screen: title, default device, the discovered devices
 // (or the discovery status while there are none), help card, "Edit Markers" and the version footer.
-// Device names and every text from the device service are shown as plain text.
-ColumnLayout {
+// Device names and every text from the device service are shown as plain text. The column scrolls
+// when the window is too short for it; the list scrolls within it.
+ScrollColumn {
     id: column
 
     property QtObject service
@@ -15,17 +16,22 @@ ColumnLayout {
     property SelectDeviceController controller
     property DiscoveryAppearanceSettings displaySettings
     readonly property alias deviceList: deviceList
+    readonly property alias deviceRows: deviceRows
     readonly property alias emptyState: emptyState
 
+    // In a short window the whole column scrolls, and the list keeps room for two rows.
+    fillsViewport: true
     spacing: 8
 
     Text {
         objectName: "titleText"
         Layout.alignment: Qt.AlignHCenter
+        Layout.maximumWidth: column.width - 32
         text: "Select a device"
         font.pixelSize: Theme.titleSize
         font.weight: Font.Bold
         color: Theme.primaryTextColor
+        elide: Text.ElideRight
         textFormat: Text.PlainText
     }
 
@@ -43,45 +49,42 @@ ColumnLayout {
     Item {
         Layout.fillWidth: true
         Layout.fillHeight: true
+        Layout.minimumHeight: 140
+        Layout.preferredHeight: 140
 
-        ListView {
+        // Rows are made by a Repeater so that they sit in the item tree in list order: Tab walks
+        // them top to bottom however the list was sorted.
+        ScrollColumn {
             id: deviceList
             objectName: "deviceList"
             anchors.fill: parent
-            anchors.topMargin: 8
-            clip: true
             spacing: 8
-            model: column.deviceModel
-            delegate: Item {
-                id: row
-                // A list model gives roles; a plain list gives one object per entry.
-                readonly property var entry: (typeof modelData === "object" && modelData !== null) ? modelData : model
-                readonly property var strength: entry.signalStrength
-                property bool ready: false
-                width: ListView.view.width
-                height: rowFace.height
 
-                onStrengthChanged: if (ready) bounce.restart()
-                Component.onCompleted: ready = true
+            Item {
+                Layout.preferredHeight: 4
+            }
 
-                Rectangle {
-                    id: rowFace
+            Repeater {
+                id: deviceRows
+                objectName: "deviceRows"
+                model: column.deviceModel
+                delegate: ListRowButton {
+                    id: row
                     objectName: "deviceRow"
-                    x: 16
-                    width: parent.width - 32
-                    height: rowContent.implicitHeight + 24
-                    radius: 12
-                    color: Theme.cardInsetBackgroundColor
-                    border.width: 1
-                    border.color: Theme.cardBorderColor
+                    // A list model gives roles; a plain list gives one object per entry.
+                    readonly property var entry: (typeof modelData === "object" && modelData !== null) ? modelData : model
+                    readonly property var strength: entry.signalStrength
+                    property bool ready: false
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Accessible.name: entry.name
 
-                    RowLayout {
-                        id: rowContent
-                        anchors.fill: parent
-                        anchors.leftMargin: 14
-                        anchors.rightMargin: 14
-                        anchors.topMargin: 12
-                        anchors.bottomMargin: 12
+                    onStrengthChanged: if (ready) bounce.restart()
+                    Component.onCompleted: ready = true
+                    onClicked: column.controller.selectDevice(row.entry.name, row.entry.identifier)
+
+                    contentItem: RowLayout {
                         spacing: 8
                         Text {
                             objectName: "deviceName"
@@ -111,18 +114,18 @@ ColumnLayout {
                             }
                         }
                     }
-
-                    TapHandler {
-                        onTapped: column.controller.selectDevice(row.entry.name, row.entry.identifier)
-                    }
                 }
+            }
+
+            Item {
+                Layout.preferredHeight: 4
             }
         }
 
         Column {
             id: emptyState
             objectName: "emptyState"
-            visible: deviceList.count === 0
+            visible: deviceRows.count === 0
             anchors.centerIn: parent
             width: parent.width
             spacing: 8

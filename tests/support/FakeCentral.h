@@ -26,7 +26,10 @@ public:
     // Changes the state and tells the delegate, as an adapter would.
     void setState(ble::ManagerState state)
     {
-        m_state = state;
+        if (m_state != state) {
+            m_state = state;
+            emit stateChanged(state);
+        }
         if (delegate())
             delegate()->centralDidUpdateState(state);
     }

@@ -35,6 +35,17 @@ void StubDeviceListModel::append(const QString &name, int signalStrength, const 
     emit countChanged();
 }
 
+void StubDeviceListModel::moveToTop(int from)
+{
+    if (from <= 0 || from >= int(m_entries.size()))
+        return;
+    beginMoveRows({}, from, from, {}, 0);
+    const Entry e = m_entries[std::size_t(from)];
+    m_entries.erase(m_entries.begin() + from);
+    m_entries.insert(m_entries.begin(), e);
+    endMoveRows();
+}
+
 void StubDeviceListModel::setSignalStrength(int row, int signalStrength)
 {
     if (row < 0 || row >= int(m_entries.size()))

@@ -25,6 +25,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     Q_INVOKABLE void append(const QString &name, int signalStrength, const QString &identifier);
+    // Moves the entry at `from` to the top, as a re-sort by signal strength does.
+    Q_INVOKABLE void moveToTop(int from);
     Q_INVOKABLE void setSignalStrength(int row, int signalStrength);
     Q_INVOKABLE void clear();
 
