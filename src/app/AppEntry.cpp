@@ -74,7 +74,7 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     // posted), so discovery can connect it automatically.
     m_rememberedDevice = std::make_unique<RememberedDeviceStore>(*m_preferences);
     m_rememberedDevice->attach(m_service.get());
-    m_bluetoothAvailability = std::make_unique<BluetoothAvailability>(m_central.get());
+    m_bluetoothAvailability = std::make_unique<BluetoothAvailability>(m_central.get(), *m_scheduler);
     qCInfo(lcPlatform, "Layout: %s", qUtf8Printable(m_idiom->name()));
     m_notifier->requestAuthorization([](bool granted) {
         if (!granted)

@@ -19,26 +19,17 @@ std::optional<QString> bluetoothNoticeText(ble::ManagerState state)
     return std::nullopt;
 }
 
-BluetoothAvailability::BluetoothAvailability(ble::BleCentral *central, QObject *parent) : QObject(parent)
+BluetoothAvailability::BluetoothAvailability(ble::BleCentral *central, Scheduler &scheduler, QObject *parent)
+    : QObject(parent), m_central(central),
+      m_poll(std::make_unique<RepeatingTimer>(scheduler, pollSeconds, [this] { refresh(); }))
 {
-    setCentral(central);
+    refresh();
+    m_poll->resume();
 }
 
-void BluetoothAvailability::setCentral(ble::BleCentral *central)
-{
-    if (m_central == central)
-        return;
-    if (m_central)
-        disconnect(m_central, nullptr, this, nullptr);
-    m_central = central;
-    if (central) {
-        connect(central, &ble::BleCentral::stateChanged, this, [this] { update(); });
-        connect(central, &QObject::destroyed, this, [this] { update(); });
-    }
-    update();
-}
+BluetoothAvailability::~BluetoothAvailability() { m_poll.reset(); }
 
-void BluetoothAvailability::update()
+void BluetoothAvailability::refresh()
 {
     const QString text = m_central ? bluetoothNoticeText(m_central->state()).value_or(QString()) : QString();
     if (text == m_text)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "BleCentral.h"
+#include "Scheduler.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace qv {
@@ -16,9 +18,11 @@ namespace qv {
 // Nothing while the state is powered on, still unknown or resetting.
 std::optional<QString> bluetoothNoticeText(ble::ManagerState state);
 
-// The notice's model: follows the central's state (BleCentral::stateChanged) and offers the text
-// to show, empty when there is nothing to say. The app entry builds one over the app's central;
-// tests build one over a central whose state they set.
+// The notice's model: the text to show for the central's state, empty when there is nothing to
+// say. The central reports its state changes to its one delegate, the device service; this model
+// stays out of that path and reads the state once a second on the scheduler (and at once on
+// refresh()). The app entry builds one over the app's central; tests over a central whose state
+// they set.
 class BluetoothAvailability : public QObject
 {
     Q_OBJECT
@@ -29,22 +33,23 @@ class BluetoothAvailability : public QObject
     Q_PROPERTY(bool showsNotice READ showsNotice NOTIFY noticeChanged)
 
 public:
-    explicit BluetoothAvailability(ble::BleCentral *central = nullptr, QObject *parent = nullptr);
+    static constexpr double pollSeconds = 1.0;
 
-    void setCentral(ble::BleCentral *central);
-    ble::BleCentral *central() const { return m_central; }
+    BluetoothAvailability(ble::BleCentral *central, Scheduler &scheduler, QObject *parent = nullptr);
+    ~BluetoothAvailability() override;
 
     QString noticeText() const { return m_text; }
     bool showsNotice() const { return !m_text.isEmpty(); }
+
+    Q_INVOKABLE void refresh();
 
 signals:
     void noticeChanged();
 
 private:
-    void update();
-
     QPointer<ble::BleCentral> m_central;
     QString m_text;
+    std::unique_ptr<RepeatingTimer> m_poll;
 };
 
 } // namespace qv

@@ -69,7 +69,8 @@ private slots:
         test::StubDeviceService service;
         test::FakeCentral central;
         central.setState(notice ? ble::ManagerState::PoweredOff : ble::ManagerState::PoweredOn);
-        BluetoothAvailability availability(&central);
+        ManualScheduler clock;
+        BluetoothAvailability availability(&central, clock);
         service.setProperty("peripheralStatus", QStringLiteral("scanning"));
         if (rows) {
             service.setProperty("selectedDeviceName", QStringLiteral("V12-0042"));

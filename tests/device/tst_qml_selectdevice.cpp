@@ -25,6 +25,7 @@ public:
     }
     Q_INVOKABLE void advance(double seconds) { m_scheduler.advance(seconds); }
     // "poweredOn", "poweredOff", "unauthorized", "unsupported", "resetting" or "unknown".
+    // The notice reads it on its next poll, which this runs.
     Q_INVOKABLE void setCentralState(const QString &name)
     {
         using qv::ble::ManagerState;
@@ -32,6 +33,7 @@ public:
                                ManagerState::Unauthorized, ManagerState::PoweredOff, ManagerState::PoweredOn})
             if (qv::ble::toString(s) == name)
                 m_central.setState(s);
+        m_scheduler.advance(qv::BluetoothAvailability::pollSeconds);
     }
 
 private:
@@ -66,7 +68,7 @@ private:
     std::unique_ptr<qv::test::StubDeviceService> m_service;
     qv::ManualScheduler m_scheduler;
     qv::test::FakeCentral m_central;
-    qv::BluetoothAvailability m_availability{&m_central};
+    qv::BluetoothAvailability m_availability{&m_central, m_scheduler};
     TestControls m_controls{m_scheduler, m_central};
 };
 

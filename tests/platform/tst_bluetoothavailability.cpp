@@ -34,47 +34,58 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(bluetoothNoticeText(state).value_or(QString()), text);
 
-        // The model shows the same, from the central's state at once and on every change.
+        // The model shows the same: at once from the state it starts with, then within a second
+        // of every change.
+        ManualScheduler scheduler;
         test::FakeCentral central;
         central.setState(state);
-        BluetoothAvailability availability(&central);
+        BluetoothAvailability availability(&central, scheduler);
         QCOMPARE(availability.noticeText(), text);
         QCOMPARE(availability.showsNotice(), !text.isEmpty());
         QSignalSpy spy(&availability, &BluetoothAvailability::noticeChanged);
         central.setState(ManagerState::PoweredOn);
+        scheduler.advance(BluetoothAvailability::pollSeconds);
         QVERIFY(!availability.showsNotice());
         QCOMPARE(spy.count(), text.isEmpty() ? 0 : 1);
         central.setState(state);
+        scheduler.advance(BluetoothAvailability::pollSeconds);
         QCOMPARE(availability.noticeText(), text);
+        // Nothing changes between changes.
+        scheduler.advance(10 * BluetoothAvailability::pollSeconds);
+        QCOMPARE(spy.count(), text.isEmpty() ? 0 : 2);
     }
 
     // It follows a real backend without being its delegate: the simulated adapter turned off and
-    // on again, while the device session keeps hearing the delegate callbacks.
+    // on again.
     void followsTheSimulatedAdapter()
     {
         ManualScheduler scheduler;
         auto central = ble::createSimulatedCentral(scheduler);
-        BluetoothAvailability availability(central.get());
+        BluetoothAvailability availability(central.get(), scheduler);
         scheduler.advance(0.1);
         QVERIFY(!availability.showsNotice());
         auto *simulated = qobject_cast<ble::sim::SimulatedCentral *>(central.get());
         QVERIFY(simulated);
         simulated->setAdapterState(ManagerState::PoweredOff);
+        scheduler.advance(BluetoothAvailability::pollSeconds);
         QCOMPARE(availability.noticeText(), QStringLiteral("Bluetooth is off. Turn it on in the system settings."));
         simulated->setAdapterState(ManagerState::PoweredOn);
+        scheduler.advance(BluetoothAvailability::pollSeconds);
         QVERIFY(!availability.showsNotice());
     }
 
     // Without a central, or after it is gone, there is nothing to say.
     void centralGoes()
     {
-        BluetoothAvailability availability;
-        QVERIFY(!availability.showsNotice());
+        ManualScheduler scheduler;
+        BluetoothAvailability none(nullptr, scheduler);
+        QVERIFY(!none.showsNotice());
         auto central = std::make_unique<test::FakeCentral>();
         central->setState(ManagerState::PoweredOff);
-        availability.setCentral(central.get());
+        BluetoothAvailability availability(central.get(), scheduler);
         QVERIFY(availability.showsNotice());
         central.reset();
+        scheduler.advance(BluetoothAvailability::pollSeconds);
         QVERIFY(!availability.showsNotice());
     }
 };

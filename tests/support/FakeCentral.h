@@ -26,10 +26,7 @@ public:
     // Changes the state and tells the delegate, as an adapter would.
     void setState(ble::ManagerState state)
     {
-        if (m_state != state) {
-            m_state = state;
-            emit stateChanged(state);
-        }
+        m_state = state;
         if (delegate())
             delegate()->centralDidUpdateState(state);
     }

@@ -155,9 +155,6 @@ public:
 signals:
     // For logs and debug views only; the device session uses the delegate.
     void logLine(const QString &line);
-    // The adapter state changed (state() already returns it). For views that show it, such as
-    // the Bluetooth notice; the device session hears it through the delegate.
-    void stateChanged(qv::ble::ManagerState state);
 
 protected:
     // Runs after every setDelegate. A backend posts its first state report from here, so that a

@@ -118,7 +118,6 @@ void QtBluetoothCentral::setState(ManagerState state)
     if (state == m_state)
         return;
     m_state = state;
-    emit stateChanged(state);
     note(QtInfoMsg, QStringLiteral("Bluetooth state: %1").arg(toString(state)));
     deliver([state](BleCentralDelegate &d) { d.centralDidUpdateState(state); });
     if (state == ManagerState::PoweredOn)

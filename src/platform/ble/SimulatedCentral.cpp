@@ -206,7 +206,6 @@ void SimulatedCentral::setAdapterState(ManagerState state)
         return;
     const bool wasOn = m_state == ManagerState::PoweredOn;
     m_state = state;
-    emit stateChanged(state);
     if (m_initialReported) {
         log(QStringLiteral("didUpdateState"), {}, toString(state));
         deliver(0, [state](BleCentralDelegate &d) { d.centralDidUpdateState(state); });
