@@ -60,65 +60,64 @@ ScrollColumn {
             anchors.fill: parent
             spacing: 8
 
-            Item {
-                Layout.preferredHeight: 4
-            }
+            // A Column, not a layout: it re-places the rows when the Repeater restacks them.
+            Column {
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                Layout.bottomMargin: 4
+                spacing: 8
 
-            Repeater {
-                id: deviceRows
-                objectName: "deviceRows"
-                model: column.deviceModel
-                delegate: ListRowButton {
-                    id: row
-                    objectName: "deviceRow"
-                    // A list model gives roles; a plain list gives one object per entry.
-                    readonly property var entry: (typeof modelData === "object" && modelData !== null) ? modelData : model
-                    readonly property var strength: entry.signalStrength
-                    property bool ready: false
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 16
-                    Layout.rightMargin: 16
-                    Accessible.name: entry.name
+                Repeater {
+                    id: deviceRows
+                    objectName: "deviceRows"
+                    model: column.deviceModel
+                    delegate: ListRowButton {
+                        id: row
+                        objectName: "deviceRow"
+                        // A list model gives roles; a plain list gives one object per entry.
+                        readonly property var entry: (typeof modelData === "object" && modelData !== null) ? modelData : model
+                        readonly property var strength: entry.signalStrength
+                        property bool ready: false
+                        x: 16
+                        width: parent.width - 32
+                        Accessible.name: entry.name
 
-                    onStrengthChanged: if (ready) bounce.restart()
-                    Component.onCompleted: ready = true
-                    onClicked: column.controller.selectDevice(row.entry.name, row.entry.identifier)
+                        onStrengthChanged: if (ready) bounce.restart()
+                        Component.onCompleted: ready = true
+                        onClicked: column.controller.selectDevice(row.entry.name, row.entry.identifier)
 
-                    contentItem: RowLayout {
-                        spacing: 8
-                        Text {
-                            objectName: "deviceName"
-                            Layout.fillWidth: true
-                            text: row.entry.name
-                            font.pixelSize: Theme.titleSize
-                            color: Theme.primaryTextColor
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                        }
-                        Text {
-                            objectName: "signalStrength"
-                            text: SelectDeviceRules.signalStrengthText(row.strength)
-                            font.pixelSize: Theme.bodySize
-                            color: Theme.secondaryTextColor
-                            textFormat: Text.PlainText
-                        }
-                        SymbolImage {
-                            id: antenna
-                            name: "antenna.radiowaves.left.and.right"
-                            font.pixelSize: Theme.bodySize
-                            color: Theme.secondaryTextColor
-                            SequentialAnimation {
-                                id: bounce
-                                NumberAnimation { target: antenna; property: "scale"; to: 1.3; duration: 120; easing.type: Easing.OutQuad }
-                                NumberAnimation { target: antenna; property: "scale"; to: 1.0; duration: 220; easing.type: Easing.OutBack }
+                        contentItem: RowLayout {
+                            spacing: 8
+                            Text {
+                                objectName: "deviceName"
+                                Layout.fillWidth: true
+                                text: row.entry.name
+                                font.pixelSize: Theme.titleSize
+                                color: Theme.primaryTextColor
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                            }
+                            Text {
+                                objectName: "signalStrength"
+                                text: SelectDeviceRules.signalStrengthText(row.strength)
+                                font.pixelSize: Theme.bodySize
+                                color: Theme.secondaryTextColor
+                                textFormat: Text.PlainText
+                            }
+                            SymbolImage {
+                                id: antenna
+                                name: "antenna.radiowaves.left.and.right"
+                                font.pixelSize: Theme.bodySize
+                                color: Theme.secondaryTextColor
+                                SequentialAnimation {
+                                    id: bounce
+                                    NumberAnimation { target: antenna; property: "scale"; to: 1.3; duration: 120; easing.type: Easing.OutQuad }
+                                    NumberAnimation { target: antenna; property: "scale"; to: 1.0; duration: 220; easing.type: Easing.OutBack }
+                                }
                             }
                         }
                     }
                 }
-            }
-
-            Item {
-                Layout.preferredHeight: 4
             }
         }
 

@@ -90,6 +90,8 @@ Item {
             const list = find(root, "deviceRows")
             waitForNames(list, ["V2-0388", "V2-0417", "V7-1205"])
             compare(find(root, "defaultDeviceText").text, "Default Device: none")
+            // Shown in list order too, once placed.
+            tryVerify(() => list.itemAt(0).y < list.itemAt(1).y && list.itemAt(1).y < list.itemAt(2).y)
             mouseClick(list.itemAt(1))
             compare(rig.service.selectedDeviceName, "V2-0417")
             rig.advance(3)
