@@ -1,5 +1,6 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import QorView
 
@@ -10,11 +11,11 @@ import QorView
 ScrollColumn {
     id: column
 
-    property QtObject service
-    property var deviceModel
+    required property BluetoothService service
+    required property var deviceModel
+    required property SelectDeviceController controller
+    required property DiscoveryAppearanceSettings displaySettings
     property bool phoneLayout: false
-    property SelectDeviceController controller
-    property DiscoveryAppearanceSettings displaySettings
     readonly property alias deviceList: deviceList
     readonly property alias deviceRows: deviceRows
     readonly property alias emptyState: emptyState
@@ -39,7 +40,7 @@ ScrollColumn {
         objectName: "defaultDeviceText"
         Layout.alignment: Qt.AlignHCenter
         Layout.maximumWidth: column.width - 32
-        text: SelectDeviceRules.defaultDeviceLine(column.service ? column.service.selectedDeviceName : undefined)
+        text: SelectDeviceRules.defaultDeviceLine(column.service.selectedDeviceName)
         font.pixelSize: Theme.footnoteSize
         color: Theme.primaryTextColor
         textFormat: Text.PlainText
@@ -74,10 +75,13 @@ ScrollColumn {
                     delegate: ListRowButton {
                         id: row
                         objectName: "deviceRow"
-                        // A list model gives roles; a plain list gives one object per entry.
-                        readonly property var entry: (typeof modelData === "object" && modelData !== null) ? modelData : model
+                        // A list model gives roles; a plain list gives one object per entry (its modelData).
+                        required property var model
+                        readonly property var entry: model.modelData !== undefined ? model.modelData : model
                         readonly property var strength: entry.signalStrength
                         property bool ready: false
+                        // The antenna bounces when the signal changes.
+                        property real antennaScale: 1.0
                         x: 16
                         width: parent.width - 32
                         Accessible.name: entry.name
@@ -85,6 +89,12 @@ ScrollColumn {
                         onStrengthChanged: if (ready) bounce.restart()
                         Component.onCompleted: ready = true
                         onClicked: column.controller.selectDevice(row.entry.name, row.entry.identifier)
+
+                        SequentialAnimation {
+                            id: bounce
+                            NumberAnimation { target: row; property: "antennaScale"; to: 1.3; duration: 120; easing.type: Easing.OutQuad }
+                            NumberAnimation { target: row; property: "antennaScale"; to: 1.0; duration: 220; easing.type: Easing.OutBack }
+                        }
 
                         contentItem: RowLayout {
                             spacing: 8
@@ -105,15 +115,10 @@ ScrollColumn {
                                 textFormat: Text.PlainText
                             }
                             SymbolImage {
-                                id: antenna
                                 name: "antenna.radiowaves.left.and.right"
                                 font.pixelSize: Theme.bodySize
                                 color: Theme.secondaryTextColor
-                                SequentialAnimation {
-                                    id: bounce
-                                    NumberAnimation { target: antenna; property: "scale"; to: 1.3; duration: 120; easing.type: Easing.OutQuad }
-                                    NumberAnimation { target: antenna; property: "scale"; to: 1.0; duration: 220; easing.type: Easing.OutBack }
-                                }
+                                scale: row.antennaScale
                             }
                         }
                     }
@@ -148,7 +153,7 @@ ScrollColumn {
                 objectName: "discoveryStatusMessage"
                 width: parent.width - 40
                 visible: text.length > 0
-                text: SelectDeviceRules.optionalText(column.service ? column.service.discoveryStatusMessage : undefined)
+                text: SelectDeviceRules.optionalText(column.service.discoveryStatusMessage)
                 font.pixelSize: Theme.footnoteSize
                 color: Theme.secondaryTextColor
                 horizontalAlignment: Text.AlignHCenter
@@ -158,10 +163,9 @@ ScrollColumn {
             Text {
                 objectName: "discoveryStatusLine"
                 width: parent.width - 40
-                visible: column.service !== null && SelectDeviceRules.isScanning(column.service.peripheralStatus)
-                text: column.service ? SelectDeviceRules.statusLine(column.service.peripheralStatus,
-                                                                     column.service.scanRecoveryCount,
-                                                                     column.service.lastScanRecoveryReason) : ""
+                visible: SelectDeviceRules.isScanning(column.service.peripheralStatus)
+                text: SelectDeviceRules.statusLine(column.service.peripheralStatus, column.service.scanRecoveryCount,
+                                                   column.service.lastScanRecoveryReason)
                 font.pixelSize: Theme.caption2Size
                 color: Theme.secondaryTextColor
                 horizontalAlignment: Text.AlignHCenter
@@ -220,8 +224,8 @@ ScrollColumn {
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     scale: 0.7
-                    checked: column.displaySettings ? column.displaySettings.showAllDiscoveredDevices : false
-                    onClicked: if (column.displaySettings) column.displaySettings.showAllDiscoveredDevices = !checked
+                    checked: column.displaySettings.showAllDiscoveredDevices
+                    onClicked: column.displaySettings.showAllDiscoveredDevices = !checked
                 }
             }
         }

@@ -7,8 +7,8 @@ import QorView
 AppSheet {
     id: sheet
 
-    property QtObject service
-    property QtObject preferenceStore
+    required property BluetoothService service
+    required property Preferences preferenceStore
     readonly property alias settings: settings
 
     title: "Display"

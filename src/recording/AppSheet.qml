@@ -32,7 +32,10 @@ Popup {
         color: Theme.dimColor
     }
 
-    contentItem: ColumnLayout {
+    // A child rather than the contentItem: the content item is created late (deferred), and the
+    // ids inside would force it early.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 0
 
         // Navigation bar: inline title and a trailing "Done".

@@ -27,11 +27,11 @@ T.Button {
     focusPolicy: Qt.StrongFocus
     Accessible.name: text
 
+    // No ids inside: the content item is created late (deferred), and an id would force it early.
     contentItem: Item {
-        implicitWidth: labelRow.implicitWidth
-        implicitHeight: labelRow.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
-            id: labelRow
             anchors.centerIn: parent
             spacing: 8
             Text {

@@ -1,16 +1,11 @@
-#include "BluetoothAvailability.h"
-#include "FakeCentral.h"
-#include "Preferences.h"
-#include "StubDeviceService.h"
+#include "QmlServiceRig.h"
 
 #include <QDir>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -18,6 +13,21 @@
 Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 
 using namespace qv;
+
+namespace {
+// The screen makes its layouts and rows with Repeaters, whose items are children in the item tree
+// only, so they are looked up there.
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
 
 // Draws the device-selection screen in both layouts and both appearances, with and without
 // devices, at the minimum window size with keyboard focus shown and with the Bluetooth notice, and
@@ -64,36 +74,23 @@ private slots:
         QFETCH(bool, focusRow);
         QFETCH(bool, notice);
 
-        QTemporaryDir dir;
-        Preferences prefs(dir.filePath(QStringLiteral("p.ini")));
-        test::StubDeviceService service;
-        test::FakeCentral central;
-        central.setState(notice ? ble::ManagerState::PoweredOff : ble::ManagerState::PoweredOn);
-        ManualScheduler clock;
-        BluetoothAvailability availability(&central, clock);
-        service.setProperty("peripheralStatus", QStringLiteral("scanning"));
+        test::QmlServiceRig rig;
         if (rows) {
-            service.setProperty("selectedDeviceName", QStringLiteral("V12-0042"));
-            service.list()->append(QStringLiteral("V12-0042"), -58, QStringLiteral("a"));
-            service.list()->append(QStringLiteral("V12-0107"), -67, QStringLiteral("b"));
-            service.list()->append(QStringLiteral("V7-2311"), -81, QStringLiteral("c"));
-        } else {
-            service.setProperty("discoveryStatusMessage", QStringLiteral("Still scanning, auto-retrying..."));
-            service.setProperty("scanRecoveryCount", 1);
-            service.setProperty("lastScanRecoveryReason", QStringLiteral("select-view-appear-pad"));
+            rig.service()->setSelectedDeviceName(QStringLiteral("V12-0042"));
+            rig.addDevice(QStringLiteral("V12-0042"), -58, QStringLiteral("a"));
+            rig.addDevice(QStringLiteral("V12-0107"), -67, QStringLiteral("b"));
+            rig.addDevice(QStringLiteral("V7-2311"), -81, QStringLiteral("c"));
         }
 
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.rootContext()->setContextProperty(QStringLiteral("deviceService"), &service);
-        engine.rootContext()->setContextProperty(QStringLiteral("preferences"), &prefs);
-        engine.rootContext()->setContextProperty(QStringLiteral("bluetoothAvailability"), &availability);
         QQmlComponent component(&engine);
         component.setData(QByteArrayLiteral(R"(
 import QtQuick
 import QtQuick.Controls
 import QorView
 ApplicationWindow {
+    id: window
     property bool phone
     property bool dark
     property bool minimum
@@ -103,29 +100,52 @@ ApplicationWindow {
     color: Theme.groupedBackgroundColor
     Binding { target: Theme; property: "dark"; value: dark }
     property bool sheet
+    required property BluetoothService service
+    required property Preferences preferences
+    required property Scheduler scheduler
+    required property BluetoothAvailability availability
     SelectDeviceView {
         objectName: "screen"
         anchors.fill: parent
+        service: window.service
+        preferenceStore: window.preferences
+        scheduler: window.scheduler
         phoneLayout: phone
         showAppearanceSettings: sheet
-        availability: bluetoothAvailability
+        availability: window.availability
     }
 }
 )"),
                           QUrl(QStringLiteral("qrc:/screens.qml")));
-        std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("phone"), phone}, {QStringLiteral("dark"), dark}, {QStringLiteral("sheet"), sheet}, {QStringLiteral("minimum"), minimum}}));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("phone"), phone},
+                                                                                {QStringLiteral("dark"), dark},
+                                                                                {QStringLiteral("sheet"), sheet},
+                                                                                {QStringLiteral("minimum"), minimum},
+                                                                                {QStringLiteral("availability"), QVariant::fromValue(rig.availability())},
+                                                                                {QStringLiteral("service"), QVariant::fromValue(rig.service())},
+                                                                                {QStringLiteral("preferences"), QVariant::fromValue(rig.preferences())},
+                                                                                {QStringLiteral("scheduler"), QVariant::fromValue(rig.scheduler())}}));
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
+        if (notice) {
+            // What the app shows with Bluetooth off: the notice, over whatever the service says.
+            rig.setCentralState(QStringLiteral("poweredOff"));
+        } else if (!rows) {
+            // Set after the screen appeared: its discovery start clears the message.
+            rig.setDiscoveryStatusMessage(QStringLiteral("Still scanning, auto-retrying..."));
+            rig.setScanRecoveryCount(1);
+            rig.setLastScanRecoveryReason(QStringLiteral("select-view-appear-pad"));
+        }
         QSignalSpy frames(window, &QQuickWindow::frameSwapped);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QQuickItem *focused = nullptr;
         if (focusRow) {
             // The second row, reached as with Tab.
-            auto *rows = window->findChild<QQuickItem *>(QStringLiteral("deviceRows"));
-            QVERIFY(rows);
-            QTRY_COMPARE(rows->property("count").toInt(), 3);
-            QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem *, focused), Q_ARG(int, 1));
+            auto *rowRepeater = findItem(window->contentItem(), QStringLiteral("deviceRows"));
+            QVERIFY(rowRepeater);
+            QTRY_COMPARE(rowRepeater->property("count").toInt(), 3);
+            QMetaObject::invokeMethod(rowRepeater, "itemAt", Q_RETURN_ARG(QQuickItem *, focused), Q_ARG(int, 1));
             QVERIFY(focused);
             focused->forceActiveFocus(Qt::TabFocusReason);
             QVERIFY(focused->property("visualFocus").toBool());
@@ -143,9 +163,9 @@ ApplicationWindow {
             QCOMPARE(window->width(), 360);
             QCOMPARE(window->height(), 560);
             // The list keeps its room and the footer is on screen, whole.
-            auto *list = window->findChild<QQuickItem *>(QStringLiteral("deviceList"));
+            auto *list = findItem(window->contentItem(), QStringLiteral("deviceList"));
             QVERIFY(list && list->height() >= 140);
-            auto *footer = window->findChild<QQuickItem *>(QStringLiteral("footerText"));
+            auto *footer = findItem(window->contentItem(), QStringLiteral("footerText"));
             QVERIFY(footer);
             const QRectF f = footer->mapRectToScene(QRectF(0, 0, footer->width(), footer->height()));
             QVERIFY2(f.bottom() <= window->height() && f.top() >= 0, qPrintable(QStringLiteral("footer %1").arg(f.top())));
@@ -159,7 +179,7 @@ ApplicationWindow {
                              + qAbs(ring.blue() - expected.blue()) < 60,
                      qPrintable(ring.name()));
         }
-        auto *noticeItem = window->findChild<QQuickItem *>(QStringLiteral("bluetoothNotice"));
+        auto *noticeItem = findItem(window->contentItem(), QStringLiteral("bluetoothNotice"));
         QVERIFY(noticeItem);
         QCOMPARE(noticeItem->isVisible(), notice);
 

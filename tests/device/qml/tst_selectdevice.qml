@@ -12,8 +12,10 @@ Item {
         id: screen
         SelectDeviceView {
             anchors.fill: parent
-            scheduler: testScheduler
-            availability: bluetoothAvailability
+            service: rig.service
+            preferenceStore: rig.preferences
+            scheduler: rig.scheduler
+            availability: rig.availability
         }
     }
 
@@ -26,7 +28,7 @@ Item {
     Component {
         id: themeAppearance
         ThemeAppearance {
-            preferenceStore: preferences
+            preferenceStore: rig.preferences
         }
     }
 
@@ -35,18 +37,18 @@ Item {
         when: windowShown
 
         function test_storedChoiceDrivesTheTheme() {
-            preferences.remove("appAppearance")
+            rig.preferences.remove("appAppearance")
             const applied = createTemporaryObject(themeAppearance, top)
             verify(applied)
             compare(applied.setting.raw, "system")
             compare(Theme.dark, applied.setting.systemDark)
-            preferences.setValue("appAppearance", "dark")
+            rig.preferences.setValue("appAppearance", "dark")
             verify(Theme.dark)
             compare(String(Theme.cardBackgroundColor), "#1c1c1e")
-            preferences.setValue("appAppearance", "light")
+            rig.preferences.setValue("appAppearance", "light")
             verify(!Theme.dark)
             compare(String(Theme.cardBackgroundColor), "#ffffff")
-            preferences.remove("appAppearance")
+            rig.preferences.remove("appAppearance")
         }
     }
 
@@ -55,20 +57,11 @@ Item {
         when: windowShown
 
         function init() {
-            deviceService.deviceList.clear()
-            deviceService.peripheralStatus = "scanning"
-            deviceService.discoveryStatusMessage = undefined
-            deviceService.scanRecoveryCount = 0
-            deviceService.lastScanRecoveryReason = undefined
-            deviceService.selectedDeviceName = "none"
-            deviceService.selectedDeviceIdentifier = undefined
-            deviceService.MarkerViewActive = false
-            preferences.remove("showAllDiscoveredDevices")
-            preferences.remove("appAppearance")
-            preferences.remove("SidebarReopen.selectDevice.x")
-            preferences.remove("SidebarReopen.selectDevice.y")
-            deviceService.clearCalls()
-            testControls.setCentralState("poweredOn")
+            rig.reset()
+            rig.preferences.remove("showAllDiscoveredDevices")
+            rig.preferences.remove("appAppearance")
+            rig.preferences.remove("SidebarReopen.selectDevice.x")
+            rig.preferences.remove("SidebarReopen.selectDevice.y")
         }
 
         function makeScreen(phone, size) {
@@ -91,14 +84,20 @@ Item {
         }
 
         function test_splitAppearStartsDiscovery() {
+            rig.addDevice("V12-0001", -60, "stale", 60)
             makeScreen(false)
-            compare(deviceService.calls.slice(0, 3),
-                    ["pruneDiscoveredPeripherals", "startDiscovery:select-view-appear-pad:false", "requestNotificationAuthorization"])
+            // Pruned first (the device not seen for a minute goes), then a broad scan, then the
+            // permission request.
+            compare(rig.deviceCount(), 0)
+            compare(rig.connectionLog, ["Start broad scan (select-view-appear-pad)"])
+            compare(rig.centralCalls, ["scan"])
+            rig.advance(0)
+            verify(rig.notificationsAuthorized)
         }
 
         function test_phoneAppearStartsDiscovery() {
             makeScreen(true)
-            compare(deviceService.calls[1], "startDiscovery:select-view-appear-phone:false")
+            compare(rig.connectionLog, ["Start broad scan (select-view-appear-phone)"])
         }
 
         function test_emptyStateWhileScanning() {
@@ -108,25 +107,25 @@ Item {
             compare(find(view, "discoveryStatusLine").text, "Still scanning\u2026")
             verify(!find(view, "discoveryStatusMessage").visible)
 
-            deviceService.discoveryStatusMessage = "Still scanning, auto-retrying..."
-            deviceService.scanRecoveryCount = 1
-            deviceService.lastScanRecoveryReason = "scan-start"
+            rig.setDiscoveryStatusMessage("Still scanning, auto-retrying...")
+            rig.setScanRecoveryCount(1)
+            rig.setLastScanRecoveryReason("scan-start")
             verify(find(view, "discoveryStatusMessage").visible)
             compare(find(view, "discoveryStatusMessage").text, "Still scanning, auto-retrying...")
             compare(find(view, "discoveryStatusLine").text, "Auto-retry: 1 \u2022 scan start")
 
-            deviceService.lastScanRecoveryReason = null
+            rig.setLastScanRecoveryReason(null)
             compare(find(view, "discoveryStatusLine").text, "Auto-retry: 1 \u2022 n/a")
 
             // Not scanning: the message stays, the status line goes.
-            deviceService.peripheralStatus = "disconnected"
+            rig.setStatus("disconnected")
             verify(!find(view, "discoveryStatusLine").visible)
             verify(find(view, "discoveryStatusMessage").visible)
         }
 
         function test_rowsReplaceTheEmptyState() {
             const view = makeScreen(false)
-            deviceService.deviceList.append("V12-0042", -67, "id-1")
+            rig.addDevice("V12-0042", -67, "id-1")
             const rows = find(view, "deviceRows")
             waitForRows(rows, 1)
             tryCompare(find(view, "emptyState"), "visible", false)
@@ -134,15 +133,15 @@ Item {
             compare(name.text, "V12-0042")
             compare(name.textFormat, Text.PlainText)
             compare(findChild(rows.itemAt(0), "signalStrength").text, "-67")
-            deviceService.deviceList.setSignalStrength(0, -54)
+            rig.setSignalStrength(0, -54)
             compare(findChild(rows.itemAt(0), "signalStrength").text, "-54")
         }
 
         // A name that looks like markup stays literal.
         function test_namesArePlainText() {
             const view = makeScreen(true)
-            deviceService.deviceList.append("<b>V1-0001</b>", -80, "id-x")
-            deviceService.selectedDeviceName = "<i>x</i>"
+            rig.addDevice("<b>V1-0001</b>", -80, "id-x")
+            rig.service.selectedDeviceName = "<i>x</i>"
             const rows = find(view, "deviceRows")
             waitForRows(rows, 1)
             compare(findChild(rows.itemAt(0), "deviceName").text, "<b>V1-0001</b>")
@@ -154,43 +153,50 @@ Item {
         function test_rowTapSelectsThenConnects() {
             const view = makeScreen(false)
             compare(find(view, "defaultDeviceText").text, "Default Device: none")
-            deviceService.selectedDeviceName = undefined
+            rig.service.selectedDeviceName = undefined
             compare(find(view, "defaultDeviceText").text, "Default Device: none")
-            deviceService.deviceList.append("V12-0042", -67, "id-1")
-            deviceService.deviceList.append("V12-0043", -70, "id-2")
+            rig.addDevice("V12-0042", -67, "id-1")
+            rig.addDevice("V12-0043", -70, "id-2")
             const rows = find(view, "deviceRows")
             waitForRows(rows, 2)
-            deviceService.clearCalls()
+            rig.clearCalls()
             mouseClick(rows.itemAt(1))
-            compare(deviceService.calls, ["connectToDevice:id-2:V12-0043:id-2"])
+            compare(rig.centralCalls, ["stopScan", "connect id-2"])
+            compare(rig.service.selectedDeviceIdentifier, "id-2")
             compare(find(view, "defaultDeviceText").text, "Default Device: V12-0043")
         }
 
         // A plain list of entries (what the service may hand over) works as well.
         function test_plainListModel() {
             const view = makeScreen(false)
+            rig.addDevice("V3-1234", -60, "p-1")
             view.deviceModel = [{ name: "V3-1234", signalStrength: -60, identifier: "p-1" }]
             const rows = find(view, "deviceRows")
             waitForRows(rows, 1)
             compare(findChild(rows.itemAt(0), "deviceName").text, "V3-1234")
             compare(findChild(rows.itemAt(0), "signalStrength").text, "-60")
-            deviceService.clearCalls()
+            rig.clearCalls()
             mouseClick(rows.itemAt(0))
-            compare(deviceService.calls, ["connectToDevice:p-1:V3-1234:p-1"])
+            compare(rig.centralCalls, ["stopScan", "connect p-1"])
+            compare(rig.service.selectedDeviceName, "V3-1234")
         }
 
         function test_showAllSwitch() {
             const view = makeScreen(false)
             const sw = find(view, "showAllSwitch")
             verify(!sw.checked)
-            deviceService.clearCalls()
+            rig.clearCalls()
             mouseClick(sw)
             verify(sw.checked)
-            compare(preferences.boolValue("showAllDiscoveredDevices", false), true)
+            compare(rig.preferences.boolValue("showAllDiscoveredDevices", false), true)
+            verify(rig.service.showAllDiscoveredDevices)
             mouseClick(sw)
             mouseClick(sw)
-            compare(deviceService.countCalls("restartDiscovery:select-device-filter-toggle"), 3)
-            compare(deviceService.calls.length, 3)
+            // Each toggle restarts discovery, and nothing else.
+            compare(rig.connectionLog, ["Start broad scan (select-device-filter-toggle)",
+                                        "Start broad scan (select-device-filter-toggle)",
+                                        "Start broad scan (select-device-filter-toggle)"])
+            compare(rig.centralCalls, ["stopScan", "scan", "stopScan", "scan", "stopScan", "scan"])
         }
 
         function test_editMarkers() {
@@ -198,9 +204,9 @@ Item {
             const button = find(phone, "editMarkersButton")
             compare(button.text, "Edit Markers  ")
             mouseClick(button)
-            verify(deviceService.MarkerViewActive)
+            verify(rig.service.MarkerViewActive)
             mouseClick(button)
-            verify(!deviceService.MarkerViewActive)
+            verify(!rig.service.MarkerViewActive)
             const split = makeScreen(false)
             compare(find(split, "editMarkersButton").text, "Edit Markers")
         }
@@ -216,16 +222,16 @@ Item {
         function test_disappear() {
             let view = makeScreen(false)
             verify(view.controller.pruneTimerActive)
-            deviceService.MarkerViewActive = true
+            rig.service.MarkerViewActive = true
             view.destroy()
             wait(0)
-            verify(!deviceService.MarkerViewActive)
+            verify(!rig.service.MarkerViewActive)
 
             view = makeScreen(true)
-            deviceService.MarkerViewActive = true
+            rig.service.MarkerViewActive = true
             view.destroy()
             wait(0)
-            verify(deviceService.MarkerViewActive)
+            verify(rig.service.MarkerViewActive)
         }
 
         function test_edgeSwipeAndReopenButton() {
@@ -295,8 +301,8 @@ Item {
             const [endX, endY] = data.moves[data.moves.length - 1]
             mouseRelease(reopen, 38 + endX, 46 + endY, Qt.LeftButton)
 
-            compare(preferences.doubleValue("SidebarReopen.selectDevice.x", 0), data.x)
-            compare(preferences.doubleValue("SidebarReopen.selectDevice.y", 0), data.y)
+            compare(rig.preferences.doubleValue("SidebarReopen.selectDevice.x", 0), data.x)
+            compare(rig.preferences.doubleValue("SidebarReopen.selectDevice.y", 0), data.y)
             compare(face.x + face.width / 2, data.x)
             compare(face.y + face.height / 2, data.y)
             // A drag that came back within the tap distance was a click; a real move was not.
@@ -307,7 +313,7 @@ Item {
             // A click right after a move is still part of it; once the hold is over it works.
             mouseClick(face)
             verify(!view.sidebarVisible)
-            testControls.advance(0.2)
+            rig.advance(0.2)
             mouseClick(face)
             verify(view.sidebarVisible)
         }
@@ -325,7 +331,7 @@ Item {
             mouseRelease(detail, 140, 402, Qt.LeftButton)
             verify(view.sidebarVisible)
             verify(!find(view, "reopenButton").face.visible)
-            compare(preferences.doubleValue("SidebarReopen.selectDevice.x", 0), 0)
+            compare(rig.preferences.doubleValue("SidebarReopen.selectDevice.x", 0), 0)
         }
 
         function test_phoneBookPushesReader() {
@@ -353,11 +359,11 @@ Item {
             const dark = findChild(sheet.contentItem, "segment-dark")
             verify(dark)
             mouseClick(dark)
-            compare(preferences.stringValue("appAppearance", ""), "dark")
+            compare(rig.preferences.stringValue("appAppearance", ""), "dark")
 
-            deviceService.clearCalls()
+            rig.clearCalls()
             mouseClick(findChild(sheet.contentItem, "sheetShowAllSwitch"))
-            compare(deviceService.calls, ["restartDiscovery:select-device-filter-toggle"])
+            compare(rig.connectionLog, ["Start broad scan (select-device-filter-toggle)"])
             // The screen's switch shows what the sheet stored.
             verify(find(view, "showAllSwitch").checked)
 
@@ -404,10 +410,10 @@ Item {
         }
         function test_tabOrder(data) {
             const view = makeScreen(data.phone)
-            deviceService.deviceList.append("V1-0001", -70, "id-1")
-            deviceService.deviceList.append("V1-0002", -75, "id-2")
-            deviceService.deviceList.append("V1-0003", -60, "id-3")
-            deviceService.deviceList.moveToTop(2)
+            rig.addDevice("V1-0001", -70, "id-1")
+            rig.addDevice("V1-0002", -75, "id-2")
+            rig.addDevice("V1-0003", -60, "id-3")
+            rig.moveDevice(2, 0)
             waitForRows(find(view, "deviceRows"), 3)
             if (data.hidden) {
                 view.sidebarVisible = false
@@ -421,26 +427,29 @@ Item {
         // Return and Space act on the focused control; Escape closes the sheet that Return opened.
         function test_keyboardActivation() {
             const view = makeScreen(false)
-            deviceService.deviceList.append("V1-0001", -70, "id-1")
-            waitForRows(find(view, "deviceRows"), 1)
+            rig.addDevice("V1-0001", -70, "id-1")
+            rig.addDevice("V1-0002", -75, "id-2")
+            const rows = find(view, "deviceRows")
+            waitForRows(rows, 2)
 
-            const row = find(view, "deviceRows").itemAt(0)
-            row.forceActiveFocus(Qt.TabFocusReason)
-            deviceService.clearCalls()
+            rows.itemAt(0).forceActiveFocus(Qt.TabFocusReason)
+            rig.clearCalls()
             keyClick(Qt.Key_Return)
-            compare(deviceService.calls, ["connectToDevice:id-1:V1-0001:id-1"])
+            compare(rig.centralCalls, ["stopScan", "connect id-1"])
+            rows.itemAt(1).forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Space)
-            compare(deviceService.countCalls("connectToDevice"), 2)
+            compare(rig.service.selectedDeviceIdentifier, "id-2")
+            compare(find(view, "defaultDeviceText").text, "Default Device: V1-0002")
 
             find(view, "showAllSwitch").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Space)
-            verify(preferences.boolValue("showAllDiscoveredDevices", false))
+            verify(rig.preferences.boolValue("showAllDiscoveredDevices", false))
             keyClick(Qt.Key_Enter)
-            verify(!preferences.boolValue("showAllDiscoveredDevices", true))
+            verify(!rig.preferences.boolValue("showAllDiscoveredDevices", true))
 
             find(view, "editMarkersButton").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
-            verify(deviceService.MarkerViewActive)
+            verify(rig.service.MarkerViewActive)
 
             find(view, "displaySettingsButton").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
@@ -503,7 +512,7 @@ Item {
         }
         function test_pointerFeedback(data) {
             const view = makeScreen(data.phone)
-            deviceService.deviceList.append("V1-0001", -70, "id-1")
+            rig.addDevice("V1-0001", -70, "id-1")
             waitForRows(find(view, "deviceRows"), 1)
             if (data.hidden) {
                 view.sidebarVisible = false
@@ -538,7 +547,7 @@ Item {
         function test_smallWindow(data) {
             const view = makeScreen(data.phone, { width: data.width, height: data.height })
             for (let i = 1; i <= 4; ++i)
-                deviceService.deviceList.append("V1-000" + i, -60 - i, "id-" + i)
+                rig.addDevice("V1-000" + i, -60 - i, "id-" + i)
             waitForRows(find(view, "deviceRows"), 4)
             const column = find(view, "deviceColumn")
             const list = find(view, "deviceList")
@@ -587,13 +596,13 @@ Item {
                 const view = makeScreen(phone)
                 const notice = find(view, "bluetoothNotice")
                 verify(!notice.visible)
-                testControls.setCentralState(data.state)
+                rig.setCentralState(data.state)
                 compare(notice.visible, data.text.length > 0)
                 compare(find(view, "bluetoothNoticeText").text, data.text)
                 compare(find(view, "bluetoothNoticeText").textFormat, Text.PlainText)
                 // The list and its status line stay as they were.
                 verify(find(view, "emptyState").visible)
-                testControls.setCentralState("poweredOn")
+                rig.setCentralState("poweredOn")
                 verify(!notice.visible)
             }
         }
