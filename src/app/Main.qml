@@ -42,4 +42,10 @@ ApplicationWindow {
         phoneLayout: window.deviceIdiom.isPhone
         availability: window.bluetoothAvailability
     }
+
+    // The update banners lie over everything; being shown starts the app update check.
+    UpdateBannerOverlays {
+        anchors.fill: parent
+        banners: window.updateBanners
+    }
 }
