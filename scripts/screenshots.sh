@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Renders the device-selection screen to PNG files under a virtual display:
 # - from the screen test (the device service on a fake central): split and phone layouts, light
-#   and dark, with devices and empty, and the display settings sheet;
+#   and dark, with devices and empty, at the minimum window size with keyboard focus on a row and
+#   with the Bluetooth notice, and the display settings sheet;
 # - from the selector test (simulated recorders): both signal selectors open on the connected
 #   screen, tablet and phone, light and dark;
 # - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
 #   dark, with the recorders listed; connected to a remembered recorder; and, on the real backend
-#   without an adapter, the empty list.
+#   without an adapter, the empty list with the Bluetooth notice.
 # Usage: scripts/screenshots.sh [output folder, default build/screenshots]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

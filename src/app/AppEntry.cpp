@@ -4,6 +4,7 @@
 #include "AppRoutes.h"
 #include "AppState.h"
 #include "AutoUpdateChecker.h"
+#include "BluetoothAvailability.h"
 #include "BluetoothService.h"
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
@@ -90,6 +91,7 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     // posted), so discovery can connect it automatically.
     m_rememberedDevice = std::make_unique<RememberedDeviceStore>(*m_preferences);
     m_rememberedDevice->attach(m_service.get());
+    m_bluetoothAvailability = std::make_unique<BluetoothAvailability>(m_central.get(), *m_scheduler);
     // Both update checkers ask the deployment's update server (https only).
     m_network = std::make_unique<QNetworkAccessManager>();
     m_appUpdateChecker = std::make_unique<AutoUpdateChecker>(m_deployment->updateServer(), AppInfo::installedVersion(),
@@ -109,6 +111,7 @@ AppEntry::~AppEntry()
     m_firmwareChecker.reset();
     m_appUpdateChecker.reset();
     m_network.reset();
+    m_bluetoothAvailability.reset();
     m_rememberedDevice.reset();
     m_service.reset();
     setBeatSoundPlayer(nullptr);
@@ -130,6 +133,7 @@ QVariantMap AppEntry::rootProperties() const
     return {
         {QStringLiteral("appScheduler"), QVariant::fromValue(m_scheduler.get())},
         {QStringLiteral("appState"), QVariant::fromValue(m_appState.get())},
+        {QStringLiteral("bluetoothAvailability"), QVariant::fromValue(m_bluetoothAvailability.get())},
         {QStringLiteral("deploymentSettings"), QVariant::fromValue(m_deployment.get())},
         {QStringLiteral("deviceIdiom"), QVariant::fromValue(m_idiom.get())},
         {QStringLiteral("deviceService"), QVariant::fromValue(m_service.get())},

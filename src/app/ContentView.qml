@@ -15,6 +15,8 @@ Item {
     // The app's scheduler for the screens' timers; null lets each keep its own.
     required property Scheduler scheduler
     property bool phoneLayout: false
+    // The Bluetooth state the device-selection screen's notice follows.
+    property BluetoothAvailability availability: null
 
     readonly property bool showsRecordingScreen: AppRoutes.showsRecordingScreen(service.selectedDeviceName,
                                                                                  service.peripheralStatus)
@@ -33,6 +35,7 @@ Item {
             preferenceStore: root.preferenceStore
             scheduler: root.scheduler
             phoneLayout: root.phoneLayout
+            availability: root.availability
         }
     }
 

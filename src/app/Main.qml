@@ -9,6 +9,7 @@ ApplicationWindow {
 
     required property Scheduler appScheduler
     required property AppState appState
+    required property BluetoothAvailability bluetoothAvailability
     required property DeploymentSettings deploymentSettings
     required property DeviceIdiom deviceIdiom
     required property BluetoothService deviceService
@@ -22,6 +23,8 @@ ApplicationWindow {
 
     width: window.deviceIdiom.isPhone ? 430 : 1180
     height: window.deviceIdiom.isPhone ? 900 : 820
+    minimumWidth: Theme.minimumWindowWidth
+    minimumHeight: Theme.minimumWindowHeight
     visible: true
     title: "QorView"
     color: Theme.groupedBackgroundColor
@@ -38,6 +41,7 @@ ApplicationWindow {
         preferenceStore: window.preferences
         scheduler: window.appScheduler
         phoneLayout: window.deviceIdiom.isPhone
+        availability: window.bluetoothAvailability
     }
 
     // The update banners lie over everything; being shown starts the app update check.

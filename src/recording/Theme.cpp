@@ -105,4 +105,13 @@ QColor Theme::floatingButtonFaceColor() { return rgb(255, 255, 255, 0.95); }
 
 QColor Theme::floatingButtonGlyphColor() { return rgb(0, 0, 0); }
 
+QColor Theme::hoverTintColor() const { return pick(m_dark, rgb(0, 0, 0, 0.05), rgb(255, 255, 255, 0.08)); }
+
+QColor Theme::pressedTintColor() const { return pick(m_dark, rgb(0, 0, 0, 0.12), rgb(255, 255, 255, 0.18)); }
+
+// The accent, lifted in the dark appearance so that the ring stands out from dark cards.
+QColor Theme::focusRingColor() const { return pick(m_dark, appAccentColor(), rgb(64, 156, 255)); }
+
+QColor Theme::warningColor() const { return pick(m_dark, rgb(255, 149, 0), rgb(255, 159, 10)); }
+
 } // namespace qv

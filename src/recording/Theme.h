@@ -57,6 +57,19 @@ class Theme : public QObject
     Q_PROPERTY(QColor floatingButtonFaceColor READ floatingButtonFaceColor CONSTANT)
     Q_PROPERTY(QColor floatingButtonGlyphColor READ floatingButtonGlyphColor CONSTANT)
 
+    // Pointer and keyboard feedback of every clickable control (ButtonFeedback.qml): a tint laid
+    // over the control while hovered or pressed, and the ring drawn around it while it has
+    // keyboard focus.
+    Q_PROPERTY(QColor hoverTintColor READ hoverTintColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor pressedTintColor READ pressedTintColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor focusRingColor READ focusRingColor NOTIFY darkChanged)
+    // The glyph of notices that something needs the user's attention.
+    Q_PROPERTY(QColor warningColor READ warningColor NOTIFY darkChanged)
+
+    // The smallest window in which every screen stays usable; columns scroll below their content.
+    Q_PROPERTY(int minimumWindowWidth READ minimumWindowWidth CONSTANT)
+    Q_PROPERTY(int minimumWindowHeight READ minimumWindowHeight CONSTANT)
+
     // Text sizes in pixels (the iOS text styles at their default size).
     Q_PROPERTY(int titleSize READ titleSize CONSTANT)
     Q_PROPERTY(int title2Size READ title2Size CONSTANT)
@@ -108,6 +121,13 @@ public:
     static QColor dimColor();
     static QColor floatingButtonFaceColor();
     static QColor floatingButtonGlyphColor();
+    QColor hoverTintColor() const;
+    QColor pressedTintColor() const;
+    QColor focusRingColor() const;
+    QColor warningColor() const;
+
+    static int minimumWindowWidth() { return 360; }
+    static int minimumWindowHeight() { return 560; }
 
     static int titleSize() { return 28; }
     static int title2Size() { return 22; }

@@ -41,7 +41,7 @@ Item {
         function listedNames(list) {
             const names = []
             for (let i = 0; i < list.count; ++i) {
-                const row = list.itemAtIndex(i)
+                const row = list.itemAt(i)
                 if (row)
                     names.push(findChild(row, "deviceName").text)
             }
@@ -59,17 +59,17 @@ Item {
         function test_recordersSortedByName(data) {
             const root = makeRoot(data.phone, true)
             rig.advance(2)
-            const list = find(root, "deviceList")
+            const list = find(root, "deviceRows")
             waitForNames(list, ["V2-0388", "V2-0417", "V7-1205"])
             verify(!find(root, "emptyState").visible)
-            compare(find(list.itemAtIndex(0), "deviceName").textFormat, Text.PlainText)
-            verify(/^-\d+$/.test(find(list.itemAtIndex(0), "signalStrength").text))
+            compare(find(list.itemAt(0), "deviceName").textFormat, Text.PlainText)
+            verify(/^-\d+$/.test(find(list.itemAt(0), "signalStrength").text))
         }
 
         function test_showAllListsTheUnrelatedDevice() {
             const root = makeRoot(false, true)
             rig.advance(2)
-            const list = find(root, "deviceList")
+            const list = find(root, "deviceRows")
             waitForNames(list, ["V2-0388", "V2-0417", "V7-1205"])
             const showAll = find(root, "showAllSwitch")
             verify(!showAll.checked)
@@ -87,10 +87,12 @@ Item {
         function test_tapConnectsAndTheRootSwitches() {
             const root = makeRoot(false, true)
             rig.advance(2)
-            const list = find(root, "deviceList")
+            const list = find(root, "deviceRows")
             waitForNames(list, ["V2-0388", "V2-0417", "V7-1205"])
             compare(find(root, "defaultDeviceText").text, "Default Device: none")
-            mouseClick(find(list.itemAtIndex(1), "deviceRow"))
+            // Shown in list order too, once placed.
+            tryVerify(() => list.itemAt(0).y < list.itemAt(1).y && list.itemAt(1).y < list.itemAt(2).y)
+            mouseClick(list.itemAt(1))
             compare(rig.service.selectedDeviceName, "V2-0417")
             rig.advance(3)
             compare(rig.service.peripheralStatus, "connected")
@@ -115,7 +117,7 @@ Item {
             compare(rig.service.peripheralStatus, "scanning")
             const empty = find(root, "emptyState")
             verify(empty.visible)
-            compare(find(root, "deviceList").count, 0)
+            compare(find(root, "deviceRows").count, 0)
             compare(find(root, "discoveryStatusLine").text, "Still scanning\u2026")
             // The watchdog restarts a scan that found nothing; the line then counts the retries.
             rig.advance(10)
