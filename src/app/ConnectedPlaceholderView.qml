@@ -46,6 +46,7 @@ Rectangle {
             objectName: "editMarkersButton"
             width: parent.width
             text: "Edit Markers"
+            symbolName: "pencil"
             onClicked: root.service.MarkerViewActive = !root.service.MarkerViewActive
         }
         SidebarSecondaryButton {
