@@ -39,4 +39,10 @@ ApplicationWindow {
         markerStore: window.markerStore
         phoneLayout: window.deviceIdiom.isPhone
     }
+
+    // The update banners lie over everything; being shown starts the app update check.
+    UpdateBannerOverlays {
+        anchors.fill: parent
+        banners: window.updateBanners
+    }
 }
