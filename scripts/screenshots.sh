@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders the device-selection screen to PNG files under a virtual display:
+# Renders the screens to PNG files under a virtual display:
 # - from the screen test (the device service on a fake central): split and phone layouts, light
 #   and dark, with devices and empty, at the minimum window size with keyboard focus on a row and
 #   with the Bluetooth notice, and the display settings sheet;
@@ -7,7 +7,9 @@
 #   screen, tablet and phone, light and dark;
 # - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
 #   dark, with the recorders listed; connected to a remembered recorder; and, on the real backend
-#   without an adapter, the empty list with the Bluetooth notice.
+#   without an adapter, the empty list with the Bluetooth notice;
+# - from the marker pop-up test: split and phone, light and dark, the pop-up empty, with its list,
+#   in edit mode, with the editor sheet and with the symbol picker.
 # Usage: scripts/screenshots.sh [output folder, default build/screenshots]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,11 +17,13 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_updatebanners tst_gui_signalselectorscreens qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_selectdevicescreens" >/dev/null
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_markerpopup" >/dev/null
 # The update banners over the device-selection screen: each alone and both, both layouts and looks.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_updatebanners" >/dev/null

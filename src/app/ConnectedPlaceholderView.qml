@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QorView
 
 // What the app shows while a recorder is connected, until the recording screen takes its place:
-// the recorder's name and a way to let it go.
+// the recorder's name, "Edit Markers" and a way to let it go.
 Rectangle {
     id: root
 
@@ -41,6 +41,13 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             textFormat: Text.PlainText
+        }
+        SidebarSecondaryButton {
+            objectName: "editMarkersButton"
+            width: parent.width
+            text: "Edit Markers"
+            symbolName: "pencil"
+            onClicked: root.service.MarkerViewActive = !root.service.MarkerViewActive
         }
         SidebarSecondaryButton {
             objectName: "disconnectButton"

@@ -14,6 +14,7 @@ Item {
     required property Preferences preferenceStore
     // The app's scheduler for the screens' timers; null lets each keep its own.
     required property Scheduler scheduler
+    required property MarkerStore markerStore
     property bool phoneLayout: false
     // The Bluetooth state the device-selection screen's notice follows.
     property BluetoothAvailability availability: null
@@ -49,5 +50,15 @@ Item {
             height: root.height
             service: root.service
         }
+    }
+
+    // The marker pop-up over whichever screen is shown.
+    MarkerPopUpLayer {
+        objectName: "markersLayer"
+        anchors.fill: parent
+        service: root.service
+        store: root.markerStore
+        preferenceStore: root.preferenceStore
+        phoneLayout: root.phoneLayout
     }
 }

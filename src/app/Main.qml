@@ -40,6 +40,7 @@ ApplicationWindow {
         service: window.deviceService
         preferenceStore: window.preferences
         scheduler: window.appScheduler
+        markerStore: window.markerStore
         phoneLayout: window.deviceIdiom.isPhone
         availability: window.bluetoothAvailability
     }

@@ -78,6 +78,12 @@ inline constexpr PreferenceKey<bool> deviceStatusViewExpanded{"DeviceStatusView.
 // "SidebarReopen.<place>.x" and "SidebarReopen.<place>.y"; 0 is "never placed".
 inline constexpr PreferenceKeyFamily<double> sidebarReopenPosition{"SidebarReopen.", 0.0};
 
+// The recording screen's bottom bar shows the marker strip. The default is every layout's but the
+// phone's, whose bar has little room: there the reader falls back to false.
+inline constexpr PreferenceKey<bool> showMarkersInBottomBar{"showMarkersInBottomBar", true};
+// One-off markers from the marker pop-up are sent in their audible form.
+inline constexpr PreferenceKey<bool> markerSoundOther{"markerSoundOther", false};
+
 } // namespace prefkeys
 
 } // namespace qv

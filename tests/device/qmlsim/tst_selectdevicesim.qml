@@ -17,6 +17,7 @@ Item {
             service: rig.service
             preferenceStore: rig.preferenceStore
             scheduler: rig.scheduler
+            markerStore: rig.markerStore
         }
     }
 
@@ -110,6 +111,30 @@ Item {
             verify(!root.showsRecordingScreen)
             tryVerify(() => findChild(root, "selectDeviceView") !== null)
             compare(find(root, "defaultDeviceText").text, "Default Device: none")
+        }
+
+        // "Edit Markers" lays the marker pop-up over either screen; a tap beside it closes it.
+        function test_editMarkersOnBothScreens() {
+            const root = makeRoot(false, true)
+            rig.advance(2)
+            const layer = find(root, "markersLayer")
+            verify(!layer.visible)
+            mouseClick(find(root, "editMarkersButton"))
+            verify(rig.service.MarkerViewActive)
+            tryVerify(() => layer.popUp !== null)
+            compare(layer.popUp.model.markers.count, 2)
+            mouseClick(find(layer, "markerDim"), 10, 10)
+            verify(!rig.service.MarkerViewActive)
+            tryVerify(() => layer.popUp === null)
+
+            const list = find(root, "deviceList")
+            waitForNames(list, ["V2-0388", "V2-0417", "V7-1205"])
+            mouseClick(find(list.itemAtIndex(1), "deviceRow"))
+            rig.advance(3)
+            tryVerify(() => findChild(root, "connectedView") !== null)
+            mouseClick(find(findChild(root, "connectedView"), "editMarkersButton"))
+            tryVerify(() => layer.popUp !== null)
+            verify(layer.visible)
         }
 
         function test_emptyStateWhileScanning() {
