@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders the device-selection screen to PNG files under a virtual display:
+# Renders the device-selection screen and the record-info panel to PNG files under a virtual
+# display:
 # - from the screen test (the device service on a fake central): split and phone layouts, light
 #   and dark, with devices and empty, and the display settings sheet;
 # - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
@@ -12,11 +13,15 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_recordinfo qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_selectdevicescreens" >/dev/null
+# The record-info panel on the simulated recorders: connected, idle, recording, the three alerts,
+# an EDA Vorn (phone and tablet, light and dark).
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_recordinfo" >/dev/null
 
 # One run of the app with its own settings folder. Arguments: picture name, preference lines
 # (for the [General] group of the app's settings file), then the app's options.
