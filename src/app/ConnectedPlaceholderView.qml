@@ -1,59 +1,40 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Layouts
 import QorView
 
 // What the app shows while a recorder is connected, until the recording screen takes its place:
-// the recorder's name, "Edit Markers" and a way to let it go.
+// the record-info panel at sidebar width beside the reader (the panel alone on a phone).
 Rectangle {
     id: root
 
     required property BluetoothService service
+    property bool phoneLayout: false
 
     color: Theme.groupedBackgroundColor
 
-    Column {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        spacing: 16
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
 
-        SymbolImage {
-            anchors.horizontalCenter: parent.horizontalCenter
-            name: "antenna.radiowaves.left.and.right"
-            font.pixelSize: 48
-            color: Theme.appAccentColor
+        RecordInfoView {
+            objectName: "recordInfoView"
+            Layout.fillHeight: true
+            Layout.fillWidth: root.phoneLayout
+            Layout.preferredWidth: root.phoneLayout ? root.width : 340
+            service: root.service
+            phoneLayout: root.phoneLayout
         }
-        Text {
-            objectName: "connectedTitle"
-            width: parent.width
-            text: "Connected"
-            font.pixelSize: Theme.titleSize
-            font.weight: Font.Bold
-            color: Theme.primaryTextColor
-            horizontalAlignment: Text.AlignHCenter
-            textFormat: Text.PlainText
+        Rectangle {
+            visible: !root.phoneLayout
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+            color: Theme.separatorColor
         }
-        Text {
-            objectName: "connectedDeviceName"
-            width: parent.width
-            text: SelectDeviceRules.optionalText(root.service.selectedDeviceName)
-            font.pixelSize: Theme.title3Size
-            color: Theme.primaryTextColor
-            horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
-            textFormat: Text.PlainText
-        }
-        SidebarSecondaryButton {
-            objectName: "editMarkersButton"
-            width: parent.width
-            text: "Edit Markers"
-            symbolName: "pencil"
-            onClicked: root.service.MarkerViewActive = !root.service.MarkerViewActive
-        }
-        SidebarSecondaryButton {
-            objectName: "disconnectButton"
-            width: parent.width
-            text: "Disconnect"
-            onClicked: root.service.disconnectDevice()
+        DetailView {
+            visible: !root.phoneLayout
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            callingView: "StartRecordingUIView"
         }
     }
 

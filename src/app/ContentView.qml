@@ -49,6 +49,7 @@ Item {
             width: root.width
             height: root.height
             service: root.service
+            phoneLayout: root.phoneLayout
         }
     }
 

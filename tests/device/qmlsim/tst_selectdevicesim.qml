@@ -100,7 +100,7 @@ Item {
             verify(root.showsRecordingScreen)
             tryVerify(() => findChild(root, "connectedView") !== null)
             tryVerify(() => findChild(root, "selectDeviceView") === null)
-            const name = find(root, "connectedDeviceName")
+            const name = find(root, "deviceName")
             compare(name.text, "V2-0417")
             compare(name.textFormat, Text.PlainText)
             compare(rig.callsTo("connect"), ["7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417"])
