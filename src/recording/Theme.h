@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemColor.h"
+
 #include <QColor>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -45,6 +47,19 @@ class Theme : public QObject
     Q_PROPERTY(QColor floatingButtonFaceColor READ floatingButtonFaceColor CONSTANT)
     Q_PROPERTY(QColor floatingButtonGlyphColor READ floatingButtonGlyphColor CONSTANT)
 
+    // The named system colours (series, titles, states) in the current appearance.
+    Q_PROPERTY(QColor systemBlue READ systemBlue NOTIFY darkChanged)
+    Q_PROPERTY(QColor systemGreen READ systemGreen NOTIFY darkChanged)
+    Q_PROPERTY(QColor systemOrange READ systemOrange NOTIFY darkChanged)
+    Q_PROPERTY(QColor systemRed READ systemRed NOTIFY darkChanged)
+    Q_PROPERTY(QColor systemTeal READ systemTeal NOTIFY darkChanged)
+    Q_PROPERTY(QColor systemPink READ systemPink NOTIFY darkChanged)
+    Q_PROPERTY(QColor systemIndigo READ systemIndigo NOTIFY darkChanged)
+    Q_PROPERTY(QColor systemMint READ systemMint NOTIFY darkChanged)
+    Q_PROPERTY(QColor systemPurple READ systemPurple NOTIFY darkChanged)
+    // Frosted panels over content: a translucent fill of the card colour.
+    Q_PROPERTY(QColor ultraThinMaterialColor READ ultraThinMaterialColor NOTIFY darkChanged)
+
     // Text sizes in pixels (the iOS text styles at their default size).
     Q_PROPERTY(int titleSize READ titleSize CONSTANT)
     Q_PROPERTY(int title2Size READ title2Size CONSTANT)
@@ -84,6 +99,18 @@ public:
     static QColor dimColor();
     static QColor floatingButtonFaceColor();
     static QColor floatingButtonGlyphColor();
+
+    static QColor systemColor(SystemColor color, bool dark);
+    QColor systemBlue() const { return systemColor(SystemColor::blue, m_dark); }
+    QColor systemGreen() const { return systemColor(SystemColor::green, m_dark); }
+    QColor systemOrange() const { return systemColor(SystemColor::orange, m_dark); }
+    QColor systemRed() const { return systemColor(SystemColor::red, m_dark); }
+    QColor systemTeal() const { return systemColor(SystemColor::teal, m_dark); }
+    QColor systemPink() const { return systemColor(SystemColor::pink, m_dark); }
+    QColor systemIndigo() const { return systemColor(SystemColor::indigo, m_dark); }
+    QColor systemMint() const { return systemColor(SystemColor::mint, m_dark); }
+    QColor systemPurple() const { return systemColor(SystemColor::purple, m_dark); }
+    QColor ultraThinMaterialColor() const;
 
     static int titleSize() { return 28; }
     static int title2Size() { return 22; }
