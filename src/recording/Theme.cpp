@@ -70,13 +70,13 @@ QColor Theme::adaptiveGrayColor() const { return pick(m_dark, rgb(128, 128, 128)
 
 QColor Theme::adaptiveLightGrayColor() const { return pick(m_dark, rgb(170, 170, 170), rgb(85, 85, 85)); }
 
-QColor Theme::redColor() const { return pick(m_dark, rgb(255, 59, 48), rgb(255, 69, 58)); }
+QColor Theme::redColor() const { return systemColor(SystemColor::red, m_dark); }
 
-QColor Theme::orangeColor() const { return pick(m_dark, rgb(255, 149, 0), rgb(255, 159, 10)); }
+QColor Theme::orangeColor() const { return systemColor(SystemColor::orange, m_dark); }
 
-QColor Theme::greenColor() const { return pick(m_dark, rgb(52, 199, 89), rgb(48, 209, 88)); }
+QColor Theme::greenColor() const { return systemColor(SystemColor::green, m_dark); }
 
-QColor Theme::blueColor() const { return pick(m_dark, rgb(0, 122, 255), rgb(10, 132, 255)); }
+QColor Theme::blueColor() const { return systemColor(SystemColor::blue, m_dark); }
 
 QColor Theme::tint(const QString &name) const
 {

@@ -59,16 +59,12 @@ class Theme : public QObject
     Q_PROPERTY(QColor floatingButtonFaceColor READ floatingButtonFaceColor CONSTANT)
     Q_PROPERTY(QColor floatingButtonGlyphColor READ floatingButtonGlyphColor CONSTANT)
 
-    // The named system colours (series, titles, states) in the current appearance.
-    Q_PROPERTY(QColor systemBlue READ systemBlue NOTIFY darkChanged)
-    Q_PROPERTY(QColor systemGreen READ systemGreen NOTIFY darkChanged)
-    Q_PROPERTY(QColor systemOrange READ systemOrange NOTIFY darkChanged)
-    Q_PROPERTY(QColor systemRed READ systemRed NOTIFY darkChanged)
-    Q_PROPERTY(QColor systemTeal READ systemTeal NOTIFY darkChanged)
-    Q_PROPERTY(QColor systemPink READ systemPink NOTIFY darkChanged)
-    Q_PROPERTY(QColor systemIndigo READ systemIndigo NOTIFY darkChanged)
-    Q_PROPERTY(QColor systemMint READ systemMint NOTIFY darkChanged)
-    Q_PROPERTY(QColor systemPurple READ systemPurple NOTIFY darkChanged)
+    // The other named system colours (chart series and titles); red, orange, green and blue above.
+    Q_PROPERTY(QColor tealColor READ tealColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor pinkColor READ pinkColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor indigoColor READ indigoColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor mintColor READ mintColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor purpleColor READ purpleColor NOTIFY darkChanged)
     // Frosted panels over content: a translucent fill of the card colour.
     Q_PROPERTY(QColor ultraThinMaterialColor READ ultraThinMaterialColor NOTIFY darkChanged)
 
@@ -125,15 +121,11 @@ public:
     static QColor floatingButtonGlyphColor();
 
     static QColor systemColor(SystemColor color, bool dark);
-    QColor systemBlue() const { return systemColor(SystemColor::blue, m_dark); }
-    QColor systemGreen() const { return systemColor(SystemColor::green, m_dark); }
-    QColor systemOrange() const { return systemColor(SystemColor::orange, m_dark); }
-    QColor systemRed() const { return systemColor(SystemColor::red, m_dark); }
-    QColor systemTeal() const { return systemColor(SystemColor::teal, m_dark); }
-    QColor systemPink() const { return systemColor(SystemColor::pink, m_dark); }
-    QColor systemIndigo() const { return systemColor(SystemColor::indigo, m_dark); }
-    QColor systemMint() const { return systemColor(SystemColor::mint, m_dark); }
-    QColor systemPurple() const { return systemColor(SystemColor::purple, m_dark); }
+    QColor tealColor() const { return systemColor(SystemColor::teal, m_dark); }
+    QColor pinkColor() const { return systemColor(SystemColor::pink, m_dark); }
+    QColor indigoColor() const { return systemColor(SystemColor::indigo, m_dark); }
+    QColor mintColor() const { return systemColor(SystemColor::mint, m_dark); }
+    QColor purpleColor() const { return systemColor(SystemColor::purple, m_dark); }
     QColor ultraThinMaterialColor() const;
 
     static int titleSize() { return 28; }
