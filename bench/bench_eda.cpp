@@ -95,7 +95,7 @@ void runEdaFrames(benchmark::State &state, bool analysis)
     PlotScaleSettings window(PlotScaleSettings::slowChoices(), 1200);
     EdaChartsViewModel vm;
     vm.setPlotScale(&window);
-    vm.setPreferences(&prefs);
+    vm.setPreferenceStore(&prefs);
     vm.setActive(true);
 
     std::vector<CardChart> charts(vm.cards()->cards().size() + (analysis ? 2 : 0));

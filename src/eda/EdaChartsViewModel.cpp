@@ -121,7 +121,7 @@ void EdaChartsViewModel::setService(BluetoothService *service)
     onSnapshot();
 }
 
-void EdaChartsViewModel::setPreferences(Preferences *preferences)
+void EdaChartsViewModel::setPreferenceStore(Preferences *preferences)
 {
     const bool changed = m_watch.follow(this, preferences, [this](const QString &key) {
         if (key.startsWith(QLatin1String("eda."))) {
@@ -131,8 +131,8 @@ void EdaChartsViewModel::setPreferences(Preferences *preferences)
     });
     if (!changed)
         return;
-    m_settings.setPreferences(preferences);
-    emit preferencesChanged();
+    m_settings.setPreferenceStore(preferences);
+    emit preferenceStoreChanged();
     if (m_active && m_complete)
         appear();
     emit settingsChanged();

@@ -77,7 +77,7 @@ class EdaChartsViewModel : public QObject, public QQmlParserStatus
     QML_ELEMENT
 
     Q_PROPERTY(qv::BluetoothService *service READ service WRITE setService NOTIFY serviceChanged)
-    Q_PROPERTY(qv::Preferences *preferences READ preferences WRITE setPreferences NOTIFY preferencesChanged)
+    Q_PROPERTY(qv::Preferences *preferenceStore READ preferenceStore WRITE setPreferenceStore NOTIFY preferenceStoreChanged)
     Q_PROPERTY(qv::Scheduler *scheduler READ scheduler WRITE setScheduler NOTIFY schedulerChanged)
     // Compact width (the phone idiom): menus instead of segmented pickers, Essential by default.
     Q_PROPERTY(bool compactWidth READ compactWidth WRITE setCompactWidth NOTIFY compactWidthChanged)
@@ -133,8 +133,8 @@ public:
 
     BluetoothService *service() const { return m_service; }
     void setService(BluetoothService *service);
-    Preferences *preferences() const { return m_settings.preferences(); }
-    void setPreferences(Preferences *preferences);
+    Preferences *preferenceStore() const { return m_settings.preferences(); }
+    void setPreferenceStore(Preferences *preferences);
     Scheduler *scheduler() const { return m_scheduler; }
     void setScheduler(Scheduler *scheduler);
     bool compactWidth() const { return m_settings.compactWidth; }
@@ -234,7 +234,7 @@ public:
 
 signals:
     void serviceChanged();
-    void preferencesChanged();
+    void preferenceStoreChanged();
     void schedulerChanged();
     void compactWidthChanged();
     void darkAppearanceChanged();

@@ -1,5 +1,6 @@
 #include "EdaViewSettings.h"
 
+#include "PreferenceKeys.h"
 #include "Preferences.h"
 
 #include <QStringList>
@@ -11,12 +12,12 @@ namespace qv {
 
 QString EdaViewSettings::layoutOrderKey(EdaLayoutPresetKey key)
 {
-    return QLatin1String(LayoutOrderKeyPrefix) + rawValue(key);
+    return prefkeys::edaLayoutOrder.key(rawValue(key));
 }
 
 QString EdaViewSettings::visibilityKey(EdaLayoutPresetKey key, EdaChartKind chart)
 {
-    return QLatin1String(VisibilityKeyPrefix) + presetChartKey(key, chart);
+    return prefkeys::edaSeriesVisibility.key(presetChartKey(key, chart));
 }
 
 QStringList EdaViewSettings::layoutResetKeys()
@@ -24,7 +25,7 @@ QStringList EdaViewSettings::layoutResetKeys()
     QStringList keys;
     for (EdaLayoutPresetKey key : allCases<EdaLayoutPresetKey>())
         keys << layoutOrderKey(key);
-    keys << QLatin1String(PresetKey) << QLatin1String(PrimaryChartKey) << QLatin1String(SecondaryChartKey);
+    keys << prefkeys::edaChartPreset.key() << prefkeys::edaPrimaryChart.key() << prefkeys::edaSecondaryChart.key();
     for (EdaLayoutPresetKey key : allCases<EdaLayoutPresetKey>()) {
         for (EdaChartKind chart : allCases<EdaChartKind>())
             keys << visibilityKey(key, chart);
@@ -34,15 +35,16 @@ QStringList EdaViewSettings::layoutResetKeys()
 
 EdaViewSettings::EdaViewSettings(Preferences *preferences) : m_preferences(preferences) {}
 
-QString EdaViewSettings::stored(const char *key, const char *fallback) const
+template<typename T>
+typename PreferenceKey<T>::Value EdaViewSettings::stored(const PreferenceKey<T> &key) const
 {
-    const QString def = QLatin1String(fallback);
-    return m_preferences ? m_preferences->stringValue(QLatin1String(key), def) : def;
-}
-
-double EdaViewSettings::storedDouble(const char *key, double fallback) const
-{
-    return m_preferences ? m_preferences->doubleValue(QLatin1String(key), fallback) : fallback;
+    if (!m_preferences) {
+        if constexpr (std::is_same_v<T, const char *>)
+            return QString::fromLatin1(key.defaultValue);
+        else
+            return key.defaultValue;
+    }
+    return m_preferences->get(key);
 }
 
 void EdaViewSettings::write(const QString &key, const QVariant &value)
@@ -51,28 +53,15 @@ void EdaViewSettings::write(const QString &key, const QVariant &value)
         m_preferences->setValue(key, value);
 }
 
-QString EdaViewSettings::presetRawValue() const { return stored(PresetKey, DefaultPreset); }
-QString EdaViewSettings::primaryChartRawValue() const { return stored(PrimaryChartKey, DefaultPrimaryChart); }
-QString EdaViewSettings::secondaryChartRawValue() const { return stored(SecondaryChartKey, DefaultSecondaryChart); }
-QString EdaViewSettings::readabilityPackRawValue() const { return stored(PackKey, DefaultPack); }
-
-double EdaViewSettings::lineWidthMultiplier() const
-{
-    return storedDouble(LineWidthKey, packValues(EdaReadabilityPack::balanced).lineWidthMultiplier);
-}
-double EdaViewSettings::gridOpacity() const
-{
-    return storedDouble(GridOpacityKey, packValues(EdaReadabilityPack::balanced).gridOpacity);
-}
-double EdaViewSettings::axisLabelOpacity() const
-{
-    return storedDouble(AxisLabelOpacityKey, packValues(EdaReadabilityPack::balanced).axisLabelOpacity);
-}
-bool EdaViewSettings::showYAxisLabels() const
-{
-    return m_preferences ? m_preferences->boolValue(QLatin1String(ShowYAxisLabelsKey), true) : true;
-}
-double EdaViewSettings::cardScale() const { return storedDouble(CardScaleKey, 1.0); }
+QString EdaViewSettings::presetRawValue() const { return stored(prefkeys::edaChartPreset); }
+QString EdaViewSettings::primaryChartRawValue() const { return stored(prefkeys::edaPrimaryChart); }
+QString EdaViewSettings::secondaryChartRawValue() const { return stored(prefkeys::edaSecondaryChart); }
+QString EdaViewSettings::readabilityPackRawValue() const { return stored(prefkeys::edaReadabilityPack); }
+double EdaViewSettings::lineWidthMultiplier() const { return stored(prefkeys::edaLineWidthMultiplier); }
+double EdaViewSettings::gridOpacity() const { return stored(prefkeys::edaGridOpacity); }
+double EdaViewSettings::axisLabelOpacity() const { return stored(prefkeys::edaAxisLabelOpacity); }
+bool EdaViewSettings::showYAxisLabels() const { return stored(prefkeys::edaShowYAxisLabels); }
+double EdaViewSettings::cardScale() const { return stored(prefkeys::edaCardScale); }
 
 EdaViewPreset EdaViewSettings::defaultPresetForSizeClass() const
 {
@@ -128,18 +117,18 @@ void EdaViewSettings::normalizeSelections()
                                      ? *storedPrimary
                                      : charts.front();
     const EdaChartKind secondary = compareChart(fromRawValue<EdaChartKind>(secondaryChartRawValue()), primary);
-    write(QLatin1String(PresetKey), rawValue(preset));
+    write(prefkeys::edaChartPreset.key(), rawValue(preset));
     primaryChart = primary;
     secondaryChart = secondary;
-    write(QLatin1String(PrimaryChartKey), rawValue(primary));
-    write(QLatin1String(SecondaryChartKey), rawValue(secondary));
+    write(prefkeys::edaPrimaryChart.key(), rawValue(primary));
+    write(prefkeys::edaSecondaryChart.key(), rawValue(secondary));
 }
 
 void EdaViewSettings::loadLayoutState()
 {
     EdaLayoutState state;
     for (EdaLayoutPresetKey key : allCases<EdaLayoutPresetKey>()) {
-        const QString text = m_preferences ? m_preferences->stringValue(layoutOrderKey(key), QString()) : QString();
+        const QString text = m_preferences ? m_preferences->get(prefkeys::edaLayoutOrder, rawValue(key)) : QString();
         state.orderByPreset[key] = parseLayoutOrder(text, presetCharts(key));
     }
     layoutState = std::move(state);
@@ -152,7 +141,7 @@ void EdaViewSettings::loadSeriesVisibility()
         for (EdaChartKind chart : allCases<EdaChartKind>()) {
             const std::vector<EdaSeriesKey> keys = chartSeriesKeys(chart);
             const QString text =
-                m_preferences ? m_preferences->stringValue(visibilityKey(key, chart), QString()) : QString();
+                m_preferences ? m_preferences->get(prefkeys::edaSeriesVisibility, presetChartKey(key, chart)) : QString();
             // Pieces are not trimmed: a piece with a blank in it names no series.
             EdaSeriesKeySet named;
             for (const QString &piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -192,7 +181,7 @@ void EdaViewSettings::ensureReadabilityDefaults()
 {
     const QString pack = readabilityPackRawValue();
     if (!fromRawValue<EdaReadabilityPack>(pack))
-        write(QLatin1String(PackKey), QLatin1String(DefaultPack));
+        write(prefkeys::edaReadabilityPack.key(), QString::fromLatin1(prefkeys::edaReadabilityPack.defaultValue));
     // A value that is not a number (an edited file) is as unusable as a non-positive one.
     const double lineWidth = lineWidthMultiplier(), grid = gridOpacity(), axis = axisLabelOpacity(), scale = cardScale();
     const bool allFinite = std::isfinite(lineWidth) && std::isfinite(grid) && std::isfinite(axis) && std::isfinite(scale);
@@ -203,11 +192,11 @@ void EdaViewSettings::ensureReadabilityDefaults()
 void EdaViewSettings::applyPackDefaults()
 {
     const EdaPackValues &v = packValues(readabilityPack());
-    write(QLatin1String(LineWidthKey), v.lineWidthMultiplier);
-    write(QLatin1String(GridOpacityKey), v.gridOpacity);
-    write(QLatin1String(AxisLabelOpacityKey), v.axisLabelOpacity);
-    write(QLatin1String(ShowYAxisLabelsKey), v.showYAxisLabels);
-    write(QLatin1String(CardScaleKey), v.cardScale);
+    write(prefkeys::edaLineWidthMultiplier.key(), v.lineWidthMultiplier);
+    write(prefkeys::edaGridOpacity.key(), v.gridOpacity);
+    write(prefkeys::edaAxisLabelOpacity.key(), v.axisLabelOpacity);
+    write(prefkeys::edaShowYAxisLabels.key(), v.showYAxisLabels);
+    write(prefkeys::edaCardScale.key(), v.cardScale);
 }
 
 void EdaViewSettings::moveCharts(const std::vector<int> &sources, int target)
@@ -260,7 +249,7 @@ bool EdaViewSettings::choosePreset(EdaViewPreset preset)
 {
     if (presetRawValue() == rawValue(preset))
         return false;
-    write(QLatin1String(PresetKey), rawValue(preset));
+    write(prefkeys::edaChartPreset.key(), rawValue(preset));
     normalizeSelections();
     storeResolvedLayoutOrder();
     normalizeSeriesVisibility();
@@ -271,28 +260,28 @@ bool EdaViewSettings::choosePack(EdaReadabilityPack pack)
 {
     if (readabilityPackRawValue() == rawValue(pack))
         return false;
-    write(QLatin1String(PackKey), rawValue(pack));
+    write(prefkeys::edaReadabilityPack.key(), rawValue(pack));
     applyPackDefaults();
     return true;
 }
 
-void EdaViewSettings::setLineWidthMultiplier(double v) { write(QLatin1String(LineWidthKey), v); }
-void EdaViewSettings::setGridOpacity(double v) { write(QLatin1String(GridOpacityKey), v); }
-void EdaViewSettings::setAxisLabelOpacity(double v) { write(QLatin1String(AxisLabelOpacityKey), v); }
-void EdaViewSettings::setShowYAxisLabels(bool v) { write(QLatin1String(ShowYAxisLabelsKey), v); }
-void EdaViewSettings::setCardScale(double v) { write(QLatin1String(CardScaleKey), v); }
+void EdaViewSettings::setLineWidthMultiplier(double v) { write(prefkeys::edaLineWidthMultiplier.key(), v); }
+void EdaViewSettings::setGridOpacity(double v) { write(prefkeys::edaGridOpacity.key(), v); }
+void EdaViewSettings::setAxisLabelOpacity(double v) { write(prefkeys::edaAxisLabelOpacity.key(), v); }
+void EdaViewSettings::setShowYAxisLabels(bool v) { write(prefkeys::edaShowYAxisLabels.key(), v); }
+void EdaViewSettings::setCardScale(double v) { write(prefkeys::edaCardScale.key(), v); }
 
 void EdaViewSettings::selectPrimaryChart(EdaChartKind kind)
 {
     primaryChart = kind;
-    write(QLatin1String(PrimaryChartKey), rawValue(kind));
+    write(prefkeys::edaPrimaryChart.key(), rawValue(kind));
     secondaryChart = compareChart(fromRawValue<EdaChartKind>(secondaryChartRawValue()), kind);
 }
 
 void EdaViewSettings::selectSecondaryChart(EdaChartKind kind)
 {
     secondaryChart = compareChart(kind, primaryChart);
-    write(QLatin1String(SecondaryChartKey), rawValue(secondaryChart));
+    write(prefkeys::edaSecondaryChart.key(), rawValue(secondaryChart));
 }
 
 EdaSeriesKeySet EdaViewSettings::visibleSet(EdaChartKind chart) const

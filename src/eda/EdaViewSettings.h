@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EdaChartModel.h"
+#include "PreferenceKeys.h"
 
 #include <QPointer>
 #include <QString>
@@ -20,23 +21,7 @@ class Preferences;
 class EdaViewSettings
 {
 public:
-    // Stored keys and defaults.
-    static constexpr const char *PresetKey = "eda.chartPreset.profile.edaVorn";
-    static constexpr const char *PrimaryChartKey = "eda.analysis.primaryChart.profile.edaVorn";
-    static constexpr const char *SecondaryChartKey = "eda.analysis.secondaryChart.profile.edaVorn";
-    static constexpr const char *LayoutOrderKeyPrefix = "eda.layout.order.";
-    static constexpr const char *PackKey = "eda.readability.pack";
-    static constexpr const char *LineWidthKey = "eda.readability.custom.lineWidthMultiplier";
-    static constexpr const char *GridOpacityKey = "eda.readability.custom.gridOpacity";
-    static constexpr const char *AxisLabelOpacityKey = "eda.readability.custom.axisLabelOpacity";
-    static constexpr const char *ShowYAxisLabelsKey = "eda.readability.custom.showYAxisLabels";
-    static constexpr const char *CardScaleKey = "eda.readability.custom.cardScale";
-    static constexpr const char *VisibilityKeyPrefix = "eda.series.visibility.";
-    static constexpr const char *DefaultPreset = "Advanced";
-    static constexpr const char *DefaultPrimaryChart = "scl";
-    static constexpr const char *DefaultSecondaryChart = "conductance";
-    static constexpr const char *DefaultPack = "balanced";
-
+    // The stored keys are prefkeys::eda* (PreferenceKeys.h); the two families are named here.
     static QString layoutOrderKey(EdaLayoutPresetKey key);
     static QString visibilityKey(EdaLayoutPresetKey key, EdaChartKind chart);
     // The keys a start with the layout-reset option clears: orders, preset, analysis charts and
@@ -46,7 +31,7 @@ public:
     explicit EdaViewSettings(Preferences *preferences = nullptr);
 
     Preferences *preferences() const { return m_preferences; }
-    void setPreferences(Preferences *preferences) { m_preferences = preferences; }
+    void setPreferenceStore(Preferences *preferences) { m_preferences = preferences; }
     // Compact width (phone): Essential replaces a stored preset that names none.
     bool compactWidth = false;
 
@@ -117,8 +102,9 @@ public:
     void setVisibleSeries(const EdaSeriesKeySet &set, EdaChartKind chart, const std::vector<EdaSeriesKey> &keys);
 
 private:
-    QString stored(const char *key, const char *fallback) const;
-    double storedDouble(const char *key, double fallback) const;
+    // A declared key's stored value, or its default without a store.
+    template<typename T>
+    typename PreferenceKey<T>::Value stored(const PreferenceKey<T> &key) const;
     void write(const QString &key, const QVariant &value);
 
     QPointer<Preferences> m_preferences;

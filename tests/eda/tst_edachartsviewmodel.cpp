@@ -34,7 +34,7 @@ struct Rig
         model.setPlotScale(&plotScale);
         model.setLineWidthSettings(&lineWidth);
         model.setScheduler(&service.scheduler);
-        model.setPreferences(&service.preferences);
+        model.setPreferenceStore(&service.preferences);
         model.setService(service.service.get());
         model.setActive(true);
     }

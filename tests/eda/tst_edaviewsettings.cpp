@@ -29,7 +29,7 @@ struct Store
             f.write(("[General]\n" + ini).toUtf8());
         }
         prefs = std::make_unique<Preferences>(path);
-        settings.setPreferences(prefs.get());
+        settings.setPreferenceStore(prefs.get());
         settings.compactWidth = compact;
     }
     QString text(const QString &key) const { return prefs->stringValue(key, QStringLiteral("<absent>")); }
@@ -74,13 +74,13 @@ private slots:
         QCOMPARE(s.text("eda.layout.order.advanced"), QStringLiteral("scl,conductance,qualityFreq,lockinStability"));
         QCOMPARE(s.text("eda.layout.order.all"),
                  QStringLiteral("scl,conductance,qualityFreq,lockinStability,electrical"));
-        QCOMPARE(s.text(EdaViewSettings::PresetKey), QStringLiteral("Advanced"));
-        QCOMPARE(s.text(EdaViewSettings::PrimaryChartKey), QStringLiteral("scl"));
-        QCOMPARE(s.text(EdaViewSettings::SecondaryChartKey), QStringLiteral("conductance"));
+        QCOMPARE(s.text(prefkeys::edaChartPreset.key()), QStringLiteral("Advanced"));
+        QCOMPARE(s.text(prefkeys::edaPrimaryChart.key()), QStringLiteral("scl"));
+        QCOMPARE(s.text(prefkeys::edaSecondaryChart.key()), QStringLiteral("conductance"));
         // Visibility is written only by a preset change and the legend.
         QCOMPARE(s.visibility("advanced", "scl"), QStringLiteral("<absent>"));
         // Readability stays at its defaults, unwritten.
-        QCOMPARE(s.text(EdaViewSettings::PackKey), QStringLiteral("<absent>"));
+        QCOMPARE(s.text(prefkeys::edaReadabilityPack.key()), QStringLiteral("<absent>"));
     }
 
     void unknownPresetFallsBackBySizeClass_data()
@@ -100,7 +100,7 @@ private slots:
         QFETCH(QString, expected);
         Store s(compact, QStringLiteral("eda.chartPreset.profile.edaVorn=%1\n").arg(stored));
         s.settings.appear();
-        QCOMPARE(s.text(EdaViewSettings::PresetKey), expected);
+        QCOMPARE(s.text(prefkeys::edaChartPreset.key()), expected);
     }
 
     void analysisChartsAreRepaired_data()
@@ -123,14 +123,14 @@ private slots:
         QFETCH(QString, expectedPrimary);
         QFETCH(QString, expectedSecondary);
         Store s;
-        s.set(EdaViewSettings::PresetKey, preset);
-        s.set(EdaViewSettings::PrimaryChartKey, primary);
-        s.set(EdaViewSettings::SecondaryChartKey, secondary);
+        s.set(prefkeys::edaChartPreset.key(), preset);
+        s.set(prefkeys::edaPrimaryChart.key(), primary);
+        s.set(prefkeys::edaSecondaryChart.key(), secondary);
         s.settings.appear();
         QCOMPARE(rawValue(s.settings.primaryChart), expectedPrimary);
         QCOMPARE(rawValue(s.settings.secondaryChart), expectedSecondary);
-        QCOMPARE(s.text(EdaViewSettings::PrimaryChartKey), expectedPrimary);
-        QCOMPARE(s.text(EdaViewSettings::SecondaryChartKey), expectedSecondary);
+        QCOMPARE(s.text(prefkeys::edaPrimaryChart.key()), expectedPrimary);
+        QCOMPARE(s.text(prefkeys::edaSecondaryChart.key()), expectedSecondary);
     }
 
     void storedOrdersAreFilteredOnLoad()
@@ -145,12 +145,12 @@ private slots:
     void presetSwitchNormalisesAndWritesVisibility()
     {
         Store s;
-        s.set(EdaViewSettings::PresetKey, QStringLiteral("All"));
+        s.set(prefkeys::edaChartPreset.key(), QStringLiteral("All"));
         s.settings.appear();
         s.settings.selectPrimaryChart(EdaChartKind::electrical);
         QVERIFY(s.settings.choosePreset(EdaViewPreset::essential));
         QCOMPARE(s.settings.primaryChart, EdaChartKind::scl);
-        QCOMPARE(s.text(EdaViewSettings::PrimaryChartKey), QStringLiteral("scl"));
+        QCOMPARE(s.text(prefkeys::edaPrimaryChart.key()), QStringLiteral("scl"));
         QCOMPARE(s.visibility("essential", "scl"), QStringLiteral("scl"));
         QCOMPARE(s.visibility("essential", "conductance"),
                  QStringLiteral("conductanceTotal,conductanceReal,conductanceImag"));
@@ -237,7 +237,7 @@ private slots:
     void gamma2IsKeptPerChartAndPerPreset()
     {
         Store s;
-        s.set(EdaViewSettings::PresetKey, QStringLiteral("All"));
+        s.set(prefkeys::edaChartPreset.key(), QStringLiteral("All"));
         s.settings.appear();
         const auto keys = chartSeriesKeys(EdaChartKind::lockinStability);
         s.settings.toggleSeries(EdaSeriesKey::gamma2, EdaChartKind::lockinStability, keys);
@@ -309,7 +309,7 @@ private slots:
     void resetToCompactPack()
     {
         Store s;
-        s.set(EdaViewSettings::PackKey, QStringLiteral("compact"));
+        s.set(prefkeys::edaReadabilityPack.key(), QStringLiteral("compact"));
         s.settings.setGridOpacity(0.2);
         s.settings.applyPackDefaults();
         QCOMPARE(s.settings.lineWidthMultiplier(), 0.95);
@@ -346,13 +346,13 @@ private slots:
     void primaryChoiceLeavesTheStoredCompare()
     {
         Store s;
-        s.set(EdaViewSettings::PresetKey, QStringLiteral("Essential"));
+        s.set(prefkeys::edaChartPreset.key(), QStringLiteral("Essential"));
         s.settings.appear();
-        s.set(EdaViewSettings::SecondaryChartKey, QStringLiteral("lockinStability"));
+        s.set(prefkeys::edaSecondaryChart.key(), QStringLiteral("lockinStability"));
         s.settings.selectPrimaryChart(EdaChartKind::scl);
         QCOMPARE(s.settings.secondaryChart, EdaChartKind::conductance);
-        QCOMPARE(s.text(EdaViewSettings::SecondaryChartKey), QStringLiteral("lockinStability"));
-        QCOMPARE(s.text(EdaViewSettings::PrimaryChartKey), QStringLiteral("scl"));
+        QCOMPARE(s.text(prefkeys::edaSecondaryChart.key()), QStringLiteral("lockinStability"));
+        QCOMPARE(s.text(prefkeys::edaPrimaryChart.key()), QStringLiteral("scl"));
     }
 
     void compareComesBackAfterAPrimaryChoice()
@@ -382,13 +382,13 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, expected);
         Store s;
-        s.set(EdaViewSettings::PresetKey, QStringLiteral("Essential"));
+        s.set(prefkeys::edaChartPreset.key(), QStringLiteral("Essential"));
         s.settings.appear();
-        s.set(EdaViewSettings::SecondaryChartKey, storedCompare);
+        s.set(prefkeys::edaSecondaryChart.key(), storedCompare);
         s.settings.selectPrimaryChart(*fromRawValue<EdaChartKind>(kind));
         QCOMPARE(rawValue(s.settings.primaryChart), kind);
         QCOMPARE(rawValue(s.settings.secondaryChart), expected);
-        QCOMPARE(s.text(EdaViewSettings::SecondaryChartKey), storedCompare);
+        QCOMPARE(s.text(prefkeys::edaSecondaryChart.key()), storedCompare);
     }
 
     void compareChipRules()
@@ -397,11 +397,11 @@ private slots:
         s.settings.appear(); // Advanced: scl primary, conductance compare
         s.settings.selectSecondaryChart(EdaChartKind::scl);
         QCOMPARE(s.settings.secondaryChart, EdaChartKind::conductance);
-        QCOMPARE(s.text(EdaViewSettings::SecondaryChartKey), QStringLiteral("conductance"));
+        QCOMPARE(s.text(prefkeys::edaSecondaryChart.key()), QStringLiteral("conductance"));
         s.settings.selectSecondaryChart(EdaChartKind::electrical); // not offered by Advanced
         QCOMPARE(s.settings.secondaryChart, EdaChartKind::conductance);
         s.settings.selectSecondaryChart(EdaChartKind::lockinStability);
-        QCOMPARE(s.text(EdaViewSettings::SecondaryChartKey), QStringLiteral("lockinStability"));
+        QCOMPARE(s.text(prefkeys::edaSecondaryChart.key()), QStringLiteral("lockinStability"));
     }
 
     void layoutResetKeysLeaveReadability()
@@ -409,7 +409,7 @@ private slots:
         const QStringList keys = EdaViewSettings::layoutResetKeys();
         QCOMPARE(keys.size(), 3 + 3 + 15);
         QVERIFY(keys.contains(QStringLiteral("eda.series.visibility.all.electrical")));
-        QVERIFY(!keys.contains(QLatin1String(EdaViewSettings::PackKey)));
+        QVERIFY(!keys.contains(prefkeys::edaReadabilityPack.key()));
     }
 };
 
