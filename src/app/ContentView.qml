@@ -45,6 +45,9 @@ Item {
             width: root.width
             height: root.height
             service: root.service
+            preferenceStore: root.preferenceStore
+            scheduler: root.scheduler
+            phoneLayout: root.phoneLayout
         }
     }
 }

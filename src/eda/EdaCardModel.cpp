@@ -26,8 +26,7 @@ EdaCardModel::EdaCardModel(EdaChartKind chart, QObject *parent) : QObject(parent
 {
     for (const EdaSeriesEntry &entry : seriesTable(chart)) {
         auto *chip = new EdaLegendChipModel(chart, entry, this);
-        m_chips.push_back(chip);
-        m_legendObjects << chip;
+        m_chips << chip;
     }
     m_titleColor = Theme::systemColor(chartInfo(chart).titleColor, false);
     m_emptyMessage = chartInfo(chart).noMetricsText;
@@ -48,7 +47,7 @@ void EdaCardModel::updateSeries(const EdaSeriesKeySet &visible, bool dark)
     for (std::size_t i = 0; i < table.size(); ++i) {
         const bool shown = visible.count(table[i].key) > 0;
         const QColor color = Theme::systemColor(table[i].color, dark);
-        m_chips[i]->update(shown, color);
+        m_chips[qsizetype(i)]->update(shown, color);
         if (shown) {
             ids << seriesName(table[i].series);
             colors << QVariant::fromValue(color);

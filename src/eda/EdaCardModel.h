@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QQmlListProperty>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -68,7 +69,7 @@ class EdaCardModel : public QObject
     // "eda-card-" and the kind.
     Q_PROPERTY(QString accessibilityId READ accessibilityId CONSTANT)
     Q_PROPERTY(QColor titleColor READ titleColor NOTIFY appearanceChanged)
-    Q_PROPERTY(QList<QObject *> legend READ legend CONSTANT)
+    Q_PROPERTY(QQmlListProperty<qv::EdaLegendChipModel> legend READ legendList CONSTANT)
     // The visible series as snapshot series names, and their colours, in drawing order.
     Q_PROPERTY(QStringList seriesIds READ seriesIds NOTIFY seriesChanged)
     Q_PROPERTY(QVariantList colors READ colors NOTIFY seriesChanged)
@@ -87,7 +88,8 @@ public:
     QString graphID() const { return chartInfo(m_chart).graphID; }
     QString accessibilityId() const { return QStringLiteral("eda-card-") + kind(); }
     QColor titleColor() const { return m_titleColor; }
-    QList<QObject *> legend() const { return m_legendObjects; }
+    const QList<EdaLegendChipModel *> &legend() const { return m_chips; }
+    QQmlListProperty<EdaLegendChipModel> legendList() { return {this, &m_chips}; }
     QStringList seriesIds() const { return m_seriesIds; }
     QVariantList colors() const { return m_colors; }
     bool showsChart() const { return m_showsChart; }
@@ -108,8 +110,7 @@ signals:
 
 private:
     EdaChartKind m_chart;
-    std::vector<EdaLegendChipModel *> m_chips;
-    QList<QObject *> m_legendObjects;
+    QList<EdaLegendChipModel *> m_chips;
     EdaSeriesKeySet m_visible;
     std::vector<SeriesId> m_visibleSeries;
     bool m_dark = false;

@@ -1,6 +1,7 @@
 #include "EdaChartsViewModel.h"
 
 #include "BluetoothService.h"
+#include "EdaRules.h"
 #include "LineWidthSettings.h"
 #include "PlotScaleSettings.h"
 #include "Preferences.h"
@@ -14,7 +15,7 @@ namespace qv {
 
 QString emptyChartMessage(EdaChartKind chart, const EdaStreamState &state, const QDateTime &now)
 {
-    if (state.transport != DeviceTransport::qor7Stream && state.profile != DeviceProfile::edaVorn)
+    if (!streamsEdaMetrics(state.transport, state.profile))
         return chartInfo(chart).noMetricsText;
     if (state.status != ConnectionStatus::connected)
         return QStringLiteral("Waiting for stream connection");
@@ -231,6 +232,21 @@ void EdaChartsViewModel::choosePreset(const QString &raw)
     refreshCards();
     emit settingsChanged();
     emit analysisChanged();
+}
+
+QVariantList EdaChartsViewModel::pickerRows(const QStringList &options)
+{
+    QVariantList rows;
+    for (qsizetype i = 0; i < options.size(); ++i)
+        rows << QVariantMap{{QStringLiteral("text"), options[i]}, {QStringLiteral("value"), QString::number(i)}};
+    return rows;
+}
+
+void EdaChartsViewModel::choosePresetIndex(int index)
+{
+    const QStringList presets = presetOptions();
+    if (index >= 0 && index < presets.size())
+        choosePreset(presets[index]);
 }
 
 void EdaChartsViewModel::choosePackIndex(int index)

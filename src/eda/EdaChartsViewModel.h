@@ -90,8 +90,11 @@ class EdaChartsViewModel : public QObject, public QQmlParserStatus
 
     Q_PROPERTY(QStringList presetOptions READ presetOptions CONSTANT)
     Q_PROPERTY(QString preset READ preset WRITE choosePreset NOTIFY settingsChanged)
-    Q_PROPERTY(int presetIndex READ presetIndex NOTIFY settingsChanged)
+    Q_PROPERTY(int presetIndex READ presetIndex WRITE choosePresetIndex NOTIFY settingsChanged)
     Q_PROPERTY(QStringList packOptions READ packOptions CONSTANT)
+    // The pickers' rows: {text, value} with the option's index as value.
+    Q_PROPERTY(QVariantList presetRows READ presetRows CONSTANT)
+    Q_PROPERTY(QVariantList packRows READ packRows CONSTANT)
     Q_PROPERTY(int packIndex READ packIndex WRITE choosePackIndex NOTIFY settingsChanged)
     Q_PROPERTY(double lineWidthMultiplier READ lineWidthMultiplier WRITE setLineWidthMultiplier NOTIFY settingsChanged)
     Q_PROPERTY(double gridOpacity READ gridOpacity WRITE setGridOpacity NOTIFY settingsChanged)
@@ -152,6 +155,10 @@ public:
     int presetIndex() const { return int(m_settings.currentPreset()); }
     // The picker's choice: stores it and, when it changed, normalises and leaves edit mode.
     void choosePreset(const QString &raw);
+    void choosePresetIndex(int index);
+    static QVariantList presetRows() { return pickerRows(presetOptions()); }
+    static QVariantList packRows() { return pickerRows(packOptions()); }
+    static QVariantList pickerRows(const QStringList &options);
     static QStringList packOptions();
     int packIndex() const { return int(m_settings.readabilityPack()); }
     void choosePackIndex(int index);

@@ -207,13 +207,13 @@ void EdaTopMetricsCardModel::refreshTiles()
     const EdaLiveSummary &s = *m_summary;
     const QColor green = Theme::systemColor(SystemColor::green, m_dark);
     const QColor orange = Theme::systemColor(SystemColor::orange, m_dark);
-    auto changeTile = [&](QObject *tile, std::optional<double> value, std::optional<double> change) {
+    auto changeTile = [&](EdaMetricTileModel *tile, std::optional<double> value, std::optional<double> change) {
         const bool colored = change && std::isfinite(*change);
-        static_cast<EdaMetricTileModel *>(tile)->update(edametrics::number(value, 2), edametrics::changeText(change), colored,
+        tile->update(edametrics::number(value, 2), edametrics::changeText(change), colored,
                                                    colored && *change < 0 ? orange : green);
     };
-    auto meanTile = [&](QObject *tile, std::optional<double> value, int decimals, std::optional<double> mean) {
-        static_cast<EdaMetricTileModel *>(tile)->update(edametrics::number(value, decimals), edametrics::meanText(mean),
+    auto meanTile = [&](EdaMetricTileModel *tile, std::optional<double> value, int decimals, std::optional<double> mean) {
+        tile->update(edametrics::number(value, decimals), edametrics::meanText(mean),
                                                    false, QColor());
     };
     changeTile(m_tiles[0], s.latestSclUs, s.sclDelta60s);
@@ -221,8 +221,8 @@ void EdaTopMetricsCardModel::refreshTiles()
     meanTile(m_tiles[2], s.latestQuality, 0, s.qualityMean60s);
     meanTile(m_tiles[3], s.latestGamma2, 2, s.gamma2Mean60s);
     meanTile(m_tiles[4], s.latestFreqHz, 2, s.freqMean60s);
-    for (QObject *spark : m_sparklines)
-        static_cast<EdaSparklineModel *>(spark)->update(s, m_dark);
+    for (EdaSparklineModel *spark : m_sparklines)
+        spark->update(s, m_dark);
 }
 
 } // namespace qv

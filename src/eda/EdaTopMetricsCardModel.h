@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QQmlListProperty>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -126,8 +127,8 @@ class EdaTopMetricsCardModel : public QObject
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
     Q_PROPERTY(QColor statusColor READ statusColor NOTIFY statusChanged)
     Q_PROPERTY(QString timeText READ timeText NOTIFY summaryChanged)
-    Q_PROPERTY(QList<QObject *> tiles READ tiles CONSTANT)
-    Q_PROPERTY(QList<QObject *> sparklines READ sparklines CONSTANT)
+    Q_PROPERTY(QQmlListProperty<qv::EdaMetricTileModel> tiles READ tileList CONSTANT)
+    Q_PROPERTY(QQmlListProperty<qv::EdaSparklineModel> sparklines READ sparklineList CONSTANT)
     Q_PROPERTY(qv::EdaSummaryHandle summary READ summaryHandle NOTIFY summaryChanged)
 
 public:
@@ -151,8 +152,10 @@ public:
     QColor summaryStatusColor() const;
     QColor statusColor() const { return summaryStatusColor(); }
     QString timeText() const;
-    QList<QObject *> tiles() const { return m_tiles; }
-    QList<QObject *> sparklines() const { return m_sparklines; }
+    const QList<EdaMetricTileModel *> &tiles() const { return m_tiles; }
+    const QList<EdaSparklineModel *> &sparklines() const { return m_sparklines; }
+    QQmlListProperty<EdaMetricTileModel> tileList() { return {this, &m_tiles}; }
+    QQmlListProperty<EdaSparklineModel> sparklineList() { return {this, &m_sparklines}; }
     EdaSummaryHandle summaryHandle() const { return EdaSummaryHandle(m_summary); }
     bool isLive() const { return m_live; }
 
@@ -183,8 +186,8 @@ private:
     bool m_showCard = false;
     bool m_live = true;
     std::shared_ptr<const EdaLiveSummary> m_summary;
-    QList<QObject *> m_tiles;
-    QList<QObject *> m_sparklines;
+    QList<EdaMetricTileModel *> m_tiles;
+    QList<EdaSparklineModel *> m_sparklines;
 };
 
 } // namespace qv

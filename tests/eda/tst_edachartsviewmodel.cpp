@@ -3,6 +3,7 @@
 // the analysis sheet.
 
 #include "EdaChartsViewModel.h"
+#include "EdaRules.h"
 #include "LineWidthSettings.h"
 #include "PlotScaleSettings.h"
 #include "ServiceRig.h"
@@ -71,6 +72,43 @@ class TestEdaChartsViewModel : public QObject
     Q_OBJECT
 
 private slots:
+    // The hosts show the metrics card (and the cards wait for metrics) for a QOR7 or EDA Vorn
+    // recorder, read from the service's text forms.
+    void streamsEdaMetrics_data()
+    {
+        QTest::addColumn<QString>("transport");
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<bool>("streams");
+        QTest::newRow("qor7 kalo") << "qor7Stream" << "kalo" << true;
+        QTest::newRow("legacy eda vorn") << "legacyQor" << "edaVorn" << true;
+        QTest::newRow("unknown eda vorn") << "unknown" << "edaVorn" << true;
+        QTest::newRow("legacy kalo") << "legacyQor" << "kalo" << false;
+        QTest::newRow("not yet known") << "unknown" << "unknown" << false;
+        QTest::newRow("wrong case") << "QOR7Stream" << "edavorn" << false;
+    }
+    void streamsEdaMetrics()
+    {
+        QFETCH(QString, transport);
+        QFETCH(QString, profile);
+        QFETCH(bool, streams);
+        QCOMPARE(EdaRules::streamsEdaMetrics(transport, profile), streams);
+    }
+
+    void pickerRowsCarryTheIndex()
+    {
+        const QVariantList rows = EdaChartsViewModel::presetRows();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[2].toMap().value("text").toString(), QStringLiteral("All"));
+        QCOMPARE(rows[2].toMap().value("value").toString(), QStringLiteral("2"));
+        Rig rig;
+        rig.model.setLayoutEditMode(true);
+        rig.model.choosePresetIndex(2);
+        QCOMPARE(rig.model.preset(), QStringLiteral("All"));
+        QVERIFY(!rig.model.layoutEditMode());
+        rig.model.choosePresetIndex(7);
+        QCOMPARE(rig.model.preset(), QStringLiteral("All"));
+    }
+
     void emptyChartMessage_data()
     {
         QTest::addColumn<DeviceTransport>("transport");

@@ -11,10 +11,9 @@ Item {
     Component {
         id: chartsComponent
         EdaChartsView {
-            width: top.width
-            height: top.height
+            anchors.fill: parent
             service: rig.service
-            preferences: rig.preferences
+            preferenceStore: rig.preferences
             scheduler: rig.scheduler
         }
     }
@@ -44,7 +43,8 @@ Item {
         function makeCharts() {
             const view = createTemporaryObject(chartsComponent, top)
             verify(view !== null)
-            waitForRendering(view)
+            // The list makes its card delegates at its next layout.
+            tryVerify(() => findChild(view, "eda-card-conductance") !== null)
             return view
         }
 
@@ -162,7 +162,7 @@ Item {
             verify(card.cardModel.showCard)
             const popover = findChild(card, "edaMetricsPopover")
             tryVerify(() => popover.opened)
-            compare(popover.contentItem.width, 382)
+            compare(findChild(card, "edaMetricsPopoverContent").width, 390)
             mouseClick(findChild(card, "edaMetricsSummary"))
             verify(!card.cardModel.showCard)
         }

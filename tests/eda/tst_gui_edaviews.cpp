@@ -1,4 +1,4 @@
-#include "EdaTestFeed.h"
+#include "EdaFeed.h"
 #include "QmlServiceRig.h"
 
 #include <QDir>
@@ -46,29 +46,30 @@ private slots:
         QFETCH(QString, state);
 
         test::QmlServiceRig rig;
-        test::EdaTestFeed feed(*rig.service(), *rig.scheduler());
+        BluetoothService &service = *rig.service();
+        namespace feed = test::edafeed;
         const bool empty = state.startsWith(QLatin1String("empty"));
         QString expectedText;
         if (state == QLatin1String("empty-kalo")) {
-            feed.setDevice("kalo", "legacyQor", "connected");
+            feed::setDevice(service, "kalo", "legacyQor", "connected");
             expectedText = "No EDA SCL metrics available";
         } else if (state == QLatin1String("empty-disconnected")) {
-            feed.setDevice("edaVorn", "unknown", "disconnected");
+            feed::setDevice(service, "edaVorn", "unknown", "disconnected");
             expectedText = "Waiting for stream connection";
         } else {
-            feed.setDevice("edaVorn", "qor7Stream", "connected");
+            feed::setDevice(service, "edaVorn", "qor7Stream", "connected");
         }
         if (state == QLatin1String("empty-stale")) {
-            feed.setLastValidMetrics(14);
+            feed::setLastValidMetrics(service, *rig.scheduler(), 14);
             expectedText = "Waiting for new metrics (14s since last frame)";
         } else if (state == QLatin1String("empty-malformed")) {
-            feed.setMalformedMetrics(3);
+            service.setMalformedQor7MetricsCount(3);
             expectedText = "Waiting for first metrics (3 malformed frames)";
         } else if (state == QLatin1String("empty-first")) {
             expectedText = "Waiting for first metrics frame";
         }
         if (!empty)
-            feed.publish(150);
+            feed::publish(service, *rig.scheduler(), 150);
         if (state == QLatin1String("all"))
             rig.preferences()->setValue(QStringLiteral("eda.chartPreset.profile.edaVorn"), QStringLiteral("All"));
         if (state == QLatin1String("metrics-closed") || state == QLatin1String("metrics-open"))
@@ -101,7 +102,7 @@ ApplicationWindow {
         anchors.fill: parent
         visible: !window.metrics
         service: window.service
-        preferences: window.preferences
+        preferenceStore: window.preferences
         scheduler: window.scheduler
         compactWidth: window.phone
     }

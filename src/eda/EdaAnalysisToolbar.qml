@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
@@ -13,13 +15,14 @@ Rectangle {
     color: Theme.barBackgroundColor
 
     component BarButton: T.AbstractButton {
-        implicitWidth: label.implicitWidth + 24
+        id: barButton
+        implicitWidth: implicitContentWidth + 24
         implicitHeight: 44
         contentItem: Text {
-            id: label
-            text: parent.text
+            text: barButton.text
             font.pixelSize: Theme.bodySize
             color: Theme.appAccentColor
+            opacity: barButton.down ? 0.5 : 1.0
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
@@ -46,17 +49,19 @@ Rectangle {
         anchors.right: parent.right
         text: "Primary"
         onClicked: primaryMenu.open()
-        Menu {
-            id: primaryMenu
-            y: primaryButton.height
-            Repeater {
-                model: root.viewModel.offeredCharts
-                delegate: MenuItem {
-                    required property var modelData
-                    objectName: "primary-" + modelData.kind
-                    text: modelData.title
-                    onTriggered: root.viewModel.selectPrimaryChart(modelData.kind)
-                }
+    }
+    Menu {
+        id: primaryMenu
+        objectName: "analysisPrimaryMenuList"
+        x: root.width - width - 8
+        y: primaryButton.height
+        Repeater {
+            model: root.viewModel.offeredCharts
+            delegate: MenuItem {
+                required property var modelData
+                objectName: "primary-" + modelData.kind
+                text: modelData.title
+                onTriggered: root.viewModel.selectPrimaryChart(modelData.kind)
             }
         }
     }

@@ -42,7 +42,6 @@ Rectangle {
         Text {
             text: row.valueText
             font.pixelSize: Theme.caption2Size
-            font.features: { "tnum": 1 }
             color: Theme.secondaryTextColor
             textFormat: Text.PlainText
             Layout.preferredWidth: 40

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QorView
@@ -10,7 +12,7 @@ Item {
     id: root
 
     required property BluetoothService service
-    required property Preferences preferences
+    required property Preferences preferenceStore
     required property Scheduler scheduler
     // Compact width (the phone idiom): menus for the pickers, Essential for an unknown preset.
     property bool compactWidth: false
@@ -21,7 +23,7 @@ Item {
     EdaChartsViewModel {
         id: vm
         service: root.service
-        preferences: root.preferences
+        preferenceStore: root.preferenceStore
         scheduler: root.scheduler
         compactWidth: root.compactWidth
         darkAppearance: Theme.dark
@@ -34,25 +36,13 @@ Item {
         objectName: "eda-card-list"
         anchors.fill: parent
         model: vm.cards
-        spacing: vm.layoutEditMode ? 12 : 10
-        topMargin: 4
+        spacing: 10
+        // The cards start below the pinned header and scroll under it.
+        topMargin: presetHeader.height + 2 + 4
+        // Room for what the host lays over the bottom edge.
         bottomMargin: 88
-        headerPositioning: ListView.OverlayHeader
         boundsBehavior: Flickable.StopAtBounds
         ScrollIndicator.vertical: ScrollIndicator {}
-
-        header: Item {
-            z: 2
-            width: cardList.width
-            height: presetHeader.implicitHeight + 2
-            EdaPresetHeader {
-                id: presetHeader
-                objectName: "eda-preset-header"
-                x: 8
-                width: parent.width - 16
-                viewModel: vm
-            }
-        }
 
         delegate: EdaChartCard {
             id: cardItem
@@ -84,12 +74,23 @@ Item {
         moveDisplaced: Transition {
             NumberAnimation { properties: "y"; duration: 200; easing.type: Easing.InOutQuad }
         }
+        // A preset change adds and removes cards with a short spring.
         add: Transition {
             SpringAnimation { property: "opacity"; from: 0; to: 1; spring: 5; damping: 0.85 }
         }
         displaced: Transition {
             SpringAnimation { property: "y"; spring: 5; damping: 0.85 }
         }
+    }
+
+    // Pinned above the cards.
+    EdaPresetHeader {
+        id: presetHeader
+        objectName: "eda-preset-header"
+        x: 8
+        y: 4
+        width: root.width - 16
+        viewModel: vm
     }
 
     EdaAnalysisSheet {

@@ -33,10 +33,10 @@ Rectangle {
             EdaOptionPicker {
                 objectName: "eda-preset-picker"
                 title: "EDA View"
-                options: root.viewModel.presetOptions
+                rows: root.viewModel.presetRows
                 currentIndex: root.viewModel.presetIndex
                 compact: root.viewModel.compactWidth
-                onPicked: (index) => root.viewModel.preset = root.viewModel.presetOptions[index]
+                onPicked: (index) => root.viewModel.presetIndex = index
             }
             Item { Layout.fillWidth: true }
             EdaBorderedButton {
@@ -58,7 +58,7 @@ Rectangle {
             EdaOptionPicker {
                 objectName: "eda-readability-picker"
                 title: "Readability"
-                options: root.viewModel.packOptions
+                rows: root.viewModel.packRows
                 currentIndex: root.viewModel.packIndex
                 compact: root.viewModel.compactWidth
                 onPicked: (index) => root.viewModel.packIndex = index

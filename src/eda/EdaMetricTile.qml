@@ -33,7 +33,6 @@ Rectangle {
                 text: root.tile.valueText
                 font.pixelSize: Theme.headlineSize
                 font.weight: Font.DemiBold
-                font.features: { "tnum": 1 }
                 color: Theme.primaryTextColor
                 textFormat: Text.PlainText
             }
