@@ -12,11 +12,14 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_updatebanners qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_selectdevicescreens" >/dev/null
+# The update banners over the device-selection screen: each alone and both, both layouts and looks.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_updatebanners" >/dev/null
 
 # One run of the app with its own settings folder. Arguments: picture name, preference lines
 # (for the [General] group of the app's settings file), then the app's options.
@@ -27,6 +30,9 @@ shoot() {
   config="$(mktemp -d)"
   mkdir -p "$config/QorView"
   printf '[General]\n%b' "$prefs" >"$config/QorView/QorView.conf"
+  # The app asks its update server at start: a closed loopback port here, so no banner and no
+  # network.
+  printf 'updateServer=https://127.0.0.1:9\n' >"$config/QorView/deployment.ini"
   XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$root/build/src/qorview" "$@" --screenshot="$out/$name.png" >/dev/null 2>&1 || {
       echo "screenshot $name failed" >&2

@@ -38,4 +38,10 @@ ApplicationWindow {
         scheduler: window.appScheduler
         phoneLayout: window.deviceIdiom.isPhone
     }
+
+    // The update banners lie over everything; being shown starts the app update check.
+    UpdateBannerOverlays {
+        anchors.fill: parent
+        banners: window.updateBanners
+    }
 }

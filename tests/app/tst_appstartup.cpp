@@ -9,6 +9,17 @@
 
 using namespace qv;
 
+namespace {
+// The app asks its update server once its window shows: in tests that is a closed loopback port.
+void writeLoopbackDeployment(const QString &configDir)
+{
+    QDir().mkpath(configDir + QStringLiteral("/QorView"));
+    QFile file(configDir + QStringLiteral("/QorView/deployment.ini"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("updateServer=https://127.0.0.1:9\n");
+}
+} // namespace
+
 class TestAppStartup : public QObject
 {
     Q_OBJECT
@@ -17,6 +28,7 @@ class TestAppStartup : public QObject
 
     QProcessEnvironment environment() const
     {
+        writeLoopbackDeployment(m_config.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_config.path());
@@ -86,8 +98,10 @@ private slots:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const QTemporaryDir config;
+        writeLoopbackDeployment(config.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), config.path());
+        env.remove(QString::fromLatin1(DeploymentSettings::FileVariable));
         if (!env.contains(QStringLiteral("DISPLAY")))
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         else
@@ -184,7 +198,8 @@ private slots:
         QTemporaryDir dir;
         QFile file(dir.filePath(QStringLiteral("site.ini")));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("updateServer=http://plain.example.org\n");
+        // The update server stays on the loopback port: the rejected line is another one.
+        file.write("updateServer=https://127.0.0.1:9\nmanualAddress=http://plain.example.org\n");
         file.close();
         QProcessEnvironment env = environment();
         env.insert(QString::fromLatin1(DeploymentSettings::FileVariable), file.fileName());

@@ -1,0 +1,156 @@
+import QtQuick
+import QtTest
+import QorView
+
+Item {
+    id: top
+    width: 430
+    height: 900
+
+    Component {
+        id: overlays
+        UpdateBannerOverlays {
+            anchors.fill: parent
+            banners: updateBanners
+        }
+    }
+
+    TestCase {
+        name: "UpdateBanners"
+        when: windowShown
+
+        function init() {
+            rig.reset()
+        }
+
+        // Creating the overlays runs the app check; it ends with the app banner up (1.1 is offered).
+        function make() {
+            const view = createTemporaryObject(overlays, top)
+            verify(view)
+            tryCompare(appChecker, "updateAvailable", true)
+            return view
+        }
+
+        function find(view, name) {
+            const item = findChild(view, name)
+            verify(item, name)
+            return item
+        }
+
+        function click(view, name) {
+            const button = find(view, name)
+            verify(button.visible)
+            mouseClick(button)
+        }
+
+        // Being shown asks the server; its newer version raises the app banner.
+        function test_shownRootChecksForTheApp() {
+            const before = rig.manifestRequests
+            const view = make()
+            compare(rig.manifestRequests, before + 1)
+            verify(find(view, "appUpdateOverlay").visible)
+        }
+
+        function test_bannersFollowTheCheckers() {
+            const view = make()
+            appChecker.updateAvailable = false
+            const app = find(view, "appUpdateOverlay")
+            const firmware = find(view, "firmwareUpdateOverlay")
+            verify(!app.visible)
+            verify(!firmware.visible)
+            firmwareChecker.updateAvailable = true
+            verify(firmware.visible)
+            verify(!app.visible)
+            appChecker.updateAvailable = true
+            verify(app.visible)
+            verify(firmware.visible)
+            // The app banner lies above the firmware one.
+            const order = []
+            for (let i = 0; i < view.children.length; ++i)
+                order.push(view.children[i])
+            verify(order.indexOf(firmware) >= 0)
+            verify(order.indexOf(app) > order.indexOf(firmware))
+            firmwareChecker.updateAvailable = false
+            verify(!firmware.visible)
+        }
+
+        function test_texts() {
+            const view = make()
+            firmwareChecker.updateAvailable = true
+            const app = find(view, "appUpdateBanner")
+            compare(find(app, "bannerTitle").text, "Update Available")
+            compare(find(app, "bannerMessage").text, "You are currently running the " + AppInfo.appVersion
+                    + " version. This is outdated, we advise you to install the latest version now.")
+            compare(find(app, "bannerSecondaryButton").text, "Later")
+            compare(find(app, "bannerPrimaryButton").text, "Install")
+            const fw = find(view, "firmwareUpdateBanner")
+            compare(find(fw, "bannerTitle").text, "Firmware Update Available")
+            compare(find(fw, "bannerMessage").text, "Your connected device is running outdated firmware. Update to ensure the best performance and compatibility.")
+            compare(find(fw, "bannerSecondaryButton").text, "Remind Me Later")
+            compare(find(fw, "bannerPrimaryButton").text, "Update Now")
+            verify(app.width <= 300)
+            // Every label fits its button (a long one wraps).
+            for (const banner of [app, fw]) {
+                for (const name of ["bannerSecondaryButton", "bannerPrimaryButton"]) {
+                    const button = find(banner, name)
+                    verify(button.contentItem.contentWidth <= button.availableWidth + 0.5, name)
+                }
+            }
+        }
+
+        function test_later() {
+            const view = make()
+            click(find(view, "appUpdateBanner"), "bannerSecondaryButton")
+            verify(!appChecker.updateAvailable)
+            verify(!find(view, "appUpdateOverlay").visible)
+            compare(rig.openedCount, 0)
+        }
+
+        function test_install_data() {
+            return [{ tag: "not recording", recording: false }, { tag: "recording", recording: true }]
+        }
+        function test_install(data) {
+            const view = make()
+            rig.setRecording(data.recording)
+            click(find(view, "appUpdateBanner"), "bannerPrimaryButton")
+            rig.advance(1)
+            compare(rig.openedCount, data.recording ? 0 : 1)
+            compare(rig.exitCount, data.recording ? 0 : 1)
+            verify(find(view, "appUpdateOverlay").visible)
+        }
+
+        function test_updateNow() {
+            const view = make()
+            appChecker.updateAvailable = false
+            firmwareChecker.updateAvailable = true
+            click(find(view, "firmwareUpdateBanner"), "bannerPrimaryButton")
+            verify(!firmwareChecker.updateAvailable)
+            verify(deviceService.navigateToVersionLog)
+            verify(!find(view, "firmwareUpdateOverlay").visible)
+        }
+
+        function test_remindMeLater() {
+            const view = make()
+            appChecker.updateAvailable = false
+            firmwareChecker.updateAvailable = true
+            click(find(view, "firmwareUpdateBanner"), "bannerSecondaryButton")
+            verify(!firmwareChecker.updateAvailable)
+            verify(!deviceService.navigateToVersionLog)
+        }
+
+        // The dim layer takes clicks meant for the screen below.
+        function test_dimTakesClicks() {
+            let clicks = 0
+            const below = createTemporaryQmlObject("import QtQuick; MouseArea { anchors.fill: parent }", top)
+            below.clicked.connect(() => ++clicks)
+            const view = make()
+            appChecker.updateAvailable = false
+            firmwareChecker.updateAvailable = true
+            mouseClick(view, 5, 5)
+            compare(clicks, 0)
+            firmwareChecker.updateAvailable = false
+            mouseClick(view, 5, 5)
+            compare(clicks, 1)
+        }
+    }
+}
