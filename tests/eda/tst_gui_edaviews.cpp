@@ -5,6 +5,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
@@ -20,6 +21,19 @@ using namespace qv;
 // analysis sheet, the empty cards with each of their texts, and the metrics card closed and open.
 // Checks the texts and what the pixels say about the appearance; with QORVIEW_SCREENSHOT_DIR set
 // it also saves each picture there (scripts/screenshots.sh).
+namespace {
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
 class TestGuiEdaViews : public QObject
 {
     Q_OBJECT
@@ -150,8 +164,11 @@ ApplicationWindow {
         }
 
         if (!expectedText.isEmpty()) {
-            auto *message = charts->findChild<QObject *>(QStringLiteral("eda-card-scl"))->findChild<QObject *>(
-                QStringLiteral("emptyMessage"));
+            // List delegates hang in the item tree, not under the view's objects.
+            QQuickItem *card = findItem(window->contentItem(), QStringLiteral("eda-card-scl"));
+            QVERIFY(card);
+            auto *message = card->findChild<QObject *>(QStringLiteral("emptyMessage"));
+            QVERIFY(message);
             QCOMPARE(message->property("text").toString(), expectedText);
             QVERIFY(message->property("visible").toBool());
         }
