@@ -17,8 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Qor7Channel channel = pick % 3 == 0 ? Qor7Channel::raw : pick % 3 == 1 ? Qor7Channel::metrics : Qor7Channel::other;
 
     const Qor7FrameResult frame = readQor7Frame(channel, view);
-    if (frame.header) {
-        // The payload lies inside the notification.
+    if (frame.action == Qor7FrameResult::Action::countRawSamples || frame.action == Qor7FrameResult::Action::storeMetrics) {
+        // The payload the frame is acted on lies inside the notification. (A frame refused for
+        // its length keeps its header but has no payload.)
+        fuzz::require(frame.header.has_value());
         fuzz::require(frame.payload.data() >= view.data());
         fuzz::require(frame.payload.data() + frame.payload.size() <= view.data() + view.size());
     }

@@ -23,14 +23,23 @@ if ! command -v clang++ >/dev/null 2>&1 || ! dpkg-query -W -f='${Status}' libcla
 fi
 
 build="$root/build-fuzz"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQORVIEW_FUZZ=ON >/dev/null
-cmake --build "$build" --target "${targets[@]}"
+# Line tables are enough for the sanitizers' reports and compile much faster than full debug info.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS=-gline-tables-only -DQORVIEW_FUZZ=ON >/dev/null
+# QORVIEW_JOBS caps the parallel compiles on a shared machine.
+cmake --build "$build" --parallel "${QORVIEW_JOBS:-$(nproc)}" --target "${targets[@]}"
 python3 "$root/fuzz/seeds.py" "$root/tests" "$build/seeds"
 
 export QT_QPA_PLATFORM=offscreen
+# A target that finds a fault does not stop the others; the run fails at the end.
+failed=()
 for target in "${targets[@]}"; do
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
   echo "== $target for ${seconds}s"
   "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$build/findings/$target/" "$build/corpus/$target" "$build/seeds/$target"
+    -artifact_prefix="$build/findings/$target/" "$build/corpus/$target" "$build/seeds/$target" || failed+=("$target")
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Findings from: ${failed[*]} (inputs in $build/findings/)"
+  exit 1
+fi

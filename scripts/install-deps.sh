@@ -17,6 +17,8 @@ PACKAGES=(
   libgl-dev libgl1-mesa-dri libegl1 xvfb xauth
   # a private message bus for the desktop-notification and screen-saver tests
   dbus-daemon
+  # GStreamer plugins through which QtMultimedia finds a real webcam (no test needs one)
+  gstreamer1.0-plugins-good
   # symbol glyphs
   fonts-materialdesignicons-webfont
   # benchmarks

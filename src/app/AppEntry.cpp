@@ -13,6 +13,7 @@
 #include "ChartMarkerStyle.h"
 #include "KeepAwake.h"
 #include "Logging.h"
+#include "ImageModel.h"
 #include "MarkerStore.h"
 #include "MarkerStyleRebuild.h"
 #include "MarkerStyles.h"
@@ -82,6 +83,7 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     // markers (so their phase markers count as phases before any marker screen was shown), and
     // follows every change of the store; the charts read it too.
     loadBuiltInMarkerStyles();
+    m_imageModel = std::make_unique<ImageModel>();
     m_markerStore = std::make_unique<MarkerStore>();
     followMarkerStore(*m_markerStore);
     installChartMarkerStyleLookup();
@@ -139,6 +141,7 @@ QVariantMap AppEntry::rootProperties() const
         {QStringLiteral("deviceService"), QVariant::fromValue(m_service.get())},
         // The reader reads the firmware checker; the app checker stays behind the banners.
         {QStringLiteral("firmwareChecker"), QVariant::fromValue(m_firmwareChecker.get())},
+        {QStringLiteral("imageModel"), QVariant::fromValue(m_imageModel.get())},
         {QStringLiteral("keepAwake"), QVariant::fromValue(m_keepAwake.get())},
         {QStringLiteral("markerStore"), QVariant::fromValue(m_markerStore.get())},
         {QStringLiteral("preferences"), QVariant::fromValue(m_preferences.get())},

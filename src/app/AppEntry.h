@@ -24,6 +24,7 @@ class DeploymentSettings;
 class DeviceIdiom;
 class FirmwareUpdateChecker;
 class KeepAwake;
+class ImageModel;
 class MarkerStore;
 class Notifier;
 class Preferences;
@@ -46,7 +47,7 @@ public:
     // root object (Main.qml) as its required properties, typed: rootProperties().
     void exposeTo(QQmlApplicationEngine &engine);
     // Root property name -> shared object: appScheduler, appState, deploymentSettings,
-    // deviceIdiom, deviceService, firmwareChecker, keepAwake, markerStore, preferences,
+    // deviceIdiom, deviceService, firmwareChecker, imageModel, keepAwake, markerStore, preferences,
     // systemSounds, updateBanners. The app update checker stays behind the banners.
     QVariantMap rootProperties() const;
     // "The app is active" follows this window.
@@ -64,6 +65,7 @@ public:
     ble::BleCentral &central() const { return *m_central; }
     BluetoothService &deviceService() const { return *m_service; }
     MarkerStore &markerStore() const { return *m_markerStore; }
+    ImageModel &imageModel() const { return *m_imageModel; }
     AutoUpdateChecker &appUpdateChecker() const { return *m_appUpdateChecker; }
     FirmwareUpdateChecker &firmwareChecker() const { return *m_firmwareChecker; }
     UpdateBanners &updateBanners() const { return *m_updateBanners; }
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<SystemSounds> m_sounds;
     std::unique_ptr<Symbols> m_symbols;
     std::unique_ptr<MarkerStore> m_markerStore;
+    std::unique_ptr<ImageModel> m_imageModel;
     // The central outlives the service that is its delegate.
     std::unique_ptr<ble::BleCentral> m_central;
     std::unique_ptr<BluetoothService> m_service;

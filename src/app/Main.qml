@@ -13,6 +13,7 @@ ApplicationWindow {
     required property DeviceIdiom deviceIdiom
     required property BluetoothService deviceService
     required property FirmwareUpdateChecker firmwareChecker
+    required property ImageModel imageModel
     required property KeepAwake keepAwake
     required property MarkerStore markerStore
     required property Preferences preferences

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds with clang under ThreadSanitizer into build-tsan/ and runs the tests that start threads
+# (the parser queue, workers reading the clock or the shared settings), or the tests named.
+#   scripts/tsan.sh [test ...]
+# Any report fails the run. QORVIEW_JOBS caps the parallel compiles. CI does not run it.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+tests=("$@")
+if [ ${#tests[@]} -eq 0 ]; then
+  tests=(tst_scheduler tst_systemsounds tst_markerstyles tst_rendertimer tst_streamrouting tst_ibi
+         tst_digitalfilter tst_plotscalesettings tst_ingestsimulated)
+fi
+
+bash "$root/scripts/install-deps.sh"
+if ! command -v clang++ >/dev/null 2>&1 || ! dpkg-query -W -f='${Status}' libclang-rt-dev 2>/dev/null | grep -q "install ok installed"; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends clang libclang-rt-dev
+fi
+
+build="$root/build-tsan"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS=-gline-tables-only -DQORVIEW_SANITIZE=thread >/dev/null
+cmake --build "$build" --parallel "${QORVIEW_JOBS:-$(nproc)}" --target "${tests[@]}"
+
+export QT_QPA_PLATFORM=offscreen QORVIEW_TESTING=1
+# The system's Qt and C library are not instrumented: the sanitizer cannot see the locks inside
+# them (QtTest's watchdog thread, glibc's time-zone cache), so calls made from them are not checked.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 ${TSAN_OPTIONS:-}"
+failed=()
+for t in "${tests[@]}"; do
+  echo "== $t"
+  "$build/tests/$t" || failed+=("$t")
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Failed under ThreadSanitizer: ${failed[*]}"
+  exit 1
+fi

@@ -1,0 +1,32 @@
+#include "CameraRig.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(QorViewPlugin)
+
+// Gives the QML cases `rig`: the manual clock, the picture holder and a fake camera.
+class Setup : public QObject
+{
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->rootContext()->setContextProperty(QStringLiteral("rig"), &m_rig);
+    }
+
+private:
+    qv::test::CameraRig m_rig;
+};
+
+int main(int argc, char **argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    // The cases of this program live apart from the update banners' cases in qml/.
+    return quick_test_main_with_setup(argc, argv, "tst_qml_camerasheet", QUICK_TEST_SOURCE_DIR "camera", &setup);
+}
+#include "tst_qml_camerasheet.moc"
