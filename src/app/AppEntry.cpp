@@ -8,6 +8,7 @@
 #include "BluetoothService.h"
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
+#include "EdaViewSettings.h"
 #include "FirmwareUpdateChecker.h"
 #include "IBI.h"
 #include "ChartMarkerStyle.h"
@@ -73,6 +74,11 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
       m_central(createCentral(options.ble, *m_scheduler))
 {
     m_deployment->load();
+    // Interface tests start from the stored EDA layout's defaults; the readability values stay.
+    if (options.resetEdaLayout) {
+        for (const QString &key : EdaViewSettings::layoutResetKeys())
+            m_preferences->remove(key);
+    }
     Symbols::setShared(m_symbols.get());
     // The style cache holds the built-in styles before anything can look one up, then the user's
     // markers (so their phase markers count as phases before any marker screen was shown), and

@@ -49,6 +49,8 @@ Item {
             width: root.width
             height: root.height
             service: root.service
+            preferenceStore: root.preferenceStore
+            scheduler: root.scheduler
             phoneLayout: root.phoneLayout
         }
     }

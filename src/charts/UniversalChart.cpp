@@ -62,6 +62,7 @@ QV_CHART_SETTER(setYSnapFraction, m_snap, double)
 QV_CHART_SETTER(setGraphID, m_graphID, const QString &)
 QV_CHART_SETTER(setMovingGraphWindow, m_moving, bool)
 QV_CHART_SETTER(setSnapshot, m_snapshot, const SnapshotHandle &)
+QV_CHART_SETTER(setTrendSource, m_trendSource, const EdaSummaryHandle &)
 QV_CHART_SETTER(setSeriesIds, m_seriesIds, const QStringList &)
 QV_CHART_SETTER(setMarkerSource, m_markerSource, MarkerSource)
 QV_CHART_SETTER(setColors, m_colors, const QList<QColor> &)
@@ -139,6 +140,10 @@ UniversalChartModel UniversalChart::currentModel() const
         if (id) {
             m.data.emplace_back(snap.series(*id));
             m.seriesGapThresholds.push_back(isBeatSeries(*id) ? std::optional<double>(beatThreshold) : std::nullopt);
+        } else if (const std::vector<DataBlock> *trend =
+                       m_trendSource.summary() ? edaTrend(*m_trendSource.summary(), name) : nullptr) {
+            m.data.emplace_back(*trend);
+            m.seriesGapThresholds.push_back(std::nullopt);
         } else {
             // Unknown names keep their place, so colours stay with their series.
             m.data.emplace_back();
@@ -183,6 +188,7 @@ void UniversalChart::runUpdatePass()
 {
     // Keeps the snapshot alive while the model's views point into it.
     const SnapshotHandle held = m_snapshot;
+    const EdaSummaryHandle heldTrends = m_trendSource;
     const UniversalChartModel model = currentModel();
     const ChartPalette palette{m_dark};
     UpdateSuspender batch(*this);

@@ -2,6 +2,7 @@
 
 #include "ChartRenderSnapshot.h"
 #include "ChartSurface.h"
+#include "EdaLiveSummary.h"
 #include "UniversalChartModel.h"
 
 #include <QColor>
@@ -36,6 +37,8 @@ class UniversalChart : public qv::ChartSurface
     Q_PROPERTY(qv::SnapshotHandle snapshot READ snapshot WRITE setSnapshot NOTIFY chartChanged)
     // Snapshot series names ("ecg1", "heartRate", ...), one line each, in order.
     Q_PROPERTY(QStringList seriesIds READ seriesIds WRITE setSeriesIds NOTIFY chartChanged)
+    // A second immutable source: names of its trends ("sclTrend", ...) in seriesIds draw from it.
+    Q_PROPERTY(qv::EdaSummaryHandle trendSource READ trendSource WRITE setTrendSource NOTIFY chartChanged)
     Q_PROPERTY(MarkerSource markerSource READ markerSource WRITE setMarkerSource NOTIFY chartChanged)
     // Line colours in series order (colour names or colour values).
     Q_PROPERTY(QVariantList colors READ colorValues WRITE setColorValues NOTIFY chartChanged)
@@ -75,6 +78,8 @@ public:
     void setMovingGraphWindow(bool moving);
     SnapshotHandle snapshot() const { return m_snapshot; }
     void setSnapshot(const SnapshotHandle &snapshot);
+    EdaSummaryHandle trendSource() const { return m_trendSource; }
+    void setTrendSource(const EdaSummaryHandle &source);
     QStringList seriesIds() const { return m_seriesIds; }
     void setSeriesIds(const QStringList &ids);
     MarkerSource markerSource() const { return m_markerSource; }
@@ -129,6 +134,7 @@ private:
     QString m_graphID;
     bool m_moving = false;
     SnapshotHandle m_snapshot;
+    EdaSummaryHandle m_trendSource;
     QStringList m_seriesIds;
     MarkerSource m_markerSource = MarkerSource::None;
     QList<QColor> m_colors;
