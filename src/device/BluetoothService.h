@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -58,6 +59,8 @@ struct EdaLiveSummary;
 class BluetoothService : public QObject, public ble::BleCentralDelegate
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app creates the one device service")
 
     // Central manager, discovery and connection
     Q_PROPERTY(QString peripheralStatus READ peripheralStatusQml NOTIFY peripheralStatusChanged)
@@ -637,6 +640,9 @@ public:
     // For QML: the "Loose Back Electrode" alert's action that stops it for this recording, and the
     // record-info panel's check of battery and card space.
     Q_INVOKABLE void disarmLooseElectrodeAlert() { looseElectrodeAlertArmed = false; }
+    // The alert's "OK": reads the loose-electrode characteristic again when the device offers it;
+    // the reading decides whether the alert comes back.
+    Q_INVOKABLE void looseElectrodeRecheck();
     Q_INVOKABLE void evaluateDeviceAlarmsQml() { evaluateDeviceAlarms(false); }
 
     // Recording control.
