@@ -4,7 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bash "$root/scripts/build.sh"
 cd "$root/build"
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure --parallel "$(nproc)" "$@"
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure --parallel "${QORVIEW_JOBS:-$(nproc)}" "$@"
 echo "Benchmarks (a short run each, to keep them working):"
 while read -r bench; do
   [ -n "$bench" ] || continue

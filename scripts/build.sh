@@ -14,5 +14,6 @@ sources=$(cd "$root" && find src tests -name '*.h' -o -name '*.cpp' -o -name '*.
 if [ "$(cat "$root/build/.source-list" 2>/dev/null)" != "$sources" ]; then
   rm -f "$root/build/src/qorview_core_autogen/timestamp" "$root/build/tests/qorview_testsupport_autogen/timestamp"
 fi
-cmake --build "$root/build" --parallel "$(nproc)" "$@"
+# QORVIEW_JOBS caps the parallel compiles on a shared machine.
+cmake --build "$root/build" --parallel "${QORVIEW_JOBS:-$(nproc)}" "$@"
 echo "$sources" > "$root/build/.source-list"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the device-selection screen to PNG files under a virtual display:
-# - from the screen test (a stub device service): split and phone layouts, light and dark, with
-#   devices and empty, and the display settings sheet;
+# - from the screen test (the device service on a fake central): split and phone layouts, light
+#   and dark, with devices and empty, and the display settings sheet;
 # - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
 #   dark, with the recorders listed; connected to a remembered recorder; and, on the real backend
 #   without an adapter, the empty list.
@@ -27,7 +27,7 @@ shoot() {
   config="$(mktemp -d)"
   mkdir -p "$config/QorView"
   printf '[General]\n%b' "$prefs" >"$config/QorView/QorView.conf"
-  XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+  XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$root/build/src/qorview" "$@" --screenshot="$out/$name.png" >/dev/null 2>&1 || {
       echo "screenshot $name failed" >&2
       rm -rf "$config"

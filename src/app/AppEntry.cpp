@@ -6,8 +6,12 @@
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
 #include "IBI.h"
+#include "ChartMarkerStyle.h"
 #include "KeepAwake.h"
 #include "Logging.h"
+#include "MarkerStore.h"
+#include "MarkerStyleRebuild.h"
+#include "MarkerStyles.h"
 #include "Notifier.h"
 #include "PeakFinder.h"
 #include "Preferences.h"
@@ -18,8 +22,7 @@
 #include "Symbols.h"
 #include "ToneSystemSounds.h"
 
-#include <QQmlContext>
-#include <QQmlEngine>
+#include <QQmlApplicationEngine>
 
 namespace qv {
 
@@ -64,6 +67,13 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
 {
     m_deployment->load();
     Symbols::setShared(m_symbols.get());
+    // The style cache holds the built-in styles before anything can look one up, then the user's
+    // markers (so their phase markers count as phases before any marker screen was shown), and
+    // follows every change of the store; the charts read it too.
+    loadBuiltInMarkerStyles();
+    m_markerStore = std::make_unique<MarkerStore>();
+    followMarkerStore(*m_markerStore);
+    installChartMarkerStyleLookup();
     // The beat model and the detector's beat sound belong to the app's clock and sounds.
     sharedIbi().setScheduler(m_scheduler.get());
     setBeatSoundPlayer(m_sounds.get());
@@ -88,21 +98,29 @@ AppEntry::~AppEntry()
     sharedIbi().setScheduler(nullptr);
     m_central.reset();
     Symbols::setShared(nullptr);
+    setChartMarkerStyleLookup({});
 }
 
-void AppEntry::exposeTo(QQmlEngine &engine)
+void AppEntry::exposeTo(QQmlApplicationEngine &engine)
 {
     // The QorView module (its qmldir and QML files) is compiled in under qrc:/QorView.
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlContext *root = engine.rootContext();
-    root->setContextProperty(QStringLiteral("appScheduler"), m_scheduler.get());
-    root->setContextProperty(QStringLiteral("appState"), m_appState.get());
-    root->setContextProperty(QStringLiteral("deploymentSettings"), m_deployment.get());
-    root->setContextProperty(QStringLiteral("deviceIdiom"), m_idiom.get());
-    root->setContextProperty(QStringLiteral("deviceService"), m_service.get());
-    root->setContextProperty(QStringLiteral("keepAwake"), m_keepAwake.get());
-    root->setContextProperty(QStringLiteral("preferences"), m_preferences.get());
-    root->setContextProperty(QStringLiteral("systemSounds"), m_sounds.get());
+    engine.setInitialProperties(rootProperties());
+}
+
+QVariantMap AppEntry::rootProperties() const
+{
+    return {
+        {QStringLiteral("appScheduler"), QVariant::fromValue(m_scheduler.get())},
+        {QStringLiteral("appState"), QVariant::fromValue(m_appState.get())},
+        {QStringLiteral("deploymentSettings"), QVariant::fromValue(m_deployment.get())},
+        {QStringLiteral("deviceIdiom"), QVariant::fromValue(m_idiom.get())},
+        {QStringLiteral("deviceService"), QVariant::fromValue(m_service.get())},
+        {QStringLiteral("keepAwake"), QVariant::fromValue(m_keepAwake.get())},
+        {QStringLiteral("markerStore"), QVariant::fromValue(m_markerStore.get())},
+        {QStringLiteral("preferences"), QVariant::fromValue(m_preferences.get())},
+        {QStringLiteral("systemSounds"), QVariant::fromValue(m_sounds.get())},
+    };
 }
 
 void AppEntry::trackWindow(QWindow *window) { m_appState->track(window); }

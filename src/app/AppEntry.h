@@ -3,10 +3,11 @@
 #include "AppOptions.h"
 
 #include <QObject>
+#include <QVariantMap>
 
 #include <memory>
 
-class QQmlEngine;
+class QQmlApplicationEngine;
 class QWindow;
 
 namespace qv {
@@ -20,6 +21,7 @@ class BluetoothService;
 class DeploymentSettings;
 class DeviceIdiom;
 class KeepAwake;
+class MarkerStore;
 class Notifier;
 class Preferences;
 class RememberedDeviceStore;
@@ -36,10 +38,12 @@ public:
     explicit AppEntry(const AppOptions &options, QObject *parent = nullptr);
     ~AppEntry() override;
 
-    // Makes the shared objects visible to QML: context properties (appScheduler, appState,
-    // deploymentSettings, deviceIdiom, deviceService, keepAwake, preferences, systemSounds) and
-    // the Symbols singleton; puts the compiled-in QorView module on the import path.
-    void exposeTo(QQmlEngine &engine);
+    // Puts the compiled-in QorView module on the import path and hands the shared objects to the
+    // root object (Main.qml) as its required properties, typed: rootProperties().
+    void exposeTo(QQmlApplicationEngine &engine);
+    // Root property name -> shared object: appScheduler, appState, deploymentSettings,
+    // deviceIdiom, deviceService, keepAwake, markerStore, preferences, systemSounds.
+    QVariantMap rootProperties() const;
     // "The app is active" follows this window.
     void trackWindow(QWindow *window);
 
@@ -54,6 +58,7 @@ public:
     Symbols &symbols() const { return *m_symbols; }
     ble::BleCentral &central() const { return *m_central; }
     BluetoothService &deviceService() const { return *m_service; }
+    MarkerStore &markerStore() const { return *m_markerStore; }
 
 private:
     // Declared in the order of creation; destroyed in reverse, the scheduler last.
@@ -66,6 +71,7 @@ private:
     std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<SystemSounds> m_sounds;
     std::unique_ptr<Symbols> m_symbols;
+    std::unique_ptr<MarkerStore> m_markerStore;
     // The central outlives the service that is its delegate.
     std::unique_ptr<ble::BleCentral> m_central;
     std::unique_ptr<BluetoothService> m_service;

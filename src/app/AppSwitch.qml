@@ -11,16 +11,15 @@ T.Switch {
 
     checkable: false
     spacing: 10
-    implicitWidth: leftPadding + implicitContentWidth + spacing + track.width + rightPadding
-    implicitHeight: Math.max(implicitContentHeight, track.height) + topPadding + bottomPadding
+    implicitWidth: leftPadding + implicitContentWidth + spacing + implicitIndicatorWidth + rightPadding
+    implicitHeight: Math.max(implicitContentHeight, implicitIndicatorHeight) + topPadding + bottomPadding
     padding: 0
 
     indicator: Rectangle {
-        id: track
         x: control.width - width - control.rightPadding
         y: (control.height - height) / 2
-        width: 51
-        height: 31
+        implicitWidth: 51
+        implicitHeight: 31
         radius: height / 2
         color: control.checked ? Theme.switchOnColor : Theme.fillColor
         Behavior on color { ColorAnimation { duration: 150 } }

@@ -7,7 +7,7 @@ import QorView
 Rectangle {
     id: root
 
-    property QtObject service
+    required property BluetoothService service
 
     color: Theme.groupedBackgroundColor
 
@@ -35,7 +35,7 @@ Rectangle {
         Text {
             objectName: "connectedDeviceName"
             width: parent.width
-            text: SelectDeviceRules.optionalText(root.service ? root.service.selectedDeviceName : undefined)
+            text: SelectDeviceRules.optionalText(root.service.selectedDeviceName)
             font.pixelSize: Theme.title3Size
             color: Theme.primaryTextColor
             horizontalAlignment: Text.AlignHCenter
@@ -46,7 +46,7 @@ Rectangle {
             objectName: "disconnectButton"
             width: parent.width
             text: "Disconnect"
-            onClicked: if (root.service) root.service.disconnectDevice()
+            onClicked: root.service.disconnectDevice()
         }
     }
 }

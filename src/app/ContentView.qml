@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QorView
@@ -8,26 +10,25 @@ import QorView
 Item {
     id: root
 
-    property QtObject service: deviceService
-    property QtObject preferenceStore: preferences
-    property QtObject scheduler: null
+    required property BluetoothService service
+    required property Preferences preferenceStore
+    // The app's scheduler for the screens' timers; null lets each keep its own.
+    required property Scheduler scheduler
     property bool phoneLayout: false
 
-    readonly property bool showsRecordingScreen: service !== null
-        && AppRoutes.showsRecordingScreen(service.selectedDeviceName, service.peripheralStatus)
-    readonly property Item currentView: screenLoader.item
+    readonly property bool showsRecordingScreen: AppRoutes.showsRecordingScreen(service.selectedDeviceName,
+                                                                                 service.peripheralStatus)
+    readonly property Item currentView: selectScreen.count > 0 ? selectScreen.itemAt(0) : connectedScreen.itemAt(0)
 
-    Loader {
-        id: screenLoader
-        objectName: "screenLoader"
-        anchors.fill: parent
-        sourceComponent: root.showsRecordingScreen ? connectedScreen : selectScreen
-    }
-
-    Component {
+    // Each screen is a Repeater of at most one rather than a Loader: the components of this file
+    // are bound to it, and Qt 6.4's Loader cannot create bound components.
+    Repeater {
         id: selectScreen
+        model: root.showsRecordingScreen ? 0 : 1
         SelectDeviceView {
             objectName: "selectDeviceView"
+            width: root.width
+            height: root.height
             service: root.service
             preferenceStore: root.preferenceStore
             scheduler: root.scheduler
@@ -36,10 +37,13 @@ Item {
     }
 
     // Stands in for the recording screen until it exists.
-    Component {
+    Repeater {
         id: connectedScreen
+        model: root.showsRecordingScreen ? 1 : 0
         ConnectedPlaceholderView {
             objectName: "connectedView"
+            width: root.width
+            height: root.height
             service: root.service
         }
     }

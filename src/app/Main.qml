@@ -2,25 +2,38 @@ import QtQuick
 import QtQuick.Controls
 import QorView
 
+// The app window. The app entry hands over the shared objects as the required properties below;
+// views receive what they use from here, as typed properties of their own.
 ApplicationWindow {
     id: window
-    width: deviceIdiom.isPhone ? 430 : 1180
-    height: deviceIdiom.isPhone ? 900 : 820
+
+    required property Scheduler appScheduler
+    required property AppState appState
+    required property DeploymentSettings deploymentSettings
+    required property DeviceIdiom deviceIdiom
+    required property BluetoothService deviceService
+    required property KeepAwake keepAwake
+    required property MarkerStore markerStore
+    required property Preferences preferences
+    required property SystemSounds systemSounds
+
+    width: window.deviceIdiom.isPhone ? 430 : 1180
+    height: window.deviceIdiom.isPhone ? 900 : 820
     visible: true
     title: "QorView"
     color: Theme.groupedBackgroundColor
 
     // The theme follows the stored appearance setting.
     ThemeAppearance {
-        preferenceStore: preferences
+        preferenceStore: window.preferences
     }
 
     ContentView {
         objectName: "contentView"
         anchors.fill: parent
-        service: deviceService
-        preferenceStore: preferences
-        scheduler: appScheduler
-        phoneLayout: deviceIdiom.isPhone
+        service: window.deviceService
+        preferenceStore: window.preferences
+        scheduler: window.appScheduler
+        phoneLayout: window.deviceIdiom.isPhone
     }
 }

@@ -1,8 +1,6 @@
 #include "RememberedDevice.h"
 
-#include <QMetaMethod>
-#include <QMetaProperty>
-#include <QVariant>
+#include "BluetoothService.h"
 
 namespace qv {
 
@@ -28,60 +26,35 @@ QString storedIdentifier(const std::optional<QString> &identifier) { return iden
 
 } // namespace remembereddevice
 
-namespace {
-
-std::optional<QString> optionalText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v.toString();
-}
-
-} // namespace
-
 RememberedDeviceStore::RememberedDeviceStore(Preferences &preferences, QObject *parent) : QObject(parent), m_preferences(preferences) {}
 
-bool RememberedDeviceStore::attach(QObject *service)
+bool RememberedDeviceStore::attach(BluetoothService *service)
 {
     if (!service)
-        return false;
-    const QMetaObject *meta = service->metaObject();
-    const int nameIndex = meta->indexOfProperty("selectedDeviceName");
-    const int idIndex = meta->indexOfProperty("selectedDeviceIdentifier");
-    if (nameIndex < 0 || idIndex < 0)
         return false;
     if (m_service)
         disconnect(m_service, nullptr, this, nullptr);
     m_service = service;
 
     using namespace remembereddevice;
-    service->setProperty("selectedDeviceName", loadedName(m_preferences.stringValue(QLatin1String(NameKey), QStringLiteral("none"))));
-    const std::optional<QString> id = loadedIdentifier(m_preferences.stringValue(QLatin1String(IdentifierKey), QString()));
-    service->setProperty("selectedDeviceIdentifier", id ? QVariant(*id) : QVariant());
-
-    const QMetaProperty nameProperty = meta->property(nameIndex);
-    const QMetaProperty idProperty = meta->property(idIndex);
-    if (nameProperty.hasNotifySignal())
-        connect(service, nameProperty.notifySignal(), this, metaObject()->method(metaObject()->indexOfSlot("storeName()")));
-    if (idProperty.hasNotifySignal())
-        connect(service, idProperty.notifySignal(), this, metaObject()->method(metaObject()->indexOfSlot("storeIdentifier()")));
+    service->setSelectedDeviceName(loadedName(m_preferences.get(prefkeys::selectedDeviceName)));
+    service->setSelectedDeviceIdentifier(loadedIdentifier(m_preferences.get(prefkeys::selectedDeviceIdentifier)));
+    connect(service, &BluetoothService::selectedDeviceNameChanged, this, &RememberedDeviceStore::storeName);
+    connect(service, &BluetoothService::selectedDeviceIdentifierChanged, this, &RememberedDeviceStore::storeIdentifier);
     return true;
 }
 
 void RememberedDeviceStore::storeName()
 {
-    if (!m_service)
-        return;
-    m_preferences.setValue(QLatin1String(remembereddevice::NameKey),
-                           remembereddevice::storedName(optionalText(m_service->property("selectedDeviceName"))));
+    if (m_service)
+        m_preferences.set(prefkeys::selectedDeviceName, remembereddevice::storedName(m_service->selectedDeviceName()));
 }
 
 void RememberedDeviceStore::storeIdentifier()
 {
-    if (!m_service)
-        return;
-    m_preferences.setValue(QLatin1String(remembereddevice::IdentifierKey),
-                           remembereddevice::storedIdentifier(optionalText(m_service->property("selectedDeviceIdentifier"))));
+    if (m_service)
+        m_preferences.set(prefkeys::selectedDeviceIdentifier,
+                          remembereddevice::storedIdentifier(m_service->selectedDeviceIdentifier()));
 }
 
 } // namespace qv

@@ -15,9 +15,6 @@ namespace qv {
 // app shell loads them into it once and stores its changes.
 namespace remembereddevice {
 
-inline constexpr const char *NameKey = "SelectedDeviceName";
-inline constexpr const char *IdentifierKey = "SelectedDeviceIdentifier";
-
 // Stored text to the service's value: trimmed, and "none" / absent when nothing is left.
 QString loadedName(const QString &stored);
 std::optional<QString> loadedIdentifier(const QString &stored);
@@ -27,8 +24,10 @@ QString storedIdentifier(const std::optional<QString> &identifier);
 
 } // namespace remembereddevice
 
-// Binds the two preferences to a device service through its properties selectedDeviceName and
-// selectedDeviceIdentifier (optional texts as QVariant, each with a NOTIFY signal).
+class BluetoothService;
+
+// Binds the two preferences to the device service's selectedDeviceName and
+// selectedDeviceIdentifier.
 class RememberedDeviceStore : public QObject
 {
     Q_OBJECT
@@ -36,16 +35,15 @@ public:
     explicit RememberedDeviceStore(Preferences &preferences, QObject *parent = nullptr);
 
     // Loads the stored device into the service, then stores every change the service makes.
-    // Returns false when the service lacks either property.
-    bool attach(QObject *service);
+    // Returns false without a service.
+    bool attach(BluetoothService *service);
 
-private slots:
+private:
     void storeName();
     void storeIdentifier();
 
-private:
     Preferences &m_preferences;
-    QPointer<QObject> m_service;
+    QPointer<BluetoothService> m_service;
 };
 
 } // namespace qv

@@ -2,11 +2,11 @@ import QtQuick
 import QorView
 
 // Applies the stored appearance ("appAppearance") to the Theme. The app window holds one:
-//   ThemeAppearance { preferenceStore: preferences }
+//   ThemeAppearance { preferenceStore: window.preferences }
 QtObject {
     id: root
 
-    property QtObject preferenceStore
+    required property Preferences preferenceStore
     readonly property AppAppearanceSetting setting: AppAppearanceSetting {
         preferenceStore: root.preferenceStore
     }

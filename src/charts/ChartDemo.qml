@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QorView
 
@@ -25,6 +27,7 @@ Rectangle {
     }
 
     component DemoChart: UniversalChart {
+        id: chart
         width: page.width
         height: (page.height - 10) / 6
         snapshot: source.snapshot
@@ -33,7 +36,7 @@ Rectangle {
         Text {
             x: 60
             y: 4
-            text: parent.title
+            text: chart.title
             textFormat: Text.PlainText
             font.pixelSize: 11
             color: page.dark ? "white" : "black"

@@ -19,7 +19,8 @@ namespace qv {
 // of the snapshot series to draw, colours, value transform, line width, reset token) and hands
 // it each published snapshot; the chart redraws in the polish step of the next frame, at most
 // once per frame and only after an input changed.
-class UniversalChart : public ChartSurface
+// (The base is written with its namespace so that the QML type information names it.)
+class UniversalChart : public qv::ChartSurface
 {
     Q_OBJECT
     QML_ELEMENT

@@ -69,6 +69,16 @@ BluetoothService::BluetoothService(Scheduler &scheduler, ble::BleCentral &centra
     connect(&appState, &AppState::resignedActive, this, &BluetoothService::handleAppWillResignActive);
     connect(&appState, &AppState::becameActive, this, &BluetoothService::handleAppDidBecomeActive);
     // Scanning begins when the adapter reports that it is powered on.
+
+    // 6. The stored preferences behind properties notify, whoever writes them.
+    connect(&m_preferences, &Preferences::changed, this, [this](const QString &key) {
+        if (prefkeys::showAllDiscoveredDevices.is(key)) {
+            emit showAllDiscoveredDevicesChanged();
+        } else if (prefkeys::bleFullSpeedMode.is(key)) {
+            m_fullSpeedModeCache.reset();
+            emit bleFullSpeedModeChanged();
+        }
+    });
 }
 
 BluetoothService::~BluetoothService()
@@ -131,29 +141,29 @@ QAbstractListModel *BluetoothService::plotSelectionSlowModel() const
 
 bool BluetoothService::showAllDiscoveredDevices() const
 {
-    return m_preferences.boolValue(QStringLiteral("showAllDiscoveredDevices"), false);
+    return m_preferences.get(prefkeys::showAllDiscoveredDevices);
 }
 
 void BluetoothService::setShowAllDiscoveredDevices(bool value)
 {
-    m_preferences.setValue(QStringLiteral("showAllDiscoveredDevices"), value);
+    m_preferences.set(prefkeys::showAllDiscoveredDevices, value);
 }
 
 bool BluetoothService::bleFullSpeedMode() const
 {
-    return m_preferences.boolValue(QStringLiteral("bleFullSpeedMode"), true);
+    return m_preferences.get(prefkeys::bleFullSpeedMode);
 }
 
 void BluetoothService::setBleFullSpeedMode(bool value)
 {
-    m_preferences.setValue(QStringLiteral("bleFullSpeedMode"), value);
+    m_preferences.set(prefkeys::bleFullSpeedMode, value);
 }
 
 bool BluetoothService::hardwareSclRemembered() const
 {
     if (!m_selectedDeviceIdentifier)
         return false;
-    return m_preferences.boolValue(hardwareSclKey(*m_selectedDeviceIdentifier), false);
+    return m_preferences.get(prefkeys::hardwareScl, *m_selectedDeviceIdentifier);
 }
 
 void BluetoothService::setHardwareSclRemembered(bool value)
@@ -161,7 +171,7 @@ void BluetoothService::setHardwareSclRemembered(bool value)
     // Once a device has shown its skin-conductance hardware it keeps it: false is never stored.
     if (!m_selectedDeviceIdentifier || !value)
         return;
-    m_preferences.setValue(hardwareSclKey(*m_selectedDeviceIdentifier), true);
+    m_preferences.set(prefkeys::hardwareScl, *m_selectedDeviceIdentifier, true);
 }
 
 } // namespace qv

@@ -7,9 +7,11 @@
 #include "Qor7Frames.h"
 #include "DeviceTypes.h"
 #include "Qor7Types.h"
+#include "LegacyIngest.h"
 #include "Records.h"
 #include "Scheduler.h"
 #include "SerialQueue.h"
+#include "SignalStore.h"
 #include "SignalTables.h"
 #include "StreamAdapter.h"
 #include "StreamDataLock.h"
@@ -72,7 +74,7 @@ class BluetoothService : public QObject, public ble::BleCentralDelegate
     Q_PROPERTY(QVariant selectedDeviceIdentifier READ selectedDeviceIdentifierQml WRITE setSelectedDeviceIdentifierQml NOTIFY selectedDeviceIdentifierChanged)
     Q_PROPERTY(QVariant prevSelectedDeviceName READ prevSelectedDeviceNameQml NOTIFY prevSelectedDeviceNameChanged)
     Q_PROPERTY(QVariantList PeripheralsNames READ PeripheralsNamesQml NOTIFY PeripheralsNamesChanged)
-    Q_PROPERTY(bool showAllDiscoveredDevices READ showAllDiscoveredDevices WRITE setShowAllDiscoveredDevices)
+    Q_PROPERTY(bool showAllDiscoveredDevices READ showAllDiscoveredDevices WRITE setShowAllDiscoveredDevices NOTIFY showAllDiscoveredDevicesChanged)
 
     // GATT references
     Q_PROPERTY(bool hasLooseElectrodeDetectionChar READ hasLooseElectrodeDetectionChar NOTIFY LooseElectrodeDetectionCharChanged)
@@ -142,7 +144,7 @@ class BluetoothService : public QObject, public ble::BleCentralDelegate
     Q_PROPERTY(QVariant isDSent READ isDSentQml NOTIFY isDSentChanged)
     Q_PROPERTY(bool dontTriggerobserver READ dontTriggerobserver WRITE setDontTriggerobserver NOTIFY dontTriggerobserverChanged)
     Q_PROPERTY(bool viewProcessedActive READ viewProcessedActive WRITE setViewProcessedActive NOTIFY viewProcessedActiveChanged)
-    Q_PROPERTY(bool bleFullSpeedMode READ bleFullSpeedMode WRITE setBleFullSpeedMode)
+    Q_PROPERTY(bool bleFullSpeedMode READ bleFullSpeedMode WRITE setBleFullSpeedMode NOTIFY bleFullSpeedModeChanged)
     // The two signal tables for the selectors: roles key, visible, color, group, name, unit.
     Q_PROPERTY(QAbstractListModel *plotSelectionModel READ plotSelectionModel CONSTANT)
     Q_PROPERTY(QAbstractListModel *plotSelectionSlowModel READ plotSelectionSlowModel CONSTANT)
@@ -209,7 +211,7 @@ public:
     void setPrevSelectedDeviceName(const std::optional<QString> &value);
     QVariant prevSelectedDeviceNameQml() const;
     QVariantList PeripheralsNamesQml() const;
-    // Stored preference "showAllDiscoveredDevices" (default false); never notifies.
+    // Stored preference "showAllDiscoveredDevices"; notifies whoever writes it.
     bool showAllDiscoveredDevices() const;
     void setShowAllDiscoveredDevices(bool value);
 
@@ -295,7 +297,6 @@ public:
     // false and ignores writes.
     bool hardwareSclRemembered() const;
     void setHardwareSclRemembered(bool value);
-    static QString hardwareSclKey(const QString &identifier) { return QStringLiteral("hwScl_") + identifier; }
 
     // ---- Device information and status values --------------------------------------------------
     std::uint16_t lastBeatSequence = 0;
@@ -464,6 +465,8 @@ public:
     std::deque<I_block> totalIdata;
     QHash<QString, int> phaseCounters;
     QHash<QString, I_block> activePhaseOpeners;
+    // The counted phase texts, least recently counted first (bounds the two tables above).
+    QStringList phaseTextOrder;
     std::deque<SlowDataBlock> totalRespdata;
     std::deque<SlowDataBlock> totalSCLdata;
     std::deque<Qor7MetricsPoint> totalQor7Metrics;
@@ -513,6 +516,13 @@ public:
     std::optional<QByteArray> parserLeftoverData;
     ParserState parserState;
     std::uint32_t lastGraphTrimTime = 0;
+    // A record whose time leaps far ahead waits here until the next one shows whether the
+    // recorder's clock jumped or the record was a stray (one gate per stream).
+    store::LeapGate<LegacyStreamRecord> leapGateLegacy;
+    store::LeapGate<Qor7MetricsPoint> leapGateQor7Metrics;
+    // Strays dropped so far, and when (monotonic seconds) the last log line about them went out.
+    std::uint64_t droppedTimeStrays = 0;
+    std::optional<double> lastStrayLogSeconds;
     std::uint64_t lastFastChangeCount = 0;
     std::uint64_t lastSlowChangeCount = 0;
 
@@ -743,6 +753,9 @@ private:
 
 signals:
     void centralManagerChanged();
+    // The stored preferences behind showAllDiscoveredDevices and bleFullSpeedMode changed.
+    void showAllDiscoveredDevicesChanged();
+    void bleFullSpeedModeChanged();
     void LooseElectrodeDetectionCharChanged();
     // discovery
     void PeripheralsNamesChanged();
@@ -1081,6 +1094,13 @@ private:
     void trimCompleteLists(std::uint32_t newest);
     void trimWindowedLists(std::uint32_t newest);
     void rebuildWindows();
+    // The count caps of every list (see store::countCap); returns the change bits of the windows.
+    std::uint32_t enforceCountCaps();
+    // Counts a phase marker by its text; keeps at most store::phaseTextCap texts.
+    int countPhaseMarker(const I_block &record);
+    // Openers whose marker has left the complete list go with it.
+    void dropStalePhaseOpeners();
+    void noteDroppedStrays(int count);
     // Runs `task` at once on the main thread, otherwise posts it there (dropped when the service
     // is gone by then).
     void runOnMainThread(std::function<void()> task);
@@ -1094,7 +1114,6 @@ private:
     // that notifications are never decoded out of order.
     std::atomic<int> m_parserWorkPending{0};
     std::optional<bool> m_fullSpeedModeCache; // main thread
-    bool m_fullSpeedModeWatched = false;
     QPointer<BluetoothService> m_self{this};
     IngestLifetimeGuard m_ingestLifetime;
 

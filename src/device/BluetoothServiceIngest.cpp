@@ -115,6 +115,67 @@ std::optional<QByteArray> BluetoothService::ingestLegacyBlocks(const QByteArray 
     Ecg1Chain &ecg1 = sharedEcg1Chain();
     peakFinder &detector = sharedPeakFinder();
 
+    auto storeA = [&](const LegacyARecord &raw) {
+        A_block a;
+        a.time = raw.time;
+        a.status = raw.status;
+        a.Z0 = raw.Z0;
+        a.ECG2 = raw.ECG2;
+        a.V_source = raw.V_source;
+        a.ECG1 = raw.ECG1;
+        a.scl = sclFilter.step(double(a.V_source));
+        a.filterdZ0_Resp = respFilter.step(double(a.Z0));
+        a.filterdZ0 = z0LowPass.step(double(a.Z0));
+        a.filterdZ0_dZ = z0HighPass.step(double(a.Z0));
+        a.filterdECG2 = ecg2Filter.step(double(a.ECG2));
+        a.filterdECG1 = ecg1.step(double(a.ECG1));
+        // The detector (and the beat model behind it) reads only the newest stored record.
+        const std::span<const A_block> before =
+            totalAdata.empty() ? std::span<const A_block>() : std::span<const A_block>(&totalAdata.back(), 1);
+        a.beat = detector.process(a.time, before, a.filterdECG1);
+        a.Temperature = legacyAdcTemperature(raw.rawTemperature);
+        // The wrapping difference: equal to the signed 32-bit one wherever that does not
+        // overflow, and still the true spacing when the clock passes 2^31 ms.
+        a.tickDiff = deviceTimeDelta(a.time, std::uint32_t(parserPrevTimeA));
+        parserPrevTimeA = std::int32_t(a.time);
+        if (parserNA == 10) {
+            const SlowDataBlock resp{a.time, a.filterdZ0_Resp};
+            const SlowDataBlock scl{a.time, a.scl};
+            totalRespdata.push_back(resp);
+            newResp.push_back(resp);
+            totalSCLdata.push_back(scl);
+            newSCL.push_back(scl);
+            parserNA = 0;
+        } else {
+            parserNA += 1;
+        }
+        totalAdata.push_back(a);
+        newA.push_back(a);
+    };
+    auto storeRecord = [&](const LegacyStreamRecord &record) {
+        std::visit(
+            [&](const auto &r) {
+                using R = std::decay_t<decltype(r)>;
+                auto keep = [&r](auto &total, auto &fresh) {
+                    total.push_back(r);
+                    fresh.push_back(r);
+                };
+                if constexpr (std::is_same_v<R, LegacyARecord>)
+                    storeA(r);
+                else if constexpr (std::is_same_v<R, B_block>)
+                    keep(totalBdata, newB);
+                else if constexpr (std::is_same_v<R, D_block>)
+                    keep(totalDdata, newD);
+                else if constexpr (std::is_same_v<R, G_block>)
+                    keep(totalGdata, newG);
+                else
+                    keep(totalMdata, newM);
+            },
+            record);
+    };
+    const auto leapMs = std::uint32_t(std::min<std::int64_t>(longestWindowMs(), UINT32_MAX));
+    int strays = 0;
+
     // 6.
     for (const ParsedBlock &event : std::as_const(framed.events)) {
         if (event.end > buffer.size() || event.dataStart > event.end)
@@ -127,92 +188,43 @@ std::optional<QByteArray> BluetoothService::ingestLegacyBlocks(const QByteArray 
             if (!marker)
                 continue;
             I_block record{marker->time, marker->text, 0};
-            if (markerStyle(marker->text).isPhase) {
-                // Counted by the text exactly as received: even counts open a phase, odd close it.
-                const int n = phaseCounters.value(marker->text, 0);
-                phaseCounters.insert(marker->text, n + 1);
-                if (n % 2 == 0)
-                    activePhaseOpeners.insert(marker->text, I_block{marker->time, marker->text, n});
-                else
-                    activePhaseOpeners.remove(marker->text);
-                record.phaseIndex = n;
-            }
+            if (markerStyle(marker->text).isPhase)
+                record.phaseIndex = countPhaseMarker(record);
             totalIdata.push_back(record);
             newIFast.push_back(record);
             newISlow.push_back(std::move(record));
             continue;
         }
 
+        std::optional<LegacyStreamRecord> record;
         switch (blockKey(header)) {
-        case legacykeys::A: {
-            const std::optional<LegacyARecord> raw = readLegacyA(payload);
-            if (!raw)
-                break;
-            A_block a;
-            a.time = raw->time;
-            a.status = raw->status;
-            a.Z0 = raw->Z0;
-            a.ECG2 = raw->ECG2;
-            a.V_source = raw->V_source;
-            a.ECG1 = raw->ECG1;
-            a.scl = sclFilter.step(double(a.V_source));
-            a.filterdZ0_Resp = respFilter.step(double(a.Z0));
-            a.filterdZ0 = z0LowPass.step(double(a.Z0));
-            a.filterdZ0_dZ = z0HighPass.step(double(a.Z0));
-            a.filterdECG2 = ecg2Filter.step(double(a.ECG2));
-            a.filterdECG1 = ecg1.step(double(a.ECG1));
-            // The detector (and the beat model behind it) reads only the newest stored record.
-            const std::span<const A_block> before =
-                totalAdata.empty() ? std::span<const A_block>() : std::span<const A_block>(&totalAdata.back(), 1);
-            a.beat = detector.process(a.time, before, a.filterdECG1);
-            a.Temperature = legacyAdcTemperature(raw->rawTemperature);
-            // The wrapping difference: equal to the signed 32-bit one wherever that does not
-            // overflow, and still the true spacing when the clock passes 2^31 ms.
-            a.tickDiff = deviceTimeDelta(a.time, std::uint32_t(parserPrevTimeA));
-            parserPrevTimeA = std::int32_t(a.time);
-            if (parserNA == 10) {
-                const SlowDataBlock resp{a.time, a.filterdZ0_Resp};
-                const SlowDataBlock scl{a.time, a.scl};
-                totalRespdata.push_back(resp);
-                newResp.push_back(resp);
-                totalSCLdata.push_back(scl);
-                newSCL.push_back(scl);
-                parserNA = 0;
-            } else {
-                parserNA += 1;
-            }
-            totalAdata.push_back(a);
-            newA.push_back(a);
+        case legacykeys::A:
+            if (const auto a = readLegacyA(payload))
+                record = *a;
             break;
-        }
         case legacykeys::B:
-            if (const auto b = readLegacyB(payload)) {
-                totalBdata.push_back(*b);
-                newB.push_back(*b);
-            }
+            if (const auto b = readLegacyB(payload))
+                record = *b;
             break;
         case legacykeys::D:
-            if (const auto d = readLegacyD(payload)) {
-                totalDdata.push_back(*d);
-                newD.push_back(*d);
-            }
+            if (const auto d = readLegacyD(payload))
+                record = *d;
             break;
         case legacykeys::G:
-            if (const auto g = readLegacyG(payload)) {
-                totalGdata.push_back(*g);
-                newG.push_back(*g);
-            }
+            if (const auto g = readLegacyG(payload))
+                record = *g;
             break;
         case legacykeys::M:
-            if (const auto m = readLegacyM(payload)) {
-                totalMdata.push_back(*m);
-                newM.push_back(*m);
-            }
+            if (const auto m = readLegacyM(payload))
+                record = *m;
             break;
         default:
             break; // C records and every other key are skipped
         }
+        if (record)
+            strays += leapGateLegacy.pass(*record, leapMs, storeRecord);
     }
+    noteDroppedStrays(strays);
 
     // 7.
     std::uint32_t changes = 0;
@@ -231,6 +243,7 @@ std::optional<QByteArray> BluetoothService::ingestLegacyBlocks(const QByteArray 
     append(m_graphDataB, newB, ChangedB);
     append(m_graphDataResp, newResp, ChangedResp);
     append(m_grapDataSCL, newSCL, ChangedSCL);
+    changes |= enforceCountCaps();
     announceStoreChanges(changes);
 
     // 8.
@@ -285,6 +298,7 @@ void BluetoothService::storeClockWentBack(std::uint32_t newest)
     store::keepNewestRun(totalBdata, newest);
     store::keepNewestRun(totalCdata, newest);
     store::keepNewestRun(totalIdata, newest);
+    dropStalePhaseOpeners();
     store::keepNewestRun(totalRespdata, newest);
     store::keepNewestRun(totalSCLdata, newest);
     store::keepNewestRun(totalQor7Metrics, newest);
@@ -316,19 +330,19 @@ void BluetoothService::trimCompleteLists(std::uint32_t newest)
     if (count <= store::completeTrimThreshold || newest - lastBufferTrimTime < store::completeTrimSpacingMs)
         return;
     const std::uint32_t cutoff = cutoffBefore(newest, longestWindowMs());
-    store::leadingTrim(totalAdata, cutoff);
-    store::leadingTrim(totalMdata, cutoff);
-    store::leadingTrim(totalGdata, cutoff);
-    store::leadingTrim(totalDdata, cutoff);
-    store::leadingTrim(totalBdata, cutoff);
-    store::leadingTrim(totalCdata, cutoff);
-    store::leadingTrim(totalIdata, cutoff);
-    store::leadingTrim(totalRespdata, cutoff);
-    sharedIbi().trimIbis(cutoff);
+    store::leadingTrim(totalAdata, cutoff, newest);
+    store::leadingTrim(totalMdata, cutoff, newest);
+    store::leadingTrim(totalGdata, cutoff, newest);
+    store::leadingTrim(totalDdata, cutoff, newest);
+    store::leadingTrim(totalBdata, cutoff, newest);
+    store::leadingTrim(totalCdata, cutoff, newest);
+    if (store::leadingTrim(totalIdata, cutoff, newest))
+        dropStalePhaseOpeners();
+    store::leadingTrim(totalRespdata, cutoff, newest);
     // Bounded like the rest, so that a recording of any length keeps at most the longest window.
-    store::leadingTrim(totalSCLdata, cutoff);
-    store::leadingTrim(totalQor7Metrics, cutoff);
-    sharedIbi().trimHistory(cutoff);
+    // (The beat model bounds its own lists by the newest beat.)
+    store::leadingTrim(totalSCLdata, cutoff, newest);
+    store::leadingTrim(totalQor7Metrics, cutoff, newest);
     // 3.
     lastBufferTrimTime = newest;
 }
@@ -344,16 +358,16 @@ void BluetoothService::trimWindowedLists(std::uint32_t newest)
     const std::uint32_t fastCutoff = cutoffBefore(newest, fastWindow95Ms());
     const std::uint32_t slowCutoff = cutoffBefore(newest, slowWindowMs());
     // Each trim is one observed write of its list, whether or not it cut anything.
-    store::leadingTrim(m_graphDataM, fastCutoff);
-    store::leadingTrim(m_graphDataA, fastCutoff);
-    store::leadingTrim(m_graphDataD, fastCutoff);
-    store::leadingTrim(m_graphDataB, fastCutoff);
-    store::leadingTrim(m_graphDataG, fastCutoff);
-    store::leadingTrim(m_graphDataIFast, fastCutoff);
-    store::leadingTrim(m_graphDataQor7Metrics, fastCutoff);
-    store::leadingTrim(m_graphDataISlow, slowCutoff);
-    store::leadingTrim(m_graphDataResp, slowCutoff);
-    store::leadingTrim(m_grapDataSCL, slowCutoff);
+    store::leadingTrim(m_graphDataM, fastCutoff, newest);
+    store::leadingTrim(m_graphDataA, fastCutoff, newest);
+    store::leadingTrim(m_graphDataD, fastCutoff, newest);
+    store::leadingTrim(m_graphDataB, fastCutoff, newest);
+    store::leadingTrim(m_graphDataG, fastCutoff, newest);
+    store::leadingTrim(m_graphDataIFast, fastCutoff, newest);
+    store::leadingTrim(m_graphDataQor7Metrics, fastCutoff, newest);
+    store::leadingTrim(m_graphDataISlow, slowCutoff, newest);
+    store::leadingTrim(m_graphDataResp, slowCutoff, newest);
+    store::leadingTrim(m_grapDataSCL, slowCutoff, newest);
     announceStoreChanges(ChangedAll);
     // 3.
     lastGraphTrimTime = newest;
@@ -384,6 +398,7 @@ void BluetoothService::rebuildWindows()
     m_graphDataResp = store::elementsFrom(totalRespdata, slowCutoff);
     m_grapDataSCL = store::elementsFrom(totalSCLdata, slowCutoff);
     m_graphDataQor7Metrics = store::elementsFrom(totalQor7Metrics, slowCutoff);
+    enforceCountCaps();
     announceStoreChanges(ChangedAll);
     // 5.
     sharedIbi().refreshWindows(cutoffBefore(newest, fastWindowMs()), slowCutoff, newest);
@@ -392,6 +407,90 @@ void BluetoothService::rebuildWindows()
     lastSlowChangeCount = slowPlotScale().changeCount();
     // 7.
     streamDataVersion += 1;
+}
+
+// ---- Count caps, phases and strays -------------------------------------------------------------
+
+std::uint32_t BluetoothService::enforceCountCaps()
+{
+    const int longest = slowPlotScale().largestInterval();
+    const int longestFast = fastPlotScale().largestInterval();
+    const std::size_t fast = store::countCap(longest, store::fastRecordsPerSecond);
+    const std::size_t slow = store::countCap(longest, store::slowRecordsPerSecond);
+    const std::size_t markers = store::countCap(longest, store::markersPerSecond);
+    const std::size_t fastWindow = store::countCap(longestFast, store::fastRecordsPerSecond);
+    const std::size_t fastMarkers = store::countCap(longestFast, store::markersPerSecond);
+    store::capCount(totalAdata, fast);
+    store::capCount(totalMdata, fast);
+    store::capCount(totalGdata, fast);
+    store::capCount(totalDdata, fast);
+    store::capCount(totalBdata, fast);
+    store::capCount(totalCdata, fast);
+    if (store::capCount(totalIdata, markers))
+        dropStalePhaseOpeners();
+    store::capCount(totalRespdata, slow);
+    store::capCount(totalSCLdata, slow);
+    store::capCount(totalQor7Metrics, slow);
+    std::uint32_t changes = 0;
+    if (store::capCount(m_graphDataA, fastWindow)) changes |= ChangedA;
+    if (store::capCount(m_graphDataM, fastWindow)) changes |= ChangedM;
+    if (store::capCount(m_graphDataG, fastWindow)) changes |= ChangedG;
+    if (store::capCount(m_graphDataD, fastWindow)) changes |= ChangedD;
+    if (store::capCount(m_graphDataB, fastWindow)) changes |= ChangedB;
+    if (store::capCount(m_graphDataIFast, fastMarkers)) changes |= ChangedIFast;
+    if (store::capCount(m_graphDataISlow, markers)) changes |= ChangedISlow;
+    if (store::capCount(m_graphDataResp, slow)) changes |= ChangedResp;
+    if (store::capCount(m_grapDataSCL, slow)) changes |= ChangedSCL;
+    if (store::capCount(m_graphDataQor7Metrics, slow)) changes |= ChangedQor7Metrics;
+    return changes;
+}
+
+int BluetoothService::countPhaseMarker(const I_block &record)
+{
+    // Counted by the text exactly as received: even counts open a phase, odd close it.
+    const QString &text = record.MarkerText;
+    const int n = phaseCounters.value(text, 0);
+    phaseCounters.insert(text, n + 1);
+    if (n % 2 == 0)
+        activePhaseOpeners.insert(text, I_block{record.time, text, n});
+    else
+        activePhaseOpeners.remove(text);
+    phaseTextOrder.removeOne(text);
+    phaseTextOrder.append(text);
+    while (phaseTextOrder.size() > store::phaseTextCap) {
+        const QString oldest = phaseTextOrder.takeFirst();
+        phaseCounters.remove(oldest);
+        activePhaseOpeners.remove(oldest);
+    }
+    return n;
+}
+
+void BluetoothService::dropStalePhaseOpeners()
+{
+    if (totalIdata.empty()) {
+        activePhaseOpeners.clear();
+        return;
+    }
+    const std::uint32_t from = totalIdata.front().time;
+    const std::uint32_t to = totalIdata.back().time;
+    activePhaseOpeners.removeIf([from, to](const QHash<QString, I_block>::iterator &it) {
+        return it.value().time < from || it.value().time > to;
+    });
+}
+
+void BluetoothService::noteDroppedStrays(int count)
+{
+    if (count == 0)
+        return;
+    droppedTimeStrays += std::uint64_t(count);
+    // A recorder that keeps sending strays would flood the log: one line every few seconds.
+    constexpr double logSpacingSeconds = 5.0;
+    const double now = m_scheduler.monotonicSeconds();
+    if (lastStrayLogSeconds && now - *lastStrayLogSeconds < logSpacingSeconds)
+        return;
+    lastStrayLogSeconds = now;
+    qCWarning(lcBleParser).noquote()
+        << QStringLiteral("Dropped a record whose time leapt ahead of the stream and back (%1 so far)").arg(droppedTimeStrays);
 }
 
 // ---- Clears ------------------------------------------------------------------------------------
@@ -409,6 +508,9 @@ void BluetoothService::clearSignalStore()
     totalIdata.clear();
     phaseCounters.clear();
     activePhaseOpeners.clear();
+    phaseTextOrder.clear();
+    leapGateLegacy.clear();
+    leapGateQor7Metrics.clear();
     totalRespdata.clear();
     totalSCLdata.clear();
     totalQor7Metrics.clear();
@@ -487,18 +589,23 @@ void BluetoothService::storeQor7Metrics(ByteView payload, std::uint64_t timestam
         if (ingestGateOpen()) {
             // 4-8 in one hold of the lock.
             Lock lock(streamDataLock);
-            // The recorder's clock went back: the complete lists keep only the new run, as the
-            // chart lists do.
-            if (!totalQor7Metrics.empty() && totalQor7Metrics.back().timeMs > point->timeMs) {
-                store::keepNewestRun(totalQor7Metrics, point->timeMs);
-                store::keepNewestRun(totalSCLdata, point->timeMs);
-            }
-            appendQor7Metrics(*point, slowPlotScale().selectedInterval(), totalQor7Metrics, m_graphDataQor7Metrics,
-                              totalSCLdata, m_grapDataSCL);
-            // Bounded by the longest chart window, whatever the length of the recording.
-            const std::uint32_t keepFrom = cutoffBefore(point->timeMs, longestWindowMs());
-            store::leadingTrim(totalQor7Metrics, keepFrom);
-            store::leadingTrim(totalSCLdata, keepFrom);
+            const auto leapMs = std::uint32_t(std::min<std::int64_t>(longestWindowMs(), UINT32_MAX));
+            const int strays = leapGateQor7Metrics.pass(*point, leapMs, [this](const Qor7MetricsPoint &p) {
+                // The recorder's clock went back: the complete lists keep only the new run, as
+                // the chart lists do.
+                if (!totalQor7Metrics.empty() && totalQor7Metrics.back().timeMs > p.timeMs) {
+                    store::keepNewestRun(totalQor7Metrics, p.timeMs);
+                    store::keepNewestRun(totalSCLdata, p.timeMs);
+                }
+                appendQor7Metrics(p, slowPlotScale().selectedInterval(), totalQor7Metrics, m_graphDataQor7Metrics,
+                                  totalSCLdata, m_grapDataSCL);
+                // Bounded by the longest chart window, whatever the length of the recording.
+                const std::uint32_t keepFrom = cutoffBefore(p.timeMs, longestWindowMs());
+                store::leadingTrim(totalQor7Metrics, keepFrom, p.timeMs);
+                store::leadingTrim(totalSCLdata, keepFrom, p.timeMs);
+            });
+            noteDroppedStrays(strays);
+            enforceCountCaps();
             announceStoreChanges(ChangedQor7Metrics | ChangedSCL);
             streamDataVersion += 1;
         }

@@ -74,13 +74,6 @@ bool BluetoothService::handleStreamNotification(const ble::BleUuid &uuid, const 
 
 bool BluetoothService::currentFullSpeedMode()
 {
-    if (!m_fullSpeedModeWatched) {
-        m_fullSpeedModeWatched = true;
-        connect(&m_preferences, &Preferences::changed, this, [this](const QString &key) {
-            if (key == QLatin1String("bleFullSpeedMode"))
-                m_fullSpeedModeCache.reset();
-        });
-    }
     if (!m_fullSpeedModeCache)
         m_fullSpeedModeCache = bleFullSpeedMode();
     return *m_fullSpeedModeCache;

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -9,11 +11,11 @@ import QorView
 ColumnLayout {
     id: column
 
-    property QtObject service
-    property var deviceModel
+    required property BluetoothService service
+    required property var deviceModel
+    required property SelectDeviceController controller
+    required property DiscoveryAppearanceSettings displaySettings
     property bool phoneLayout: false
-    property SelectDeviceController controller
-    property DiscoveryAppearanceSettings displaySettings
     readonly property alias deviceList: deviceList
     readonly property alias emptyState: emptyState
 
@@ -33,7 +35,7 @@ ColumnLayout {
         objectName: "defaultDeviceText"
         Layout.alignment: Qt.AlignHCenter
         Layout.maximumWidth: column.width - 32
-        text: SelectDeviceRules.defaultDeviceLine(column.service ? column.service.selectedDeviceName : undefined)
+        text: SelectDeviceRules.defaultDeviceLine(column.service.selectedDeviceName)
         font.pixelSize: Theme.footnoteSize
         color: Theme.primaryTextColor
         textFormat: Text.PlainText
@@ -54,8 +56,9 @@ ColumnLayout {
             model: column.deviceModel
             delegate: Item {
                 id: row
-                // A list model gives roles; a plain list gives one object per entry.
-                readonly property var entry: (typeof modelData === "object" && modelData !== null) ? modelData : model
+                // A list model gives roles; a plain list gives one object per entry (its modelData).
+                required property var model
+                readonly property var entry: model.modelData !== undefined ? model.modelData : model
                 readonly property var strength: entry.signalStrength
                 property bool ready: false
                 width: ListView.view.width
@@ -146,7 +149,7 @@ ColumnLayout {
                 objectName: "discoveryStatusMessage"
                 width: parent.width - 40
                 visible: text.length > 0
-                text: SelectDeviceRules.optionalText(column.service ? column.service.discoveryStatusMessage : undefined)
+                text: SelectDeviceRules.optionalText(column.service.discoveryStatusMessage)
                 font.pixelSize: Theme.footnoteSize
                 color: Theme.secondaryTextColor
                 horizontalAlignment: Text.AlignHCenter
@@ -156,10 +159,9 @@ ColumnLayout {
             Text {
                 objectName: "discoveryStatusLine"
                 width: parent.width - 40
-                visible: column.service !== null && SelectDeviceRules.isScanning(column.service.peripheralStatus)
-                text: column.service ? SelectDeviceRules.statusLine(column.service.peripheralStatus,
-                                                                     column.service.scanRecoveryCount,
-                                                                     column.service.lastScanRecoveryReason) : ""
+                visible: SelectDeviceRules.isScanning(column.service.peripheralStatus)
+                text: SelectDeviceRules.statusLine(column.service.peripheralStatus, column.service.scanRecoveryCount,
+                                                   column.service.lastScanRecoveryReason)
                 font.pixelSize: Theme.caption2Size
                 color: Theme.secondaryTextColor
                 horizontalAlignment: Text.AlignHCenter
@@ -218,8 +220,8 @@ ColumnLayout {
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     scale: 0.7
-                    checked: column.displaySettings ? column.displaySettings.showAllDiscoveredDevices : false
-                    onClicked: if (column.displaySettings) column.displaySettings.showAllDiscoveredDevices = !checked
+                    checked: column.displaySettings.showAllDiscoveredDevices
+                    onClicked: column.displaySettings.showAllDiscoveredDevices = !checked
                 }
             }
         }

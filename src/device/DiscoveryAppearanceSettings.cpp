@@ -1,24 +1,20 @@
 #include "DiscoveryAppearanceSettings.h"
 
 #include "AppAppearance.h"
+#include "BluetoothService.h"
 #include "Preferences.h"
-
-#include <QLoggingCategory>
-#include <QMetaObject>
 
 namespace qv {
 
 DiscoveryAppearanceSettings::DiscoveryAppearanceSettings(QObject *parent) : QObject(parent) {}
 
-QObject *DiscoveryAppearanceSettings::preferenceStoreObject() const { return m_preferences.data(); }
-void DiscoveryAppearanceSettings::setPreferenceStoreObject(QObject *preferences) { setPreferenceStore(qobject_cast<Preferences *>(preferences)); }
 
 void DiscoveryAppearanceSettings::setPreferenceStore(Preferences *preferences)
 {
     const bool changed = m_preferences.follow(this, preferences, [this](const QString &key) {
-        if (key == QLatin1String(ShowAllKey))
+        if (prefkeys::showAllDiscoveredDevices.is(key))
             emit showAllDiscoveredDevicesChanged();
-        else if (key == QLatin1String(appearance::PreferenceKey))
+        else if (prefkeys::appAppearance.is(key))
             emit appAppearanceRawChanged();
     });
     if (!changed)
@@ -28,7 +24,7 @@ void DiscoveryAppearanceSettings::setPreferenceStore(Preferences *preferences)
     emit appAppearanceRawChanged();
 }
 
-void DiscoveryAppearanceSettings::setDeviceService(QObject *service)
+void DiscoveryAppearanceSettings::setDeviceService(BluetoothService *service)
 {
     if (m_service == service)
         return;
@@ -46,30 +42,30 @@ void DiscoveryAppearanceSettings::setRestartReason(const QString &reason)
 
 bool DiscoveryAppearanceSettings::showAllDiscoveredDevices() const
 {
-    return m_preferences && m_preferences->boolValue(QLatin1String(ShowAllKey), false);
+    return m_preferences && m_preferences->get(prefkeys::showAllDiscoveredDevices);
 }
 
 void DiscoveryAppearanceSettings::setShowAllDiscoveredDevices(bool value)
 {
     if (!m_preferences || value == showAllDiscoveredDevices())
         return;
-    m_preferences->setValue(QLatin1String(ShowAllKey), value);
-    if (m_service && !QMetaObject::invokeMethod(m_service, "restartDiscovery", Q_ARG(QString, m_restartReason)))
-        qWarning("DiscoveryAppearanceSettings: the device service has no restartDiscovery(QString)");
+    m_preferences->set(prefkeys::showAllDiscoveredDevices, value);
+    if (m_service)
+        m_service->restartDiscovery(m_restartReason);
     emit discoveryRestartRequested(m_restartReason);
 }
 
 QString DiscoveryAppearanceSettings::appAppearanceRaw() const
 {
-    return m_preferences ? m_preferences->stringValue(QLatin1String(appearance::PreferenceKey), QStringLiteral("system"))
-                         : QStringLiteral("system");
+    return m_preferences ? m_preferences->get(prefkeys::appAppearance)
+                         : QString::fromLatin1(prefkeys::appAppearance.defaultValue);
 }
 
 void DiscoveryAppearanceSettings::setAppAppearanceRaw(const QString &raw)
 {
     if (!m_preferences || !appearance::fromRawValue(raw))
         return;
-    m_preferences->setValue(QLatin1String(appearance::PreferenceKey), raw);
+    m_preferences->set(prefkeys::appAppearance, raw);
 }
 
 QVariantList DiscoveryAppearanceSettings::themeRows() { return appearance::rows(); }

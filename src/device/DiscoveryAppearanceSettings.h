@@ -9,7 +9,11 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+Q_MOC_INCLUDE("BluetoothService.h")
+
 namespace qv {
+
+class BluetoothService;
 
 // The two display settings that the device-selection screen offers: the colour theme and whether
 // discovery lists every device. Both live in stored preferences and take effect at once. Changing
@@ -20,27 +24,23 @@ class DiscoveryAppearanceSettings : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QObject *preferenceStore READ preferenceStoreObject WRITE setPreferenceStoreObject NOTIFY preferenceStoreChanged)
-    // Any object with an invokable restartDiscovery(QString); the device service in the app.
-    Q_PROPERTY(QObject *deviceService READ deviceService WRITE setDeviceService NOTIFY deviceServiceChanged)
+    Q_PROPERTY(qv::Preferences *preferenceStore READ preferenceStore WRITE setPreferenceStore NOTIFY preferenceStoreChanged)
+    Q_PROPERTY(qv::BluetoothService *deviceService READ deviceService WRITE setDeviceService NOTIFY deviceServiceChanged)
     Q_PROPERTY(QString restartReason READ restartReason WRITE setRestartReason NOTIFY restartReasonChanged)
     Q_PROPERTY(bool showAllDiscoveredDevices READ showAllDiscoveredDevices WRITE setShowAllDiscoveredDevices NOTIFY showAllDiscoveredDevicesChanged)
     Q_PROPERTY(QString appAppearanceRaw READ appAppearanceRaw WRITE setAppAppearanceRaw NOTIFY appAppearanceRawChanged)
     Q_PROPERTY(QVariantList themeRows READ themeRows CONSTANT)
 
 public:
-    static constexpr const char *ShowAllKey = "showAllDiscoveredDevices";
     static constexpr const char *DefaultRestartReason = "select-device-filter-toggle";
 
     explicit DiscoveryAppearanceSettings(QObject *parent = nullptr);
 
     Preferences *preferenceStore() const { return m_preferences; }
     void setPreferenceStore(Preferences *preferences);
-    QObject *preferenceStoreObject() const;
-    void setPreferenceStoreObject(QObject *preferences);
 
-    QObject *deviceService() const { return m_service; }
-    void setDeviceService(QObject *service);
+    BluetoothService *deviceService() const { return m_service; }
+    void setDeviceService(BluetoothService *service);
 
     QString restartReason() const { return m_restartReason; }
     void setRestartReason(const QString &reason);
@@ -66,7 +66,7 @@ signals:
 
 private:
     PreferenceWatch m_preferences;
-    QPointer<QObject> m_service;
+    QPointer<BluetoothService> m_service;
     QString m_restartReason = QString::fromLatin1(DefaultRestartReason);
 };
 

@@ -8,8 +8,8 @@ import QorView
 Popup {
     id: sheet
 
-    property QtObject service
-    property QtObject preferenceStore
+    required property BluetoothService service
+    required property Preferences preferenceStore
     readonly property alias settings: settings
 
     modal: true
@@ -35,7 +35,10 @@ Popup {
         color: Theme.dimColor
     }
 
-    contentItem: ColumnLayout {
+    // A child rather than the contentItem: the content item is created late (deferred), and the
+    // ids inside would force it early.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 0
 
         // Navigation bar: inline title and a trailing "Done".

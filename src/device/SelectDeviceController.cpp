@@ -1,9 +1,7 @@
 #include "SelectDeviceController.h"
 
+#include "BluetoothService.h"
 #include "Logging.h"
-
-#include <QMetaObject>
-#include <QVariant>
 
 namespace qv {
 
@@ -11,7 +9,7 @@ SelectDeviceController::SelectDeviceController(QObject *parent) : QObject(parent
 
 SelectDeviceController::~SelectDeviceController() { m_pruneTimer.reset(); }
 
-void SelectDeviceController::setDeviceService(QObject *service)
+void SelectDeviceController::setDeviceService(BluetoothService *service)
 {
     if (m_service == service)
         return;
@@ -47,32 +45,19 @@ void SelectDeviceController::setScheduler(Scheduler *scheduler)
     emit schedulerChanged();
 }
 
-QObject *SelectDeviceController::schedulerObject() const { return m_scheduler.data(); }
-void SelectDeviceController::setSchedulerObject(QObject *scheduler) { setScheduler(qobject_cast<Scheduler *>(scheduler)); }
 
 QString SelectDeviceController::appearReason() const
 {
     return m_phone ? QStringLiteral("select-view-appear-phone") : QStringLiteral("select-view-appear-pad");
 }
 
-bool SelectDeviceController::call(const char *method)
-{
-    if (!m_service)
-        return false;
-    if (QMetaObject::invokeMethod(m_service, method))
-        return true;
-    qWarning("SelectDeviceController: the device service has no %s()", method);
-    return false;
-}
-
 void SelectDeviceController::appear()
 {
     if (!m_service)
         return;
-    call("pruneDiscoveredPeripherals");
-    if (!QMetaObject::invokeMethod(m_service, "startDiscovery", Q_ARG(QString, appearReason()), Q_ARG(bool, false)))
-        qWarning("SelectDeviceController: the device service has no startDiscovery(QString, bool)");
-    call("requestNotificationAuthorization");
+    m_service->pruneDiscoveredPeripherals();
+    m_service->startDiscovery(appearReason(), false);
+    m_service->requestNotificationAuthorization();
     if (m_phone || m_pruneTimer)
         return;
     if (!m_scheduler && !m_ownScheduler)
@@ -84,8 +69,8 @@ void SelectDeviceController::appear()
 
 void SelectDeviceController::pruneTick()
 {
-    if (m_service && m_service->property("peripheralStatus").toString() == QLatin1String("scanning"))
-        call("pruneDiscoveredPeripherals");
+    if (m_service && m_service->peripheralStatus() == ConnectionStatus::scanning)
+        m_service->pruneDiscoveredPeripherals();
 }
 
 void SelectDeviceController::stopPruneTimer()
@@ -103,24 +88,23 @@ void SelectDeviceController::disappear()
     consoleLine(QStringLiteral("bye SelectDeviceUIView"));
     stopPruneTimer();
     if (m_service)
-        m_service->setProperty("MarkerViewActive", false);
+        m_service->setMarkerViewActive(false);
 }
 
 void SelectDeviceController::selectDevice(const QString &name, const QString &identifier)
 {
     if (!m_service)
         return;
-    m_service->setProperty("selectedDeviceName", name);
-    m_service->setProperty("selectedDeviceIdentifier", identifier);
-    if (!QMetaObject::invokeMethod(m_service, "connectToDevice", Q_ARG(QString, identifier)))
-        qWarning("SelectDeviceController: the device service has no connectToDevice(QString)");
+    m_service->setSelectedDeviceName(name);
+    m_service->setSelectedDeviceIdentifier(identifier);
+    m_service->connectToDevice(identifier);
 }
 
 void SelectDeviceController::toggleMarkers()
 {
     if (!m_service)
         return;
-    m_service->setProperty("MarkerViewActive", !m_service->property("MarkerViewActive").toBool());
+    m_service->setMarkerViewActive(!m_service->MarkerViewActive());
 }
 
 } // namespace qv

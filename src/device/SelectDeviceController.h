@@ -9,23 +9,23 @@
 
 #include <memory>
 
+Q_MOC_INCLUDE("BluetoothService.h")
+
 namespace qv {
 
+class BluetoothService;
+
 // What the device-selection screen does when it appears, disappears and is tapped, kept out of
-// QML. It talks to the device service through its meta-object, so it needs only these members:
-//   properties  peripheralStatus (text), selectedDeviceName, selectedDeviceIdentifier,
-//               MarkerViewActive (bool)
-//   invokables  pruneDiscoveredPeripherals(), startDiscovery(QString reason, bool preferQor7),
-//               requestNotificationAuthorization(), connectToDevice(QString identifier)
+// QML.
 class SelectDeviceController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QObject *deviceService READ deviceService WRITE setDeviceService NOTIFY deviceServiceChanged)
+    Q_PROPERTY(qv::BluetoothService *deviceService READ deviceService WRITE setDeviceService NOTIFY deviceServiceChanged)
     // The phone layout (a navigation stack) rather than the split layout.
     Q_PROPERTY(bool phoneLayout READ phoneLayout WRITE setPhoneLayout NOTIFY phoneLayoutChanged)
-    Q_PROPERTY(QObject *scheduler READ schedulerObject WRITE setSchedulerObject NOTIFY schedulerChanged)
+    Q_PROPERTY(qv::Scheduler *scheduler READ scheduler WRITE setScheduler NOTIFY schedulerChanged)
     Q_PROPERTY(bool pruneTimerActive READ pruneTimerActive NOTIFY pruneTimerActiveChanged)
 
 public:
@@ -34,16 +34,14 @@ public:
     explicit SelectDeviceController(QObject *parent = nullptr);
     ~SelectDeviceController() override;
 
-    QObject *deviceService() const { return m_service; }
-    void setDeviceService(QObject *service);
+    BluetoothService *deviceService() const { return m_service; }
+    void setDeviceService(BluetoothService *service);
     bool phoneLayout() const { return m_phone; }
     void setPhoneLayout(bool phone);
 
     // The scheduler of the prune timer; without one the controller keeps its own.
     Scheduler *scheduler() const;
     void setScheduler(Scheduler *scheduler);
-    QObject *schedulerObject() const;
-    void setSchedulerObject(QObject *scheduler);
 
     bool pruneTimerActive() const { return m_pruneTimer != nullptr; }
 
@@ -68,11 +66,10 @@ signals:
     void pruneTimerActiveChanged();
 
 private:
-    bool call(const char *method);
     void pruneTick();
     void stopPruneTimer();
 
-    QPointer<QObject> m_service;
+    QPointer<BluetoothService> m_service;
     bool m_phone = false;
     QPointer<Scheduler> m_scheduler;
     std::unique_ptr<QtScheduler> m_ownScheduler;

@@ -1,46 +1,24 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QorView
 
-/*
-  The device-selection screen, shown while no chosen recorder is connected.
-
-  Two layouts: the split layout (device column as a sidebar beside the reader, a floating button
-  that brings a hidden sidebar back, and an edge swipe over the reader that hides or shows it) and
-  the phone layout (a stack with the device column at its root and a book button that opens the
-  reader). The host sets `phoneLayout` from the device idiom.
-
-  It reads these context properties (the host may set the properties below instead):
-    deviceService  the device service
-    preferences    the app's Preferences
-
-  The device service it expects (names as here; optional texts are undefined/null when absent):
-    QString  peripheralStatus          "connected" | "disconnected" | "scanning" | "connecting" | "error"
-    QVariant discoveryStatusMessage    optional text
-    int      scanRecoveryCount
-    QVariant lastScanRecoveryReason    optional text, e.g. "scan-start"
-    QVariant selectedDeviceName        optional text, writable ("none" when nothing is remembered)
-    QVariant selectedDeviceIdentifier  optional text, writable
-    bool     MarkerViewActive          writable; true shows the marker pop-up
-    deviceList                         the discovered devices in display order: a list model with the
-                                       roles name (text), signalStrength (number) and identifier
-                                       (text), or a list of objects with those fields
-    invokable pruneDiscoveredPeripherals()
-    invokable startDiscovery(QString reason, bool preferQor7)
-    invokable restartDiscovery(QString reason)
-    invokable requestNotificationAuthorization()
-    invokable connectToDevice(QString identifier)
-  Every property with a NOTIFY signal so the screen follows it.
-*/
+// The device-selection screen, shown while no chosen recorder is connected.
+//
+// Two layouts: the split layout (device column as a sidebar beside the reader, a floating button
+// that brings a hidden sidebar back, and an edge swipe over the reader that hides or shows it) and
+// the phone layout (a stack with the device column at its root and a book button that opens the
+// reader). The host sets `phoneLayout` from the device idiom.
 Item {
     id: root
 
-    property QtObject service: deviceService
-    property QtObject preferenceStore: preferences
+    required property BluetoothService service
+    required property Preferences preferenceStore
+    // The app's scheduler for the prune timer; null: the controller keeps its own.
+    required property Scheduler scheduler
     // The discovered devices; by default the service's list.
-    property var deviceModel: service ? service.deviceList : null
-    // Optional: the app's Scheduler for the prune timer (the controller keeps its own otherwise).
-    property QtObject scheduler: null
+    property var deviceModel: service.deviceList
     property bool phoneLayout: false
 
     // Screen state.
@@ -82,14 +60,15 @@ Item {
         color: Theme.groupedBackgroundColor
     }
 
-    // Split layout.
-    Loader {
-        id: splitLoader
-        objectName: "splitLayout"
-        anchors.fill: parent
-        active: !root.phoneLayout
-        sourceComponent: Item {
+    // Split layout. (Each layout is a Repeater of at most one rather than a Loader: the components
+    // of this file are bound to it, and Qt 6.4's Loader cannot create bound components.)
+    Repeater {
+        model: root.phoneLayout ? 0 : 1
+        Item {
             id: split
+            objectName: "splitLayout"
+            width: root.width
+            height: root.height
 
             Rectangle {
                 id: sidebar
@@ -186,13 +165,13 @@ Item {
     }
 
     // Phone layout.
-    Loader {
-        id: phoneLoader
-        objectName: "phoneLayout"
-        anchors.fill: parent
-        active: root.phoneLayout
-        sourceComponent: Item {
+    Repeater {
+        model: root.phoneLayout ? 1 : 0
+        Item {
             id: phone
+            objectName: "phoneLayout"
+            width: root.width
+            height: root.height
 
             Connections {
                 target: root
@@ -229,7 +208,7 @@ Item {
                     objectName: "navTitle"
                     visible: stack.depth > 1
                     anchors.centerIn: parent
-                    text: stack.currentItem && stack.currentItem.title !== undefined ? stack.currentItem.title : ""
+                    text: (stack.currentItem as DetailView)?.title ?? ""
                     font.pixelSize: Theme.headlineSize
                     font.weight: Font.DemiBold
                     color: Theme.primaryTextColor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 class QWindow;
 
@@ -10,6 +11,8 @@ namespace qv {
 class AppState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app creates its app state")
     Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)
 public:
     using QObject::QObject;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QUrl>
 
@@ -13,6 +14,8 @@ namespace qv {
 class DeploymentSettings : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app loads its deployment settings")
     Q_PROPERTY(QString updateServer READ updateServer CONSTANT)
     Q_PROPERTY(QString manualAddress READ manualAddress CONSTANT)
     Q_PROPERTY(QString supportPhone READ supportPhone CONSTANT)

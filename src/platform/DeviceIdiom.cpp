@@ -23,7 +23,7 @@ DeviceIdiom::Idiom DeviceIdiom::resolve(std::optional<Idiom> option, const Prefe
 {
     if (option)
         return *option;
-    if (const auto stored = fromName(preferences.stringValue(QString::fromLatin1(PreferenceKey), {})))
+    if (const auto stored = fromName(preferences.get(prefkeys::deviceIdiom)))
         return *stored;
 #if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
     // A mobile platform tells by its screen: a short side under 600 points is a phone.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 
 #include <optional>
@@ -14,6 +15,8 @@ class Preferences;
 class DeviceIdiom : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app resolves its idiom at start")
     Q_PROPERTY(Idiom idiom READ idiom CONSTANT)
     Q_PROPERTY(bool isPhone READ isPhone CONSTANT)
     Q_PROPERTY(bool isTablet READ isTablet CONSTANT)
@@ -22,7 +25,6 @@ public:
     enum class Idiom { Phone, Tablet };
     Q_ENUM(Idiom)
 
-    static constexpr const char *PreferenceKey = "deviceIdiom";
 
     explicit DeviceIdiom(Idiom idiom = Idiom::Tablet, QObject *parent = nullptr) : QObject(parent), m_idiom(idiom) {}
 

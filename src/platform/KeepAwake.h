@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QSet>
 #include <QString>
 
@@ -13,6 +14,8 @@ namespace qv {
 class KeepAwake : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app creates its keep-awake holder")
     Q_PROPERTY(bool awake READ isAwake NOTIFY awakeChanged)
 public:
     using QObject::QObject;

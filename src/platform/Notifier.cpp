@@ -14,6 +14,17 @@
 
 namespace qv {
 
+namespace {
+
+template<typename List>
+void keepLast(List &list, qsizetype length)
+{
+    if (list.size() > length)
+        list.remove(0, list.size() - length);
+}
+
+} // namespace
+
 Notifier::Notifier(Scheduler &scheduler, QObject *parent) : QObject(parent), m_scheduler(&scheduler) {}
 
 Notifier::~Notifier() = default;
@@ -28,9 +39,11 @@ void Notifier::requestAuthorization(std::function<void(bool)> done)
 void Notifier::add(const NotificationRequest &request)
 {
     m_requests.push_back(request);
+    keepLast(m_requests, recordLength);
     emit requested(request.identifier);
     if (!m_authorized) {
         m_refused << request.identifier;
+        keepLast(m_refused, recordLength);
         qCInfo(lcPlatform, "Notification \"%s\" not scheduled: notifications are not authorised", qUtf8Printable(request.identifier));
         return;
     }
@@ -51,6 +64,7 @@ void Notifier::deliver(const QString &identifier)
     const std::shared_ptr<WorkItem> keep = it->trigger;
     m_pending.erase(it);
     m_delivered.push_back(request);
+    keepLast(m_delivered, recordLength);
     present(request);
     emit deliveredNotification(identifier);
 }
@@ -60,11 +74,13 @@ void Notifier::removePendingRequests(const QStringList &identifiers)
     for (const QString &id : identifiers)
         m_pending.remove(id); // destroying the work item cancels the trigger
     m_removed << identifiers;
+    keepLast(m_removed, recordLength);
 }
 
 void Notifier::removeAllPendingRequests()
 {
     m_removed << pendingIdentifiers();
+    keepLast(m_removed, recordLength);
     m_pending.clear();
 }
 

@@ -49,8 +49,10 @@ public:
     bool isPending(const QString &identifier) const { return m_pending.contains(identifier); }
     QStringList pendingIdentifiers() const;
 
-    // The record: every request asked for, every one delivered (in order), every identifier
-    // withdrawn while pending, every request refused for want of permission.
+    // The record: the last `recordLength` requests asked for, delivered (in order), identifiers
+    // withdrawn while pending and requests refused for want of permission. Bounded, since an
+    // alarm that toggles all day must not grow it for the life of the app.
+    static constexpr qsizetype recordLength = 64;
     const QVector<NotificationRequest> &requests() const { return m_requests; }
     const QVector<NotificationRequest> &delivered() const { return m_delivered; }
     QStringList removedIdentifiers() const { return m_removed; }

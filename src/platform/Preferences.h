@@ -1,19 +1,25 @@
 #pragma once
 
+#include "PreferenceKeys.h"
+
 #include <QObject>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
 namespace qv {
 
-// Stored preferences (the user's defaults): typed access to QSettings keys. Defaults are given by
-// the caller where a key is used. Every write notifies `changed(key)`.
+// Stored preferences (the user's defaults): typed access to QSettings keys. The app's keys, with
+// their types and defaults, are declared in PreferenceKeys.h and read with get(key). Every write
+// notifies `changed(key)`.
 class Preferences : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app creates its preference store")
 public:
     // The app's own store: organisation and application "QorView".
     explicit Preferences(QObject *parent = nullptr);
@@ -37,10 +43,40 @@ public:
 
     void sync();
 
+    // The declared keys (PreferenceKeys.h), read with their default and written with their type.
+    template<typename T>
+    typename PreferenceKey<T>::Value get(const PreferenceKey<T> &key) const
+    {
+        return read(key.key(), key.defaultValue);
+    }
+    template<typename T>
+    void set(const PreferenceKey<T> &key, const typename PreferenceKey<T>::Value &value)
+    {
+        setValue(key.key(), value);
+    }
+    template<typename T>
+    typename PreferenceKeyFamily<T>::Value get(const PreferenceKeyFamily<T> &family, QStringView member) const
+    {
+        return read(family.key(member), family.defaultValue);
+    }
+    template<typename T>
+    void set(const PreferenceKeyFamily<T> &family, QStringView member, const typename PreferenceKeyFamily<T>::Value &value)
+    {
+        setValue(family.key(member), value);
+    }
+
 signals:
     void changed(const QString &key);
 
 private:
+    bool read(const QString &key, bool defaultValue) const { return boolValue(key, defaultValue); }
+    int read(const QString &key, int defaultValue) const { return intValue(key, defaultValue); }
+    double read(const QString &key, double defaultValue) const { return doubleValue(key, defaultValue); }
+    QString read(const QString &key, const char *defaultValue) const
+    {
+        return stringValue(key, QString::fromLatin1(defaultValue));
+    }
+
     std::unique_ptr<QSettings> m_settings;
 };
 

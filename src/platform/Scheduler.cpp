@@ -123,28 +123,28 @@ ManualScheduler::ManualScheduler(QObject *parent)
 
 QDateTime ManualScheduler::now() const
 {
-    return m_wallBase.addMSecs(qint64(std::llround((m_now - m_wallBaseMono) * 1000.0)));
+    return m_wallBase.addMSecs(qint64(std::llround((m_now.load() - m_wallBaseMono) * 1000.0)));
 }
 
 void ManualScheduler::setWallClock(const QDateTime &wall)
 {
     m_wallBase = wall;
-    m_wallBaseMono = m_now;
+    m_wallBaseMono = m_now.load();
 }
 
 void ManualScheduler::advance(double seconds)
 {
-    const double target = m_now + (seconds > 0 ? seconds : 0.0);
+    const double target = m_now.load() + (seconds > 0 ? seconds : 0.0);
     for (;;) {
         takePosted();
         const double next = nextDeadline();
         if (next < 0 || next > target)
             break;
-        if (next > m_now)
-            m_now = next;
-        runDue(m_now);
+        if (next > m_now.load())
+            m_now.store(next);
+        runDue(m_now.load());
     }
-    m_now = target;
+    m_now.store(target);
 }
 
 // --- WorkItem
@@ -171,7 +171,7 @@ bool WorkItem::isArmed() const { return m_id != 0 && m_scheduler->isPending(m_id
 // --- RepeatingTimer
 
 RepeatingTimer::RepeatingTimer(Scheduler &scheduler, double intervalSeconds, Task tick)
-    : m_scheduler(&scheduler), m_interval(intervalSeconds), m_tick(std::move(tick)), m_next(scheduler)
+    : m_interval(intervalSeconds), m_tick(std::move(tick)), m_next(scheduler)
 {
 }
 

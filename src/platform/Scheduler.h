@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QTimer>
 
 #include <atomic>
@@ -23,6 +24,8 @@ using Task = std::function<void()>;
 class Scheduler : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app creates its scheduler")
 public:
     using ItemId = std::uint64_t;
 
@@ -95,7 +98,8 @@ class ManualScheduler final : public Scheduler
     Q_OBJECT
 public:
     explicit ManualScheduler(QObject *parent = nullptr);
-    double monotonicSeconds() const override { return m_now; }
+    // Workers (the parser queue) read the clock while the test advances it: an atomic.
+    double monotonicSeconds() const override { return m_now.load(); }
     QDateTime now() const override;
 
     // Moves the clock forward by `seconds`, running every item that falls due on the way at its
@@ -106,7 +110,7 @@ public:
     void setWallClock(const QDateTime &wall);
 
 private:
-    double m_now = 1000.0;
+    std::atomic<double> m_now{1000.0};
     QDateTime m_wallBase;
     double m_wallBaseMono = 1000.0;
 };
@@ -150,7 +154,6 @@ public:
 
 private:
     void armNext();
-    Scheduler *m_scheduler;
     double m_interval;
     Task m_tick;
     WorkItem m_next;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QVector>
 
 #include <mutex>
@@ -12,6 +13,8 @@ namespace qv {
 class SystemSounds : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app creates its sound player")
 public:
     using QObject::QObject;
     ~SystemSounds() override = default;

@@ -85,8 +85,6 @@ void SidebarReopenButtonModel::setStoredY(double v)
         setDouble(m_storedY, v);
 }
 
-QObject *SidebarReopenButtonModel::preferenceStoreObject() const { return m_preferences.data(); }
-void SidebarReopenButtonModel::setPreferenceStoreObject(QObject *preferences) { setPreferenceStore(qobject_cast<Preferences *>(preferences)); }
 
 void SidebarReopenButtonModel::setPreferenceStore(Preferences *preferences)
 {
@@ -122,8 +120,8 @@ void SidebarReopenButtonModel::reloadStored()
 {
     if (!m_preferences)
         return;
-    const double x = m_keyX.isEmpty() ? m_storedX : m_preferences->doubleValue(m_keyX, 0.0);
-    const double y = m_keyY.isEmpty() ? m_storedY : m_preferences->doubleValue(m_keyY, 0.0);
+    const double x = m_keyX.isEmpty() ? m_storedX : m_preferences->doubleValue(m_keyX, prefkeys::sidebarReopenPosition.defaultValue);
+    const double y = m_keyY.isEmpty() ? m_storedY : m_preferences->doubleValue(m_keyY, prefkeys::sidebarReopenPosition.defaultValue);
     if (x == m_storedX && y == m_storedY)
         return;
     m_storedX = x;
@@ -147,8 +145,6 @@ void SidebarReopenButtonModel::setScheduler(Scheduler *scheduler)
     emit schedulerChanged();
 }
 
-QObject *SidebarReopenButtonModel::schedulerObject() const { return m_scheduler.data(); }
-void SidebarReopenButtonModel::setSchedulerObject(QObject *scheduler) { setScheduler(qobject_cast<Scheduler *>(scheduler)); }
 
 double SidebarReopenButtonModel::centreX() const
 {

@@ -52,10 +52,10 @@ class SidebarReopenButtonModel : public QObject
     Q_PROPERTY(double buttonSize READ buttonSize WRITE setButtonSize NOTIFY geometryChanged)
     Q_PROPERTY(double safeMargin READ safeMargin WRITE setSafeMargin NOTIFY geometryChanged)
     Q_PROPERTY(double tapSuppressionDistance READ tapSuppressionDistance WRITE setTapSuppressionDistance NOTIFY geometryChanged)
-    Q_PROPERTY(QObject *preferenceStore READ preferenceStoreObject WRITE setPreferenceStoreObject NOTIFY storeChanged)
+    Q_PROPERTY(qv::Preferences *preferenceStore READ preferenceStore WRITE setPreferenceStore NOTIFY storeChanged)
     Q_PROPERTY(QString keyX READ keyX WRITE setKeyX NOTIFY storeChanged)
     Q_PROPERTY(QString keyY READ keyY WRITE setKeyY NOTIFY storeChanged)
-    Q_PROPERTY(QObject *scheduler READ schedulerObject WRITE setSchedulerObject NOTIFY schedulerChanged)
+    Q_PROPERTY(qv::Scheduler *scheduler READ scheduler WRITE setScheduler NOTIFY schedulerChanged)
     Q_PROPERTY(double storedX READ storedX WRITE setStoredX NOTIFY geometryChanged)
     Q_PROPERTY(double storedY READ storedY WRITE setStoredY NOTIFY geometryChanged)
     Q_PROPERTY(double centreX READ centreX NOTIFY geometryChanged)
@@ -79,8 +79,6 @@ public:
 
     Preferences *preferenceStore() const { return m_preferences; }
     void setPreferenceStore(Preferences *preferences);
-    QObject *preferenceStoreObject() const;
-    void setPreferenceStoreObject(QObject *preferences);
     QString keyX() const { return m_keyX; }
     void setKeyX(const QString &key);
     QString keyY() const { return m_keyY; }
@@ -89,8 +87,6 @@ public:
     // The scheduler that clears the tap suppression; without one the model keeps its own.
     Scheduler *scheduler() const;
     void setScheduler(Scheduler *scheduler);
-    QObject *schedulerObject() const;
-    void setSchedulerObject(QObject *scheduler);
 
     double storedX() const { return m_storedX; }
     void setStoredX(double v);

@@ -24,11 +24,11 @@ T.Button {
     leftPadding: 10
     rightPadding: 10
 
+    // No ids inside: the content item is created late (deferred), and an id would force it early.
     contentItem: Item {
-        implicitWidth: labelRow.implicitWidth
-        implicitHeight: labelRow.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
-            id: labelRow
             anchors.centerIn: parent
             spacing: 8
             Text {

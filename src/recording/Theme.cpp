@@ -27,6 +27,8 @@ void Theme::setDark(bool dark)
 
 QColor Theme::appAccentColor() { return QColor::fromRgbF(0.11f, 0.45f, 0.82f, 1.0f); }
 
+QColor Theme::appAccentLightColor() { return QColor::fromRgbF(0.87f, 0.93f, 0.99f, 1.0f); }
+
 // Secondary system grouped background.
 QColor Theme::cardBackgroundColor() const { return pick(m_dark, rgb(255, 255, 255), rgb(28, 28, 30)); }
 
@@ -58,6 +60,40 @@ QColor Theme::switchOnColor() const { return pick(m_dark, rgb(52, 199, 89), rgb(
 QColor Theme::segmentSelectedColor() const { return pick(m_dark, rgb(255, 255, 255), rgb(99, 99, 102)); }
 
 QColor Theme::shadowColor() { return rgb(0, 0, 0, 0.2); }
+
+QColor Theme::adaptiveBackgroundColor() const { return pick(m_dark, rgb(255, 255, 255), rgb(0, 0, 0)); }
+
+QColor Theme::adaptiveForegroundColor() const { return pick(m_dark, rgb(0, 0, 0), rgb(255, 255, 255)); }
+
+// The classic grey (50 %), light grey (2/3) and dark grey (1/3) of the system palette.
+QColor Theme::adaptiveGrayColor() const { return pick(m_dark, rgb(128, 128, 128), rgb(170, 170, 170)); }
+
+QColor Theme::adaptiveLightGrayColor() const { return pick(m_dark, rgb(170, 170, 170), rgb(85, 85, 85)); }
+
+QColor Theme::redColor() const { return pick(m_dark, rgb(255, 59, 48), rgb(255, 69, 58)); }
+
+QColor Theme::orangeColor() const { return pick(m_dark, rgb(255, 149, 0), rgb(255, 159, 10)); }
+
+QColor Theme::greenColor() const { return pick(m_dark, rgb(52, 199, 89), rgb(48, 209, 88)); }
+
+QColor Theme::blueColor() const { return pick(m_dark, rgb(0, 122, 255), rgb(10, 132, 255)); }
+
+QColor Theme::tint(const QString &name) const
+{
+    if (name == QLatin1String("red"))
+        return redColor();
+    if (name == QLatin1String("orange"))
+        return orangeColor();
+    if (name == QLatin1String("green"))
+        return greenColor();
+    if (name == QLatin1String("blue"))
+        return blueColor();
+    if (name == QLatin1String("gray"))
+        return grayColor();
+    if (name == QLatin1String("secondary"))
+        return secondaryTextColor();
+    return primaryTextColor();
+}
 
 QColor Theme::sheetBackgroundColor() const { return pick(m_dark, rgb(242, 242, 247), rgb(28, 28, 30)); }
 

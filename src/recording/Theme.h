@@ -19,6 +19,7 @@ class Theme : public QObject
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
 
     Q_PROPERTY(QColor appAccentColor READ appAccentColor CONSTANT)
+    Q_PROPERTY(QColor appAccentLightColor READ appAccentLightColor CONSTANT)
     Q_PROPERTY(QColor cardBackgroundColor READ cardBackgroundColor NOTIFY darkChanged)
     Q_PROPERTY(QColor cardInsetBackgroundColor READ cardInsetBackgroundColor NOTIFY darkChanged)
     Q_PROPERTY(QColor cardBorderColor READ cardBorderColor CONSTANT)
@@ -35,6 +36,17 @@ class Theme : public QObject
     Q_PROPERTY(QColor switchOnColor READ switchOnColor NOTIFY darkChanged)
     Q_PROPERTY(QColor segmentSelectedColor READ segmentSelectedColor NOTIFY darkChanged)
     Q_PROPERTY(QColor shadowColor READ shadowColor CONSTANT)
+    // Colours that swap with the appearance: white/black, black/white, grey/light grey and light
+    // grey/dark grey (light appearance first).
+    Q_PROPERTY(QColor adaptiveBackgroundColor READ adaptiveBackgroundColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor adaptiveForegroundColor READ adaptiveForegroundColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor adaptiveGrayColor READ adaptiveGrayColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor adaptiveLightGrayColor READ adaptiveLightGrayColor NOTIFY darkChanged)
+    // The system tints of status symbols and alarm texts, a shade brighter in the dark appearance.
+    Q_PROPERTY(QColor redColor READ redColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor orangeColor READ orangeColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor greenColor READ greenColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor blueColor READ blueColor NOTIFY darkChanged)
     // Sheets sit above the screen: a raised background in the dark appearance, and a dim behind.
     Q_PROPERTY(QColor sheetBackgroundColor READ sheetBackgroundColor NOTIFY darkChanged)
     Q_PROPERTY(QColor sheetRowColor READ sheetRowColor NOTIFY darkChanged)
@@ -63,6 +75,7 @@ public:
     void setDark(bool dark);
 
     static QColor appAccentColor();
+    static QColor appAccentLightColor();
     QColor cardBackgroundColor() const;
     QColor cardInsetBackgroundColor() const;
     static QColor cardBorderColor();
@@ -79,6 +92,17 @@ public:
     QColor switchOnColor() const;
     QColor segmentSelectedColor() const;
     static QColor shadowColor();
+    QColor adaptiveBackgroundColor() const;
+    QColor adaptiveForegroundColor() const;
+    QColor adaptiveGrayColor() const;
+    QColor adaptiveLightGrayColor() const;
+    QColor redColor() const;
+    QColor orangeColor() const;
+    QColor greenColor() const;
+    QColor blueColor() const;
+    // A tint by name, as the view models give it: "red", "orange", "green", "blue", "gray",
+    // "secondary" (the secondary text colour) or "primary"; any other name is the primary colour.
+    Q_INVOKABLE QColor tint(const QString &name) const;
     QColor sheetBackgroundColor() const;
     QColor sheetRowColor() const;
     static QColor dimColor();

@@ -3,6 +3,7 @@
 #include "Logging.h"
 #include "PlotScaleSettings.h"
 #include "Scheduler.h"
+#include "SignalStore.h"
 #include "StreamDataLock.h"
 
 #include <QCoreApplication>
@@ -72,12 +73,42 @@ QList<T> between(const QList<T> &list, qsizetype run, std::uint32_t from, std::u
     return result;
 }
 
+// Appends in time order. An entry older than the newest means the recorder's clock went back
+// (a new recording may start it again): the list keeps only the new run, so a chart never mixes
+// two clock runs.
 template<typename T>
 void appendTimed(QList<T> &list, qsizetype &run, const T &item)
 {
-    if (!list.isEmpty() && item.time < list.constLast().time)
-        run = list.size();
+    if (!list.isEmpty() && item.time < list.constLast().time) {
+        list.clear();
+        run = 0;
+    }
     list.append(item);
+}
+
+template<typename T>
+bool trimFront(QList<T> &list, qsizetype &run, std::uint32_t cutoff)
+{
+    qsizetype first = 0;
+    while (first < list.size() && list.at(first).time < cutoff)
+        ++first;
+    if (first == 0)
+        return false;
+    list.remove(0, first);
+    run = std::max<qsizetype>(0, run - first);
+    return true;
+}
+
+// Removes the oldest entries beyond `cap`.
+template<typename T>
+bool capFront(QList<T> &list, qsizetype &run, qsizetype cap)
+{
+    if (list.size() <= cap)
+        return false;
+    const qsizetype excess = list.size() - cap;
+    list.remove(0, excess);
+    run = std::max<qsizetype>(0, run - excess);
+    return true;
 }
 
 } // namespace
@@ -202,6 +233,7 @@ void IBI::addPeak(std::uint32_t t, std::span<const A_block> buffer, double value
 
         write(m_previousBeatTime, t, PreviousBeatTime, changes);
         computeStatsLocked(t, changes);
+        boundLocked(storedBeatTime(t), changes);
     }
     publish(changes);
 }
@@ -217,10 +249,29 @@ void IBI::addDeviceIBI(std::uint16_t interval, std::uint32_t time)
         write(m_lastIBI, std::optional<int>(interval), LastIBI, changes);
         appendTimed(m_ibis, m_ibisRun, IBII{time, interval, 0.0});
         changes |= Ibis;
+        boundLocked(time, changes);
         m_graphDataIBI = intervalsInWindow(slowScale().windowStart(time), time);
         changes |= GraphDataIBI;
     }
     publish(changes);
+}
+
+void IBI::boundLocked(std::uint32_t newest, Changes &changes)
+{
+    // The beat lists keep the longest slow window before the newest beat, whichever source the
+    // beats come from, and at most twice the beats the fastest heart fills it with.
+    const int longest = slowScale().largestInterval();
+    const std::uint32_t cutoff = windowStartMs(newest, std::uint64_t(std::max(longest, 0)) * 1000u);
+    const auto cap = qsizetype(store::countCap(longest, store::beatsPerSecond));
+    const bool trimmedAllPeaks = trimFront(m_allPeaks, m_allPeaksRun, cutoff);
+    if (capFront(m_allPeaks, m_allPeaksRun, cap) || trimmedAllPeaks)
+        changes |= AllPeaks;
+    const bool trimmedIbis = trimFront(m_ibis, m_ibisRun, cutoff);
+    if (capFront(m_ibis, m_ibisRun, cap) || trimmedIbis)
+        changes |= Ibis;
+    const bool trimmedHrvHistory = trimFront(m_hrvHistory, m_hrvHistoryRun, cutoff);
+    if (capFront(m_hrvHistory, m_hrvHistoryRun, cap) || trimmedHrvHistory)
+        changes |= HrvHistory;
 }
 
 void IBI::refreshWindows(std::uint32_t peakFrom, std::uint32_t ibiFrom, std::uint32_t to)
@@ -343,19 +394,6 @@ void IBI::trimIbis(std::uint32_t cutoff)
 }
 
 namespace {
-
-template<typename T>
-bool trimFront(QList<T> &list, qsizetype &run, std::uint32_t cutoff)
-{
-    qsizetype first = 0;
-    while (first < list.size() && list.at(first).time < cutoff)
-        ++first;
-    if (first == 0)
-        return false;
-    list.remove(0, first);
-    run = std::max<qsizetype>(0, run - first);
-    return true;
-}
 
 template<typename T>
 bool keepLastRun(QList<T> &list, qsizetype &run, std::uint32_t newest)

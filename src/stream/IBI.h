@@ -163,6 +163,7 @@ private:
     static void write(T &field, const T &value, Changes bit, Changes &changes);
 
     void computeStatsLocked(std::uint32_t now, Changes &changes);
+    void boundLocked(std::uint32_t newest, Changes &changes);
     void setDisplayedHRLocked(int hr, Changes &changes);
     QList<IBII> intervalsInWindow(std::uint32_t from, std::uint32_t to) const;
     QList<IBII> peaksInWindow(std::uint32_t from, std::uint32_t to) const;

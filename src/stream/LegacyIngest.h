@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <variant>
 
 namespace qv {
 
@@ -37,6 +38,9 @@ struct LegacyARecord
     std::int32_t ECG1 = 0;
     std::int32_t rawTemperature = 0;
 };
+
+// The timed records of the legacy stream, as one value (markers aside).
+using LegacyStreamRecord = std::variant<LegacyARecord, B_block, D_block, G_block, M_block>;
 
 // Each reader takes the payload (the bytes after the header up to the block's end) and gives none
 // when it is too short for the record.

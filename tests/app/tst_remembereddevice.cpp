@@ -1,6 +1,6 @@
 #include "Preferences.h"
 #include "RememberedDevice.h"
-#include "StubDeviceService.h"
+#include "ServiceRig.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,8 +34,9 @@ private slots:
             prefs.setValue(QStringLiteral("SelectedDeviceName"), storedName);
         if (storedId.isValid())
             prefs.setValue(QStringLiteral("SelectedDeviceIdentifier"), storedId);
-        test::StubDeviceService service;
-        service.setProperty("selectedDeviceIdentifier", QStringLiteral("stale"));
+        test::ServiceRig rig;
+        BluetoothService &service = *rig.service;
+        service.setSelectedDeviceIdentifier(QStringLiteral("stale"));
         RememberedDeviceStore store(prefs);
         QVERIFY(store.attach(&service));
         QCOMPARE(service.property("selectedDeviceName").toString(), name);
@@ -49,7 +50,8 @@ private slots:
     {
         QTemporaryDir dir;
         Preferences prefs(dir.filePath(QStringLiteral("p.ini")));
-        test::StubDeviceService service;
+        test::ServiceRig rig;
+        BluetoothService &service = *rig.service;
         RememberedDeviceStore store(prefs);
         QVERIFY(store.attach(&service));
         service.setProperty("selectedDeviceName", QStringLiteral("V3-1234"));
@@ -62,13 +64,11 @@ private slots:
         QCOMPARE(prefs.stringValue(QStringLiteral("SelectedDeviceIdentifier"), QStringLiteral("x")), QString());
     }
 
-    void refusesAnObjectWithoutTheProperties()
+    void refusesNoService()
     {
         QTemporaryDir dir;
         Preferences prefs(dir.filePath(QStringLiteral("p.ini")));
-        QObject plain;
         RememberedDeviceStore store(prefs);
-        QVERIFY(!store.attach(&plain));
         QVERIFY(!store.attach(nullptr));
     }
 };

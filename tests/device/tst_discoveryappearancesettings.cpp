@@ -1,6 +1,6 @@
 #include "DiscoveryAppearanceSettings.h"
 #include "Preferences.h"
-#include "StubDeviceService.h"
+#include "QmlServiceRig.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,24 +42,27 @@ private slots:
     // value does nothing.
     void filterRestartsDiscovery()
     {
-        QTemporaryDir dir;
-        Preferences prefs(dir.filePath(QStringLiteral("p.ini")));
-        test::StubDeviceService service;
+        test::QmlServiceRig rig;
+        Preferences &prefs = *rig.preferences();
         DiscoveryAppearanceSettings settings;
         settings.setPreferenceStore(&prefs);
-        settings.setDeviceService(&service);
+        settings.setDeviceService(rig.service());
         QSignalSpy changed(&settings, &DiscoveryAppearanceSettings::showAllDiscoveredDevicesChanged);
+        QSignalSpy serviceChanged(rig.service(), &BluetoothService::showAllDiscoveredDevicesChanged);
 
         settings.setShowAllDiscoveredDevices(false);
-        QCOMPARE(service.calls(), QStringList());
+        QCOMPARE(rig.connectionLog(), QStringList());
 
         settings.setShowAllDiscoveredDevices(true);
         QVERIFY(prefs.boolValue(QStringLiteral("showAllDiscoveredDevices"), false));
         settings.setShowAllDiscoveredDevices(true);
         settings.setShowAllDiscoveredDevices(false);
         settings.setShowAllDiscoveredDevices(true);
-        QCOMPARE(service.calls(), QStringList(3, QStringLiteral("restartDiscovery:select-device-filter-toggle")));
+        QCOMPARE(rig.connectionLog(), QStringList(3, QStringLiteral("Start broad scan (select-device-filter-toggle)")));
         QCOMPARE(changed.count(), 3);
+        // The service's property of the same preference follows.
+        QCOMPARE(serviceChanged.count(), 3);
+        QVERIFY(rig.service()->showAllDiscoveredDevices());
 
         // Another screen's switch reads the value stored here.
         DiscoveryAppearanceSettings other;
@@ -67,11 +70,11 @@ private slots:
         QVERIFY(other.showAllDiscoveredDevices());
 
         // The settings page names its own reason.
-        other.setDeviceService(&service);
+        other.setDeviceService(rig.service());
         other.setRestartReason(QStringLiteral("settings-device-filter-toggle"));
-        service.clearCalls();
+        rig.clearCalls();
         other.setShowAllDiscoveredDevices(false);
-        QCOMPARE(service.calls(), QStringList{QStringLiteral("restartDiscovery:settings-device-filter-toggle")});
+        QCOMPARE(rig.connectionLog(), QStringList{QStringLiteral("Start broad scan (settings-device-filter-toggle)")});
         QVERIFY(!settings.showAllDiscoveredDevices());
     }
 };

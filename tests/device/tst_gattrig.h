@@ -3,20 +3,12 @@
 // A device service wired to simulated recorders on one manual clock, for the GATT profile,
 // identity and command tests.
 
-#include "AppState.h"
-#include "BluetoothService.h"
 #include "GattUuids.h"
-#include "KeepAwake.h"
-#include "Notifier.h"
-#include "Preferences.h"
-#include "Scheduler.h"
-#include "SimulatedCentral.h"
-#include "SystemSounds.h"
+#include "SimulatedServiceRig.h"
 
 #include <QList>
 #include <QLoggingCategory>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <mutex>
@@ -142,31 +134,17 @@ inline const QString hybrid = QStringLiteral("0F6B21C4-8D3E-4B5A-9C70-2E1D4F6A8B
 inline const QString other = QStringLiteral("E5A37C20-1D8B-4B96-A4E2-7F0C3B9D55AA");
 } // namespace recorders
 
-struct SimServiceRig
+struct SimServiceRig : SimulatedServiceRig
 {
-    ManualScheduler scheduler;
-    ble::sim::SimulatedCentral central{scheduler};
-    QTemporaryDir dir;
-    Preferences preferences{dir.path() + QStringLiteral("/prefs.ini")};
-    KeepAwake keepAwake;
-    RecordingSystemSounds sounds;
-    Notifier notifier{scheduler};
-    AppState appState;
     PeripheralCallbacksOnly callbacks;
-    std::unique_ptr<BluetoothService> service;
 
     SimServiceRig()
     {
         for (const auto &config : ble::sim::defaultRecorderSet())
             central.addRecorder(config);
-        ble::sim::RecorderConfig hybrid;
-        hybrid.identifier = recorders::hybrid;
-        hybrid.name = hybrid.localName = QStringLiteral("V5-0093");
-        hybrid.model = ble::sim::RecorderModel::Hybrid;
-        central.addRecorder(hybrid);
+        central.addRecorder(SimulatedServiceRig::recorder(recorders::hybrid, QStringLiteral("V5-0093"), ble::sim::RecorderModel::Hybrid));
 
-        service = std::make_unique<BluetoothService>(scheduler, central, preferences, keepAwake, sounds, notifier,
-                                                     appState, SerialQueue::Mode::Manual);
+        createService(central, SerialQueue::Mode::Manual);
         callbacks.service = service.get();
         central.setDelegate(&callbacks);
         scheduler.runPending();

@@ -1,13 +1,10 @@
-#include "Preferences.h"
-#include "StubDeviceService.h"
+#include "QmlServiceRig.h"
 
 #include <QDir>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -47,31 +44,23 @@ private slots:
         QFETCH(bool, rows);
         QFETCH(bool, sheet);
 
-        QTemporaryDir dir;
-        Preferences prefs(dir.filePath(QStringLiteral("p.ini")));
-        test::StubDeviceService service;
-        service.setProperty("peripheralStatus", QStringLiteral("scanning"));
+        test::QmlServiceRig rig;
         if (rows) {
-            service.setProperty("selectedDeviceName", QStringLiteral("V12-0042"));
-            service.list()->append(QStringLiteral("V12-0042"), -58, QStringLiteral("a"));
-            service.list()->append(QStringLiteral("V12-0107"), -67, QStringLiteral("b"));
-            service.list()->append(QStringLiteral("V7-2311"), -81, QStringLiteral("c"));
-        } else {
-            service.setProperty("discoveryStatusMessage", QStringLiteral("Still scanning, auto-retrying..."));
-            service.setProperty("scanRecoveryCount", 1);
-            service.setProperty("lastScanRecoveryReason", QStringLiteral("select-view-appear-pad"));
+            rig.service()->setSelectedDeviceName(QStringLiteral("V12-0042"));
+            rig.addDevice(QStringLiteral("V12-0042"), -58, QStringLiteral("a"));
+            rig.addDevice(QStringLiteral("V12-0107"), -67, QStringLiteral("b"));
+            rig.addDevice(QStringLiteral("V7-2311"), -81, QStringLiteral("c"));
         }
 
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.rootContext()->setContextProperty(QStringLiteral("deviceService"), &service);
-        engine.rootContext()->setContextProperty(QStringLiteral("preferences"), &prefs);
         QQmlComponent component(&engine);
         component.setData(QByteArrayLiteral(R"(
 import QtQuick
 import QtQuick.Controls
 import QorView
 ApplicationWindow {
+    id: window
     property bool phone
     property bool dark
     width: phone ? 390 : 1180
@@ -80,14 +69,35 @@ ApplicationWindow {
     color: Theme.groupedBackgroundColor
     Binding { target: Theme; property: "dark"; value: dark }
     property bool sheet
-    SelectDeviceView { anchors.fill: parent; phoneLayout: phone; showAppearanceSettings: sheet }
+    required property BluetoothService service
+    required property Preferences preferences
+    required property Scheduler scheduler
+    SelectDeviceView {
+        anchors.fill: parent
+        service: window.service
+        preferenceStore: window.preferences
+        scheduler: window.scheduler
+        phoneLayout: phone
+        showAppearanceSettings: sheet
+    }
 }
 )"),
                           QUrl(QStringLiteral("qrc:/screens.qml")));
-        std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("phone"), phone}, {QStringLiteral("dark"), dark}, {QStringLiteral("sheet"), sheet}}));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("phone"), phone},
+                                                                                {QStringLiteral("dark"), dark},
+                                                                                {QStringLiteral("sheet"), sheet},
+                                                                                {QStringLiteral("service"), QVariant::fromValue(rig.service())},
+                                                                                {QStringLiteral("preferences"), QVariant::fromValue(rig.preferences())},
+                                                                                {QStringLiteral("scheduler"), QVariant::fromValue(rig.scheduler())}}));
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
+        // Set after the screen appeared: its discovery start clears the message.
+        if (!rows) {
+            rig.setDiscoveryStatusMessage(QStringLiteral("Still scanning, auto-retrying..."));
+            rig.setScanRecoveryCount(1);
+            rig.setLastScanRecoveryReason(QStringLiteral("select-view-appear-pad"));
+        }
         QSignalSpy frames(window, &QQuickWindow::frameSwapped);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         // A few frames, so list rows, layouts and the sheet's opening have settled.

@@ -514,7 +514,7 @@ private slots:
     void rememberedFlagSkipsTheProbe()
     {
         SimServiceRig rig;
-        rig.preferences.setValue(BluetoothService::hardwareSclKey(recorders::kaloNoScl), true);
+        rig.preferences.set(prefkeys::hardwareScl, recorders::kaloNoScl, true);
         QSignalSpy scl(rig.service.get(), &BluetoothService::sclRecievedChanged);
         rig.connect(recorders::kaloNoScl);
         QVERIFY(rig.service->sclRecieved());

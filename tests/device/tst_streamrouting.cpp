@@ -77,7 +77,9 @@ private slots:
 
         const QList<std::pair<DeviceTransport, const char *>> transports{
             {DeviceTransport::legacyQor, "legacy"}, {DeviceTransport::qor7Stream, "qor7"}, {DeviceTransport::unknown, "unknown"}};
-        for (const auto &[transport, name] : transports) {
+        for (const auto &entry : transports) {
+            const DeviceTransport transport = entry.first;
+            const char *const name = entry.second;
             const bool legacyFits = transport != DeviceTransport::qor7Stream;
             const bool qor7Fits = transport != DeviceTransport::legacyQor;
             auto row = [&](const char *c, bool fullSpeed, bool handled, bool queued, Effect effect) {

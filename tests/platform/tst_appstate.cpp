@@ -81,7 +81,7 @@ private slots:
         QFETCH(int, expected);
         Preferences prefs(m_dir.filePath(QStringLiteral("idiom-%1.ini").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))));
         if (!stored.isEmpty())
-            prefs.setValue(QString::fromLatin1(DeviceIdiom::PreferenceKey), stored);
+            prefs.set(prefkeys::deviceIdiom, stored);
         const auto opt = option < 0 ? std::nullopt : std::optional(DeviceIdiom::Idiom(option));
         const DeviceIdiom idiom(DeviceIdiom::resolve(opt, prefs));
         QCOMPARE(int(idiom.idiom()), expected);

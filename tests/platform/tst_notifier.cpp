@@ -122,6 +122,35 @@ private slots:
         QCOMPARE(n.requests().size(), 2);
     }
 
+    void recordStaysBoundedUnderATogglingAlarm()
+    {
+        ManualScheduler clock;
+        Notifier n(clock);
+        n.requestAuthorization({});
+        clock.runPending();
+        // A loose electrode that comes and goes many times a second: every request is withdrawn
+        // before its trigger, and every tenth one is delivered.
+        const QString id = QStringLiteral("Electrode Alarm");
+        for (int i = 0; i < 10'000; ++i) {
+            NotificationRequest r = request(id, QString::number(i));
+            n.add(r);
+            if (i % 10 == 9)
+                clock.advance(1.0);
+            else
+                n.removePendingRequests({id});
+        }
+        n.add(request(QStringLiteral("Low Battery Alarm"), QStringLiteral("last")));
+        QCOMPARE(n.requests().size(), Notifier::recordLength);
+        QCOMPARE(n.requests().back().title, QStringLiteral("last"));
+        QCOMPARE(n.delivered().size(), Notifier::recordLength);
+        QCOMPARE(n.delivered().back().title, QStringLiteral("9999"));
+        QCOMPARE(n.removedIdentifiers().size(), Notifier::recordLength);
+        // What is pending is all kept.
+        QCOMPARE(n.pendingIdentifiers(), QStringList{QStringLiteral("Low Battery Alarm")});
+        clock.advance(1.0);
+        QCOMPARE(n.delivered().back().title, QStringLiteral("last"));
+    }
+
     void destroyedNotifierDeliversNothing()
     {
         ManualScheduler clock;

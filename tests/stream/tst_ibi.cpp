@@ -93,6 +93,8 @@ private slots:
     void intervalChartLimits();
     void refreshWindowsRebuildsAll();
     void windowsAfterTheClockWentBack();
+    void deviceBeatsAloneStayBounded_data();
+    void deviceBeatsAloneStayBounded();
     void storeMaintenance();
     void resetDeviceHeartRate();
     void notifiesOnlyOnChange();
@@ -230,7 +232,8 @@ void TestIbi::beatNotLaterFormsNoInterval()
     m.beat(10000);
     m.beat(9000);
     QVERIFY(m.ibi.ibis().isEmpty());
-    QCOMPARE(m.ibi.allPeaks().size(), 3);
+    // The step back starts a new run of the peak list.
+    QCOMPARE(timesOf(m.ibi.allPeaks()), QList<std::uint32_t>{8960});
     QCOMPARE(m.ibi.previousBeatTime(), 9000u);
     m.beat(9800);
     QCOMPARE(m.intervals(), QList<std::uint32_t>{800});
@@ -491,36 +494,38 @@ void TestIbi::refreshWindowsRebuildsAll()
 
 void TestIbi::windowsAfterTheClockWentBack()
 {
-    // A recorder whose clock restarted: the lists are no longer in time order, and every entry
-    // inside a window still counts, wherever it stands in the list.
+    // A recorder whose clock restarted: each list keeps only the new run, so no chart and no
+    // figure mixes the beats of two clock runs.
     Model m;
     m.ibi.addDeviceIBI(800, 50000);
     m.ibi.addDeviceIBI(800, 20000);
     m.ibi.addDeviceIBI(900, 30000);
+    QCOMPARE(timesOf(m.ibi.ibis()), (QList<std::uint32_t>{20000, 30000}));
     QCOMPARE(timesOf(m.ibi.graphDataIBI()), QList<std::uint32_t>{20000});
     m.ibi.addDeviceIBI(1000, 55000);
-    QCOMPARE(timesOf(m.ibi.graphDataIBI()), (QList<std::uint32_t>{50000, 20000, 30000}));
+    QCOMPARE(timesOf(m.ibi.graphDataIBI()), (QList<std::uint32_t>{20000, 30000}));
     m.ibi.computeStats(31000);
-    QCOMPARE(m.ibi.averageHeartRate(), QString::number(int(60000.0 * ((1.0 / 800 + 1.0 / 900 + 1.0 / 1000) / 3))));
+    QCOMPARE(m.ibi.averageHeartRate(), QString::number(int(60000.0 * ((1.0 / 900 + 1.0 / 1000) / 2))));
 
     m.beat(9000, 1.0, 0);
     m.beat(8000, 1.0, 0);
     m.beat(8500, 1.0, 0);
     m.beat(8800, 1.0, 0);
-    // Window (3800, 8800): stored peaks 7960, 8460 and 8760 (not 8960), less the first found.
+    QCOMPARE(timesOf(m.ibi.allPeaks()), (QList<std::uint32_t>{7960, 8460, 8760}));
+    // Window (3800, 8800): stored peaks 7960, 8460 and 8760, less the first found.
     QCOMPARE(timesOf(m.ibi.graphDataPeaks()), (QList<std::uint32_t>{8460, 8760}));
     m.ibi.refreshWindows(0, 25000, 60000);
-    QCOMPARE(timesOf(m.ibi.graphDataPeaks()), (QList<std::uint32_t>{7960, 8460, 8760}));
-    QCOMPARE(timesOf(m.ibi.graphDataIBI()), (QList<std::uint32_t>{50000, 30000, 55000}));
+    QCOMPARE(timesOf(m.ibi.graphDataPeaks()), (QList<std::uint32_t>{8460, 8760}));
+    QCOMPARE(timesOf(m.ibi.graphDataIBI()), (QList<std::uint32_t>{30000, 55000}));
 
-    // A trim keeps the order bookkeeping in step with what it removed.
+    // A trim after a restart cuts the new run.
     m.ibi.clearIbis();
-    for (std::uint32_t t : {1000u, 2000u, 500u, 600u, 700u, 300u, 900u})
+    for (std::uint32_t t : {1000u, 2000u, 500u, 600u, 700u})
         m.ibi.addDeviceIBI(800, t);
-    m.ibi.trimIbis(1500);
-    QCOMPARE(timesOf(m.ibi.ibis()), (QList<std::uint32_t>{2000, 500, 600, 700, 300, 900}));
+    m.ibi.trimIbis(550);
+    QCOMPARE(timesOf(m.ibi.ibis()), (QList<std::uint32_t>{600, 700}));
     m.ibi.refreshWindows(0, 550, 5000);
-    QCOMPARE(timesOf(m.ibi.graphDataIBI()), (QList<std::uint32_t>{2000, 600, 700, 900}));
+    QCOMPARE(timesOf(m.ibi.graphDataIBI()), (QList<std::uint32_t>{600, 700}));
 
     // After a clear the lists start in order again.
     m.ibi.clearIbis();
@@ -528,6 +533,48 @@ void TestIbi::windowsAfterTheClockWentBack()
     m.ibi.addDeviceIBI(800, 2000);
     m.ibi.addDeviceIBI(800, 3000);
     QCOMPARE(timesOf(m.ibi.graphDataIBI()), (QList<std::uint32_t>{1000, 2000}));
+}
+
+void TestIbi::deviceBeatsAloneStayBounded_data()
+{
+    QTest::addColumn<std::uint32_t>("spacing"); // ms between the device times of two beats
+    QTest::addColumn<qsizetype>("most");        // intervals the model may hold
+    QTest::addColumn<qsizetype>("charted");     // intervals on the one-minute chart at the end
+    // 70 a minute: the longest window (20 minutes) holds 1400 beats; the chart shows one
+    // minute of the newest clock run.
+    QTest::newRow("70 a minute") << 857u << qsizetype(1'200'000 / 857 + 1) << qsizetype(70);
+    // A clock that stands still: the count cap, twice 300 beats a minute for 20 minutes. The
+    // chart window ends at the beats' own time and leaves them all out.
+    QTest::newRow("clock stands still") << 0u << qsizetype(12'000) << qsizetype(0);
+}
+
+void TestIbi::deviceBeatsAloneStayBounded()
+{
+    QFETCH(std::uint32_t, spacing);
+    QFETCH(qsizetype, most);
+    QFETCH(qsizetype, charted);
+    Model m;
+    m.slow.setSelectedInterval(60);
+    // Three hours of beats the recorder reports without any legacy record; its clock starts
+    // again at the first and at the second hour.
+    qsizetype held = 0;
+    std::uint32_t t = 0;
+    for (int run = 0; run < 3; ++run) {
+        t = 5000;
+        for (int i = 0; i < 4200; ++i) {
+            t += spacing;
+            m.ibi.addDeviceIBI(857, t);
+            held = std::max(held, m.ibi.ibis().size());
+        }
+    }
+    QCOMPARE(held, most);
+    const QList<IBII> ibis = m.ibi.ibis();
+    QVERIFY(std::is_sorted(ibis.begin(), ibis.end(), [](const IBII &a, const IBII &b) { return a.time < b.time; }));
+    QCOMPARE(ibis.back().time, t);
+    const QList<IBII> chart = m.ibi.graphDataIBI();
+    QCOMPARE(chart.size(), charted);
+    for (const IBII &b : chart)
+        QVERIFY(b.time < t && t - b.time < 60'000);
 }
 
 void TestIbi::storeMaintenance()

@@ -2,10 +2,13 @@
 #include "GattUuids.h"
 #include "DigitalFilter.h"
 #include "IBI.h"
+#include "LogCapture.h"
+#include "MarkerStyles.h"
 #include "LegacyStreamEncoder.h"
 #include "PlotScaleSettings.h"
 #include "PeakFinder.h"
 #include "ServiceRig.h"
+#include "SignalStore.h"
 #include "SyntheticPhysiology.h"
 
 #include <QtTest>
@@ -107,6 +110,29 @@ void shiftTimes(QByteArray &blocks, std::uint32_t deltaMs)
             p[pos + 4 + i] = (t >> (8 * i)) & 0xFF;
         pos += length;
     }
+}
+
+// A stream of A records every 10 ms and M records every 40 ms over [from, to), in time order.
+QByteArray amStream(std::uint32_t from, std::uint32_t to)
+{
+    QByteArray out;
+    for (std::uint32_t t = from; t < to; t += 10) {
+        out += aBlock(t);
+        if ((t - from) % 40 == 0)
+            out += mBlock(t);
+    }
+    return out;
+}
+
+// Blocks as a recorder with a slipping clock sent them: an A or M record with the device time
+// 0xF0000000 (byte layout: header, time, then zeros).
+QByteArray strayA() { return QByteArray::fromHex("41200000" "000000f0") + QByteArray(24, '\0'); }
+QByteArray strayM() { return QByteArray::fromHex("4d180000" "000000f0") + QByteArray(16, '\0'); }
+
+template<class List>
+bool holdsTimeAtOrAfter(const List &list, std::uint32_t t)
+{
+    return std::any_of(list.begin(), list.end(), [&](const auto &e) { return e.time >= t; });
 }
 
 } // namespace
@@ -347,6 +373,213 @@ private slots:
         QCOMPARE(ibi.allPeaks().size(), qsizetype(4));
         QCOMPARE(ibi.allPeaks().front().time, 460u);
         QVERIFY(ibi.ibis().isEmpty() || ibi.ibis().front().time < 3000);
+    }
+
+    void leadingTrimPassesStrays_data()
+    {
+        QTest::addColumn<QList<std::uint32_t>>("times");
+        QTest::addColumn<std::uint32_t>("cutoff");
+        QTest::addColumn<std::uint32_t>("newest");
+        QTest::addColumn<QList<std::uint32_t>>("kept");
+        QTest::newRow("in order") << QList<std::uint32_t>{10, 20, 30, 40} << 25u << 40u << QList<std::uint32_t>{30, 40};
+        QTest::newRow("at the cut-off stays") << QList<std::uint32_t>{10, 20, 30} << 20u << 30u << QList<std::uint32_t>{20, 30};
+        QTest::newRow("nothing inside: the older ones go") << QList<std::uint32_t>{10, 20} << 50u << 60u << QList<std::uint32_t>{};
+        QTest::newRow("a later kind runs ahead") << QList<std::uint32_t>{10, 70} << 50u << 60u << QList<std::uint32_t>{70};
+        // A stray far ahead in the middle no longer holds the trim up; left first, it makes the
+        // list end older than it starts, and the newest run is kept.
+        QTest::newRow("stray in the middle") << QList<std::uint32_t>{10, 20, 4000000000u, 30, 40} << 25u << 40u << QList<std::uint32_t>{30, 40};
+        QTest::newRow("stray first") << QList<std::uint32_t>{4000000000u, 30, 40, 50} << 20u << 50u << QList<std::uint32_t>{30, 40, 50};
+        QTest::newRow("stray last") << QList<std::uint32_t>{10, 20, 30, 4000000000u} << 15u << 30u << QList<std::uint32_t>{20, 30, 4000000000u};
+        QTest::newRow("empty") << QList<std::uint32_t>{} << 15u << 30u << QList<std::uint32_t>{};
+    }
+    void leadingTrimPassesStrays()
+    {
+        QFETCH(QList<std::uint32_t>, times);
+        QFETCH(std::uint32_t, cutoff);
+        QFETCH(std::uint32_t, newest);
+        QFETCH(QList<std::uint32_t>, kept);
+        std::deque<SlowDataBlock> list;
+        for (std::uint32_t t : times)
+            list.push_back(SlowDataBlock{t, 0.0});
+        store::leadingTrim(list, cutoff, newest);
+        QList<std::uint32_t> left;
+        for (const SlowDataBlock &e : list)
+            left.append(e.time);
+        QCOMPARE(left, kept);
+    }
+
+    void strayRecordIsDropped_data()
+    {
+        QTest::addColumn<QByteArray>("stray");
+        QTest::addColumn<int>("position"); // of the stray among the notification's 11 blocks
+        QTest::newRow("A first") << strayA() << 0;
+        QTest::newRow("A in the middle") << strayA() << 5;
+        QTest::newRow("A last") << strayA() << 10;
+        QTest::newRow("M first") << strayM() << 0;
+        QTest::newRow("M in the middle") << strayM() << 5;
+        QTest::newRow("M last") << strayM() << 10;
+    }
+    void strayRecordIsDropped()
+    {
+        QFETCH(QByteArray, stray);
+        QFETCH(int, position);
+        Rig rig;
+        LogCapture log;
+        const std::uint32_t start = 3'600'000;
+        // Three minutes of a normal stream, then one notification with the stray among ten
+        // blocks, then the stream goes on as before.
+        std::uint32_t t = start;
+        for (; t < start + 180'000; t += 1000)
+            rig.feed(amStream(t, t + 1000));
+        const QByteArray around = amStream(t, t + 80);
+        QByteArray notification;
+        qsizetype at = 0;
+        for (int i = 0; i < 11; ++i) {
+            if (i == position) {
+                notification += stray;
+                continue;
+            }
+            const qsizetype length = around.at(at + 1) & 0xFF;
+            notification += around.mid(at, length);
+            at += length;
+        }
+        rig.feed(notification);
+        t += 80;
+        rig.feed(amStream(t, t + 920));
+        t += 920;
+        // The history before the stray is all there, and the charts still show the last seconds.
+        QCOMPARE(rig.s().totalAdata.front().time, start);
+        QCOMPARE(rig.s().totalAdata.size(), std::size_t((t - start) / 10));
+        QVERIFY(ascending(rig.s().totalAdata) && ascending(rig.s().totalMdata));
+        rig.maintain();
+        QVERIFY(rig.s().graphDataA().size() >= 470);
+        QVERIFY(rig.s().graphDataM().size() >= 115);
+
+        // Twenty-five more minutes: the trims keep cutting.
+        for (; t < start + 1'680'000; t += 1000)
+            rig.feed(amStream(t, t + 1000));
+        rig.maintain();
+        const std::uint32_t newest = t - 10;
+        QCOMPARE(rig.s().droppedTimeStrays, std::uint64_t(1));
+        QCOMPARE(log.linesOf(QStringLiteral("ble.parser")).size(), 1);
+        QVERIFY(!holdsTimeAtOrAfter(rig.s().totalAdata, 0xF0000000u) && !holdsTimeAtOrAfter(rig.s().totalMdata, 0xF0000000u));
+        QVERIFY(!holdsTimeAtOrAfter(rig.s().graphDataA(), 0xF0000000u) && !holdsTimeAtOrAfter(rig.s().graphDataM(), 0xF0000000u));
+        QVERIFY(rig.s().totalAdata.front().time >= newest - 1'200'000 - 1500);
+        QVERIFY(rig.s().totalMdata.front().time >= newest - 1'200'000 - 1500);
+        QVERIFY(rig.s().totalAdata.size() <= 120'000 + 150 + 100);
+        QVERIFY(rig.s().graphDataA().size() <= 500 + 30);
+        QVERIFY(rig.s().graphDataM().size() <= 125 + 10);
+        QCOMPARE(rig.s().graphDataA().back().time, newest);
+    }
+
+    void clockJumpAheadIsTakenAsTheNewBase_data()
+    {
+        QTest::addColumn<bool>("jumpEndsANotification");
+        QTest::newRow("jump inside a notification") << false;
+        QTest::newRow("jump at a notification's end") << true;
+    }
+    void clockJumpAheadIsTakenAsTheNewBase()
+    {
+        QFETCH(bool, jumpEndsANotification);
+        Rig rig;
+        const std::uint32_t start = 3'600'000;
+        std::uint32_t t = start;
+        for (; t < start + 60'000; t += 1000)
+            rig.feed(amStream(t, t + 1000));
+        // The recorder's clock jumps two hours ahead for good.
+        const std::uint32_t jumped = t + 7'200'000;
+        if (jumpEndsANotification) {
+            rig.feed(aBlock(jumped));
+            rig.feed(amStream(jumped + 10, jumped + 1000));
+        } else {
+            rig.feed(aRun(t, t + 40, 10) + amStream(jumped, jumped + 1000));
+        }
+        for (t = jumped + 1000; t < jumped + 30'000; t += 1000)
+            rig.feed(amStream(t, t + 1000));
+        rig.maintain();
+        QCOMPARE(rig.s().droppedTimeStrays, std::uint64_t(0));
+        QVERIFY(ascending(rig.s().totalAdata));
+        // Every record after the jump is kept; the charts show the new base.
+        const auto firstAfter = std::find_if(rig.s().totalAdata.begin(), rig.s().totalAdata.end(),
+                                             [&](const A_block &a) { return a.time >= jumped; });
+        QCOMPARE(firstAfter->time, jumped);
+        QCOMPARE(std::size_t(rig.s().totalAdata.end() - firstAfter), std::size_t(3000));
+        QCOMPARE(rig.s().graphDataA().back().time, t - 10);
+        QCOMPARE(rig.s().graphDataA().front().time, t - 10 - 4750);
+    }
+
+    void stuckClockStaysWithinTheCaps_data()
+    {
+        QTest::addColumn<int>("longestSlowWindow");
+        QTest::newRow("20-minute window") << 1200;
+        QTest::newRow("10-minute window: the cap is reached") << 600;
+    }
+    void stuckClockStaysWithinTheCaps()
+    {
+        QFETCH(int, longestSlowWindow);
+        const QList<int> choices = slowPlotScale().intervalChoices();
+        slowPlotScale().setIntervalChoices({30, 60, longestSlowWindow});
+        auto restore = qScopeGuard([&] { slowPlotScale().setIntervalChoices(choices); });
+        Rig rig;
+        // Thirty minutes of a recorder whose clock never runs: every record at one time.
+        const std::uint32_t stuck = 5'000'000;
+        QByteArray second;
+        for (int i = 0; i < 100; ++i) {
+            second += aBlock(stuck);
+            if (i % 4 == 0)
+                second += mBlock(stuck);
+        }
+        for (int s = 0; s < 1800; ++s)
+            rig.feed(second);
+        rig.feed(LegacyStreamEncoder::blockI(stuck, "note"));
+        rig.maintain();
+        const std::size_t cap = store::countCap(longestSlowWindow, store::fastRecordsPerSecond);
+        const std::size_t windowCap = store::countCap(fastPlotScale().largestInterval(), store::fastRecordsPerSecond);
+        QCOMPARE(rig.s().totalAdata.size(), std::min<std::size_t>(cap, 180'000));
+        QCOMPARE(rig.s().totalMdata.size(), std::min<std::size_t>(cap, 45'000));
+        QVERIFY(rig.s().totalRespdata.size() <= store::countCap(longestSlowWindow, store::slowRecordsPerSecond));
+        QCOMPARE(rig.s().graphDataA().size(), windowCap);
+        QVERIFY(rig.s().graphDataM().size() <= windowCap);
+        QVERIFY(rig.s().graphDataResp().size() <= store::countCap(longestSlowWindow, store::slowRecordsPerSecond));
+        QCOMPARE(rig.s().decodedLegacySampleCount, std::uint64_t(180'000));
+        QCOMPARE(rig.s().totalIdata.size(), std::size_t(1));
+    }
+
+    void phaseTextsAreBounded()
+    {
+        Rig rig;
+        const std::uint32_t start = 3'600'000;
+        rig.feed(LegacyStreamEncoder::blockI(start, "sitting"));
+        rig.feed(aRun(start, start + 60'000, 10));
+        // Ten thousand texts that all read as "sitting": case variants with trailing NULs.
+        for (int i = 0; i < 10'000; ++i) {
+            QString text = QStringLiteral("sitting");
+            for (int c = 0; c < 7; ++c)
+                if (i & (1 << c))
+                    text[c] = text[c].toUpper();
+            text += QString(i / 128 + 1, QChar(0));
+            QVERIFY(markerStyle(text).isPhase);
+            rig.feed(LegacyStreamEncoder::blockI(start + 60'000 + std::uint32_t(i), text.toUtf8()));
+        }
+        QVERIFY(rig.s().phaseCounters.size() <= store::phaseTextCap);
+        QVERIFY(rig.s().activePhaseOpeners.size() <= store::phaseTextCap);
+        QVERIFY(rig.s().phaseTextOrder.size() <= store::phaseTextCap);
+        const ChartSnapshotSource after = rig.s().makeChartSnapshotSource();
+        QVERIFY(after.markersSlow.size() <= rig.s().graphDataISlow().size() + std::size_t(store::phaseTextCap));
+
+        // A phase whose opening marker leaves the store leaves the charts with it.
+        rig.s().clearStreamData();
+        rig.feed(aRun(start, start + 10, 10) + LegacyStreamEncoder::blockI(start + 10, "sitting"));
+        QCOMPARE(rig.s().activePhaseOpeners.size(), qsizetype(1));
+        for (std::uint32_t t = start + 20; t < start + 1'300'000; t += 10'000)
+            rig.feed(aRun(t, t + 9990, 10));
+        rig.maintain();
+        QVERIFY(rig.s().totalIdata.empty());
+        QVERIFY(rig.s().activePhaseOpeners.isEmpty());
+        // The counter stays: the next "sitting" closes the phase.
+        rig.feed(LegacyStreamEncoder::blockI(start + 1'300'000, "sitting"));
+        QCOMPARE(rig.s().totalIdata.back().phaseIndex, 1);
+        QVERIFY(rig.s().activePhaseOpeners.isEmpty());
     }
 
     void dayLongRecordingStaysBounded()

@@ -15,11 +15,12 @@
 
 namespace qv::test {
 
-// A device service on the manual clock with a fake central and preferences in a scratch folder.
-struct ServiceRig
+// Everything a device service is built on except its central: the manual clock, preferences in a
+// scratch folder, keep-awake, recorded sounds, notifier and app state. The rigs below add a
+// central; a rig resets `service` in its destructor, so the service goes before the central.
+struct ServiceParts
 {
     ManualScheduler scheduler;
-    FakeCentral central;
     QTemporaryDir dir;
     Preferences preferences{dir.path() + QStringLiteral("/prefs.ini")};
     KeepAwake keepAwake;
@@ -28,11 +29,21 @@ struct ServiceRig
     AppState appState;
     std::unique_ptr<BluetoothService> service;
 
-    explicit ServiceRig(SerialQueue::Mode queueMode = SerialQueue::Mode::Manual)
+    BluetoothService &createService(ble::BleCentral &central, SerialQueue::Mode queueMode)
     {
         service = std::make_unique<BluetoothService>(scheduler, central, preferences, keepAwake, sounds, notifier,
                                                      appState, queueMode);
+        return *service;
     }
+};
+
+// A device service on the manual clock with a fake central.
+struct ServiceRig : ServiceParts
+{
+    FakeCentral central;
+
+    explicit ServiceRig(SerialQueue::Mode queueMode = SerialQueue::Mode::Manual) { createService(central, queueMode); }
+    ~ServiceRig() { service.reset(); }
 };
 
 } // namespace qv::test

@@ -12,13 +12,16 @@ Item {
         id: screen
         SelectDeviceView {
             anchors.fill: parent
+            service: rig.service
+            preferenceStore: rig.preferences
+            scheduler: rig.scheduler
         }
     }
 
     Component {
         id: themeAppearance
         ThemeAppearance {
-            preferenceStore: preferences
+            preferenceStore: rig.preferences
         }
     }
 
@@ -27,18 +30,18 @@ Item {
         when: windowShown
 
         function test_storedChoiceDrivesTheTheme() {
-            preferences.remove("appAppearance")
+            rig.preferences.remove("appAppearance")
             const applied = createTemporaryObject(themeAppearance, top)
             verify(applied)
             compare(applied.setting.raw, "system")
             compare(Theme.dark, applied.setting.systemDark)
-            preferences.setValue("appAppearance", "dark")
+            rig.preferences.setValue("appAppearance", "dark")
             verify(Theme.dark)
             compare(String(Theme.cardBackgroundColor), "#1c1c1e")
-            preferences.setValue("appAppearance", "light")
+            rig.preferences.setValue("appAppearance", "light")
             verify(!Theme.dark)
             compare(String(Theme.cardBackgroundColor), "#ffffff")
-            preferences.remove("appAppearance")
+            rig.preferences.remove("appAppearance")
         }
     }
 
@@ -47,19 +50,11 @@ Item {
         when: windowShown
 
         function init() {
-            deviceService.deviceList.clear()
-            deviceService.peripheralStatus = "scanning"
-            deviceService.discoveryStatusMessage = undefined
-            deviceService.scanRecoveryCount = 0
-            deviceService.lastScanRecoveryReason = undefined
-            deviceService.selectedDeviceName = "none"
-            deviceService.selectedDeviceIdentifier = undefined
-            deviceService.MarkerViewActive = false
-            preferences.remove("showAllDiscoveredDevices")
-            preferences.remove("appAppearance")
-            preferences.remove("SidebarReopen.selectDevice.x")
-            preferences.remove("SidebarReopen.selectDevice.y")
-            deviceService.clearCalls()
+            rig.reset()
+            rig.preferences.remove("showAllDiscoveredDevices")
+            rig.preferences.remove("appAppearance")
+            rig.preferences.remove("SidebarReopen.selectDevice.x")
+            rig.preferences.remove("SidebarReopen.selectDevice.y")
         }
 
         function makeScreen(phone) {
@@ -81,14 +76,20 @@ Item {
         }
 
         function test_splitAppearStartsDiscovery() {
+            rig.addDevice("V12-0001", -60, "stale", 60)
             makeScreen(false)
-            compare(deviceService.calls.slice(0, 3),
-                    ["pruneDiscoveredPeripherals", "startDiscovery:select-view-appear-pad:false", "requestNotificationAuthorization"])
+            // Pruned first (the device not seen for a minute goes), then a broad scan, then the
+            // permission request.
+            compare(rig.deviceCount(), 0)
+            compare(rig.connectionLog, ["Start broad scan (select-view-appear-pad)"])
+            compare(rig.centralCalls, ["scan"])
+            rig.advance(0)
+            verify(rig.notificationsAuthorized)
         }
 
         function test_phoneAppearStartsDiscovery() {
             makeScreen(true)
-            compare(deviceService.calls[1], "startDiscovery:select-view-appear-phone:false")
+            compare(rig.connectionLog, ["Start broad scan (select-view-appear-phone)"])
         }
 
         function test_emptyStateWhileScanning() {
@@ -98,25 +99,25 @@ Item {
             compare(find(view, "discoveryStatusLine").text, "Still scanning\u2026")
             verify(!find(view, "discoveryStatusMessage").visible)
 
-            deviceService.discoveryStatusMessage = "Still scanning, auto-retrying..."
-            deviceService.scanRecoveryCount = 1
-            deviceService.lastScanRecoveryReason = "scan-start"
+            rig.setDiscoveryStatusMessage("Still scanning, auto-retrying...")
+            rig.setScanRecoveryCount(1)
+            rig.setLastScanRecoveryReason("scan-start")
             verify(find(view, "discoveryStatusMessage").visible)
             compare(find(view, "discoveryStatusMessage").text, "Still scanning, auto-retrying...")
             compare(find(view, "discoveryStatusLine").text, "Auto-retry: 1 \u2022 scan start")
 
-            deviceService.lastScanRecoveryReason = null
+            rig.setLastScanRecoveryReason(null)
             compare(find(view, "discoveryStatusLine").text, "Auto-retry: 1 \u2022 n/a")
 
             // Not scanning: the message stays, the status line goes.
-            deviceService.peripheralStatus = "disconnected"
+            rig.setStatus("disconnected")
             verify(!find(view, "discoveryStatusLine").visible)
             verify(find(view, "discoveryStatusMessage").visible)
         }
 
         function test_rowsReplaceTheEmptyState() {
             const view = makeScreen(false)
-            deviceService.deviceList.append("V12-0042", -67, "id-1")
+            rig.addDevice("V12-0042", -67, "id-1")
             const list = find(view, "deviceList")
             tryCompare(list, "count", 1)
             // The list lays out its rows on the next polish.
@@ -125,15 +126,15 @@ Item {
             compare(name.text, "V12-0042")
             compare(name.textFormat, Text.PlainText)
             compare(findChild(list, "signalStrength").text, "-67")
-            deviceService.deviceList.setSignalStrength(0, -54)
+            rig.setSignalStrength(0, -54)
             compare(findChild(list, "signalStrength").text, "-54")
         }
 
         // A name that looks like markup stays literal.
         function test_namesArePlainText() {
             const view = makeScreen(true)
-            deviceService.deviceList.append("<b>V1-0001</b>", -80, "id-x")
-            deviceService.selectedDeviceName = "<i>x</i>"
+            rig.addDevice("<b>V1-0001</b>", -80, "id-x")
+            rig.service.selectedDeviceName = "<i>x</i>"
             const list = find(view, "deviceList")
             waitForRows(list, 1)
             compare(findChild(list, "deviceName").text, "<b>V1-0001</b>")
@@ -145,44 +146,51 @@ Item {
         function test_rowTapSelectsThenConnects() {
             const view = makeScreen(false)
             compare(find(view, "defaultDeviceText").text, "Default Device: none")
-            deviceService.selectedDeviceName = undefined
+            rig.service.selectedDeviceName = undefined
             compare(find(view, "defaultDeviceText").text, "Default Device: none")
-            deviceService.deviceList.append("V12-0042", -67, "id-1")
-            deviceService.deviceList.append("V12-0043", -70, "id-2")
+            rig.addDevice("V12-0042", -67, "id-1")
+            rig.addDevice("V12-0043", -70, "id-2")
             const list = find(view, "deviceList")
             waitForRows(list, 2)
-            deviceService.clearCalls()
+            rig.clearCalls()
             const rowFace = list.itemAtIndex(1).children[0]
             mouseClick(rowFace)
-            compare(deviceService.calls, ["connectToDevice:id-2:V12-0043:id-2"])
+            compare(rig.centralCalls, ["stopScan", "connect id-2"])
+            compare(rig.service.selectedDeviceIdentifier, "id-2")
             compare(find(view, "defaultDeviceText").text, "Default Device: V12-0043")
         }
 
         // A plain list of entries (what the service may hand over) works as well.
         function test_plainListModel() {
             const view = makeScreen(false)
+            rig.addDevice("V3-1234", -60, "p-1")
             view.deviceModel = [{ name: "V3-1234", signalStrength: -60, identifier: "p-1" }]
             const list = find(view, "deviceList")
             waitForRows(list, 1)
             compare(findChild(list, "deviceName").text, "V3-1234")
             compare(findChild(list, "signalStrength").text, "-60")
-            deviceService.clearCalls()
+            rig.clearCalls()
             mouseClick(list.itemAtIndex(0).children[0])
-            compare(deviceService.calls, ["connectToDevice:p-1:V3-1234:p-1"])
+            compare(rig.centralCalls, ["stopScan", "connect p-1"])
+            compare(rig.service.selectedDeviceName, "V3-1234")
         }
 
         function test_showAllSwitch() {
             const view = makeScreen(false)
             const sw = find(view, "showAllSwitch")
             verify(!sw.checked)
-            deviceService.clearCalls()
+            rig.clearCalls()
             mouseClick(sw)
             verify(sw.checked)
-            compare(preferences.boolValue("showAllDiscoveredDevices", false), true)
+            compare(rig.preferences.boolValue("showAllDiscoveredDevices", false), true)
+            verify(rig.service.showAllDiscoveredDevices)
             mouseClick(sw)
             mouseClick(sw)
-            compare(deviceService.countCalls("restartDiscovery:select-device-filter-toggle"), 3)
-            compare(deviceService.calls.length, 3)
+            // Each toggle restarts discovery, and nothing else.
+            compare(rig.connectionLog, ["Start broad scan (select-device-filter-toggle)",
+                                        "Start broad scan (select-device-filter-toggle)",
+                                        "Start broad scan (select-device-filter-toggle)"])
+            compare(rig.centralCalls, ["stopScan", "scan", "stopScan", "scan", "stopScan", "scan"])
         }
 
         function test_editMarkers() {
@@ -190,9 +198,9 @@ Item {
             const button = find(phone, "editMarkersButton")
             compare(button.text, "Edit Markers  ")
             mouseClick(button)
-            verify(deviceService.MarkerViewActive)
+            verify(rig.service.MarkerViewActive)
             mouseClick(button)
-            verify(!deviceService.MarkerViewActive)
+            verify(!rig.service.MarkerViewActive)
             const split = makeScreen(false)
             compare(find(split, "editMarkersButton").text, "Edit Markers")
         }
@@ -208,16 +216,16 @@ Item {
         function test_disappear() {
             let view = makeScreen(false)
             verify(view.controller.pruneTimerActive)
-            deviceService.MarkerViewActive = true
+            rig.service.MarkerViewActive = true
             view.destroy()
             wait(0)
-            verify(!deviceService.MarkerViewActive)
+            verify(!rig.service.MarkerViewActive)
 
             view = makeScreen(true)
-            deviceService.MarkerViewActive = true
+            rig.service.MarkerViewActive = true
             view.destroy()
             wait(0)
-            verify(deviceService.MarkerViewActive)
+            verify(rig.service.MarkerViewActive)
         }
 
         function test_edgeSwipeAndReopenButton() {
@@ -260,8 +268,8 @@ Item {
             verify(reopen.face.visible)
             // Drag in the button's area: the face moves under the pointer.
             mouseDrag(reopen, 38, 46, 200, 100)
-            compare(preferences.doubleValue("SidebarReopen.selectDevice.x", 0), 238)
-            compare(preferences.doubleValue("SidebarReopen.selectDevice.y", 0), 146)
+            compare(rig.preferences.doubleValue("SidebarReopen.selectDevice.x", 0), 238)
+            compare(rig.preferences.doubleValue("SidebarReopen.selectDevice.y", 0), 146)
             // The drag was not a tap.
             verify(!view.sidebarVisible)
         }
@@ -291,11 +299,11 @@ Item {
             const dark = findChild(sheet.contentItem, "segment-dark")
             verify(dark)
             mouseClick(dark)
-            compare(preferences.stringValue("appAppearance", ""), "dark")
+            compare(rig.preferences.stringValue("appAppearance", ""), "dark")
 
-            deviceService.clearCalls()
+            rig.clearCalls()
             mouseClick(findChild(sheet.contentItem, "sheetShowAllSwitch"))
-            compare(deviceService.calls, ["restartDiscovery:select-device-filter-toggle"])
+            compare(rig.connectionLog, ["Start broad scan (select-device-filter-toggle)"])
             // The screen's switch shows what the sheet stored.
             verify(find(view, "showAllSwitch").checked)
 

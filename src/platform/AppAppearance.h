@@ -20,8 +20,6 @@ enum class AppAppearance { System, Light, Dark };
 
 namespace appearance {
 
-inline constexpr const char *PreferenceKey = "appAppearance";
-
 // Every case, in the order the pickers list them.
 inline constexpr std::array<AppAppearance, 3> allCases{AppAppearance::System, AppAppearance::Light, AppAppearance::Dark};
 
@@ -45,8 +43,7 @@ class AppAppearanceSetting : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    // The app's Preferences (a QObject here so QML can hand over its context object).
-    Q_PROPERTY(QObject *preferenceStore READ preferenceStoreObject WRITE setPreferenceStoreObject NOTIFY preferenceStoreChanged)
+    Q_PROPERTY(qv::Preferences *preferenceStore READ preferenceStore WRITE setPreferenceStore NOTIFY preferenceStoreChanged)
     // The stored text ("system", "light" or "dark"); an unknown stored text reads as "system".
     Q_PROPERTY(QString raw READ raw WRITE setRaw NOTIFY rawChanged)
     Q_PROPERTY(bool systemDark READ systemDark WRITE setSystemDark NOTIFY systemDarkChanged)
@@ -58,8 +55,6 @@ public:
 
     Preferences *preferenceStore() const { return m_preferences; }
     void setPreferenceStore(Preferences *preferences);
-    QObject *preferenceStoreObject() const;
-    void setPreferenceStoreObject(QObject *preferences);
 
     AppAppearance value() const { return m_value; }
     QString raw() const { return appearance::rawValue(m_value); }

@@ -90,7 +90,7 @@ bool AppAppearanceSetting::platformPrefersDark()
 void AppAppearanceSetting::setPreferenceStore(Preferences *preferences)
 {
     const bool changed = m_preferences.follow(this, preferences, [this](const QString &key) {
-        if (key == QLatin1String(appearance::PreferenceKey))
+        if (prefkeys::appAppearance.is(key))
             reload();
     });
     if (!changed)
@@ -99,20 +99,13 @@ void AppAppearanceSetting::setPreferenceStore(Preferences *preferences)
     reload();
 }
 
-QObject *AppAppearanceSetting::preferenceStoreObject() const { return m_preferences.data(); }
-
-void AppAppearanceSetting::setPreferenceStoreObject(QObject *preferences)
-{
-    setPreferenceStore(qobject_cast<Preferences *>(preferences));
-}
-
 void AppAppearanceSetting::setRaw(const QString &raw)
 {
     const std::optional<AppAppearance> value = appearance::fromRawValue(raw);
     if (!value)
         return;
     if (m_preferences)
-        m_preferences->setValue(QLatin1String(appearance::PreferenceKey), raw); // reload() follows the change
+        m_preferences->set(prefkeys::appAppearance, raw); // reload() follows the change
     else
         apply(*value, m_systemDark);
 }
@@ -123,7 +116,7 @@ void AppAppearanceSetting::reload()
 {
     AppAppearance value = AppAppearance::System;
     if (m_preferences) {
-        const QString stored = m_preferences->stringValue(QLatin1String(appearance::PreferenceKey), QStringLiteral("system"));
+        const QString stored = m_preferences->get(prefkeys::appAppearance);
         value = appearance::fromRawValue(stored).value_or(AppAppearance::System);
     }
     apply(value, m_systemDark);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace qv {
+
+class Preferences;
+
+// Who uses the app: a study participant or a study leader. Stored under "userRole" as the raw
+// value; every screen that asks goes through `userRoleOf`/`currentUserRole`, so the one rule
+// (only the exact text "participant" is a participant) holds everywhere.
+enum class UserRole { participant, leader };
+
+namespace userrole {
+
+inline constexpr const char *PreferenceKey = "userRole";
+inline QString defaultRawValue() { return QStringLiteral("leader"); }
+
+QString rawValue(UserRole role);
+// Exactly "participant" or "leader"; nothing for any other text.
+std::optional<UserRole> fromRawValue(const QString &text);
+
+} // namespace userrole
+
+// The role a stored text stands for: participant only for exactly "participant", leader for
+// everything else (the empty text and unknown words included).
+UserRole userRoleOf(const QString &storedText);
+// The role stored in the preferences (absent: "leader").
+UserRole currentUserRole(const Preferences &preferences);
+
+} // namespace qv

@@ -1,0 +1,283 @@
+#include "MarkerPopUpModel.h"
+
+#include "BluetoothService.h"
+#include "MarkerStyleRebuild.h"
+
+namespace qv {
+
+MarkerPopUpModel::MarkerPopUpModel(QObject *parent) : QObject(parent)
+{
+    connect(&m_markers, &MarkerListModel::countChanged, this, &MarkerPopUpModel::hasMarkersChanged);
+    connect(this, &MarkerPopUpModel::isEditingChanged, this, &MarkerPopUpModel::rowModeChanged);
+    connect(this, &MarkerPopUpModel::isRecordingChanged, this, &MarkerPopUpModel::rowModeChanged);
+}
+
+MarkerPopUpModel::~MarkerPopUpModel()
+{
+    disconnect(m_recordingConnection);
+    disconnect(m_statusConnection);
+    disconnect(m_storeConnection);
+}
+
+void MarkerPopUpModel::setService(BluetoothService *service)
+{
+    if (m_service == service)
+        return;
+    disconnect(m_recordingConnection);
+    disconnect(m_statusConnection);
+    m_service = service;
+    if (service) {
+        m_recordingConnection =
+            connect(service, &BluetoothService::recordingChanged, this, &MarkerPopUpModel::isRecordingChanged);
+        m_statusConnection =
+            connect(service, &BluetoothService::peripheralStatusChanged, this, &MarkerPopUpModel::customMarkerChanged);
+    }
+    emit serviceChanged();
+    emit isRecordingChanged();
+    emit customMarkerChanged();
+}
+
+void MarkerPopUpModel::setStore(MarkerStore *store)
+{
+    if (m_store == store)
+        return;
+    disconnect(m_storeConnection);
+    m_store = store;
+    m_markers.setStore(store);
+    // Any change of the stored definitions (also one made elsewhere) brings the styles in line.
+    if (store)
+        m_storeConnection = connect(store, &MarkerStore::changed, this, &MarkerPopUpModel::rebuildStyles);
+    emit storeChanged();
+    emit hasMarkersChanged();
+}
+
+void MarkerPopUpModel::setPreferenceStore(Preferences *store)
+{
+    const bool changed = m_preferences.follow(this, store, [this](const QString &key) {
+        if (key == QLatin1String(ShowMarkersInBottomBarKey))
+            emit showMarkersInBottomBarChanged();
+    });
+    if (!changed)
+        return;
+    emit preferenceStoreChanged();
+    emit showMarkersInBottomBarChanged();
+}
+
+void MarkerPopUpModel::setPhoneLayout(bool phone)
+{
+    if (m_phone == phone)
+        return;
+    m_phone = phone;
+    emit showMarkersInBottomBarChanged();
+}
+
+QString MarkerPopUpModel::storeProblem() const
+{
+    return m_store ? m_store->problem() : QString();
+}
+
+QString MarkerPopUpModel::editButtonSymbol() const
+{
+    return m_editing ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("pencil");
+}
+
+bool MarkerPopUpModel::isRecording() const
+{
+    return m_service && m_service->recording();
+}
+
+MarkerRowMode MarkerPopUpModel::rowMode() const
+{
+    return MarkerRowMode::of(m_editing, isRecording());
+}
+
+bool MarkerPopUpModel::showMarkersInBottomBar() const
+{
+    // The strip takes room a phone's bottom bar hardly has.
+    const bool fallback = !m_phone;
+    return m_preferences ? m_preferences->boolValue(QLatin1String(ShowMarkersInBottomBarKey), fallback) : fallback;
+}
+
+QString MarkerPopUpModel::bottomBarCheckSymbol() const
+{
+    return showMarkersInBottomBar() ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square");
+}
+
+void MarkerPopUpModel::toggleShowMarkersInBottomBar()
+{
+    if (!m_preferences)
+        return;
+    m_preferences->setValue(QLatin1String(ShowMarkersInBottomBarKey), !showMarkersInBottomBar());
+}
+
+void MarkerPopUpModel::setCustomMarkerText(const QString &text)
+{
+    if (m_customText == text)
+        return;
+    m_customText = text;
+    emit customMarkerChanged();
+}
+
+bool MarkerPopUpModel::connected() const
+{
+    return m_service && m_service->peripheralStatus() == ConnectionStatus::connected;
+}
+
+bool MarkerPopUpModel::canSendCustomMarker() const
+{
+    return !m_customText.isEmpty() && connected() && customMarkerHint().isEmpty();
+}
+
+void MarkerPopUpModel::setKeyboardHeight(double height)
+{
+    const double offset = height > 0 ? height / 2 : 0;
+    if (qFuzzyCompare(1 + offset, 1 + m_keyboardOffset))
+        return;
+    m_keyboardOffset = offset;
+    emit keyboardOffsetChanged();
+}
+
+void MarkerPopUpModel::rebuildStyles()
+{
+    if (m_store)
+        rebuildMarkerStyles(m_store->markers());
+}
+
+void MarkerPopUpModel::shown()
+{
+    if (!m_store)
+        return;
+    m_store->seedIfEmpty();
+    rebuildStyles();
+}
+
+void MarkerPopUpModel::toggleEditing()
+{
+    m_editing = !m_editing;
+    emit isEditingChanged();
+}
+
+void MarkerPopUpModel::activateRow(qint64 key)
+{
+    switch (rowMode().tap) {
+    case MarkerRowMode::Tap::Edit:
+        beginEditMarker(key);
+        break;
+    case MarkerRowMode::Tap::Send:
+        sendSavedMarker(key);
+        break;
+    case MarkerRowMode::Tap::None:
+        break;
+    }
+}
+
+void MarkerPopUpModel::openAddSheet()
+{
+    m_addSheet.setDraft(NewMarkerDraft::fresh());
+    m_addSheet.setPresented(false);
+    if (!m_showAddSheet) {
+        m_showAddSheet = true;
+        emit showAddSheetChanged();
+    }
+}
+
+void MarkerPopUpModel::closeAddSheet()
+{
+    m_addSheet.setPresented(false);
+    if (m_showAddSheet) {
+        m_showAddSheet = false;
+        emit showAddSheetChanged();
+    }
+}
+
+void MarkerPopUpModel::addMarker()
+{
+    const NewMarkerDraft draft = m_addSheet.draft();
+    const QString name = storedMarkerName(draft.name);
+    if (!m_store || !canSave(draft))
+        return;
+    const QString colorHex = hexString(draft.color).value_or(QStringLiteral("#808080"));
+    if (!m_store->add(makeMarker(name, draft.symbol, colorHex, draft.isPhase, draft.isSilent)))
+        return;
+    rebuildStyles();
+    m_addSheet.setDraft(NewMarkerDraft::fresh());
+}
+
+void MarkerPopUpModel::beginEditMarker(qint64 key)
+{
+    if (!m_store)
+        return;
+    const std::optional<Marker> m = m_store->find(key);
+    if (!m)
+        return;
+    NewMarkerDraft draft;
+    draft.name = m->marker;
+    draft.color = colorFromHex(m->colorHex).value_or(markerEditorBlue());
+    draft.symbol = m->emoji.isEmpty() ? QStringLiteral("tag.fill") : m->emoji;
+    draft.isPhase = m->isPhase;
+    draft.isSilent = m->isSilent;
+    m_editSheet.setDraft(draft);
+    m_editSheet.setPresented(false);
+    m_editingKey = key;
+    emit editingMarkerChanged();
+}
+
+void MarkerPopUpModel::closeEditSheet()
+{
+    m_editSheet.setPresented(false);
+    if (m_editingKey == 0)
+        return;
+    m_editingKey = 0;
+    emit editingMarkerChanged();
+}
+
+void MarkerPopUpModel::saveEditedMarker()
+{
+    if (!m_store || m_editingKey == 0)
+        return;
+    const NewMarkerDraft draft = m_editSheet.draft();
+    if (!canSave(draft))
+        return;
+    std::optional<Marker> m = m_store->find(m_editingKey);
+    if (!m)
+        return;
+    m->marker = storedMarkerName(draft.name);
+    m->emoji = draft.symbol;
+    m->colorHex = hexString(draft.color).value_or(m->colorHex);
+    m->isPhase = draft.isPhase;
+    m->isSilent = draft.isSilent;
+    if (m_store->update(*m))
+        rebuildStyles();
+}
+
+void MarkerPopUpModel::deleteMarker(qint64 key)
+{
+    if (m_store && m_store->remove(key))
+        rebuildStyles();
+}
+
+void MarkerPopUpModel::resetDefaultMarkers()
+{
+    if (m_store && m_store->resetDefaults())
+        rebuildStyles();
+}
+
+void MarkerPopUpModel::sendSavedMarker(qint64 key)
+{
+    if (!m_service || !m_store)
+        return;
+    if (const std::optional<Marker> m = m_store->find(key))
+        m_service->sendMarker(m->marker, m->isSilent);
+}
+
+void MarkerPopUpModel::sendCustomMarker()
+{
+    if (!canSendCustomMarker())
+        return;
+    const bool audible = m_preferences && m_preferences->boolValue(QLatin1String(MarkerSoundOtherKey), false);
+    // Sent as typed: sendMarker alone decides what a recorder may receive.
+    m_service->sendMarker(m_customText, !audible);
+    setCustomMarkerText(QString());
+}
+
+} // namespace qv

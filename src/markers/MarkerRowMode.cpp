@@ -1,0 +1,14 @@
+#include "MarkerRowMode.h"
+
+namespace qv {
+
+MarkerRowMode MarkerRowMode::of(bool isEditing, bool isRecording)
+{
+    if (isEditing)
+        return {true, Tap::Edit, QStringLiteral("pencil")};
+    if (isRecording)
+        return {false, Tap::Send, QStringLiteral("paperplane.fill")};
+    return {false, Tap::None, QStringLiteral("lock")};
+}
+
+} // namespace qv

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+#include <QStringView>
+
+#include <type_traits>
+
+namespace qv {
+
+// One stored preference: its name in the store, its type and the value it reads as while nothing
+// (or nothing readable) is stored. Texts keep their default as a literal so keys stay constexpr.
+template<typename T>
+struct PreferenceKey
+{
+    static_assert(std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, double>
+                      || std::is_same_v<T, const char *>,
+                  "a stored preference is a bool, an int, a double or a text");
+    // What a read hands back: QString for texts.
+    using Value = std::conditional_t<std::is_same_v<T, const char *>, QString, T>;
+
+    const char *name;
+    T defaultValue;
+
+    QString key() const { return QString::fromLatin1(name); }
+    // True for the key that Preferences::changed names.
+    bool is(const QString &changedKey) const { return changedKey == QLatin1String(name); }
+};
+
+// Preferences stored once per recorder or per place: the name is the prefix followed by the member
+// (a device identifier, a place name).
+template<typename T>
+struct PreferenceKeyFamily
+{
+    using Value = typename PreferenceKey<T>::Value;
+
+    const char *prefix;
+    T defaultValue;
+
+    QString key(QStringView member) const
+    {
+        QString name = QString::fromLatin1(prefix);
+        name.append(member);
+        return name;
+    }
+    bool is(const QString &changedKey) const { return changedKey.startsWith(QLatin1String(prefix)); }
+};
+
+// Every preference the app stores, each declared once: name exactly as stored, type, default.
+// Read and write them through Preferences::get and Preferences::set with these keys; a screen that
+// stores something new adds its key here.
+namespace prefkeys {
+
+// Discovery lists every advertising device, not only the recorders.
+inline constexpr PreferenceKey<bool> showAllDiscoveredDevices{"showAllDiscoveredDevices", false};
+// The connection asks for the fastest link the recorder offers.
+inline constexpr PreferenceKey<bool> bleFullSpeedMode{"bleFullSpeedMode", true};
+// A recorder once seen with skin-conductance hardware keeps it: "hwScl_<identifier>".
+inline constexpr PreferenceKeyFamily<bool> hardwareScl{"hwScl_", false};
+
+// The remembered recorder; "none" and "" mean nothing is remembered.
+inline constexpr PreferenceKey<const char *> selectedDeviceName{"SelectedDeviceName", "none"};
+inline constexpr PreferenceKey<const char *> selectedDeviceIdentifier{"SelectedDeviceIdentifier", ""};
+
+// The colour theme: "system", "light" or "dark".
+inline constexpr PreferenceKey<const char *> appAppearance{"appAppearance", "system"};
+// The layout, "phone" or "tablet"; empty lets the app choose.
+inline constexpr PreferenceKey<const char *> deviceIdiom{"deviceIdiom", ""};
+
+// Where a floating "show sidebar" button was left, per place and axis:
+// "SidebarReopen.<place>.x" and "SidebarReopen.<place>.y"; 0 is "never placed".
+inline constexpr PreferenceKeyFamily<double> sidebarReopenPosition{"SidebarReopen.", 0.0};
+
+} // namespace prefkeys
+
+} // namespace qv
