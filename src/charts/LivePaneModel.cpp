@@ -76,7 +76,7 @@ QVariantList toVariants(const QList<T> &values)
 }
 
 // Everything but the transforms, which cannot be compared.
-bool sameLayout(const LivePanelSpec &a, const LivePanelSpec &b)
+bool sameLayout(const LivePanelLayout &a, const LivePanelLayout &b)
 {
     return a.graphID == b.graphID && a.shown == b.shown && a.seriesIds == b.seriesIds && a.seriesKeys == b.seriesKeys
            && a.colors == b.colors && a.legendKeys == b.legendKeys && a.legendColors == b.legendColors
@@ -90,58 +90,58 @@ std::uint32_t paneWindowMs(std::uint64_t windowMs)
     return std::uint32_t(std::min<std::uint64_t>(windowMs, std::numeric_limits<std::uint32_t>::max()));
 }
 
-std::vector<LivePanelSpec> livePanePanels(LivePane pane, const LivePaneInputs &inputs)
+std::vector<LivePanelLayout> livePanePanels(LivePane pane, const LivePaneInputs &inputs)
 {
-    std::vector<LivePanelSpec> out;
+    std::vector<LivePanelLayout> out;
     const std::vector<PanelDef> &defs = panelDefs(pane);
     out.reserve(defs.size());
     // The raw pane waits for data; the sensor panes show their panels before any sample.
     const bool paneOpen = pane != LivePane::Raw || inputs.hasAnyData;
     for (const PanelDef &def : defs) {
-        LivePanelSpec spec;
-        spec.graphID = QString::fromUtf8(def.graphID);
-        spec.totalTime = paneWindowMs(inputs.windowMs);
-        spec.lineThickness = inputs.lineWidth;
+        LivePanelLayout layout;
+        layout.graphID = QString::fromUtf8(def.graphID);
+        layout.totalTime = paneWindowMs(inputs.windowMs);
+        layout.lineThickness = inputs.lineWidth;
         for (const SeriesOfKey &sk : def.series) {
             const QString key = QString::fromUtf8(sk.key);
-            spec.legendKeys << key;
-            spec.legendColors << def.fixedColor;
+            layout.legendKeys << key;
+            layout.legendColors << def.fixedColor;
             const Signal *signal = inputs.table ? inputs.table->find(key) : nullptr;
             if (!signal || !signal->visible)
                 continue;
-            spec.seriesIds << QString::fromUtf8(sk.series);
-            spec.seriesKeys << key;
-            spec.colors << (def.fixedColor.isValid() ? def.fixedColor : signal->color);
-            spec.transforms.push_back(signal->scale);
+            layout.seriesIds << QString::fromUtf8(sk.series);
+            layout.seriesKeys << key;
+            layout.colors << (def.fixedColor.isValid() ? def.fixedColor : signal->color);
+            layout.transforms.push_back(signal->scale);
         }
         const bool channel = def.needs == Needs::Nothing || (def.needs == Needs::VSource && inputs.hasVSource)
                              || (def.needs == Needs::Scl && inputs.hasSCL);
-        spec.shown = paneOpen && channel && !spec.seriesIds.isEmpty();
-        out.push_back(std::move(spec));
+        layout.shown = paneOpen && channel && !layout.seriesIds.isEmpty();
+        out.push_back(std::move(layout));
     }
     return out;
 }
 
 // ---- LivePanel
 
-QVariantList LivePanel::colors() const { return toVariants(m_spec.colors); }
+QVariantList LivePanel::colors() const { return toVariants(m_layout.colors); }
 QVariantList LivePanel::legendColors() const
 {
     // QML colours cannot be invalid: transparent stands for "the table's colour".
     QVariantList out;
-    for (const QColor &c : m_spec.legendColors)
+    for (const QColor &c : m_layout.legendColors)
         out << QVariant::fromValue(c.isValid() ? c : QColor(Qt::transparent));
     return out;
 }
 
-void LivePanel::apply(LivePanelSpec spec, bool tableChanged)
+void LivePanel::apply(LivePanelLayout layout, bool tableChanged)
 {
-    const bool sameSeries = spec.seriesKeys == m_spec.seriesKeys;
-    if (sameLayout(spec, m_spec) && !tableChanged && m_transforms.count() == int(spec.transforms.size()))
+    const bool sameSeries = layout.seriesKeys == m_layout.seriesKeys;
+    if (sameLayout(layout, m_layout) && !tableChanged && m_transforms.count() == int(layout.transforms.size()))
         return;
-    if (!sameSeries || tableChanged || m_transforms.count() != int(spec.transforms.size()))
-        m_transforms = SeriesTransforms(spec.transforms);
-    m_spec = std::move(spec);
+    if (!sameSeries || tableChanged || m_transforms.count() != int(layout.transforms.size()))
+        m_transforms = SeriesTransforms(layout.transforms);
+    m_layout = std::move(layout);
     emit changed();
 }
 
@@ -232,11 +232,11 @@ void LivePaneModel::refresh(bool tableChanged)
     m_hasAnyData = in.hasAnyData;
     ++m_refreshCount;
 
-    std::vector<LivePanelSpec> specs = livePanePanels(LivePane(m_pane), in);
+    std::vector<LivePanelLayout> layouts = livePanePanels(LivePane(m_pane), in);
     int shown = 0;
-    for (qsizetype i = 0; i < m_panels.size() && std::size_t(i) < specs.size(); ++i) {
-        shown += specs[std::size_t(i)].shown ? 1 : 0;
-        m_panels[i]->apply(std::move(specs[std::size_t(i)]), tableChanged);
+    for (qsizetype i = 0; i < m_panels.size() && std::size_t(i) < layouts.size(); ++i) {
+        shown += layouts[std::size_t(i)].shown ? 1 : 0;
+        m_panels[i]->apply(std::move(layouts[std::size_t(i)]), tableChanged);
     }
     if (shown != m_shownCount) {
         m_shownCount = shown;

@@ -36,7 +36,7 @@ struct LivePaneInputs
 };
 
 // One chart of a pane with its legend: what it draws and how.
-struct LivePanelSpec
+struct LivePanelLayout
 {
     QString graphID;
     bool shown = false;
@@ -58,7 +58,7 @@ std::uint32_t paneWindowMs(std::uint64_t windowMs);
 // V and SCL panels need the device's channel. Every series is drawn through its own entry's
 // scale; the pressure, elevation and tick-difference lines have fixed colours, which their
 // legends show too.
-std::vector<LivePanelSpec> livePanePanels(LivePane pane, const LivePaneInputs &inputs);
+std::vector<LivePanelLayout> livePanePanels(LivePane pane, const LivePaneInputs &inputs);
 
 // One panel for QML.
 class LivePanel : public QObject
@@ -79,26 +79,26 @@ class LivePanel : public QObject
 public:
     explicit LivePanel(QObject *parent = nullptr) : QObject(parent) {}
 
-    QString graphID() const { return m_spec.graphID; }
-    bool shown() const { return m_spec.shown; }
-    QStringList seriesIds() const { return m_spec.seriesIds; }
+    QString graphID() const { return m_layout.graphID; }
+    bool shown() const { return m_layout.shown; }
+    QStringList seriesIds() const { return m_layout.seriesIds; }
     QVariantList colors() const;
     SeriesTransforms seriesTransforms() const { return m_transforms; }
-    QStringList legendKeys() const { return m_spec.legendKeys; }
+    QStringList legendKeys() const { return m_layout.legendKeys; }
     QVariantList legendColors() const;
-    double totalTime() const { return m_spec.totalTime; }
-    double lineThickness() const { return m_spec.lineThickness; }
-    const LivePanelSpec &spec() const { return m_spec; }
+    double totalTime() const { return m_layout.totalTime; }
+    double lineThickness() const { return m_layout.lineThickness; }
+    const LivePanelLayout &layout() const { return m_layout; }
 
-    // Takes the new spec; notifies only when something differs. The transforms are made anew
+    // Takes the new layout; notifies only when something differs. The transforms are made anew
     // when the series changed or `tableChanged` says their table may have.
-    void apply(LivePanelSpec spec, bool tableChanged);
+    void apply(LivePanelLayout layout, bool tableChanged);
 
 signals:
     void changed();
 
 private:
-    LivePanelSpec m_spec;
+    LivePanelLayout m_layout;
     SeriesTransforms m_transforms;
 };
 

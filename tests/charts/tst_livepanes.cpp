@@ -26,7 +26,7 @@ SignalTable tableShowing(const QStringList &keys)
 }
 
 // "graph:series,series" for every shown panel, in order.
-QStringList shownPanels(const std::vector<LivePanelSpec> &panels)
+QStringList shownPanels(const std::vector<LivePanelLayout> &panels)
 {
     QStringList out;
     for (const auto &p : panels) {
@@ -36,7 +36,7 @@ QStringList shownPanels(const std::vector<LivePanelSpec> &panels)
     return out;
 }
 
-const LivePanelSpec &panel(const std::vector<LivePanelSpec> &panels, const QString &graph)
+const LivePanelLayout &panel(const std::vector<LivePanelLayout> &panels, const QString &graph)
 {
     for (const auto &p : panels) {
         if (p.graphID == graph)
@@ -135,8 +135,8 @@ private slots:
         const SignalTable table = tableShowing({});
         auto graphs = [&](LivePane p) {
             QStringList out;
-            for (const auto &spec : livePanePanels(p, inputs(table)))
-                out << spec.graphID + QLatin1Char('=') + spec.legendKeys.join(QLatin1Char(','));
+            for (const auto &layout : livePanePanels(p, inputs(table)))
+                out << layout.graphID + QLatin1Char('=') + layout.legendKeys.join(QLatin1Char(','));
             return out;
         };
         QCOMPARE(graphs(LivePane::Raw), (QStringList{"ECG=ECG1,ECG2", "Z0=Z0,Z0_Filtered,Respiration", "V=V_source", "SCL=SCL"}));
@@ -199,7 +199,7 @@ private slots:
         QFETCH(QList<double>, drawn);
         const SignalTable table = tableShowing(keys);
         const auto panels = livePanePanels(pane, inputs(table));
-        const LivePanelSpec &p = panel(panels, graph);
+        const LivePanelLayout &p = panel(panels, graph);
         QCOMPARE(int(p.transforms.size()), drawn.size());
         for (int i = 0; i < drawn.size(); ++i)
             QVERIFY2(qFuzzyCompare(p.transforms[std::size_t(i)](raw), drawn[i]), qPrintable(p.seriesIds[i]));
@@ -223,9 +223,9 @@ private slots:
         in.lineWidth = 2.0;
         for (LivePane p : {LivePane::Raw, LivePane::Motion, LivePane::Magnetic, LivePane::Pressure, LivePane::Temperature,
                            LivePane::Battery}) {
-            for (const auto &spec : livePanePanels(p, in)) {
-                QTEST(double(spec.totalTime), "totalTime");
-                QCOMPARE(spec.lineThickness, 2.0);
+            for (const auto &layout : livePanePanels(p, in)) {
+                QTEST(double(layout.totalTime), "totalTime");
+                QCOMPARE(layout.lineThickness, 2.0);
             }
         }
     }
