@@ -1,10 +1,13 @@
 #include "AppEntry.h"
 
+#include "AppInfo.h"
 #include "AppRoutes.h"
 #include "AppState.h"
+#include "AutoUpdateChecker.h"
 #include "BluetoothService.h"
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
+#include "FirmwareUpdateChecker.h"
 #include "IBI.h"
 #include "ChartMarkerStyle.h"
 #include "KeepAwake.h"
@@ -21,7 +24,9 @@
 #include "SimulatedCentral.h"
 #include "Symbols.h"
 #include "ToneSystemSounds.h"
+#include "UpdateBanners.h"
 
+#include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 
 namespace qv {
@@ -83,6 +88,12 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     // posted), so discovery can connect it automatically.
     m_rememberedDevice = std::make_unique<RememberedDeviceStore>(*m_preferences);
     m_rememberedDevice->attach(m_service.get());
+    // Both update checkers ask the deployment's update server (https only).
+    m_network = std::make_unique<QNetworkAccessManager>();
+    m_appUpdateChecker = std::make_unique<AutoUpdateChecker>(m_deployment->updateServer(), AppInfo::installedVersion(),
+                                                             *m_network, *m_scheduler);
+    m_firmwareChecker = std::make_unique<FirmwareUpdateChecker>(m_deployment->updateServer(), *m_network, *m_scheduler);
+    m_updateBanners = std::make_unique<UpdateBanners>(*m_appUpdateChecker, *m_firmwareChecker, *m_service);
     qCInfo(lcPlatform, "Layout: %s", qUtf8Printable(m_idiom->name()));
     m_notifier->requestAuthorization([](bool granted) {
         if (!granted)
@@ -92,6 +103,10 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
 
 AppEntry::~AppEntry()
 {
+    m_updateBanners.reset();
+    m_firmwareChecker.reset();
+    m_appUpdateChecker.reset();
+    m_network.reset();
     m_rememberedDevice.reset();
     m_service.reset();
     setBeatSoundPlayer(nullptr);
@@ -116,10 +131,13 @@ QVariantMap AppEntry::rootProperties() const
         {QStringLiteral("deploymentSettings"), QVariant::fromValue(m_deployment.get())},
         {QStringLiteral("deviceIdiom"), QVariant::fromValue(m_idiom.get())},
         {QStringLiteral("deviceService"), QVariant::fromValue(m_service.get())},
+        // The reader reads the firmware checker; the app checker stays behind the banners.
+        {QStringLiteral("firmwareChecker"), QVariant::fromValue(m_firmwareChecker.get())},
         {QStringLiteral("keepAwake"), QVariant::fromValue(m_keepAwake.get())},
         {QStringLiteral("markerStore"), QVariant::fromValue(m_markerStore.get())},
         {QStringLiteral("preferences"), QVariant::fromValue(m_preferences.get())},
         {QStringLiteral("systemSounds"), QVariant::fromValue(m_sounds.get())},
+        {QStringLiteral("updateBanners"), QVariant::fromValue(m_updateBanners.get())},
     };
 }
 

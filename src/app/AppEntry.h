@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QNetworkAccessManager;
 class QQmlApplicationEngine;
 class QWindow;
 
@@ -17,9 +18,11 @@ class BleCentral;
 }
 
 class AppState;
+class AutoUpdateChecker;
 class BluetoothService;
 class DeploymentSettings;
 class DeviceIdiom;
+class FirmwareUpdateChecker;
 class KeepAwake;
 class MarkerStore;
 class Notifier;
@@ -28,6 +31,7 @@ class RememberedDeviceStore;
 class Scheduler;
 class Symbols;
 class SystemSounds;
+class UpdateBanners;
 
 // Creates the app-wide shared objects once, owns them for the life of the process and hands them
 // to QML. Later subsystems add their shared objects here.
@@ -42,7 +46,8 @@ public:
     // root object (Main.qml) as its required properties, typed: rootProperties().
     void exposeTo(QQmlApplicationEngine &engine);
     // Root property name -> shared object: appScheduler, appState, deploymentSettings,
-    // deviceIdiom, deviceService, keepAwake, markerStore, preferences, systemSounds.
+    // deviceIdiom, deviceService, firmwareChecker, keepAwake, markerStore, preferences,
+    // systemSounds, updateBanners. The app update checker stays behind the banners.
     QVariantMap rootProperties() const;
     // "The app is active" follows this window.
     void trackWindow(QWindow *window);
@@ -59,6 +64,9 @@ public:
     ble::BleCentral &central() const { return *m_central; }
     BluetoothService &deviceService() const { return *m_service; }
     MarkerStore &markerStore() const { return *m_markerStore; }
+    AutoUpdateChecker &appUpdateChecker() const { return *m_appUpdateChecker; }
+    FirmwareUpdateChecker &firmwareChecker() const { return *m_firmwareChecker; }
+    UpdateBanners &updateBanners() const { return *m_updateBanners; }
 
 private:
     // Declared in the order of creation; destroyed in reverse, the scheduler last.
@@ -76,6 +84,10 @@ private:
     std::unique_ptr<ble::BleCentral> m_central;
     std::unique_ptr<BluetoothService> m_service;
     std::unique_ptr<RememberedDeviceStore> m_rememberedDevice;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<AutoUpdateChecker> m_appUpdateChecker;
+    std::unique_ptr<FirmwareUpdateChecker> m_firmwareChecker;
+    std::unique_ptr<UpdateBanners> m_updateBanners;
 };
 
 } // namespace qv

@@ -24,6 +24,12 @@ QString AppInfo::buildText(const QString &raw)
     return t.isEmpty() ? QStringLiteral("no") : t;
 }
 
+QString AppInfo::installedVersionText(const QString &raw)
+{
+    const QString t = raw.trimmed();
+    return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
 QString AppInfo::compileDateText(const QDateTime &when)
 {
     if (!when.isValid())
@@ -64,6 +70,8 @@ QString AppInfo::appVersion()
     static const QString value = versionText(QStringLiteral(QORVIEW_VERSION));
     return value;
 }
+
+QString AppInfo::installedVersion() { return installedVersionText(QStringLiteral(QORVIEW_VERSION)); }
 
 QString AppInfo::appBuild()
 {

@@ -29,12 +29,15 @@ public:
     static QString appVersion();
     static QString appBuild();
     static QString compileDate();
+    // The version the update check compares with the offered one: the build's, "0" without one.
+    static QString installedVersion();
     // "App Version 1.2.0b42- 14Dec/2026 09:05"
     static QString footerText();
 
     // The pieces, from raw values, so that every fallback can be checked.
     static QString versionText(const QString &raw);     // "no version info" when blank
     static QString buildText(const QString &raw);       // "no" when blank
+    static QString installedVersionText(const QString &raw); // "0" when blank
     // Calendar year and 24-hour clock with English month abbreviations, whatever the locale:
     // "ddMMM/yyyy HH:mm". An invalid moment gives "No Compile Date".
     static QString compileDateText(const QDateTime &when);

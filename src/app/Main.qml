@@ -12,10 +12,12 @@ ApplicationWindow {
     required property DeploymentSettings deploymentSettings
     required property DeviceIdiom deviceIdiom
     required property BluetoothService deviceService
+    required property FirmwareUpdateChecker firmwareChecker
     required property KeepAwake keepAwake
     required property MarkerStore markerStore
     required property Preferences preferences
     required property SystemSounds systemSounds
+    required property UpdateBanners updateBanners
 
     width: window.deviceIdiom.isPhone ? 430 : 1180
     height: window.deviceIdiom.isPhone ? 900 : 820

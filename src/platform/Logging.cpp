@@ -8,6 +8,7 @@ Q_LOGGING_CATEGORY(lcBleConnection, "ble.connection")
 Q_LOGGING_CATEGORY(lcBleCommand, "ble.command")
 Q_LOGGING_CATEGORY(lcBleParser, "ble.parser")
 Q_LOGGING_CATEGORY(lcPlatform, "platform")
+Q_LOGGING_CATEGORY(lcUpdate, "update")
 
 void consoleLine(const QString &text)
 {

@@ -51,6 +51,8 @@ private slots:
         QCOMPARE(AppInfo::versionText(QString()), QStringLiteral("no version info"));
         QCOMPARE(AppInfo::versionText(QStringLiteral("  ")), QStringLiteral("no version info"));
         QCOMPARE(AppInfo::versionText(QStringLiteral("1.4.2")), QStringLiteral("1.4.2"));
+        QCOMPARE(AppInfo::installedVersionText(QStringLiteral(" ")), QStringLiteral("0"));
+        QCOMPARE(AppInfo::installedVersionText(QStringLiteral("1.4.2")), QStringLiteral("1.4.2"));
         QCOMPARE(AppInfo::buildText(QString()), QStringLiteral("no"));
         QCOMPARE(AppInfo::buildText(QStringLiteral("57")), QStringLiteral("57"));
     }

@@ -14,6 +14,7 @@ private slots:
         QCOMPARE(QByteArray(lcBleConnection().categoryName()), QByteArray("ble.connection"));
         QCOMPARE(QByteArray(lcBleCommand().categoryName()), QByteArray("ble.command"));
         QCOMPARE(QByteArray(lcBleParser().categoryName()), QByteArray("ble.parser"));
+        QCOMPARE(QByteArray(lcUpdate().categoryName()), QByteArray("update"));
     }
 };
 

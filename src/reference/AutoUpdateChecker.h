@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Scheduler.h"
+#include "UpdateFetch.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+namespace qv {
+
+// Asks the update server whether a newer app version is offered: fetches the install manifest,
+// reads the version it names and raises `updateAvailable` when that is newer than the installed
+// one. A check that fails (no server, an error status, an answer that is not a manifest) changes
+// nothing and leaves one line in the "update" log.
+class AutoUpdateChecker : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app entry owns the update checker.")
+
+    Q_PROPERTY(bool updateAvailable READ updateAvailable WRITE setUpdateAvailable NOTIFY updateAvailableChanged)
+    Q_PROPERTY(QString remoteVersion READ remoteVersion NOTIFY remoteVersionChanged)
+    Q_PROPERTY(QString manifestURLString READ manifestURLString CONSTANT)
+
+public:
+    static constexpr const char *ManifestPath = "/appstore/QorAppPlist_mine.plist";
+    static constexpr double ExitDelaySeconds = 0.5;
+
+    // Hands a link to the desktop; false when the desktop refused it.
+    using Opener = std::function<bool(const QUrl &)>;
+    // Ends the app with an exit status.
+    using Terminator = std::function<void(int)>;
+
+    // `server` is scheme and host ("https://updates.example.org"); the manifest path follows it.
+    AutoUpdateChecker(const QString &server, const QString &installedVersion, QNetworkAccessManager &network,
+                      Scheduler &scheduler, QObject *parent = nullptr);
+
+    bool updateAvailable() const { return m_updateAvailable; }
+    void setUpdateAvailable(bool value);
+    const QString &remoteVersion() const { return m_remoteVersion; }
+    const QString &manifestURLString() const { return m_manifestURLString; }
+    const QString &installedVersion() const { return m_installedVersion; }
+
+    // The desktop's URL handler and QCoreApplication::exit unless replaced.
+    void setOpener(Opener opener) { m_opener = std::move(opener); }
+    void setTerminator(Terminator terminator) { m_terminator = std::move(terminator); }
+
+    // One manifest check; the result arrives later (checkFinished).
+    Q_INVOKABLE void check();
+    bool checking() const { return m_fetch.running(); }
+
+    // Hands the install link to the desktop and, once it took it, ends the app half a second later.
+    // A refused link keeps the app running. Returns whether the link was taken.
+    Q_INVOKABLE bool install();
+    QUrl installLink() const;
+
+signals:
+    void updateAvailableChanged();
+    void remoteVersionChanged();
+    // After each check that ran to an end, whether it succeeded.
+    void checkFinished(bool succeeded);
+
+private:
+    void setRemoteVersion(const QString &value);
+    void apply(const UpdateFetch::Outcome &outcome);
+
+    bool m_updateAvailable = false;
+    QString m_remoteVersion;
+    const QString m_manifestURLString;
+    const QString m_installedVersion;
+    UpdateFetch m_fetch;
+    WorkItem m_exit;
+    Opener m_opener;
+    Terminator m_terminator;
+};
+
+} // namespace qv

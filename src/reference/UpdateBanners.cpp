@@ -1,0 +1,44 @@
+#include "UpdateBanners.h"
+
+#include "AutoUpdateChecker.h"
+#include "BluetoothService.h"
+#include "FirmwareUpdateChecker.h"
+
+namespace qv {
+
+UpdateBanners::UpdateBanners(AutoUpdateChecker &appChecker, FirmwareUpdateChecker &firmwareChecker,
+                             BluetoothService &service, QObject *parent)
+    : QObject(parent), m_appChecker(appChecker), m_firmwareChecker(firmwareChecker), m_service(service)
+{
+    connect(&m_appChecker, &AutoUpdateChecker::updateAvailableChanged, this, &UpdateBanners::appUpdateShownChanged);
+    connect(&m_firmwareChecker, &FirmwareUpdateChecker::updateAvailableChanged, this,
+            &UpdateBanners::firmwareUpdateShownChanged);
+    // Only changes: the revision the service starts with asks for nothing.
+    connect(&m_service, &BluetoothService::firmwareRevisionChanged, this,
+            [this] { m_firmwareChecker.check(m_service.firmwareRevision()); });
+}
+
+bool UpdateBanners::appUpdateShown() const { return m_appChecker.updateAvailable(); }
+
+bool UpdateBanners::firmwareUpdateShown() const { return m_firmwareChecker.updateAvailable(); }
+
+void UpdateBanners::rootShown() { m_appChecker.check(); }
+
+void UpdateBanners::install()
+{
+    if (m_service.recording())
+        return;
+    m_appChecker.install();
+}
+
+void UpdateBanners::later() { m_appChecker.setUpdateAvailable(false); }
+
+void UpdateBanners::updateNow()
+{
+    m_firmwareChecker.setUpdateAvailable(false);
+    m_service.setNavigateToVersionLog(true);
+}
+
+void UpdateBanners::remindLater() { m_firmwareChecker.setUpdateAvailable(false); }
+
+} // namespace qv

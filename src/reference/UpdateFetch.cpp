@@ -1,0 +1,98 @@
+#include "UpdateFetch.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace qv {
+
+UpdateFetch::UpdateFetch(QNetworkAccessManager &network, Scheduler &scheduler, QObject *parent)
+    : QObject(parent), m_network(network), m_timeout(scheduler)
+{
+}
+
+UpdateFetch::~UpdateFetch() { dropCurrent(); }
+
+void UpdateFetch::dropCurrent()
+{
+    ++m_generation;
+    m_timeout.cancel();
+    m_body.clear();
+    m_done = nullptr;
+    if (QNetworkReply *reply = m_reply.data()) {
+        m_reply = nullptr;
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void UpdateFetch::start(const QUrl &url, Done done)
+{
+    dropCurrent();
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+        done(Outcome{{}, QStringLiteral("invalid address")});
+        return;
+    }
+    const std::uint64_t generation = m_generation;
+    m_done = std::move(done);
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // Qt's default, stated: a redirect never leads from https to http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = m_network.get(request);
+    // Qt stops reading from the socket while this much is waiting for us.
+    reply->setReadBufferSize(MaxBodyBytes + 1);
+    m_reply = reply;
+
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, generation, reply] {
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > MaxBodyBytes)
+            finish(generation, Outcome{{}, QStringLiteral("reply larger than 1 MiB")});
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, generation] { takeBody(generation); });
+    connect(reply, &QNetworkReply::finished, this, [this, generation, reply] {
+        if (generation != m_generation)
+            return;
+        if (reply->error() != QNetworkReply::NoError) {
+            finish(generation, Outcome{{}, reply->errorString()});
+            return;
+        }
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+            finish(generation, Outcome{{}, QStringLiteral("HTTP status %1").arg(status.toInt())});
+            return;
+        }
+        takeBody(generation);
+        if (generation == m_generation)
+            finish(generation, Outcome{m_body, {}});
+    });
+    m_timeout.arm(TimeoutSeconds, [this, generation] {
+        finish(generation, Outcome{{}, QStringLiteral("no answer within %1 s").arg(TimeoutSeconds)});
+    });
+}
+
+void UpdateFetch::takeBody(std::uint64_t generation)
+{
+    if (generation != m_generation || !m_reply)
+        return;
+    m_body += m_reply->readAll();
+    if (m_body.size() > MaxBodyBytes)
+        finish(generation, Outcome{{}, QStringLiteral("reply larger than 1 MiB")});
+}
+
+void UpdateFetch::finish(std::uint64_t generation, Outcome outcome)
+{
+    if (generation != m_generation)
+        return;
+    Done done = std::move(m_done);
+    dropCurrent();
+    if (done)
+        done(outcome);
+}
+
+} // namespace qv

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Scheduler.h"
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <cstdint>
+#include <functional>
+
+class QNetworkAccessManager;
+
+namespace qv {
+
+// One small download for an update check at a time: a fresh GET (never from a cache), at most
+// 1 MiB of body, a 2xx answer, given up after 10 s on the app's clock. Starting another fetch
+// aborts the one running, which then reports nothing, so a slow old answer can never overtake a
+// newer question. Everything happens on the main thread.
+class UpdateFetch : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 MaxBodyBytes = 1024 * 1024;
+    static constexpr double TimeoutSeconds = 10.0;
+
+    // The body, or why there is none.
+    struct Outcome
+    {
+        QByteArray body;
+        QString failure;
+        bool ok() const { return failure.isEmpty(); }
+    };
+    using Done = std::function<void(const Outcome &)>;
+
+    UpdateFetch(QNetworkAccessManager &network, Scheduler &scheduler, QObject *parent = nullptr);
+    ~UpdateFetch() override;
+
+    // `done` runs once, later, on the main thread (at once for an address that is not http(s)),
+    // unless another start() or the destructor comes first.
+    void start(const QUrl &url, Done done);
+    bool running() const { return m_reply != nullptr; }
+
+private:
+    void dropCurrent();
+    void finish(std::uint64_t generation, Outcome outcome);
+    void takeBody(std::uint64_t generation);
+
+    QNetworkAccessManager &m_network;
+    WorkItem m_timeout;
+    QPointer<QNetworkReply> m_reply;
+    std::uint64_t m_generation = 0;
+    QByteArray m_body;
+    Done m_done;
+};
+
+} // namespace qv

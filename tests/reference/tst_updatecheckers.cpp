@@ -1,0 +1,374 @@
+#include "AutoUpdateChecker.h"
+#include "FirmwareUpdateChecker.h"
+#include "LocalHttpServer.h"
+#include "LogCapture.h"
+#include "Scheduler.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace qv;
+using qv::test::LocalHttpServer;
+using qv::test::LogCapture;
+
+namespace {
+
+const QString ManifestPath = QString::fromLatin1(AutoUpdateChecker::ManifestPath);
+const QString VersionPath = QString::fromLatin1(FirmwareUpdateChecker::VersionFilePath);
+
+QByteArray manifest(const QByteArray &version)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>items</key><array><dict>"
+           "<key>metadata</key><dict><key>bundle-version</key><string>" + version + "</string></dict>"
+           "</dict></array></dict></plist>\n";
+}
+
+// A body just over the 1 MiB limit that would otherwise read well.
+QByteArray oversized(const QByteArray &body)
+{
+    return body + QByteArray(UpdateFetch::MaxBodyBytes + 1 - body.size(), ' ');
+}
+
+int updateLines(const LogCapture &log)
+{
+    int n = 0;
+    for (const LogCapture::Line &l : log.lines())
+        n += l.category == QLatin1String("update") ? 1 : 0;
+    return n;
+}
+
+// The checkers on the manual clock, talking to a local server only.
+struct Rig
+{
+    ManualScheduler scheduler;
+    LocalHttpServer server;
+    QNetworkAccessManager network;
+    Rig() { network.setProxy(QNetworkProxy::NoProxy); }
+};
+
+// Waits for the check in flight to end; returns whether it succeeded.
+template <typename Checker>
+bool finished(Checker &checker)
+{
+    QSignalSpy spy(&checker, &Checker::checkFinished);
+    if (!spy.wait(10000))
+        return false;
+    return spy.first().first().toBool();
+}
+
+} // namespace
+
+class TestUpdateCheckers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void appCheck_data()
+    {
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QByteArray>("offered");
+        QTest::addColumn<bool>("available");
+        QTest::newRow("1.10 over 1.9") << "1.9" << QByteArray("1.10") << true;
+        QTest::newRow("equal clears") << "1.10" << QByteArray("1.10") << false;
+        QTest::newRow("lower clears") << "2.0" << QByteArray("1.99") << false;
+        QTest::newRow("no installed version") << "0" << QByteArray("0.0.1") << true;
+    }
+    // remoteVersion takes the offered version whether or not it is newer.
+    void appCheck()
+    {
+        QFETCH(QString, installed);
+        QFETCH(QByteArray, offered);
+        QFETCH(bool, available);
+        Rig rig;
+        AutoUpdateChecker checker(rig.server.origin(), installed, rig.network, rig.scheduler);
+        checker.setUpdateAvailable(!available);
+        rig.server.setReply(ManifestPath, 200, manifest(offered));
+        checker.check();
+        QVERIFY(finished(checker));
+        QCOMPARE(checker.updateAvailable(), available);
+        QCOMPARE(checker.remoteVersion(), QString::fromLatin1(offered));
+        QCOMPARE(rig.server.requests(), QStringList{ManifestPath});
+    }
+
+    void appCheckBadReplies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("announceLength");
+        QTest::newRow("not a property list") << 200 << QByteArray("version=3.0") << true;
+        QTest::newRow("html") << 200 << QByteArray("<!DOCTYPE html><html><body>Maintenance</body></html>") << true;
+        QTest::newRow("empty body") << 200 << QByteArray() << true;
+        QTest::newRow("truncated") << 200 << manifest("3.0").left(120) << true;
+        QTest::newRow("version a number") << 200 << manifest("3.0").replace("<string>3.0</string>", "<integer>3</integer>") << true;
+        // A status that is not success is never parsed, however good the body looks.
+        QTest::newRow("server error") << 500 << manifest("3.0") << true;
+        QTest::newRow("not found") << 404 << manifest("3.0") << true;
+        QTest::newRow("over 1 MiB") << 200 << oversized(manifest("3.0")) << true;
+        QTest::newRow("over 1 MiB, no length") << 200 << oversized(manifest("3.0")) << false;
+    }
+    // A failed check changes nothing, also after a good one, and leaves one log line.
+    void appCheckBadReplies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, announceLength);
+        Rig rig;
+        AutoUpdateChecker checker(rig.server.origin(), QStringLiteral("1.0"), rig.network, rig.scheduler);
+        rig.server.setReply(ManifestPath, 200, manifest("1.5"));
+        checker.check();
+        QVERIFY(finished(checker));
+        QVERIFY(checker.updateAvailable());
+
+        rig.server.setReply(ManifestPath, status, body, announceLength);
+        LogCapture log;
+        QSignalSpy availableSpy(&checker, &AutoUpdateChecker::updateAvailableChanged);
+        QSignalSpy versionSpy(&checker, &AutoUpdateChecker::remoteVersionChanged);
+        checker.check();
+        QVERIFY(!finished(checker));
+        QVERIFY(checker.updateAvailable());
+        QCOMPARE(checker.remoteVersion(), QStringLiteral("1.5"));
+        QCOMPARE(availableSpy.count(), 0);
+        QCOMPARE(versionSpy.count(), 0);
+        QCOMPARE(updateLines(log), 1);
+    }
+
+    void refusedConnection()
+    {
+        Rig rig;
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        AutoUpdateChecker app(origin, QStringLiteral("1.0"), rig.network, rig.scheduler);
+        FirmwareUpdateChecker firmware(origin, rig.network, rig.scheduler);
+        LogCapture log;
+        app.check();
+        QVERIFY(!finished(app));
+        firmware.check(QStringLiteral("1.9"));
+        QVERIFY(!finished(firmware));
+        QVERIFY(!app.updateAvailable());
+        QVERIFY(!firmware.updateAvailable());
+        QCOMPARE(firmware.firmwareDownloadURL(), origin + QStringLiteral("/firmware/v1.10/qor7_esp32.bin"));
+        QCOMPARE(updateLines(log), 2);
+    }
+
+    void invalidAddress()
+    {
+        Rig rig;
+        AutoUpdateChecker checker(QStringLiteral("ht tp://no where"), QStringLiteral("1.0"), rig.network, rig.scheduler);
+        QSignalSpy spy(&checker, &AutoUpdateChecker::checkFinished);
+        checker.check();
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(!checker.checking());
+        QVERIFY(!checker.updateAvailable());
+    }
+
+    // A server that never answers is given up after 10 s on the app's clock.
+    void timeOut()
+    {
+        Rig rig;
+        rig.server.setHeld(ManifestPath, true);
+        rig.server.setHeld(VersionPath, true);
+        AutoUpdateChecker app(rig.server.origin(), QStringLiteral("1.0"), rig.network, rig.scheduler);
+        FirmwareUpdateChecker firmware(rig.server.origin(), rig.network, rig.scheduler);
+        QSignalSpy appSpy(&app, &AutoUpdateChecker::checkFinished);
+        QSignalSpy firmwareSpy(&firmware, &FirmwareUpdateChecker::checkFinished);
+        QSignalSpy requests(&rig.server, &LocalHttpServer::requestReceived);
+        LogCapture log;
+        app.check();
+        firmware.check(QStringLiteral("1.9"));
+        QTRY_COMPARE(requests.count(), 2);
+
+        rig.scheduler.advance(9.9);
+        QVERIFY(app.checking());
+        QVERIFY(firmware.checking());
+        QCOMPARE(appSpy.count() + firmwareSpy.count(), 0);
+        rig.scheduler.advance(0.2);
+        QVERIFY(!app.checking());
+        QVERIFY(!firmware.checking());
+        QCOMPARE(appSpy.count(), 1);
+        QCOMPARE(appSpy.first().first().toBool(), false);
+        QCOMPARE(firmwareSpy.count(), 1);
+        QCOMPARE(updateLines(log), 2);
+        QVERIFY(!app.updateAvailable());
+        QVERIFY(!firmware.updateAvailable());
+    }
+
+    void firmwareCheck_data()
+    {
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<QString>("link"); // empty: the initial download address stays
+        QTest::newRow("newer") << "1.9" << QByteArray("latest firmware version: 1.10\nlink: https://fw.example.org/v1.10/a.bin\n")
+                               << true << "https://fw.example.org/v1.10/a.bin";
+        QTest::newRow("same group") << "1.10.1" << QByteArray("Latest Firmware Version: 1.10.3\r\nLink: https://fw.example.org/b.bin\r\n")
+                                    << false << "https://fw.example.org/b.bin";
+        QTest::newRow("revision trimmed") << " 1.9\n" << QByteArray("LATEST FIRMWARE VERSION: 1.10") << true << "";
+        QTest::newRow("link with colons kept as sent") << "1.9" << QByteArray("latest firmware version: 2.0\nlink: https://fw.example.org:8443/x:y?a=b&c=d")
+                                                       << true << "https://fw.example.org:8443/x:y?a=b&c=d";
+        // Kept as sent: whether it can be opened is decided when opening it.
+        QTest::newRow("odd link kept") << "1.9" << QByteArray("latest firmware version: 2.0\nlink: file:///etc/passwd") << true
+                                       << "file:///etc/passwd";
+        QTest::newRow("revision without digits") << "Kalo" << QByteArray("latest firmware version: 2.0") << false << "";
+        QTest::newRow("version without digits") << "1.9" << QByteArray("latest firmware version: soon") << false << "";
+    }
+    void firmwareCheck()
+    {
+        QFETCH(QString, revision);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, available);
+        QFETCH(QString, link);
+        Rig rig;
+        FirmwareUpdateChecker checker(rig.server.origin(), rig.network, rig.scheduler);
+        const QString initialLink = checker.firmwareDownloadURL();
+        QCOMPARE(initialLink, rig.server.origin() + QStringLiteral("/firmware/v1.10/qor7_esp32.bin"));
+        checker.setUpdateAvailable(!available);
+        rig.server.setReply(VersionPath, 200, file);
+        checker.check(revision);
+        QVERIFY(finished(checker));
+        QCOMPARE(checker.updateAvailable(), available);
+        QCOMPARE(checker.firmwareDownloadURL(), link.isEmpty() ? initialLink : link);
+        QCOMPARE(rig.server.requests(), QStringList{VersionPath});
+    }
+
+    void firmwareBadReplies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty version, link not applied") << 200 << QByteArray("latest firmware version:\nlink: https://evil.example.org/x.bin");
+        QTest::newRow("no version line") << 200 << QByteArray("link: https://evil.example.org/x.bin");
+        QTest::newRow("empty body") << 200 << QByteArray();
+        QTest::newRow("invalid utf-8") << 200 << QByteArray("latest firmware version: 9.0\xff\xfe\nlink: https://evil.example.org/x.bin");
+        QTest::newRow("error page") << 500 << QByteArray("latest firmware version: 9.0\nlink: https://evil.example.org/x.bin");
+        QTest::newRow("not found") << 404 << QByteArray("latest firmware version: 9.0");
+        QTest::newRow("over 1 MiB") << 200 << oversized("latest firmware version: 9.0\nlink: https://evil.example.org/x.bin\n");
+    }
+    void firmwareBadReplies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        Rig rig;
+        FirmwareUpdateChecker checker(rig.server.origin(), rig.network, rig.scheduler);
+        rig.server.setReply(VersionPath, 200, "latest firmware version: 1.10\nlink: https://fw.example.org/good.bin");
+        checker.check(QStringLiteral("1.9"));
+        QVERIFY(finished(checker));
+        QVERIFY(checker.updateAvailable());
+
+        rig.server.setReply(VersionPath, status, body);
+        LogCapture log;
+        QSignalSpy availableSpy(&checker, &FirmwareUpdateChecker::updateAvailableChanged);
+        QSignalSpy linkSpy(&checker, &FirmwareUpdateChecker::firmwareDownloadURLChanged);
+        checker.check(QStringLiteral("1.9"));
+        QVERIFY(!finished(checker));
+        QVERIFY(checker.updateAvailable());
+        QCOMPARE(checker.firmwareDownloadURL(), QStringLiteral("https://fw.example.org/good.bin"));
+        QCOMPARE(availableSpy.count() + linkSpy.count(), 0);
+        QCOMPARE(updateLines(log), 1);
+    }
+
+    void placeholderRevisions_data()
+    {
+        QTest::addColumn<QString>("revision");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "  \t ";
+        QTest::newRow("x") << "x";
+        QTest::newRow("x with a blank") << "x ";
+        QTest::newRow("Zuzaduz") << "Zuzaduz";
+    }
+    void placeholderRevisions()
+    {
+        QFETCH(QString, revision);
+        Rig rig;
+        rig.server.setReply(VersionPath, 200, "latest firmware version: 1.10");
+        FirmwareUpdateChecker checker(rig.server.origin(), rig.network, rig.scheduler);
+        QSignalSpy spy(&checker, &FirmwareUpdateChecker::checkFinished);
+        checker.check(revision);
+        QVERIFY(!checker.checking());
+        // A real revision afterwards is the only request the server sees.
+        checker.check(QStringLiteral("1.9"));
+        QVERIFY(finished(checker));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(rig.server.requestCount(), 1);
+    }
+
+    // "Zuzaduz", then "x", then the recorder's revision: one request.
+    void revisionSequence()
+    {
+        Rig rig;
+        rig.server.setReply(VersionPath, 200, "latest firmware version: 1.10");
+        FirmwareUpdateChecker checker(rig.server.origin(), rig.network, rig.scheduler);
+        checker.check(QStringLiteral("Zuzaduz"));
+        checker.check(QStringLiteral("x"));
+        checker.check(QStringLiteral("1.9"));
+        QVERIFY(finished(checker));
+        QVERIFY(checker.updateAvailable());
+        QCOMPARE(rig.server.requestCount(), 1);
+    }
+
+    // The reply for the previous recorder, released after the newer check ended, changes nothing.
+    void olderReplyIsDropped()
+    {
+        Rig rig;
+        FirmwareUpdateChecker checker(rig.server.origin(), rig.network, rig.scheduler);
+        QSignalSpy requests(&rig.server, &LocalHttpServer::requestReceived);
+        rig.server.setHeld(VersionPath, true);
+        checker.check(QStringLiteral("1.0"));
+        QTRY_COMPARE(requests.count(), 1);
+
+        rig.server.setHeld(VersionPath, false);
+        rig.server.setReply(VersionPath, 200, "latest firmware version: 1.5\nlink: https://fw.example.org/new.bin");
+        QSignalSpy finishedSpy(&checker, &FirmwareUpdateChecker::checkFinished);
+        checker.check(QStringLiteral("1.5"));
+        QVERIFY(finished(checker));
+        QVERIFY(!checker.updateAvailable());
+        QCOMPARE(checker.firmwareDownloadURL(), QStringLiteral("https://fw.example.org/new.bin"));
+
+        // The old answer would raise the banner and change the link.
+        rig.server.setReply(VersionPath, 200, "latest firmware version: 2.0\nlink: https://fw.example.org/old.bin");
+        // The checker hung up on it; answering now reaches nobody.
+        QTRY_COMPARE(rig.server.liveHeldCount(), 0);
+        QVERIFY(!rig.server.releaseOldest());
+        rig.scheduler.advance(20);
+        QVERIFY(!checker.checking());
+        QCOMPARE(finishedSpy.count(), 1);
+        QVERIFY(!checker.updateAvailable());
+        QCOMPARE(checker.firmwareDownloadURL(), QStringLiteral("https://fw.example.org/new.bin"));
+        QCOMPARE(rig.server.requestCount(), 2);
+    }
+
+    void install_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("desktop takes the link") << true;
+        QTest::newRow("desktop refuses the link") << false;
+    }
+    void install()
+    {
+        QFETCH(bool, accepted);
+        Rig rig;
+        AutoUpdateChecker checker(QStringLiteral("https://updates.example.org"), QStringLiteral("1.0"), rig.network,
+                                  rig.scheduler);
+        QList<QUrl> opened;
+        QList<int> exits;
+        checker.setOpener([&](const QUrl &url) {
+            opened << url;
+            return accepted;
+        });
+        checker.setTerminator([&](int status) { exits << status; });
+        LogCapture log;
+        QCOMPARE(checker.install(), accepted);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().toString(QUrl::FullyEncoded),
+                 QStringLiteral("itms-services://?action=download-manifest&url=https://updates.example.org/appstore/QorAppPlist_mine.plist"));
+        rig.scheduler.advance(0.49);
+        QVERIFY(exits.isEmpty());
+        rig.scheduler.advance(0.02);
+        QCOMPARE(exits, accepted ? QList<int>{0} : QList<int>{});
+        QCOMPARE(updateLines(log), accepted ? 0 : 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateCheckers)
+#include "tst_updatecheckers.moc"
