@@ -67,6 +67,13 @@ inline constexpr PreferenceKey<const char *> appAppearance{"appAppearance", "sys
 // The layout, "phone" or "tablet"; empty lets the app choose.
 inline constexpr PreferenceKey<const char *> deviceIdiom{"deviceIdiom", ""};
 
+// Who uses the app, "participant" or "leader"; read it only through UserRole (src/platform/UserRole.h).
+inline constexpr PreferenceKey<const char *> userRole{"userRole", "leader"};
+
+// The record-info panel's collapsible sections: the recording fields and the device status.
+inline constexpr PreferenceKey<bool> recordingInfoSectionExpanded{"RecordingInfoSection.isExpanded", true};
+inline constexpr PreferenceKey<bool> deviceStatusViewExpanded{"DeviceStatusView.isExpanded", true};
+
 // Where a floating "show sidebar" button was left, per place and axis:
 // "SidebarReopen.<place>.x" and "SidebarReopen.<place>.y"; 0 is "never placed".
 inline constexpr PreferenceKeyFamily<double> sidebarReopenPosition{"SidebarReopen.", 0.0};

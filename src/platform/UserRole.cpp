@@ -1,5 +1,6 @@
 #include "UserRole.h"
 
+#include "PreferenceKeys.h"
 #include "Preferences.h"
 
 namespace qv {
@@ -25,7 +26,7 @@ UserRole userRoleOf(const QString &storedText)
 
 UserRole currentUserRole(const Preferences &preferences)
 {
-    return userRoleOf(preferences.stringValue(QString::fromLatin1(userrole::PreferenceKey), userrole::defaultRawValue()));
+    return userRoleOf(preferences.get(prefkeys::userRole));
 }
 
 } // namespace qv

@@ -8,15 +8,12 @@ namespace qv {
 
 class Preferences;
 
-// Who uses the app: a study participant or a study leader. Stored under "userRole" as the raw
+// Who uses the app: a study participant or a study leader. Stored under prefkeys::userRole as the raw
 // value; every screen that asks goes through `userRoleOf`/`currentUserRole`, so the one rule
 // (only the exact text "participant" is a participant) holds everywhere.
 enum class UserRole { participant, leader };
 
 namespace userrole {
-
-inline constexpr const char *PreferenceKey = "userRole";
-inline QString defaultRawValue() { return QStringLiteral("leader"); }
 
 QString rawValue(UserRole role);
 // Exactly "participant" or "leader"; nothing for any other text.

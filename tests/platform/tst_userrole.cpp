@@ -1,3 +1,4 @@
+#include "PreferenceKeys.h"
 #include "Preferences.h"
 #include "UserRole.h"
 
@@ -29,7 +30,7 @@ private slots:
 
         QTemporaryDir dir;
         Preferences prefs(dir.filePath(QStringLiteral("p.ini")));
-        prefs.setValue(QString::fromLatin1(userrole::PreferenceKey), stored);
+        prefs.set(prefkeys::userRole, stored);
         QCOMPARE(currentUserRole(prefs) == UserRole::participant, participant);
     }
 

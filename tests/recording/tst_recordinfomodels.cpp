@@ -1,0 +1,544 @@
+// The record-info panel's view models against the device service on simulated recorders, all on
+// the manual clock.
+#include "DeviceStatusModel.h"
+#include "RecordInfoModel.h"
+#include "RecordingInfoFieldsModel.h"
+#include "SimulatedServiceRig.h"
+#include "StartStopRecordingModel.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+const QString kKaloId = QStringLiteral("7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417");
+const QString kOtherKaloId = QStringLiteral("2B8E9F13-6C4D-4A27-9E01-5F3C7D8A0388");
+const QString kVornId = QStringLiteral("C41F0B7E-92A5-4E6D-B3F8-1A9D6E2C1205");
+
+// One simulated recorder (or two), connected through the service as the user would.
+struct Sim
+{
+    SimulatedServiceRig rig;
+    ble::sim::SimulatedRecorder *rec = nullptr;
+    BluetoothService *s = nullptr;
+
+    explicit Sim(ble::sim::RecorderModel model = ble::sim::RecorderModel::Kalo, bool second = false)
+    {
+        const QString id = model == ble::sim::RecorderModel::Kalo ? kKaloId : kVornId;
+        rec = &rig.central.addRecorder(SimulatedServiceRig::recorder(id, QStringLiteral("V2-0417"), model));
+        if (second)
+            rig.central.addRecorder(SimulatedServiceRig::recorder(kOtherKaloId, QStringLiteral("V2-0388")));
+        s = &rig.start();
+        advance(0.5);
+        connectTo(id);
+    }
+    void connectTo(const QString &id)
+    {
+        QVERIFY(s->connectToDevice(id));
+        advance(2.0);
+        QCOMPARE(s->peripheralStatus(), ConnectionStatus::connected);
+        // The service's own idle shutdown runs on a longer clock; keep it out of these checks.
+        s->idleDisconnectWorkItem.cancel();
+    }
+    void advance(double seconds) { rig.scheduler.advance(seconds); }
+    void fillFields()
+    {
+        s->setPP_ID(QStringLiteral("P1"));
+        s->setSessionNr(QStringLiteral("4"));
+        s->setElectrodeDistance(QStringLiteral("80"));
+        s->setStudy_ID(QStringLiteral("S1"));
+    }
+    int count(const QString &command) const { return int(rec->commands().count(command)); }
+};
+
+} // namespace
+
+class TestRecordInfoModels : public QObject
+{
+    Q_OBJECT
+private slots:
+    // ---- Start/stop ----
+
+    void startThenStopThroughTheButton()
+    {
+        Sim sim;
+        StartStopRecordingModel button;
+        button.setService(sim.s);
+        sim.fillFields();
+        QCOMPARE(button.labelText(), QStringLiteral("Start recording"));
+        button.startStopTapped();
+        QVERIFY(!button.showMissingFieldsAlert() && !button.showLowBatteryAlert() && !button.showLowStorageAlert());
+        QCOMPARE(button.labelText(), QStringLiteral("Starting the recording..."));
+        QVERIFY(!button.enabled());
+        button.startStopTapped(); // disabled: nothing
+        sim.advance(3.5);
+        QVERIFY(sim.s->recording());
+        QCOMPARE(button.labelText(), QStringLiteral("Stop recording"));
+        QVERIFY(button.recording() && button.busy() && button.enabled());
+        button.startStopTapped();
+        QCOMPARE(button.labelText(), QStringLiteral("Stopping the recording..."));
+        sim.advance(1.0);
+        QVERIFY(!sim.s->recording());
+        QCOMPARE(button.labelText(), QStringLiteral("Start recording"));
+        QCOMPARE(sim.s->SessionNr(), std::optional<QString>(QStringLiteral("5")));
+        QCOMPARE(sim.count(QStringLiteral("r")), 1);
+    }
+
+    void missingFieldsOpenTheFormAndOfferPreviousValues()
+    {
+        Sim sim;
+        StartStopRecordingModel button;
+        button.setService(sim.s);
+        sim.s->preferences().setValue(QStringLiteral("RecordingInfoSection.isExpanded"), false);
+        sim.rec->setBatteryPercent(5); // low as well: only the fields alert shows
+        sim.advance(1);
+        QCOMPARE(sim.s->BatteryPercentValue(), 5);
+        button.startStopTapped();
+        QVERIFY(button.showMissingFieldsAlert());
+        QVERIFY(!button.showLowBatteryAlert());
+        QVERIFY(sim.s->preferences().boolValue(QStringLiteral("RecordingInfoSection.isExpanded"), false));
+        QVERIFY(!button.hasPreviousRecordingValues());
+        QVERIFY(button.missingFieldsMessage().startsWith(QStringLiteral("Please fill in")));
+        button.dismissAlerts();
+        QVERIFY(!sim.s->isStartingRecording());
+
+        // A recording ends: its values become the previous ones.
+        sim.fillFields();
+        sim.s->setLastPP_ID(QStringLiteral("P0"));
+        sim.s->setLastElectrodeDistance(QStringLiteral("70"));
+        sim.s->setPP_ID(std::nullopt);
+        sim.s->setElectrodeDistance(QStringLiteral("  ")); // blanks stay: only absent or empty is filled
+        QVERIFY(button.hasPreviousRecordingValues());
+        button.startStopTapped();
+        QVERIFY(button.showMissingFieldsAlert());
+        QVERIFY(button.missingFieldsMessage().contains(QStringLiteral("previous recording")));
+        button.usePreviousValues();
+        QVERIFY(!button.showMissingFieldsAlert());
+        QCOMPARE(sim.s->PP_ID(), std::optional<QString>(QStringLiteral("P0")));
+        // The battery check is skipped; the service writes its normalised electrode distance.
+        QVERIFY(sim.s->isStartingRecording());
+        sim.advance(3.5);
+        QVERIFY(sim.s->recording());
+    }
+
+    void lowBatteryThenAnyway()
+    {
+        Sim sim;
+        StartStopRecordingModel button;
+        button.setService(sim.s);
+        sim.fillFields();
+        sim.rec->setBatteryPercent(10);
+        sim.rec->setMemory(105, 1000); // low too: the battery alert alone shows
+        sim.advance(1);
+        button.startStopTapped();
+        QVERIFY(button.showLowBatteryAlert());
+        QVERIFY(!button.showLowStorageAlert());
+        QVERIFY(!sim.s->isStartingRecording());
+        button.startRecordingAnyway();
+        QVERIFY(!button.showLowBatteryAlert());
+        QVERIFY(sim.s->isStartingRecording());
+        QVERIFY(!button.showLowStorageAlert());
+    }
+
+    void lowStorage()
+    {
+        Sim sim;
+        StartStopRecordingModel button;
+        button.setService(sim.s);
+        sim.fillFields();
+        sim.rec->setMemory(105, 1000);
+        sim.advance(1);
+        QCOMPARE(sim.s->diskFree(), std::optional<int>(105));
+        button.startStopTapped();
+        QVERIFY(button.showLowStorageAlert());
+        button.dismissAlerts();
+        QVERIFY(!sim.s->isStartingRecording());
+    }
+
+    void edaNeverAsksForFields()
+    {
+        Sim sim(ble::sim::RecorderModel::EdaVorn);
+        StartStopRecordingModel button;
+        button.setService(sim.s);
+        QVERIFY(!sim.s->isKaloDevice());
+        button.startStopTapped();
+        QVERIFY(!button.showMissingFieldsAlert());
+        QVERIFY(sim.s->isStartingRecording());
+    }
+
+    // ---- Fields ----
+
+    void fieldRules()
+    {
+        Sim sim;
+        RecordingInfoFieldsModel fields;
+        fields.setService(sim.s);
+        fields.setSessionFieldShown(true);
+        QCOMPARE(fields.content(), QStringLiteral("fields"));
+        sim.s->setSessionNr(QStringLiteral("7"));
+        fields.setParticipantId(QStringLiteral("P"));
+        QCOMPARE(sim.s->SessionNr(), std::optional<QString>(QStringLiteral("1")));
+        sim.s->setSessionNr(QStringLiteral("7"));
+        fields.setParticipantId(QStringLiteral("P")); // the same text: the session stays
+        QCOMPARE(sim.s->SessionNr(), std::optional<QString>(QStringLiteral("7")));
+        fields.setParticipantId(QString()); // cleared: absent, and a new session
+        QVERIFY(!sim.s->PP_ID());
+        QCOMPARE(sim.s->SessionNr(), std::optional<QString>(QStringLiteral("1")));
+        sim.s->setSessionNr(QStringLiteral("7"));
+        fields.setStudyId(QStringLiteral("S9"));
+        QCOMPARE(sim.s->SessionNr(), std::optional<QString>(QStringLiteral("1")));
+        sim.s->setSessionNr(QStringLiteral("7"));
+        fields.setElectrodeDistance(QStringLiteral("80"));
+        fields.setRemark(QStringLiteral("note"));
+        QCOMPARE(sim.s->SessionNr(), std::optional<QString>(QStringLiteral("7")));
+
+        // A desktop keyboard types anything: the session keeps three ASCII digits.
+        fields.setSessionNumber(QStringLiteral("12a34"));
+        QCOMPARE(sim.s->SessionNr(), std::optional<QString>(QStringLiteral("123")));
+        QCOMPARE(fields.sessionNumber(), QStringLiteral("123"));
+        fields.setSessionNumber(QStringLiteral("x"));
+        QCOMPARE(sim.s->SessionNr(), std::optional<QString>(QString()));
+        sim.s->setSessionNr(QStringLiteral(" Unknown "));
+        QCOMPARE(sim.s->SessionNr(), std::optional<QString>(QStringLiteral(" Unknown ")));
+        QCOMPARE(fields.sessionNumber(), QString());
+
+        // Collapsed or off screen, the sanitiser rests.
+        fields.setSessionFieldShown(false);
+        sim.s->setSessionNr(QStringLiteral("1234"));
+        QCOMPARE(sim.s->SessionNr(), std::optional<QString>(QStringLiteral("1234")));
+    }
+
+    void fieldsContentFollowsTheDevice()
+    {
+        Sim sim(ble::sim::RecorderModel::EdaVorn);
+        RecordingInfoFieldsModel fields;
+        fields.setService(sim.s);
+        QCOMPARE(fields.content(), QStringLiteral("unavailable"));
+        sim.s->disconnectDevice();
+        sim.advance(1);
+        QCOMPARE(fields.content(), QStringLiteral("detecting"));
+    }
+
+    void expandedIsStored()
+    {
+        Sim sim;
+        RecordingInfoFieldsModel fields;
+        fields.setService(sim.s);
+        QSignalSpy spy(&fields, &RecordingInfoFieldsModel::isExpandedChanged);
+        QVERIFY(fields.isExpanded());
+        fields.toggleExpanded();
+        QVERIFY(!fields.isExpanded());
+        QCOMPARE(spy.count(), 1);
+        // The start/stop button opens it through the same key.
+        StartStopRecordingModel button;
+        button.setService(sim.s);
+        button.startStopTapped();
+        QVERIFY(fields.isExpanded());
+    }
+
+    // ---- Panel ----
+
+    void headerFollowsTheService()
+    {
+        Sim sim;
+        RecordInfoModel panel;
+        panel.setService(sim.s);
+        QCOMPARE(panel.deviceName(), QStringLiteral("V2-0417"));
+        QCOMPARE(panel.profileBadgeText(), QStringLiteral("Kalo"));
+        QCOMPARE(panel.connectionLabelText(), QStringLiteral("Connected to a Kalo device..."));
+        sim.rec->setBatteryPercent(10);
+        sim.rec->setMemory(105, 1000);
+        sim.advance(1);
+        QCOMPARE(panel.batteryText(), QStringLiteral("10%"));
+        QVERIFY(panel.batteryLow());
+        QCOMPARE(panel.storageText(), QStringLiteral("11%"));
+        QVERIFY(panel.isStorageLow());
+    }
+
+    void connectionLineHidesAfterFiveSeconds()
+    {
+        Sim sim;
+        RecordInfoModel panel;
+        panel.setService(sim.s);
+        panel.appear();
+        QVERIFY(panel.showConnectingToLabel());
+        sim.advance(4.9);
+        QVERIFY(panel.showConnectingToLabel());
+        sim.advance(0.2);
+        QVERIFY(!panel.showConnectingToLabel());
+    }
+
+    void alarmCheckAtTheNextTurn()
+    {
+        Sim sim;
+        sim.rec->setBatteryPercent(5);
+        sim.advance(1);
+        RecordInfoModel panel;
+        panel.setService(sim.s);
+        const auto before = sim.rig.notifier.requests().size();
+        panel.appear();
+        QCOMPARE(sim.rig.notifier.requests().size(), before); // not from inside the call
+        sim.rig.scheduler.runPending();
+        QCOMPARE(sim.rig.notifier.requests().size(), before + 1);
+        QCOMPARE(sim.rig.notifier.requests().last().identifier, BluetoothService::lowBatteryAlarmIdentifier());
+    }
+
+    void metadataFetchOncePerKeyChange()
+    {
+        Sim sim;
+        RecordInfoModel panel;
+        panel.setService(sim.s);
+        const auto participantReads = [&] {
+            int n = 0;
+            for (const auto &e : sim.rig.central.callLog())
+                n += e.call == QLatin1String("read") && e.characteristic == ble::BleUuid::of("6D3A659E-897E-45E1-B016-007107C96DF7");
+            return n;
+        };
+        const int base = participantReads();
+        panel.appear();
+        QCOMPARE(participantReads(), base + 1);
+        sim.s->setBatteryPercentValue(50); // not part of the key
+        QCOMPARE(participantReads(), base + 1);
+        sim.fillFields();
+        StartStopRecordingModel button;
+        button.setService(sim.s);
+        button.startStopTapped();
+        sim.advance(3.5);
+        QVERIFY(sim.s->recording());
+        // Recording on: one fetch from the panel (the service adds none of its own at the start).
+        QCOMPARE(participantReads(), base + 2);
+    }
+
+    void noMetadataFetchOnAnEdaVorn()
+    {
+        Sim sim(ble::sim::RecorderModel::EdaVorn);
+        RecordInfoModel panel;
+        panel.setService(sim.s);
+        int fetches = 0;
+        const int before = sim.s->recordInfoRetryCount;
+        panel.appear();
+        sim.s->setRecording(true);
+        sim.s->setRecording(false);
+        fetches = sim.s->recordInfoRetryCount - before;
+        QCOMPARE(fetches, 0);
+        QVERIFY(!sim.s->recordInfoRetryWorkItem.isArmed());
+    }
+
+    void idlePowerOffAfterTheStop_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Kalo") << int(ble::sim::RecorderModel::Kalo) << "Q";
+        QTest::newRow("EDA Vorn") << int(ble::sim::RecorderModel::EdaVorn) << "s";
+    }
+    void idlePowerOffAfterTheStop()
+    {
+        QFETCH(int, model);
+        QFETCH(QString, command);
+        Sim sim{ble::sim::RecorderModel(model)};
+        RecordInfoModel panel;
+        panel.setService(sim.s);
+        panel.appear();
+        sim.fillFields();
+        StartStopRecordingModel button;
+        button.setService(sim.s);
+        button.startStopTapped();
+        sim.advance(3.5);
+        QVERIFY(sim.s->recording());
+        QVERIFY(!panel.idlePowerOffPending());
+        button.startStopTapped();
+        sim.advance(1.0);
+        QVERIFY(!sim.s->recording());
+        QVERIFY(panel.idlePowerOffPending());
+        const int before = sim.count(command);
+        sim.advance(298);
+        QCOMPARE(sim.count(command), before);
+        sim.advance(2);
+        QCOMPARE(sim.count(command), before + 1);
+        QVERIFY(!panel.idlePowerOffPending());
+    }
+
+    void togglingLeavesOnePending()
+    {
+        Sim sim;
+        RecordInfoModel panel;
+        panel.setService(sim.s);
+        for (int i = 0; i < 3; ++i) {
+            sim.s->setRecording(true);
+            QVERIFY(!panel.idlePowerOffPending());
+            sim.s->setRecording(false);
+            QVERIFY(panel.idlePowerOffPending());
+            sim.advance(10);
+        }
+        const int before = sim.count(QStringLiteral("Q"));
+        sim.advance(300);
+        QCOMPARE(sim.count(QStringLiteral("Q")), before + 1);
+    }
+
+    void idlePowerOffSparesAnotherRecorder()
+    {
+        Sim sim(ble::sim::RecorderModel::Kalo, true);
+        RecordInfoModel panel;
+        panel.setService(sim.s);
+        sim.s->setRecording(true);
+        sim.s->setRecording(false);
+        QVERIFY(panel.idlePowerOffPending());
+        // The user disconnects and picks the other recorder within the 300 s.
+        sim.s->disconnectDevice();
+        sim.advance(1);
+        QVERIFY(!panel.idlePowerOffPending());
+        sim.connectTo(kOtherKaloId);
+        auto *other = sim.rig.central.recorder(kOtherKaloId);
+        sim.advance(400);
+        QVERIFY(!other->commands().contains(QStringLiteral("Q")));
+        QCOMPARE(sim.count(QStringLiteral("Q")), 0);
+    }
+
+    void idlePowerOffNotSentWhileRecordingAgain()
+    {
+        Sim sim;
+        RecordInfoModel panel;
+        panel.setService(sim.s);
+        sim.s->setRecording(true);
+        sim.s->setRecording(false);
+        sim.advance(100);
+        sim.s->setRecording(true);
+        sim.advance(400);
+        QCOMPARE(sim.count(QStringLiteral("Q")), 0);
+    }
+
+    void actionButtonsFollowRoleAndRecording()
+    {
+        Sim sim;
+        RecordInfoModel panel;
+        panel.setService(sim.s);
+        QVERIFY(panel.showSwitchOffButton());
+        QVERIFY(!panel.showLiveDataButton());
+        sim.s->setRecording(true);
+        QVERIFY(!panel.showSwitchOffButton());
+        QVERIFY(panel.showLiveDataButton());
+        QSignalSpy spy(&panel, &RecordInfoModel::changed);
+        sim.s->preferences().setValue(QStringLiteral("userRole"), QStringLiteral("participant"));
+        QVERIFY(spy.count() >= 1);
+        QVERIFY(!panel.showLiveDataButton());
+        sim.s->preferences().setValue(QStringLiteral("userRole"), QStringLiteral("someone"));
+        QVERIFY(panel.showLiveDataButton());
+        panel.setPhoneLayout(true);
+        QVERIFY(!panel.showLiveDataButton());
+    }
+
+    void switchOffSendsTheTransportsCommand()
+    {
+        Sim sim;
+        RecordInfoModel panel;
+        panel.setService(sim.s);
+        panel.powerOffDevice();
+        sim.advance(0.5);
+        QCOMPARE(sim.count(QStringLiteral("Q")), 1);
+    }
+
+    void timerViewHoldsTheFlag()
+    {
+        Sim sim;
+        {
+            RecordInfoModel panel;
+            panel.setService(sim.s);
+            panel.openTimer();
+            QVERIFY(panel.timerViewShown());
+            QVERIFY(sim.s->TimerViewActive());
+            panel.closeTimer();
+            QVERIFY(!sim.s->TimerViewActive());
+            panel.openTimer();
+        }
+        // A panel that goes away lets go of it.
+        QVERIFY(!sim.s->TimerViewActive());
+    }
+
+    void markersAndSettingsToggle()
+    {
+        Sim sim;
+        RecordInfoModel panel;
+        panel.setService(sim.s);
+        panel.toggleMarkers();
+        QVERIFY(sim.s->MarkerViewActive());
+        panel.toggleSettings();
+        QVERIFY(sim.s->RunningViewActive());
+        panel.disappear();
+        QVERIFY(!sim.s->MarkerViewActive());
+    }
+
+    // ---- Device status ----
+
+    void sdHoldRestartsOnADeviceChange()
+    {
+        Sim sim;
+        DeviceStatusModel status;
+        status.setService(sim.s);
+        // No memory report: the held row is gray, the errors show once the hold ends.
+        sim.s->setMemoryAvailableOnCard(std::nullopt);
+        sim.s->setDiskSize(std::nullopt);
+        sim.s->setDiskFree(std::nullopt);
+        status.appear();
+        QCOMPARE(status.storageValue(), QStringLiteral("Checking..."));
+        sim.advance(2.0);
+        sim.s->setSelectedDeviceName(QStringLiteral("V2-0999"));
+        sim.advance(2.0); // 4 s after appearing, 2 s after the change: still held
+        QVERIFY(!status.allowSdErrorMessages());
+        QCOMPARE(status.storageTint(), QStringLiteral("gray"));
+        sim.advance(1.1);
+        QVERIFY(status.allowSdErrorMessages());
+        QCOMPARE(status.storageValue(), QStringLiteral("Card data unavailable"));
+        QCOMPARE(status.storageTint(), QStringLiteral("red"));
+    }
+
+    void clockNotificationsOnlyWhileShown()
+    {
+        Sim sim;
+        DeviceStatusModel status;
+        status.setService(sim.s);
+        // Leaving within 2 s: the "on" never goes out.
+        status.appear();
+        sim.advance(1.5);
+        QVERIFY(status.clockNotifyPending());
+        status.disappear();
+        QVERIFY(!status.clockNotifyPending());
+        sim.advance(10);
+        QVERIFY(!sim.rec->isSubscribed(ble::BleUuid::of("2A2B")));
+
+        // Staying: on after 2 s + the service's 2 s; off 2 s after leaving.
+        status.appear();
+        sim.advance(4.1);
+        QVERIFY(sim.rec->isSubscribed(ble::BleUuid::of("2A2B")));
+        status.disappear();
+        sim.advance(2.1);
+        QVERIFY(!sim.rec->isSubscribed(ble::BleUuid::of("2A2B")));
+    }
+
+    void statusRatesRefuseZero()
+    {
+        DeviceStatusModel status;
+        status.setBatteryUsePerHour(0);
+        status.setDiskUsePerHour(-5);
+        QCOMPARE(status.batteryUsePerHour(), 4);
+        QCOMPARE(status.diskUsePerHour(), 205);
+        status.setBatteryUsePerHour(8);
+        QCOMPARE(status.batteryUsePerHour(), 8);
+    }
+
+    void statusRowsOnAnEdaVorn()
+    {
+        Sim sim(ble::sim::RecorderModel::EdaVorn);
+        DeviceStatusModel status;
+        status.setService(sim.s);
+        QCOMPARE(status.batteryValue(), QStringLiteral("Not available on EDA Vorn"));
+        QCOMPARE(status.storageValue(), QStringLiteral("Not exposed on EDA Vorn firmware yet"));
+        QVERIFY(!status.storageLow());
+        QCOMPARE(status.profileValue(), QString::fromUtf8("EDA Vorn • QOR7 Stream"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordInfoModels)
+#include "tst_recordinfomodels.moc"
