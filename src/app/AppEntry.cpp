@@ -48,15 +48,15 @@ std::optional<DeviceIdiom::Idiom> idiomOption(AppOptions::Idiom idiom)
     return std::nullopt;
 }
 
-std::unique_ptr<ble::BleCentral> createCentral(AppOptions::Ble option, Scheduler &scheduler)
+std::unique_ptr<ble::BleCentral> createCentral(const AppOptions &options, Scheduler &scheduler)
 {
     // Only the automatic choice asks the system for an adapter.
-    const bool adapter = option == AppOptions::Ble::Automatic && ble::hasBluetoothAdapter();
-    const BleBackend backend = approutes::chooseBleBackend(option, adapter);
-    qCInfo(lcBleConnection).noquote() << approutes::bleBackendLogLine(option, backend);
+    const bool adapter = options.ble == AppOptions::Ble::Automatic && ble::hasBluetoothAdapter();
+    const BleBackend backend = approutes::chooseBleBackend(options.ble, adapter);
+    qCInfo(lcBleConnection).noquote() << approutes::bleBackendLogLine(options.ble, backend);
     if (backend == BleBackend::Bluetooth)
         return std::make_unique<ble::QtBluetoothCentral>(scheduler);
-    return ble::createSimulatedCentral(scheduler);
+    return ble::createSimulatedCentral(scheduler, options.simulatedRecording);
 }
 } // namespace
 
@@ -71,7 +71,7 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
       m_keepAwake(createKeepAwake()),
       m_sounds(std::make_unique<ToneSystemSounds>()),
       m_symbols(std::make_unique<Symbols>()),
-      m_central(createCentral(options.ble, *m_scheduler))
+      m_central(createCentral(options, *m_scheduler))
 {
     m_deployment->load();
     // Interface tests start from the stored EDA layout's defaults; the readability values stay.

@@ -71,6 +71,7 @@ QV_CHART_SETTER(setValueOffset, m_valueOffset, double)
 QV_CHART_SETTER(setLineThickness, m_lineThickness, double)
 QV_CHART_SETTER(setViewportResetToken, m_resetToken, int)
 QV_CHART_SETTER(setDarkAppearance, m_dark, bool)
+QV_CHART_SETTER(setSeriesTransforms, m_seriesTransforms, const SeriesTransforms &)
 #undef QV_CHART_SETTER
 
 QVariantList UniversalChart::colorValues() const
@@ -161,6 +162,7 @@ UniversalChartModel UniversalChart::currentModel() const
         const double scale = m_valueScale, offset = m_valueOffset;
         m.yValueCalculation = [scale, offset](double v) { return (v + offset) * scale; };
     }
+    m.seriesTransforms = m_seriesTransforms.list();
     m.lineThickness = m_lineThickness;
     m.viewportResetToken = m_resetToken;
     if (m_clockReference >= 0)

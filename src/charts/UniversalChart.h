@@ -3,6 +3,7 @@
 #include "ChartRenderSnapshot.h"
 #include "ChartSurface.h"
 #include "EdaLiveSummary.h"
+#include "SeriesTransforms.h"
 #include "UniversalChartModel.h"
 
 #include <QColor>
@@ -43,6 +44,8 @@ class UniversalChart : public qv::ChartSurface
     // Line colours in series order (colour names or colour values).
     Q_PROPERTY(QVariantList colors READ colorValues WRITE setColorValues NOTIFY chartChanged)
     // Drawn value = (raw + valueOffset) * valueScale, unless C++ set a transform of its own.
+    // seriesTransforms (made in C++) give series a transform of their own over that.
+    Q_PROPERTY(qv::SeriesTransforms seriesTransforms READ seriesTransforms WRITE setSeriesTransforms NOTIFY chartChanged)
     Q_PROPERTY(double valueScale READ valueScale WRITE setValueScale NOTIFY chartChanged)
     Q_PROPERTY(double valueOffset READ valueOffset WRITE setValueOffset NOTIFY chartChanged)
     Q_PROPERTY(double lineThickness READ lineThickness WRITE setLineThickness NOTIFY chartChanged)
@@ -104,6 +107,8 @@ public:
     // A value transform of any shape for C++ panes; an empty function goes back to the
     // valueScale/valueOffset pair.
     void setValueTransform(std::function<double(double)> transform);
+    SeriesTransforms seriesTransforms() const { return m_seriesTransforms; }
+    void setSeriesTransforms(const SeriesTransforms &transforms);
     // The wall clock (Unix seconds) for the clock labels; tests fix it.
     void setWallClock(std::function<double()> clock);
 
@@ -141,6 +146,7 @@ private:
     double m_valueScale = 1;
     double m_valueOffset = 0;
     std::function<double(double)> m_customTransform;
+    SeriesTransforms m_seriesTransforms;
     double m_lineThickness = 1;
     int m_resetToken = 0;
     double m_clockReference = -1;

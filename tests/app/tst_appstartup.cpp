@@ -90,6 +90,14 @@ private slots:
         QCOMPARE(int(o.ble), ble);
         QCOMPARE(int(o.idiom), idiom);
         QCOMPARE(!o.error.isEmpty(), error);
+        QVERIFY(!o.simulatedRecording);
+    }
+
+    void simulatedRecordingOption()
+    {
+        const AppOptions o = parseAppOptions({"qorview", "--ble=simulated", "--simulated-recording"});
+        QVERIFY(o.simulatedRecording);
+        QVERIFY(o.error.isEmpty());
     }
 
     // The app starts, shows its window and exits with 0 when asked to quit.
