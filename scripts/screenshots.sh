@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders the device-selection screen to PNG files under a virtual display:
+# Renders the device-selection and raw data screens to PNG files under a virtual display:
 # - from the screen test (the device service on a fake central): split and phone layouts, light
 #   and dark, with devices and empty, and the display settings sheet;
 # - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
@@ -12,11 +12,14 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_rawscreens qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_selectdevicescreens" >/dev/null
+# The raw data screen with every pane shown, and the compact time-window control open.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_rawscreens" >/dev/null
 
 # One run of the app with its own settings folder. Arguments: picture name, preference lines
 # (for the [General] group of the app's settings file), then the app's options.
@@ -42,6 +45,11 @@ for idiom in tablet phone; do
     shoot "app-$idiom-$look-recorders" "appAppearance=$look\n" --ble=simulated --idiom="$idiom" --quit-after=3
   done
   shoot "app-$idiom-connected" "appAppearance=light\n$remembered" --ble=simulated --idiom="$idiom" --quit-after=4
+  # The remembered recorder is recording already: the raw data screen with the default selection.
+  for look in light dark; do
+    shoot "app-$idiom-$look-live" "appAppearance=$look\n$remembered" --ble=simulated --simulated-recording \
+      --idiom="$idiom" --quit-after=8
+  done
   shoot "app-$idiom-dark-noadapter" "appAppearance=dark\n" --ble=bluetooth --idiom="$idiom" --quit-after=2
 done
 ls -1 "$out"/*.png

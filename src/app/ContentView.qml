@@ -14,6 +14,9 @@ Item {
     required property Preferences preferenceStore
     // The app's scheduler for the screens' timers; null lets each keep its own.
     required property Scheduler scheduler
+    // The live charts' window and line width.
+    required property PlotScaleSettings fastPlotScale
+    required property LineWidthSettings lineWidthSettings
     property bool phoneLayout: false
 
     readonly property bool showsRecordingScreen: AppRoutes.showsRecordingScreen(service.selectedDeviceName,
@@ -45,6 +48,8 @@ Item {
             width: root.width
             height: root.height
             service: root.service
+            plotScale: root.fastPlotScale
+            lineWidth: root.lineWidthSettings
         }
     }
 }

@@ -12,10 +12,13 @@ ApplicationWindow {
     required property DeploymentSettings deploymentSettings
     required property DeviceIdiom deviceIdiom
     required property BluetoothService deviceService
+    required property PlotScaleSettings fastPlotScale
     required property FirmwareUpdateChecker firmwareChecker
     required property KeepAwake keepAwake
     required property MarkerStore markerStore
     required property Preferences preferences
+    required property LineWidthSettings sharedLineWidthSettings
+    required property PlotScaleSettings slowPlotScale
     required property SystemSounds systemSounds
     required property UpdateBanners updateBanners
 
@@ -36,6 +39,8 @@ ApplicationWindow {
         service: window.deviceService
         preferenceStore: window.preferences
         scheduler: window.appScheduler
+        fastPlotScale: window.fastPlotScale
+        lineWidthSettings: window.sharedLineWidthSettings
         phoneLayout: window.deviceIdiom.isPhone
     }
 }

@@ -1,4 +1,6 @@
 #include "AppInfo.h"
+#include "LineWidthSettings.h"
+#include "PlotScaleSettings.h"
 #include "SimulatedServiceRig.h"
 
 #include <QQmlContext>
@@ -22,6 +24,9 @@ class SimRig : public QObject
     Q_PROPERTY(qv::Preferences *preferenceStore READ preferenceStore NOTIFY restarted)
     Q_PROPERTY(qv::Scheduler *scheduler READ scheduler NOTIFY restarted)
     Q_PROPERTY(QString footerText READ footerText CONSTANT)
+    // The connected screen's charts.
+    Q_PROPERTY(qv::PlotScaleSettings *fastPlotScale READ fastPlotScale CONSTANT)
+    Q_PROPERTY(qv::LineWidthSettings *lineWidthSettings READ lineWidthSettings CONSTANT)
 
 public:
     ~SimRig() override { tearDown(); }
@@ -30,6 +35,8 @@ public:
     Preferences *preferenceStore() const { return m_rig ? &m_rig->preferences : nullptr; }
     Scheduler *scheduler() const { return m_rig ? &m_rig->scheduler : nullptr; }
     QString footerText() const { return AppInfo::footerText(); }
+    static PlotScaleSettings *fastPlotScale() { return &qv::fastPlotScale(); }
+    static LineWidthSettings *lineWidthSettings() { return &sharedLineWidthSettings(); }
 
     Q_INVOKABLE void restart(bool withRecorders)
     {
