@@ -17,7 +17,7 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_rawscreens qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -33,6 +33,9 @@ QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1
   "$root/build/tests/tst_gui_updatebanners" >/dev/null
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_signalselectorscreens" >/dev/null
+# The raw data screen with every pane shown, and the compact time-window control open.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_rawscreens" >/dev/null
 
 # One run of the app with its own settings folder. Arguments: picture name, preference lines
 # (for the [General] group of the app's settings file), then the app's options.
@@ -61,6 +64,11 @@ for idiom in tablet phone; do
     shoot "app-$idiom-$look-recorders" "appAppearance=$look\n" --ble=simulated --idiom="$idiom" --quit-after=3
   done
   shoot "app-$idiom-connected" "appAppearance=light\n$remembered" --ble=simulated --idiom="$idiom" --quit-after=4
+  # The remembered recorder is recording already: the raw data screen with the default selection.
+  for look in light dark; do
+    shoot "app-$idiom-$look-live" "appAppearance=$look\n$remembered" --ble=simulated --simulated-recording \
+      --idiom="$idiom" --quit-after=8
+  done
   shoot "app-$idiom-dark-noadapter" "appAppearance=dark\n" --ble=bluetooth --idiom="$idiom" --quit-after=2
 done
 ls -1 "$out"/*.png

@@ -13,6 +13,7 @@
 #include "IBI.h"
 #include "ChartMarkerStyle.h"
 #include "KeepAwake.h"
+#include "LineWidthSettings.h"
 #include "Logging.h"
 #include "ImageModel.h"
 #include "MarkerStore.h"
@@ -20,6 +21,7 @@
 #include "MarkerStyles.h"
 #include "Notifier.h"
 #include "PeakFinder.h"
+#include "PlotScaleSettings.h"
 #include "Preferences.h"
 #include "QtBluetoothCentral.h"
 #include "RememberedDevice.h"
@@ -143,12 +145,16 @@ QVariantMap AppEntry::rootProperties() const
         {QStringLiteral("deploymentSettings"), QVariant::fromValue(m_deployment.get())},
         {QStringLiteral("deviceIdiom"), QVariant::fromValue(m_idiom.get())},
         {QStringLiteral("deviceService"), QVariant::fromValue(m_service.get())},
+        // The process-wide chart settings, which the ingest reads too.
+        {QStringLiteral("fastPlotScale"), QVariant::fromValue(&fastPlotScale())},
         // The reader reads the firmware checker; the app checker stays behind the banners.
         {QStringLiteral("firmwareChecker"), QVariant::fromValue(m_firmwareChecker.get())},
         {QStringLiteral("imageModel"), QVariant::fromValue(m_imageModel.get())},
         {QStringLiteral("keepAwake"), QVariant::fromValue(m_keepAwake.get())},
         {QStringLiteral("markerStore"), QVariant::fromValue(m_markerStore.get())},
         {QStringLiteral("preferences"), QVariant::fromValue(m_preferences.get())},
+        {QStringLiteral("sharedLineWidthSettings"), QVariant::fromValue(&sharedLineWidthSettings())},
+        {QStringLiteral("slowPlotScale"), QVariant::fromValue(&slowPlotScale())},
         {QStringLiteral("systemSounds"), QVariant::fromValue(m_sounds.get())},
         {QStringLiteral("updateBanners"), QVariant::fromValue(m_updateBanners.get())},
     };

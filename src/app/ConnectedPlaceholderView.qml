@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import QorView
 
 // What the app shows while a recorder is connected, until the recording screen takes its place:
-// the record-info panel at sidebar width beside the reader (the panel alone on a phone). A
+// the record-info panel at sidebar width beside the live raw data (the panel alone on a phone). A
 // recorder that streams EDA metrics gets a bar with the live metrics card and a recording switch
 // over the EDA charts, where the recording screen will carry them.
 Rectangle {
@@ -15,8 +15,10 @@ Rectangle {
     property bool phoneLayout: false
     readonly property bool streamsEda: EdaRules.streamsEdaMetrics(root.service.deviceTransport,
                                                                   root.service.deviceProfile)
+    required property PlotScaleSettings plotScale
+    required property LineWidthSettings lineWidth
 
-    color: Theme.groupedBackgroundColor
+    color: Theme.backgroundColor
 
     RowLayout {
         anchors.fill: parent
@@ -37,11 +39,14 @@ Rectangle {
             Layout.preferredWidth: 1
             color: Theme.separatorColor
         }
-        DetailView {
+        RawDataView {
+            objectName: "rawDataView"
             visible: !root.phoneLayout
             Layout.fillHeight: true
             Layout.fillWidth: true
-            callingView: "StartRecordingUIView"
+            service: root.service
+            plotScale: root.plotScale
+            lineWidth: root.lineWidth
         }
     }
 

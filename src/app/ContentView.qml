@@ -15,6 +15,9 @@ Item {
     // The app's scheduler for the screens' timers; null lets each keep its own.
     required property Scheduler scheduler
     required property MarkerStore markerStore
+    // The live charts' window and line width.
+    required property PlotScaleSettings fastPlotScale
+    required property LineWidthSettings lineWidthSettings
     property bool phoneLayout: false
     // The Bluetooth state the device-selection screen's notice follows.
     property BluetoothAvailability availability: null
@@ -51,6 +54,8 @@ Item {
             service: root.service
             preferenceStore: root.preferenceStore
             scheduler: root.scheduler
+            plotScale: root.fastPlotScale
+            lineWidth: root.lineWidthSettings
             phoneLayout: root.phoneLayout
         }
     }

@@ -13,11 +13,14 @@ ApplicationWindow {
     required property DeploymentSettings deploymentSettings
     required property DeviceIdiom deviceIdiom
     required property BluetoothService deviceService
+    required property PlotScaleSettings fastPlotScale
     required property FirmwareUpdateChecker firmwareChecker
     required property ImageModel imageModel
     required property KeepAwake keepAwake
     required property MarkerStore markerStore
     required property Preferences preferences
+    required property LineWidthSettings sharedLineWidthSettings
+    required property PlotScaleSettings slowPlotScale
     required property SystemSounds systemSounds
     required property UpdateBanners updateBanners
 
@@ -41,6 +44,8 @@ ApplicationWindow {
         preferenceStore: window.preferences
         scheduler: window.appScheduler
         markerStore: window.markerStore
+        fastPlotScale: window.fastPlotScale
+        lineWidthSettings: window.sharedLineWidthSettings
         phoneLayout: window.deviceIdiom.isPhone
         availability: window.bluetoothAvailability
     }

@@ -12,17 +12,17 @@ Item {
 
     required property PlotScaleSettings settings
     property string label
-    property list<int> quickPresets: []
+    property var quickPresets: []
     property bool compact: false
 
-    readonly property int selectedInterval: settings ? settings.selectedInterval : 0
-    readonly property list<int> choices: settings ? settings.intervalChoices : []
+    readonly property int selectedInterval: control.settings.selectedInterval
+    readonly property var choices: control.settings.intervalChoices
 
     // Opens the compact form's menu.
     function openMenu() { menu.open() }
 
-    implicitWidth: compact ? compactButton.implicitWidth : regular.implicitWidth
-    implicitHeight: compact ? compactButton.implicitHeight : regular.implicitHeight
+    implicitWidth: control.compact ? compactButton.implicitWidth : regular.implicitWidth
+    implicitHeight: control.compact ? compactButton.implicitHeight : regular.implicitHeight
 
     Column {
         id: regular

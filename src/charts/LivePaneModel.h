@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQmlListProperty>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -112,7 +113,7 @@ class LivePaneModel : public QObject
     Q_PROPERTY(qv::PlotScaleSettings *plotScale READ plotScale WRITE setPlotScale NOTIFY inputsChanged)
     Q_PROPERTY(qv::LineWidthSettings *lineWidth READ lineWidth WRITE setLineWidth NOTIFY inputsChanged)
     Q_PROPERTY(Pane pane READ pane WRITE setPane NOTIFY paneChanged)
-    Q_PROPERTY(QList<qv::LivePanel *> panels READ panels NOTIFY paneChanged)
+    Q_PROPERTY(QQmlListProperty<qv::LivePanel> panels READ panelList NOTIFY paneChanged)
     // At least one panel is shown: the pane takes room.
     Q_PROPERTY(bool anyShown READ anyShown NOTIFY anyShownChanged)
     // How many panels are shown (the stack gives each panel an equal share of its height).
@@ -133,6 +134,7 @@ public:
     Pane pane() const { return m_pane; }
     void setPane(Pane pane);
     QList<LivePanel *> panels() const { return m_panels; }
+    QQmlListProperty<LivePanel> panelList() { return QQmlListProperty<LivePanel>(this, &m_panels); }
     bool anyShown() const { return m_shownCount > 0; }
     int shownCount() const { return m_shownCount; }
 

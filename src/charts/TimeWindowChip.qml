@@ -29,7 +29,7 @@ T.AbstractButton {
 
     background: Rectangle {
         radius: height / 2
-        color: Qt.alpha(Theme.backgroundColor, 0.95)
+        color: Qt.alpha(Theme.adaptiveBackgroundColor, 0.95)
         border.width: 1
         border.color: chip.selected ? Qt.alpha(Theme.appAccentColor, 0.6) : Qt.alpha(Theme.secondaryTextColor, 0.25)
     }

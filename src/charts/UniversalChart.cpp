@@ -120,6 +120,12 @@ void UniversalChart::setWallClock(std::function<double()> clock)
     m_wallClock = std::move(clock);
 }
 
+int UniversalChart::seriesPointCount(int index) const
+{
+    const auto *series = index >= 0 ? renderableSeries[std::size_t(index)] : nullptr;
+    return series && series->dataSeries ? int(series->dataSeries->count()) : -1;
+}
+
 UniversalChartModel UniversalChart::currentModel() const
 {
     UniversalChartModel m;

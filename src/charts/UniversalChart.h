@@ -117,6 +117,8 @@ public:
     const UniversalChartCoordinator &coordinator() const { return m_coordinator; }
     // How many update passes ran.
     int updatePassCount() const { return m_passCount; }
+    // How many points line `index` holds after the last pass (-1: no such line).
+    Q_INVOKABLE int seriesPointCount(int index) const;
 
 signals:
     void chartChanged();

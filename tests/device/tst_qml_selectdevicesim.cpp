@@ -1,5 +1,7 @@
 #include "AppInfo.h"
 #include "MarkerStore.h"
+#include "LineWidthSettings.h"
+#include "PlotScaleSettings.h"
 #include "SimulatedServiceRig.h"
 
 #include <QQmlContext>
@@ -24,6 +26,9 @@ class SimRig : public QObject
     Q_PROPERTY(qv::Scheduler *scheduler READ scheduler NOTIFY restarted)
     Q_PROPERTY(qv::MarkerStore *markerStore READ markerStore NOTIFY restarted)
     Q_PROPERTY(QString footerText READ footerText CONSTANT)
+    // The connected screen's charts.
+    Q_PROPERTY(qv::PlotScaleSettings *fastPlotScale READ fastPlotScale CONSTANT)
+    Q_PROPERTY(qv::LineWidthSettings *lineWidthSettings READ lineWidthSettings CONSTANT)
 
 public:
     ~SimRig() override { tearDown(); }
@@ -33,6 +38,8 @@ public:
     Scheduler *scheduler() const { return m_rig ? &m_rig->scheduler : nullptr; }
     MarkerStore *markerStore() const { return m_markerStore.get(); }
     QString footerText() const { return AppInfo::footerText(); }
+    static PlotScaleSettings *fastPlotScale() { return &qv::fastPlotScale(); }
+    static LineWidthSettings *lineWidthSettings() { return &sharedLineWidthSettings(); }
 
     Q_INVOKABLE void restart(bool withRecorders)
     {

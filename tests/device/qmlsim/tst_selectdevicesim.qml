@@ -18,6 +18,8 @@ Item {
             preferenceStore: rig.preferenceStore
             scheduler: rig.scheduler
             markerStore: rig.markerStore
+            fastPlotScale: rig.fastPlotScale
+            lineWidthSettings: rig.lineWidthSettings
         }
     }
 
