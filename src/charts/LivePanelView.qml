@@ -44,6 +44,7 @@ Item {
                 darkAppearance: Theme.dark
             }
             Column {
+                id: legendColumn
                 objectName: "legend_" + view.panel.graphID
                 x: 0
                 y: 4
@@ -53,7 +54,7 @@ Item {
                         required property string modelData
                         required property int index
                         // Rows of unequal width are centred on one another.
-                        x: (parent.width - width) / 2
+                        x: (legendColumn.width - width) / 2
                         service: view.service
                         key: modelData
                         leadingPadding: 40

@@ -53,10 +53,6 @@ Item {
             return c ? c.seriesPointCount(series) : -1
         }
 
-        function cleanup() {
-            rig.tearDown()
-        }
-
         function test_streamStartsAndTheDefaultPanelsFill() {
             const screen = recordAndShow("V2-0417")
             verify(rig.service.livedata)
