@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "AutoUpdateChecker.h"
 #include "BluetoothService.h"
+#include "Breathcontroller.h"
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
 #include "FirmwareUpdateChecker.h"
@@ -78,6 +79,7 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     // follows every change of the store; the charts read it too.
     loadBuiltInMarkerStyles();
     m_imageModel = std::make_unique<ImageModel>();
+    m_breathController = std::make_unique<Breathcontroller>();
     m_markerStore = std::make_unique<MarkerStore>();
     followMarkerStore(*m_markerStore);
     installChartMarkerStyleLookup();
@@ -97,9 +99,9 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     m_firmwareChecker = std::make_unique<FirmwareUpdateChecker>(m_deployment->updateServer(), *m_network, *m_scheduler);
     m_updateBanners = std::make_unique<UpdateBanners>(*m_appUpdateChecker, *m_firmwareChecker, *m_service);
     qCInfo(lcPlatform, "Layout: %s", qUtf8Printable(m_idiom->name()));
-    m_notifier->requestAuthorization([](bool granted) {
-        if (!granted)
-            qCInfo(lcPlatform, "Notifications are not allowed");
+    m_notifier->requestAuthorization([notifier = m_notifier.get()](bool granted) {
+        for (const QString &line : approutes::notificationAuthorizationLines(granted, notifier->authorizationError()))
+            consoleLine(line);
     });
 }
 
@@ -130,6 +132,7 @@ QVariantMap AppEntry::rootProperties() const
     return {
         {QStringLiteral("appScheduler"), QVariant::fromValue(m_scheduler.get())},
         {QStringLiteral("appState"), QVariant::fromValue(m_appState.get())},
+        {QStringLiteral("breathController"), QVariant::fromValue(m_breathController.get())},
         {QStringLiteral("deploymentSettings"), QVariant::fromValue(m_deployment.get())},
         {QStringLiteral("deviceIdiom"), QVariant::fromValue(m_idiom.get())},
         {QStringLiteral("deviceService"), QVariant::fromValue(m_service.get())},

@@ -9,6 +9,7 @@ ApplicationWindow {
 
     required property Scheduler appScheduler
     required property AppState appState
+    required property Breathcontroller breathController
     required property DeploymentSettings deploymentSettings
     required property DeviceIdiom deviceIdiom
     required property BluetoothService deviceService
