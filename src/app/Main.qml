@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QorView
@@ -32,13 +34,35 @@ ApplicationWindow {
         preferenceStore: window.preferences
     }
 
-    ContentView {
-        objectName: "contentView"
-        anchors.fill: parent
-        service: window.deviceService
+    // One screen at a time: the sign-in while it is not completed, else the content view. Each is a
+    // Repeater of at most one, so leaving a screen destroys it and coming back builds it afresh.
+    AppRootModel {
+        id: rootChoice
         preferenceStore: window.preferences
-        scheduler: window.appScheduler
-        phoneLayout: window.deviceIdiom.isPhone
+    }
+
+    Repeater {
+        model: rootChoice.root === "onboarding" ? 1 : 0
+        OnboardingView {
+            objectName: "onboardingView"
+            width: window.contentItem.width
+            height: window.contentItem.height
+            preferenceStore: window.preferences
+            deploymentSettings: window.deploymentSettings
+        }
+    }
+
+    Repeater {
+        model: rootChoice.root === "content" ? 1 : 0
+        ContentView {
+            objectName: "contentView"
+            width: window.contentItem.width
+            height: window.contentItem.height
+            service: window.deviceService
+            preferenceStore: window.preferences
+            scheduler: window.appScheduler
+            phoneLayout: window.deviceIdiom.isPhone
+        }
     }
 
     // The update banners lie over everything; being shown starts the app update check.
