@@ -6,6 +6,7 @@
 #include "AutoUpdateChecker.h"
 #include "BluetoothAvailability.h"
 #include "BluetoothService.h"
+#include "Breathcontroller.h"
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
 #include "EdaViewSettings.h"
@@ -87,6 +88,7 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     // follows every change of the store; the charts read it too.
     loadBuiltInMarkerStyles();
     m_imageModel = std::make_unique<ImageModel>();
+    m_breathController = std::make_unique<Breathcontroller>();
     m_markerStore = std::make_unique<MarkerStore>();
     followMarkerStore(*m_markerStore);
     installChartMarkerStyleLookup();
@@ -107,9 +109,9 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     m_firmwareChecker = std::make_unique<FirmwareUpdateChecker>(m_deployment->updateServer(), *m_network, *m_scheduler);
     m_updateBanners = std::make_unique<UpdateBanners>(*m_appUpdateChecker, *m_firmwareChecker, *m_service);
     qCInfo(lcPlatform, "Layout: %s", qUtf8Printable(m_idiom->name()));
-    m_notifier->requestAuthorization([](bool granted) {
-        if (!granted)
-            qCInfo(lcPlatform, "Notifications are not allowed");
+    m_notifier->requestAuthorization([notifier = m_notifier.get()](bool granted) {
+        for (const QString &line : approutes::notificationAuthorizationLines(granted, notifier->authorizationError()))
+            consoleLine(line);
     });
 }
 
@@ -142,6 +144,7 @@ QVariantMap AppEntry::rootProperties() const
         {QStringLiteral("appScheduler"), QVariant::fromValue(m_scheduler.get())},
         {QStringLiteral("appState"), QVariant::fromValue(m_appState.get())},
         {QStringLiteral("bluetoothAvailability"), QVariant::fromValue(m_bluetoothAvailability.get())},
+        {QStringLiteral("breathController"), QVariant::fromValue(m_breathController.get())},
         {QStringLiteral("deploymentSettings"), QVariant::fromValue(m_deployment.get())},
         {QStringLiteral("deviceIdiom"), QVariant::fromValue(m_idiom.get())},
         {QStringLiteral("deviceService"), QVariant::fromValue(m_service.get())},

@@ -20,6 +20,7 @@ class BleCentral;
 class AppState;
 class AutoUpdateChecker;
 class BluetoothAvailability;
+class Breathcontroller;
 class BluetoothService;
 class DeploymentSettings;
 class DeviceIdiom;
@@ -48,9 +49,9 @@ public:
     // root object (Main.qml) as its required properties, typed: rootProperties().
     void exposeTo(QQmlApplicationEngine &engine);
     // Root property name -> shared object: appScheduler, appState, bluetoothAvailability,
-    // deploymentSettings, deviceIdiom, deviceService, firmwareChecker, imageModel, keepAwake,
-    // markerStore, preferences, systemSounds, updateBanners. The app update checker stays behind
-    // the banners.
+    // breathController, deploymentSettings, deviceIdiom, deviceService, fastPlotScale,
+    // firmwareChecker, imageModel, keepAwake, markerStore, preferences, sharedLineWidthSettings,
+    // systemSounds, updateBanners. The app update checker stays behind the banners.
     QVariantMap rootProperties() const;
     // "The app is active" follows this window.
     void trackWindow(QWindow *window);
@@ -68,6 +69,7 @@ public:
     BluetoothService &deviceService() const { return *m_service; }
     MarkerStore &markerStore() const { return *m_markerStore; }
     ImageModel &imageModel() const { return *m_imageModel; }
+    Breathcontroller &breathController() const { return *m_breathController; }
     AutoUpdateChecker &appUpdateChecker() const { return *m_appUpdateChecker; }
     FirmwareUpdateChecker &firmwareChecker() const { return *m_firmwareChecker; }
     UpdateBanners &updateBanners() const { return *m_updateBanners; }
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<Symbols> m_symbols;
     std::unique_ptr<MarkerStore> m_markerStore;
     std::unique_ptr<ImageModel> m_imageModel;
+    std::unique_ptr<Breathcontroller> m_breathController;
     // The central outlives the service that is its delegate.
     std::unique_ptr<ble::BleCentral> m_central;
     std::unique_ptr<BluetoothService> m_service;

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QorView
@@ -10,6 +12,7 @@ ApplicationWindow {
     required property Scheduler appScheduler
     required property AppState appState
     required property BluetoothAvailability bluetoothAvailability
+    required property Breathcontroller breathController
     required property DeploymentSettings deploymentSettings
     required property DeviceIdiom deviceIdiom
     required property BluetoothService deviceService
@@ -37,17 +40,39 @@ ApplicationWindow {
         preferenceStore: window.preferences
     }
 
-    ContentView {
-        objectName: "contentView"
-        anchors.fill: parent
-        service: window.deviceService
+    // One screen at a time: the sign-in while it is not completed, else the content view. Each is a
+    // Repeater of at most one, so leaving a screen destroys it and coming back builds it afresh.
+    AppRootModel {
+        id: rootChoice
         preferenceStore: window.preferences
-        scheduler: window.appScheduler
-        markerStore: window.markerStore
-        fastPlotScale: window.fastPlotScale
-        lineWidthSettings: window.sharedLineWidthSettings
-        phoneLayout: window.deviceIdiom.isPhone
-        availability: window.bluetoothAvailability
+    }
+
+    Repeater {
+        model: rootChoice.root === "onboarding" ? 1 : 0
+        OnboardingView {
+            objectName: "onboardingView"
+            width: window.contentItem.width
+            height: window.contentItem.height
+            preferenceStore: window.preferences
+            deploymentSettings: window.deploymentSettings
+        }
+    }
+
+    Repeater {
+        model: rootChoice.root === "content" ? 1 : 0
+        ContentView {
+            objectName: "contentView"
+            width: window.contentItem.width
+            height: window.contentItem.height
+            service: window.deviceService
+            preferenceStore: window.preferences
+            scheduler: window.appScheduler
+            markerStore: window.markerStore
+            fastPlotScale: window.fastPlotScale
+            lineWidthSettings: window.sharedLineWidthSettings
+            phoneLayout: window.deviceIdiom.isPhone
+            availability: window.bluetoothAvailability
+        }
     }
 
     // The update banners lie over everything; being shown starts the app update check.

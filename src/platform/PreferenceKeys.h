@@ -69,6 +69,10 @@ inline constexpr PreferenceKey<const char *> deviceIdiom{"deviceIdiom", ""};
 
 // Who uses the app, "participant" or "leader"; read it only through UserRole (src/platform/UserRole.h).
 inline constexpr PreferenceKey<const char *> userRole{"userRole", "leader"};
+// The study a participant named at sign-in (empty for a leader).
+inline constexpr PreferenceKey<const char *> userStudy{"userStudy", ""};
+// False shows the sign-in (onboarding) instead of the app; never written, the app opens directly.
+inline constexpr PreferenceKey<bool> onboardingCompleted{"onboardingCompleted", true};
 
 // The record-info panel's collapsible sections: the recording fields and the device status.
 inline constexpr PreferenceKey<bool> recordingInfoSectionExpanded{"RecordingInfoSection.isExpanded", true};
