@@ -7,6 +7,7 @@
 #include "BluetoothService.h"
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
+#include "DeviceSettingsController.h"
 #include "FirmwareUpdateChecker.h"
 #include "IBI.h"
 #include "ChartMarkerStyle.h"
@@ -90,6 +91,7 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     // posted), so discovery can connect it automatically.
     m_rememberedDevice = std::make_unique<RememberedDeviceStore>(*m_preferences);
     m_rememberedDevice->attach(m_service.get());
+    m_deviceSettings = std::make_unique<DeviceSettingsController>(*m_scheduler, *m_service);
     // Both update checkers ask the deployment's update server (https only).
     m_network = std::make_unique<QNetworkAccessManager>();
     m_appUpdateChecker = std::make_unique<AutoUpdateChecker>(m_deployment->updateServer(), AppInfo::installedVersion(),
@@ -109,6 +111,7 @@ AppEntry::~AppEntry()
     m_firmwareChecker.reset();
     m_appUpdateChecker.reset();
     m_network.reset();
+    m_deviceSettings.reset();
     m_rememberedDevice.reset();
     m_service.reset();
     setBeatSoundPlayer(nullptr);
@@ -133,6 +136,7 @@ QVariantMap AppEntry::rootProperties() const
         {QStringLiteral("deploymentSettings"), QVariant::fromValue(m_deployment.get())},
         {QStringLiteral("deviceIdiom"), QVariant::fromValue(m_idiom.get())},
         {QStringLiteral("deviceService"), QVariant::fromValue(m_service.get())},
+        {QStringLiteral("deviceSettings"), QVariant::fromValue(m_deviceSettings.get())},
         // The reader reads the firmware checker; the app checker stays behind the banners.
         {QStringLiteral("firmwareChecker"), QVariant::fromValue(m_firmwareChecker.get())},
         {QStringLiteral("imageModel"), QVariant::fromValue(m_imageModel.get())},

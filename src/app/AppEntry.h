@@ -22,6 +22,7 @@ class AutoUpdateChecker;
 class BluetoothService;
 class DeploymentSettings;
 class DeviceIdiom;
+class DeviceSettingsController;
 class FirmwareUpdateChecker;
 class KeepAwake;
 class ImageModel;
@@ -47,8 +48,8 @@ public:
     // root object (Main.qml) as its required properties, typed: rootProperties().
     void exposeTo(QQmlApplicationEngine &engine);
     // Root property name -> shared object: appScheduler, appState, deploymentSettings,
-    // deviceIdiom, deviceService, firmwareChecker, imageModel, keepAwake, markerStore, preferences,
-    // systemSounds, updateBanners. The app update checker stays behind the banners.
+    // deviceIdiom, deviceService, deviceSettings, firmwareChecker, imageModel, keepAwake, markerStore,
+    // preferences, systemSounds, updateBanners. The app update checker stays behind the banners.
     QVariantMap rootProperties() const;
     // "The app is active" follows this window.
     void trackWindow(QWindow *window);
@@ -64,6 +65,7 @@ public:
     Symbols &symbols() const { return *m_symbols; }
     ble::BleCentral &central() const { return *m_central; }
     BluetoothService &deviceService() const { return *m_service; }
+    DeviceSettingsController &deviceSettings() const { return *m_deviceSettings; }
     MarkerStore &markerStore() const { return *m_markerStore; }
     ImageModel &imageModel() const { return *m_imageModel; }
     AutoUpdateChecker &appUpdateChecker() const { return *m_appUpdateChecker; }
@@ -87,6 +89,8 @@ private:
     std::unique_ptr<ble::BleCentral> m_central;
     std::unique_ptr<BluetoothService> m_service;
     std::unique_ptr<RememberedDeviceStore> m_rememberedDevice;
+    // The settings page's recorder work, which outlives the page.
+    std::unique_ptr<DeviceSettingsController> m_deviceSettings;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<AutoUpdateChecker> m_appUpdateChecker;
     std::unique_ptr<FirmwareUpdateChecker> m_firmwareChecker;

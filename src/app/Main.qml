@@ -12,6 +12,7 @@ ApplicationWindow {
     required property DeploymentSettings deploymentSettings
     required property DeviceIdiom deviceIdiom
     required property BluetoothService deviceService
+    required property DeviceSettingsController deviceSettings
     required property FirmwareUpdateChecker firmwareChecker
     required property ImageModel imageModel
     required property KeepAwake keepAwake
