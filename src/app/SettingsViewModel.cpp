@@ -184,6 +184,14 @@ void SettingsViewModel::onAutoStopTimeChanged()
         setTimeString(settingsrules::optionalNumberText(m_service->autoStopTime()));
 }
 
+QVariantList SettingsViewModel::brightnessRows()
+{
+    QVariantList rows;
+    for (const QString &level : brightnessLevels())
+        rows << QVariantMap{{QStringLiteral("text"), level}, {QStringLiteral("value"), level}};
+    return rows;
+}
+
 void SettingsViewModel::onLedDimChanged()
 {
     if (m_shown && m_service)

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -58,6 +59,8 @@ class SettingsViewModel : public QObject
     Q_PROPERTY(QString ledPercent READ ledPercent WRITE setLedPercent NOTIFY ledPercentChanged)
     Q_PROPERTY(QString selectedBrightness READ selectedBrightness WRITE setSelectedBrightness NOTIFY selectedBrightnessChanged)
     Q_PROPERTY(QStringList brightnessLevels READ brightnessLevels CONSTANT)
+    // The picker's segments: [{text, value}], both the level's name.
+    Q_PROPERTY(QVariantList brightnessRows READ brightnessRows CONSTANT)
 
     // "Auto stop additional info".
     Q_PROPERTY(bool showsMinutesField READ showsMinutesField NOTIFY autoStopInfoChanged)
@@ -137,6 +140,7 @@ public:
     void setSelectedBrightness(const QString &raw);
     LEDBrightness selectedBrightnessLevel() const { return m_selectedBrightness; }
     static QStringList brightnessLevels();
+    static QVariantList brightnessRows();
 
     bool showsMinutesField() const;
     bool showsMinutesLeft() const;
