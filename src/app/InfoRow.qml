@@ -19,10 +19,9 @@ RowLayout {
         color: Theme.primaryTextColor
         textFormat: Text.PlainText
     }
-    Item { Layout.fillWidth: true }
     Text {
         objectName: "value"
-        Layout.maximumWidth: row.width * 0.6
+        Layout.fillWidth: true
         text: row.value
         font.pixelSize: Theme.subheadlineSize
         font.family: row.monospaced ? "monospace" : labelText.font.family

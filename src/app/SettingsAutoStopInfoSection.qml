@@ -11,6 +11,7 @@ SettingsSection {
 
     objectName: "SettingsAutoStopInfoSection"
     title: "Auto stop additional info"
+    hasRows: section.model.showsMinutesField
 
     ColumnLayout {
         Layout.fillWidth: true

@@ -3,11 +3,12 @@ import QtQuick.Layouts
 import QorView
 
 // One section of the settings form: its title above a rounded group of rows. The rows go inside
-// as children; with none shown the group hides and only the title stays.
+// as children; a section that has none to show sets `hasRows` false and keeps only its title.
 ColumnLayout {
     id: section
 
     property string title
+    property bool hasRows: true
     default property alias rows: rowColumn.data
 
     spacing: 6
@@ -22,7 +23,7 @@ ColumnLayout {
 
     Rectangle {
         Layout.fillWidth: true
-        visible: rowColumn.visibleChildren.length > 0
+        visible: section.hasRows
         implicitHeight: rowColumn.implicitHeight + 22
         radius: 10
         color: Theme.cardBackgroundColor

@@ -22,7 +22,7 @@ using namespace qv::test;
 namespace {
 
 const QString kKaloId = QStringLiteral("7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417");
-const QString kVornId = QStringLiteral("5A11C0DE-0000-4E0A-9C55-0E6F2B1A0042");
+const QString kVornId = QStringLiteral("C41F0B7E-92A5-4E6D-B3F8-1A9D6E2C1205");
 
 } // namespace
 
@@ -64,7 +64,7 @@ private slots:
 
         SimulatedServiceRig rig;
         const QString id = vorn ? kVornId : kKaloId;
-        const QString name = vorn ? QStringLiteral("EDA-0042") : QStringLiteral("V2-0417");
+        const QString name = vorn ? QStringLiteral("V7-1205") : QStringLiteral("V2-0417");
         ble::sim::RecorderConfig config = SimulatedServiceRig::recorder(
             id, name, vorn ? ble::sim::RecorderModel::EdaVorn : ble::sim::RecorderModel::Kalo);
         config.firmwareRevision = QStringLiteral("3.2.1");
@@ -140,7 +140,9 @@ ApplicationWindow {
         // The LED settings load and the first rate tick.
         rig.scheduler.advance(1.5);
 
-        auto *page = root->findChild<QQuickItem *>(QStringLiteral("settingsView"));
+        auto *overlay = root->property("overlay").value<QQuickItem *>();
+        QVERIFY(overlay);
+        auto *page = overlay->property("page").value<QQuickItem *>();
         QVERIFY(page);
         auto *model = page->findChild<SettingsViewModel *>();
         QVERIFY(model);
@@ -148,7 +150,7 @@ ApplicationWindow {
         QCOMPARE(model->modelBadge(), vorn ? QStringLiteral("EDA") : QStringLiteral("Kalo"));
         QCOMPARE(model->roleBadge(), participant ? QStringLiteral("Participant") : QStringLiteral("Study leader"));
         QCOMPARE(model->ledDimString(), recorder.ledDim());
-        if (recording) {
+        if (recording && !vorn) { // the EDA Vorn has no run states
             QVERIFY(model->showsMinutesLeft());
             QCOMPARE(model->minutesLeftText(), QStringLiteral("78"));
             QCOMPARE(model->maximumHeight(), 720);

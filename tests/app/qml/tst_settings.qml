@@ -38,6 +38,7 @@ Item {
             rig.reset()
             rig.preferences.remove("userRole")
             settingsRig.setRecording(false)
+            rig.service.autoStop = false
             rig.service.RunningViewActive = true
         }
 
@@ -92,6 +93,24 @@ Item {
             compare(card.height, 720)
             settingsRig.setRecording(false)
             compare(card.height, 680)
+        }
+
+        function test_autoStopRowsFollowTheService() {
+            rig.service.autoStop = false
+            const view = makePage()
+            const section = findChild(view, "SettingsAutoStopInfoSection")
+            const field = findChild(view, "minutesField")
+            const left = findChild(view, "minutesLeft")
+            verify(section.visible)
+            verify(!field.visible && !left.visible)
+            rig.service.autoStop = true
+            verify(field.visible)
+            verify(!left.visible)
+            settingsRig.setRecording(true)
+            verify(left.visible)
+            compare(left.text, "0")
+            rig.service.autoStop = false
+            verify(!field.visible && !left.visible)
         }
 
         function test_participantSeesSevenSections() {
