@@ -17,6 +17,7 @@ ApplicationWindow {
     required property DeviceIdiom deviceIdiom
     required property BluetoothService deviceService
     required property PlotScaleSettings fastPlotScale
+    required property DeviceSettingsController deviceSettings
     required property FirmwareUpdateChecker firmwareChecker
     required property ImageModel imageModel
     required property KeepAwake keepAwake
@@ -73,6 +74,18 @@ ApplicationWindow {
             phoneLayout: window.deviceIdiom.isPhone
             availability: window.bluetoothAvailability
         }
+    }
+
+    // The settings page, over the recording screen while the service asks for it.
+    SettingsOverlay {
+        anchors.fill: parent
+        active: rootChoice.root === "content"
+                && AppRoutes.showsRecordingScreen(window.deviceService.selectedDeviceName,
+                                                  window.deviceService.peripheralStatus)
+        service: window.deviceService
+        preferenceStore: window.preferences
+        deploymentSettings: window.deploymentSettings
+        deviceSettings: window.deviceSettings
     }
 
     // The update banners lie over everything; being shown starts the app update check.
