@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QorView
 
 // The app's root view once signed in: the recording screen while a chosen recorder is connected,
@@ -18,6 +17,9 @@ Item {
     required property PlotScaleSettings fastPlotScale
     required property LineWidthSettings lineWidthSettings
     property bool phoneLayout: false
+    // What the settings page needs beside the service; without them the page is not offered.
+    property DeploymentSettings deploymentSettings: null
+    property DeviceSettingsController deviceSettings: null
     // The Bluetooth state the device-selection screen's notice follows.
     property BluetoothAvailability availability: null
 
@@ -63,6 +65,17 @@ Item {
             lineWidth: root.lineWidthSettings
             phoneLayout: root.phoneLayout
         }
+    }
+
+    // The settings page over the recording screen while the service asks for it.
+    SettingsOverlay {
+        objectName: "settingsOverlay"
+        anchors.fill: parent
+        active: root.showsRecordingScreen && root.deploymentSettings !== null && root.deviceSettings !== null
+        service: root.service
+        preferenceStore: root.preferenceStore
+        deploymentSettings: root.deploymentSettings
+        deviceSettings: root.deviceSettings
     }
 
     // The marker pop-up over whichever screen is shown.

@@ -112,9 +112,12 @@ ApplicationWindow {
     required property DeploymentSettings deployment
     required property DeviceSettingsController deviceSettings
     readonly property alias overlay: overlay
-    ConnectedPlaceholderView {
-        anchors.fill: parent
+    // The record-info panel at sidebar width stands for the recording screen beneath the page.
+    RecordInfoView {
+        width: 340
+        height: parent.height * 0.6
         service: window.service
+        phoneLayout: window.phone
     }
     SettingsOverlay {
         id: overlay

@@ -48,5 +48,11 @@ private:
     SettingsRig m_settings{m_rig};
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(tst_qml_settings, Setup)
+int main(int argc, char **argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    // The cases of this program live apart from the sign-in's cases in qml/.
+    return quick_test_main_with_setup(argc, argv, "tst_qml_settings", QUICK_TEST_SOURCE_DIR "settings", &setup);
+}
 #include "tst_qml_settings.moc"
