@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QorView
 
 // The app's root view: the recording screen while the remembered recorder is selected and
@@ -15,8 +14,9 @@ Item {
     // The app's scheduler for the screens' timers; null lets each keep its own.
     required property Scheduler scheduler
     required property MarkerStore markerStore
-    // The live charts' window and line width.
+    // The live charts' windows and line width.
     required property PlotScaleSettings fastPlotScale
+    required property PlotScaleSettings slowPlotScale
     required property LineWidthSettings lineWidthSettings
     property bool phoneLayout: false
     // The Bluetooth state the device-selection screen's notice follows.
@@ -43,18 +43,18 @@ Item {
         }
     }
 
-    // Stands in for the recording screen until it exists.
     Repeater {
         id: connectedScreen
         model: root.showsRecordingScreen ? 1 : 0
-        ConnectedPlaceholderView {
-            objectName: "connectedView"
+        StartRecordingUIView {
             width: root.width
             height: root.height
             service: root.service
             preferenceStore: root.preferenceStore
             scheduler: root.scheduler
-            plotScale: root.fastPlotScale
+            markerStore: root.markerStore
+            fastPlotScale: root.fastPlotScale
+            slowPlotScale: root.slowPlotScale
             lineWidth: root.lineWidthSettings
             phoneLayout: root.phoneLayout
         }

@@ -25,8 +25,8 @@ namespace {
 const QString kKaloId = QStringLiteral("7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417");
 const QString kVornId = QStringLiteral("C41F0B7E-92A5-4E6D-B3F8-1A9D6E2C1205");
 
-// The interim host of the panel (panel beside the reader, the panel alone on a phone) on a
-// simulated recorder that is already connected.
+// The panel at sidebar width (the whole window on a phone) on a simulated recorder that is
+// already connected.
 struct Screen
 {
     SimulatedServiceRig rig;
@@ -63,8 +63,9 @@ ApplicationWindow {
     visible: true
     color: Theme.groupedBackgroundColor
     Binding { target: Theme; property: "dark"; value: window.dark }
-    ConnectedPlaceholderView {
-        anchors.fill: parent
+    RecordInfoView {
+        width: window.phone ? parent.width : 340
+        height: parent.height
         service: window.service
         phoneLayout: window.phone
     }
