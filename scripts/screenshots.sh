@@ -6,13 +6,15 @@
 # - from the selector test (simulated recorders): both signal selectors open in the bottom bar's
 #   overlay over the raw charts, tablet and phone widths, light and dark;
 # - from the recording screen test (simulated recorders): tablet and phone, light and dark, idle,
-#   live with the bottom bar and strip, both pop-ups, the marker pop-up, the settings page, the
-#   loose-electrode alert and the timed measurement;
-# - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
-#   dark, with the recorders listed; connected to a remembered recorder; and, on the real backend
-#   without an adapter, the empty list with the Bluetooth notice;
+#   live with the bottom bar and strip, both pop-ups, the marker pop-up, the loose-electrode alert
+#   and the timed measurement;
+# - from the sign-in test: each step and the password error, tablet and phone, light and dark;
 # - from the marker pop-up test: split and phone, light and dark, the pop-up empty, with its list,
-#   in edit mode, with the editor sheet and with the symbol picker.
+#   in edit mode, with the editor sheet and with the symbol picker;
+# - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
+#   dark, with the recorders listed; connected to a remembered recorder; the sign-in when it is
+#   not completed; and, on the real backend without an adapter, the empty list with the Bluetooth
+#   notice.
 # Usage: scripts/screenshots.sh [output folder, default build/screenshots]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,7 +22,7 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_rawscreens qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_rawscreens tst_gui_onboardingscreens tst_gui_settings qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -41,6 +43,13 @@ QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1
 # The raw data screen with every pane shown, and the compact time-window control open.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_rawscreens" >/dev/null
+# Each sign-in step and the password error, both layouts and looks.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_onboardingscreens" >/dev/null
+# The settings page over a simulated Kalo or EDA Vorn: leader and participant, recording with
+# auto-stop, and the form scrolled to the lights, the BLE debug figures and the account.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_settings" >/dev/null
 
 # One run of the app with its own settings folder. Arguments: picture name, preference lines
 # (for the [General] group of the app's settings file), then the app's options.
@@ -76,5 +85,6 @@ for idiom in tablet phone; do
       --idiom="$idiom" --quit-after=8
   done
   shoot "app-$idiom-dark-noadapter" "appAppearance=dark\n" --ble=bluetooth --idiom="$idiom" --quit-after=2
+  shoot "app-$idiom-light-signin" "appAppearance=light\nonboardingCompleted=false\n" --ble=simulated --idiom="$idiom" --quit-after=2
 done
 ls -1 "$out"/*.png

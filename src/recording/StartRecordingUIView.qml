@@ -6,8 +6,8 @@ import QorView
 
 // The screen while a recorder is connected. On a tablet the record-info panel is a sidebar beside
 // the live charts (while a leader records with live data on) or the reader; on a phone the panel
-// is the page and the live charts open as a full-screen panel. Over it: the settings page, the
-// timed measurement and the one "Loose Back Electrode" alert. Its rules are
+// is the page and the live charts open as a full-screen panel. Over it: the timed measurement and
+// the one "Loose Back Electrode" alert (the app's root lays the settings page over the screen). Its rules are
 // RecordingScreenModel's; both layouts run the same ones.
 Item {
     id: root
@@ -64,14 +64,6 @@ Item {
             screen: screenModel
             onTimerRequested: screenModel.openTimer()
         }
-    }
-
-    SettingsOverlay {
-        anchors.fill: parent
-        z: 2
-        service: root.service
-        screen: screenModel
-        phoneLayout: root.phoneLayout
     }
 
     // The phone's full-screen live panel. The app's one marker layer lies over it, so it lays no

@@ -1,7 +1,6 @@
 // The recording screen drawn on screen over the device service and a simulated Kalo on the manual
 // clock, phone and tablet, light and dark: connected and idle, live with the bottom bar and its
-// strip, both pop-ups, the marker pop-up, the settings page, the loose-electrode alert and the
-// timed measurement. With QORVIEW_SCREENSHOT_DIR set each picture is saved
+// strip, both pop-ups, the marker pop-up, the loose-electrode alert and the timed measurement. With QORVIEW_SCREENSHOT_DIR set each picture is saved
 // (scripts/screenshots.sh).
 #include "LineWidthSettings.h"
 #include "MarkerStore.h"
@@ -40,7 +39,7 @@ QRectF sceneRect(QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
-const char *const kStates[] = {"idle", "live", "popups", "markers", "settings", "alert", "measurement"};
+const char *const kStates[] = {"idle", "live", "popups", "markers", "alert", "measurement"};
 
 } // namespace
 
@@ -87,7 +86,7 @@ private slots:
         s.setStudy_ID(QStringLiteral("S1"));
         s.setSessionNr(QStringLiteral("3"));
         s.setElectrodeDistance(QStringLiteral("80"));
-        const bool live = state != QLatin1String("idle") && state != QLatin1String("settings");
+        const bool live = state != QLatin1String("idle");
         if (live) {
             s.startRecording();
             rig.scheduler.advance(4.0);
@@ -170,8 +169,6 @@ ApplicationWindow {
             model->setProperty("showSignalSelector", true);
         } else if (state == QLatin1String("markers")) {
             s.setMarkerViewActive(true);
-        } else if (state == QLatin1String("settings")) {
-            s.setRunningViewActive(true);
         } else if (state == QLatin1String("alert")) {
             s.setShowLooseElectrodeDetection(true);
         } else if (state == QLatin1String("measurement")) {
@@ -209,10 +206,9 @@ ApplicationWindow {
         QVERIFY(!image.isNull());
         QVERIFY(test::saveScreenshotOfDataRow(image));
 
-        // The dims are black at 0.4 over the screen.
-        if (state == QLatin1String("settings") || state == QLatin1String("markers")) {
-            QQuickItem *dim = findItem(content, state == QLatin1String("settings") ? QStringLiteral("settingsDim")
-                                                                                    : QStringLiteral("markerDim"));
+        // The marker pop-up's dim is black at 0.4 over the screen.
+        if (state == QLatin1String("markers")) {
+            QQuickItem *dim = findItem(content, QStringLiteral("markerDim"));
             QVERIFY(dim && dim->isVisible());
             QCOMPARE(dim->opacity(), 0.4);
         }

@@ -235,21 +235,6 @@ Item {
             verify(!face.visible)
         }
 
-        function test_settingsOverlay() {
-            const screen = show("V2-0417")
-            const overlay = find(screen, "settingsOverlay")
-            verify(!overlay.visible)
-            mouseClick(find(screen, "settingsButton"))
-            verify(rig.service.RunningViewActive)
-            verify(overlay.visible)
-            mouseClick(overlay, 5, 5)
-            verify(!rig.service.RunningViewActive)
-            verify(!overlay.visible)
-            mouseClick(find(screen, "settingsButton"))
-            mouseClick(find(overlay, "settingsDoneButton"))
-            verify(!rig.service.RunningViewActive)
-        }
-
         function test_phonePanelDuringAndAfterARecording() {
             const screen = show("V2-0417", true)
             verify(find(screen, "phoneLayout"))
