@@ -112,9 +112,11 @@ ApplicationWindow {
     required property DeploymentSettings deployment
     required property DeviceSettingsController deviceSettings
     readonly property alias overlay: overlay
-    ConnectedPlaceholderView {
-        anchors.fill: parent
+    RecordInfoView {
+        width: window.phone ? parent.width : 340
+        height: parent.height
         service: window.service
+        phoneLayout: window.phone
     }
     SettingsOverlay {
         id: overlay
