@@ -112,11 +112,9 @@ ApplicationWindow {
     required property DeploymentSettings deployment
     required property DeviceSettingsController deviceSettings
     readonly property alias overlay: overlay
-    RecordInfoView {
-        width: window.phone ? parent.width : 340
-        height: parent.height
-        service: window.service
-        phoneLayout: window.phone
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.backgroundColor
     }
     SettingsOverlay {
         id: overlay
