@@ -15,6 +15,9 @@ Item {
     // The app's scheduler for the screens' timers; null lets each keep its own.
     required property Scheduler scheduler
     property bool phoneLayout: false
+    // What the settings page needs beside the service; without them the page is not offered.
+    property DeploymentSettings deploymentSettings: null
+    property DeviceSettingsController deviceSettings: null
 
     readonly property bool showsRecordingScreen: AppRoutes.showsRecordingScreen(service.selectedDeviceName,
                                                                                  service.peripheralStatus)
@@ -46,5 +49,16 @@ Item {
             height: root.height
             service: root.service
         }
+    }
+
+    // The settings page over the recording screen while the service asks for it.
+    SettingsOverlay {
+        objectName: "settingsOverlay"
+        anchors.fill: parent
+        active: root.showsRecordingScreen && root.deploymentSettings !== null && root.deviceSettings !== null
+        service: root.service
+        preferenceStore: root.preferenceStore
+        deploymentSettings: root.deploymentSettings
+        deviceSettings: root.deviceSettings
     }
 }

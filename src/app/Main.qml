@@ -33,21 +33,12 @@ ApplicationWindow {
     }
 
     ContentView {
-        id: content
         objectName: "contentView"
         anchors.fill: parent
         service: window.deviceService
         preferenceStore: window.preferences
         scheduler: window.appScheduler
         phoneLayout: window.deviceIdiom.isPhone
-    }
-
-    // The settings page, over the recording screen while the service asks for it.
-    SettingsOverlay {
-        anchors.fill: parent
-        active: content.showsRecordingScreen
-        service: window.deviceService
-        preferenceStore: window.preferences
         deploymentSettings: window.deploymentSettings
         deviceSettings: window.deviceSettings
     }
