@@ -20,6 +20,9 @@ Item {
     property bool phoneLayout: false
     // The Bluetooth state the device-selection screen's notice follows.
     property BluetoothAvailability availability: null
+    // What the settings page needs beside the service; without them the page is not offered.
+    property DeploymentSettings deploymentSettings: null
+    property DeviceSettingsController deviceSettings: null
 
     readonly property bool showsRecordingScreen: model.showsRecordingScreen
     readonly property Item currentView: selectScreen.count > 0 ? selectScreen.itemAt(0) : connectedScreen.itemAt(0)
@@ -63,6 +66,17 @@ Item {
             lineWidth: root.lineWidthSettings
             phoneLayout: root.phoneLayout
         }
+    }
+
+    // The settings page over the recording screen while the service asks for it.
+    SettingsOverlay {
+        objectName: "settingsOverlay"
+        anchors.fill: parent
+        active: root.showsRecordingScreen && root.deploymentSettings !== null && root.deviceSettings !== null
+        service: root.service
+        preferenceStore: root.preferenceStore
+        deploymentSettings: root.deploymentSettings
+        deviceSettings: root.deviceSettings
     }
 
     // The marker pop-up over whichever screen is shown.

@@ -74,19 +74,9 @@ ApplicationWindow {
             lineWidthSettings: window.sharedLineWidthSettings
             phoneLayout: window.deviceIdiom.isPhone
             availability: window.bluetoothAvailability
+            deploymentSettings: window.deploymentSettings
+            deviceSettings: window.deviceSettings
         }
-    }
-
-    // The settings page, over the recording screen while the service asks for it.
-    SettingsOverlay {
-        anchors.fill: parent
-        active: rootChoice.root === "content"
-                && AppRoutes.showsRecordingScreen(window.deviceService.selectedDeviceName,
-                                                  window.deviceService.peripheralStatus)
-        service: window.deviceService
-        preferenceStore: window.preferences
-        deploymentSettings: window.deploymentSettings
-        deviceSettings: window.deviceSettings
     }
 
     // The update banners lie over everything; being shown starts the app update check.
