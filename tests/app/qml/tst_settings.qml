@@ -25,6 +25,10 @@ Item {
             service: rig.service
             preferenceStore: rig.preferences
             scheduler: rig.scheduler
+            markerStore: settingsRig.markerStore
+            fastPlotScale: settingsRig.fastPlotScale
+            slowPlotScale: settingsRig.slowPlotScale
+            lineWidthSettings: settingsRig.lineWidth
             deploymentSettings: settingsRig.deployment
             deviceSettings: settingsRig.deviceSettings
         }
