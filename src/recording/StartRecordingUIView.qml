@@ -7,8 +7,8 @@ import QorView
 // The screen while a recorder is connected. On a tablet the record-info panel is a sidebar beside
 // the live charts (while a leader records with live data on) or the reader; on a phone the panel
 // is the page and the live charts open as a full-screen panel. Over it: the timed measurement and
-// the one "Loose Back Electrode" alert (the app's root lays the settings page over the screen). Its rules are
-// RecordingScreenModel's; both layouts run the same ones.
+// the one "Loose Back Electrode" alert (ContentView lays the settings page and the marker pop-up
+// over the screen). Its rules are RecordingScreenModel's; both layouts run the same ones.
 Item {
     id: root
 
