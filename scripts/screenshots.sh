@@ -3,8 +3,11 @@
 # - from the screen test (the device service on a fake central): split and phone layouts, light
 #   and dark, with devices and empty, at the minimum window size with keyboard focus on a row and
 #   with the Bluetooth notice, and the display settings sheet;
-# - from the selector test (simulated recorders): both signal selectors open on the connected
-#   screen, tablet and phone, light and dark;
+# - from the selector test (simulated recorders): both signal selectors open in the bottom bar's
+#   overlay over the raw charts, tablet and phone widths, light and dark;
+# - from the recording screen test (simulated recorders): tablet and phone, light and dark, idle,
+#   live with the bottom bar and strip, both pop-ups, the marker pop-up, the loose-electrode alert
+#   and the timed measurement;
 # - from the sign-in test: each step and the password error, tablet and phone, light and dark;
 # - from the marker pop-up test: split and phone, light and dark, the pop-up empty, with its list,
 #   in edit mode, with the editor sheet and with the symbol picker;
@@ -19,7 +22,7 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_rawscreens tst_gui_onboardingscreens tst_gui_settings qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_rawscreens tst_gui_onboardingscreens tst_gui_settings qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -30,6 +33,8 @@ QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1
 # an EDA Vorn (phone and tablet, light and dark).
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_recordinfo" >/dev/null
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_recordingscreen" >/dev/null
 # The update banners over the device-selection screen: each alone and both, both layouts and looks.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_updatebanners" >/dev/null
@@ -73,7 +78,8 @@ for idiom in tablet phone; do
     shoot "app-$idiom-$look-recorders" "appAppearance=$look\n" --ble=simulated --idiom="$idiom" --quit-after=3
   done
   shoot "app-$idiom-connected" "appAppearance=light\n$remembered" --ble=simulated --idiom="$idiom" --quit-after=4
-  # The remembered recorder is recording already: the raw data screen with the default selection.
+  # The remembered recorder is recording already: the recording screen with its live charts (the
+  # processed view first, as the service starts).
   for look in light dark; do
     shoot "app-$idiom-$look-live" "appAppearance=$look\n$remembered" --ble=simulated --simulated-recording \
       --idiom="$idiom" --quit-after=8

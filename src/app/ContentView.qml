@@ -13,8 +13,9 @@ Item {
     // The app's scheduler for the screens' timers; null lets each keep its own.
     required property Scheduler scheduler
     required property MarkerStore markerStore
-    // The live charts' window and line width.
+    // The live charts' windows and line width.
     required property PlotScaleSettings fastPlotScale
+    required property PlotScaleSettings slowPlotScale
     required property LineWidthSettings lineWidthSettings
     property bool phoneLayout: false
     // What the settings page needs beside the service; without them the page is not offered.
@@ -22,6 +23,9 @@ Item {
     property DeviceSettingsController deviceSettings: null
     // The Bluetooth state the device-selection screen's notice follows.
     property BluetoothAvailability availability: null
+    // What the settings page needs beside the service; without them the page is not offered.
+    property DeploymentSettings deploymentSettings: null
+    property DeviceSettingsController deviceSettings: null
 
     readonly property bool showsRecordingScreen: model.showsRecordingScreen
     readonly property Item currentView: selectScreen.count > 0 ? selectScreen.itemAt(0) : connectedScreen.itemAt(0)
@@ -50,18 +54,18 @@ Item {
         }
     }
 
-    // Stands in for the recording screen until it exists.
     Repeater {
         id: connectedScreen
         model: root.showsRecordingScreen ? 1 : 0
-        ConnectedPlaceholderView {
-            objectName: "connectedView"
+        StartRecordingUIView {
             width: root.width
             height: root.height
             service: root.service
             preferenceStore: root.preferenceStore
             scheduler: root.scheduler
-            plotScale: root.fastPlotScale
+            markerStore: root.markerStore
+            fastPlotScale: root.fastPlotScale
+            slowPlotScale: root.slowPlotScale
             lineWidth: root.lineWidthSettings
             phoneLayout: root.phoneLayout
         }

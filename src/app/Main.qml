@@ -70,6 +70,7 @@ ApplicationWindow {
             scheduler: window.appScheduler
             markerStore: window.markerStore
             fastPlotScale: window.fastPlotScale
+            slowPlotScale: window.slowPlotScale
             lineWidthSettings: window.sharedLineWidthSettings
             phoneLayout: window.deviceIdiom.isPhone
             availability: window.bluetoothAvailability

@@ -10,6 +10,8 @@ Dialog {
     id: alert
 
     required property BluetoothService service
+    // Off where a host shows one alert for several screens.
+    property bool active: true
 
     objectName: "looseElectrodeAlert"
     modal: true
@@ -18,10 +20,11 @@ Dialog {
     width: Math.min(320, parent ? parent.width - 40 : 320)
     padding: 20
 
-    readonly property bool raised: service !== null && service.showLooseElectrodeDetection
+    readonly property bool raised: alert.active && alert.service !== null && alert.service.showLooseElectrodeDetection
     onRaisedChanged: raised ? open() : close()
     Component.onCompleted: if (raised) open()
-    onClosed: if (service && service.showLooseElectrodeDetection) service.showLooseElectrodeDetection = false
+    onClosed: if (alert.active && alert.service && alert.service.showLooseElectrodeDetection)
+                  alert.service.showLooseElectrodeDetection = false
 
     background: Rectangle {
         radius: 14

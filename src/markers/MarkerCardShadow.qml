@@ -2,15 +2,17 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 
-// A soft shadow under a rounded card: black at 0.16 in all, spread over about 20 points and
-// lowered by 8.
+// A soft shadow under a rounded card: black at 0.16 in all, spread over about `reach` points and
+// lowered by `drop`.
 Item {
     id: shadow
 
     required property Rectangle target
+    property real drop: 8
+    property real reach: 20
 
     x: target.x
-    y: target.y + 8
+    y: target.y + shadow.drop
     width: target.width
     height: target.height
 
@@ -18,7 +20,7 @@ Item {
         model: 10
         Rectangle {
             required property int index
-            readonly property real spread: (index + 1) * 2
+            readonly property real spread: (index + 1) * shadow.reach / 10
             x: -spread
             y: -spread
             width: shadow.width + 2 * spread

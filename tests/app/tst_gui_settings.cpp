@@ -112,12 +112,9 @@ ApplicationWindow {
     required property DeploymentSettings deployment
     required property DeviceSettingsController deviceSettings
     readonly property alias overlay: overlay
-    // The record-info panel at sidebar width stands for the recording screen beneath the page.
-    RecordInfoView {
-        width: 340
-        height: parent.height * 0.6
-        service: window.service
-        phoneLayout: window.phone
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.backgroundColor
     }
     SettingsOverlay {
         id: overlay
