@@ -47,9 +47,10 @@ public:
     // Puts the compiled-in QorView module on the import path and hands the shared objects to the
     // root object (Main.qml) as its required properties, typed: rootProperties().
     void exposeTo(QQmlApplicationEngine &engine);
-    // Root property name -> shared object: appScheduler, appState, bluetoothAvailability,
-    // deploymentSettings, deviceIdiom, deviceService, firmwareChecker, imageModel, keepAwake,
-    // markerStore, preferences, systemSounds, updateBanners. The app update checker stays behind
+    // Root property name -> shared object: appScheduler, appState, beatPulse, bluetoothAvailability,
+    // deploymentSettings, deviceIdiom, deviceService, fastPlotScale, firmwareChecker, imageModel,
+    // keepAwake, markerStore, preferences, sharedIbi, sharedLineWidthSettings, slowPlotScale,
+    // systemSounds, updateBanners. The app update checker stays behind
     // the banners.
     QVariantMap rootProperties() const;
     // "The app is active" follows this window.

@@ -9,6 +9,7 @@ ApplicationWindow {
 
     required property Scheduler appScheduler
     required property AppState appState
+    required property BeatPulse beatPulse
     required property BluetoothAvailability bluetoothAvailability
     required property DeploymentSettings deploymentSettings
     required property DeviceIdiom deviceIdiom
@@ -19,6 +20,7 @@ ApplicationWindow {
     required property KeepAwake keepAwake
     required property MarkerStore markerStore
     required property Preferences preferences
+    required property IBI sharedIbi
     required property LineWidthSettings sharedLineWidthSettings
     required property PlotScaleSettings slowPlotScale
     required property SystemSounds systemSounds

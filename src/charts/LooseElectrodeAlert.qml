@@ -10,6 +10,8 @@ Dialog {
     id: alert
 
     required property BluetoothService service
+    // Shown under the title when given.
+    property string message
 
     objectName: "looseElectrodeAlert"
     modal: true
@@ -40,6 +42,17 @@ Dialog {
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: Theme.headlineSize
             font.weight: Font.DemiBold
+            color: Theme.primaryTextColor
+        }
+        Text {
+            objectName: "looseElectrodeMessage"
+            Layout.fillWidth: true
+            visible: alert.message.length > 0
+            text: alert.message
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: Theme.footnoteSize
             color: Theme.primaryTextColor
         }
         RowLayout {

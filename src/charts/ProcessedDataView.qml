@@ -1,0 +1,88 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import QorView
+
+// The processed data screen: the Kalo content (filtered ECG, breathing, interval, heart rate,
+// variability, skin conductance) or, for a recorder that streams EDA metrics, a "Kalo"/"EDA"
+// picker over either that content or the EDA dashboard. It fills its host; appearing starts the
+// live stream, and a loose electrode raises the alert. The rules live in ProcessedDataViewModel.
+Item {
+    id: screen
+
+    required property BluetoothService service
+    required property Preferences preferenceStore
+    required property Scheduler scheduler
+    required property PlotScaleSettings fastPlotScale
+    required property PlotScaleSettings slowPlotScale
+    required property LineWidthSettings lineWidth
+    required property ImageModel imageModel
+    required property IBI sharedIbi
+    required property BeatPulse beatPulse
+    property bool phoneLayout: false
+
+    readonly property ProcessedDataViewModel viewModel: vm
+
+    objectName: "processedDataView"
+
+    ProcessedDataViewModel {
+        id: vm
+        service: screen.service
+        fastPlotScale: screen.fastPlotScale
+        slowPlotScale: screen.slowPlotScale
+        lineWidth: screen.lineWidth
+        shown: screen.visible
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        SegmentedPicker {
+            objectName: "chartModePicker"
+            visible: vm.isChartModeAvailable
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 4
+            title: "Chart Mode"
+            rows: vm.chartModes.map(mode => ({ text: mode, value: mode }))
+            value: vm.chartMode
+            onPicked: mode => vm.chartMode = mode
+        }
+
+        EdaChartsView {
+            objectName: "edaChartsView"
+            visible: vm.showsEda
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            service: screen.service
+            preferenceStore: screen.preferenceStore
+            scheduler: screen.scheduler
+            compactWidth: screen.phoneLayout
+            externalResetToken: vm.modeSwitchToken
+        }
+
+        ProcessedKaloContent {
+            objectName: "kaloContent"
+            visible: !vm.showsEda
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            viewModel: vm
+            service: screen.service
+            fastPlotScale: screen.fastPlotScale
+            slowPlotScale: screen.slowPlotScale
+            imageModel: screen.imageModel
+            sharedIbi: screen.sharedIbi
+            beatPulse: screen.beatPulse
+            scheduler: screen.scheduler
+            phoneLayout: screen.phoneLayout
+        }
+    }
+
+    LooseElectrodeAlert {
+        service: screen.service
+        message: "Fix your electrodes for accurate data. The ecg signal might take a minute or two to recover after the correction."
+    }
+}
