@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace qv {
 
 BeatPulse::BeatPulse(IBI &model, QObject *parent) : QObject(parent), m_model(&model)
@@ -10,16 +12,31 @@ BeatPulse::BeatPulse(IBI &model, QObject *parent) : QObject(parent), m_model(&mo
     connect(m_model, &IBI::notBeatChanged, this, &BeatPulse::beatFlagChanged);
 }
 
-BeatPulse::~BeatPulse() = default;
+BeatPulse::~BeatPulse() { cancelResets(); }
 
 void BeatPulse::setScheduler(Scheduler *scheduler)
 {
     if (m_scheduler == scheduler)
         return;
-    m_resets.reset();
+    cancelResets();
     m_scheduler = scheduler;
-    if (scheduler)
-        m_resets = std::make_unique<WorkItemSet>(*scheduler);
+}
+
+void BeatPulse::cancelResets()
+{
+    if (m_scheduler) {
+        for (Scheduler::ItemId id : m_resets)
+            m_scheduler->cancel(id);
+    }
+    m_resets.clear();
+}
+
+std::size_t BeatPulse::pendingResets() const
+{
+    if (!m_scheduler)
+        return 0;
+    return std::size_t(std::count_if(m_resets.begin(), m_resets.end(),
+                                     [this](Scheduler::ItemId id) { return m_scheduler->isPending(id); }));
 }
 
 void BeatPulse::viewAppeared()
@@ -36,10 +53,12 @@ void BeatPulse::viewLeft()
 
 void BeatPulse::beatFlagChanged()
 {
-    if (m_viewsShown == 0 || !m_resets || m_model->notBeat())
+    if (m_viewsShown == 0 || !m_scheduler || m_model->notBeat())
         return;
+    // Each beat's reset is its own item; the ones that ran are forgotten.
+    std::erase_if(m_resets, [this](Scheduler::ItemId id) { return !m_scheduler->isPending(id); });
     IBI *model = m_model;
-    m_resets->schedule(resetDelaySeconds, [model] { model->setNotBeat(true); });
+    m_resets.push_back(m_scheduler->schedule(resetDelaySeconds, [model] { model->setNotBeat(true); }));
 }
 
 BeatPulse &sharedBeatPulse()

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
+#include <vector>
 
 namespace qv {
 
@@ -37,16 +37,18 @@ public:
     void viewAppeared();
     void viewLeft();
     int viewsShown() const { return m_viewsShown; }
-    std::size_t pendingResets() const { return m_resets ? m_resets->pendingCount() : 0; }
+    std::size_t pendingResets() const;
 
     IBI &model() const { return *m_model; }
 
 private:
     void beatFlagChanged();
+    void cancelResets();
 
     IBI *m_model;
+    // A scheduler that goes first (a test's clock) takes its pending resets with it.
     QPointer<Scheduler> m_scheduler;
-    std::unique_ptr<WorkItemSet> m_resets;
+    std::vector<Scheduler::ItemId> m_resets;
     int m_viewsShown = 0;
 };
 

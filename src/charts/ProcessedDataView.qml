@@ -47,7 +47,7 @@ Item {
             Layout.rightMargin: 12
             Layout.topMargin: 4
             title: "Chart Mode"
-            rows: vm.chartModes.map(mode => ({ text: mode, value: mode }))
+            rows: vm.chartModeRows
             value: vm.chartMode
             onPicked: mode => vm.chartMode = mode
         }

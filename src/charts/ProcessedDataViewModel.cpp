@@ -169,7 +169,13 @@ ProcessedDataViewModel::ProcessedDataViewModel(QObject *parent) : QObject(parent
     refreshLayout(true);
 }
 
-QStringList ProcessedDataViewModel::chartModes() { return {rawValue(ChartMode::kalo), rawValue(ChartMode::eda)}; }
+QVariantList ProcessedDataViewModel::chartModeRows()
+{
+    QVariantList rows;
+    for (ChartMode mode : {ChartMode::kalo, ChartMode::eda})
+        rows << QVariantMap{{QStringLiteral("text"), rawValue(mode)}, {QStringLiteral("value"), rawValue(mode)}};
+    return rows;
+}
 
 QQmlListProperty<LivePanel> ProcessedDataViewModel::slowChartList()
 {

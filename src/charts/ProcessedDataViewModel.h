@@ -12,6 +12,7 @@
 #include <QQmlListProperty>
 #include <QQmlParserStatus>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -103,7 +104,8 @@ class ProcessedDataViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool isChartModeAvailable READ isChartModeAvailable NOTIFY modeChanged)
     // "Kalo" or "EDA"; another text changes nothing.
     Q_PROPERTY(QString chartMode READ chartModeText WRITE setChartModeText NOTIFY modeChanged)
-    Q_PROPERTY(QStringList chartModes READ chartModes CONSTANT)
+    // The picker's segments in case order, each {text, value} with the raw value.
+    Q_PROPERTY(QVariantList chartModeRows READ chartModeRows CONSTANT)
     Q_PROPERTY(bool showsEda READ showsEda NOTIFY modeChanged)
     Q_PROPERTY(int modeSwitchToken READ modeSwitchToken NOTIFY modeChanged)
 
@@ -134,7 +136,7 @@ public:
     void setChartMode(ChartMode mode);
     QString chartModeText() const { return rawValue(m_state.mode()); }
     void setChartModeText(const QString &text);
-    static QStringList chartModes();
+    static QVariantList chartModeRows();
     bool showsEda() const { return m_state.available() && m_state.mode() == ChartMode::eda; }
     int modeSwitchToken() const { return m_state.token(); }
 

@@ -21,18 +21,25 @@ Item {
     property bool phoneLayout: false
 
     readonly property bool ecgShown: content.viewModel.ecgChart.shown
+    readonly property bool slowShown: content.viewModel.slowChartCount > 0
+    // The ECG row and the slow charts share the height equally (the row keeps the header's 320 on
+    // a tablet); without slow charts their pane keeps only its time-window control.
+    readonly property real paneHeight: content.slowShown
+        ? content.height - content.ecgHeight
+        : slowControl.implicitHeight + 14 + 8
+    readonly property real ecgHeight: !content.ecgShown ? 0
+        : content.slowShown ? Math.min(content.height, Math.max(content.phoneLayout ? 0 : 320, content.height / 2))
+        : content.height - content.paneHeight
 
-    ColumnLayout {
+    Column {
         anchors.fill: parent
         spacing: 0
 
         RowLayout {
             objectName: "ecgRow"
             visible: content.ecgShown
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.preferredHeight: 1
-            Layout.minimumHeight: content.phoneLayout ? 0 : 320
+            width: content.width
+            height: content.ecgHeight
             spacing: 8
 
             Item {
@@ -79,9 +86,8 @@ Item {
 
         Item {
             objectName: "processedPane"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.preferredHeight: 1
+            width: content.width
+            height: content.paneHeight
 
             Column {
                 anchors.fill: parent
@@ -102,6 +108,7 @@ Item {
                 }
             }
             ChartTimeWindowControl {
+                id: slowControl
                 objectName: "slowTimeWindowControl"
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom

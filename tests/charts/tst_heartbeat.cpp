@@ -134,6 +134,27 @@ private slots:
         QCOMPARE(w.pulse.viewsShown(), 0);
     }
 
+    // A clock that goes before the pulse (a test's world) takes its pending resets with it.
+    void schedulerGoingFirst()
+    {
+        IBI ibi;
+        BeatPulse pulse(ibi);
+        {
+            ManualScheduler clock;
+            pulse.setScheduler(&clock);
+            pulse.viewAppeared();
+            ibi.addDeviceIBI(800, 1000);
+            QCOMPARE(pulse.pendingResets(), std::size_t(1));
+        }
+        QCOMPARE(pulse.pendingResets(), std::size_t(0));
+        ManualScheduler next;
+        pulse.setScheduler(&next);
+        ibi.setNotBeat(true);
+        ibi.addDeviceIBI(800, 2000);
+        next.advance(0.2);
+        QVERIFY(ibi.notBeat());
+    }
+
     void noSchedulerNoReset()
     {
         IBI ibi;

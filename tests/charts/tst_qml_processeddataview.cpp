@@ -28,7 +28,7 @@ public:
     {
         connect(&screens, &test::SimulatedScreenRig::restarted, this, [this] {
             sharedBeatPulse().setScheduler(m_screens.scheduler());
-            sharedIbi().setNotBeat(true);
+            qv::sharedIbi().setNotBeat(true);
             m_images.clearRunPicture();
         });
         RunCameraController::setBackendFactory([] { return std::make_unique<test::FakeCameraBackend>(false); });

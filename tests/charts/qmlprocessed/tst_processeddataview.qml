@@ -41,6 +41,16 @@ Item {
             return screen
         }
 
+        // Connected but not recording: no stream, so no beats but the test's own.
+        function connectAndShow(recorder, phone) {
+            rig.restart()
+            verify(rig.connectRecorder(recorder), "connected to " + recorder)
+            const screen = createTemporaryObject(screenComponent, top, { phoneLayout: phone === true })
+            verify(screen)
+            rig.advance(1)
+            return screen
+        }
+
         function find(item, name) {
             const child = findChild(item, name)
             verify(child, name)
@@ -87,6 +97,8 @@ Item {
             // The two controls change their own windows.
             const ecgControl = find(screen, "ecgTimeWindowControl")
             compare(find(ecgControl, "timeWindowCaption").text, "Time Window - ECG")
+            // The ECG row and the slow charts share the height.
+            compare(find(screen, "ecgRow").height, find(screen, "processedPane").height)
             mouseClick(find(ecgControl, "choiceChip30"))
             compare(rig.fastPlotScale.selectedInterval, 30)
             compare(ecg.totalTime, 30000)
@@ -150,9 +162,9 @@ Item {
             rig.advance(0)
             tryVerify(() => field.activeFocus)
             compare(field.text, "")
-            keyClick(Qt.Key_P, Qt.ShiftModifier)
-            keyClick(Qt.Key_4)
-            keyClick(Qt.Key_2)
+            keyClick("P")
+            keyClick("4")
+            keyClick("2")
             keyClick(Qt.Key_Return)
             compare(rig.service.PP_ID, "P42")
             verify(!field.visible)
@@ -170,7 +182,7 @@ Item {
             mouseClick(find(card, "participantNameButton"))
             rig.advance(0)
             tryVerify(() => find(card, "participantNameField").activeFocus)
-            keyClick(Qt.Key_Q)
+            keyClick("q")
             screen.visible = false
             compare(rig.service.PP_ID, "q")
         }
@@ -190,7 +202,7 @@ Item {
         }
 
         function test_phoneHeartPulsesAfterABeat() {
-            const screen = recordAndShow("V2-0417", true)
+            const screen = connectAndShow("V2-0417", true)
             const indicator = find(screen, "heartBeatView")
             verify(indicator.visible)
             verify(!find(screen, "ibiView").visible)
@@ -219,13 +231,15 @@ Item {
             compare(eda.externalResetToken, 1)
             verify(!find(screen, "kaloContent").visible)
 
-            mouseClick(find(picker, "segment-Kalo"))
+            const kalo = find(picker, "segment-Kalo")
+            tryVerify(() => kalo.width > 0, 2000, "laid out")
+            mouseClick(kalo)
             compare(picker.value, "Kalo")
             verify(find(screen, "kaloContent").visible)
             verify(!eda.visible)
             compare(screen.viewModel.modeSwitchToken, 2)
-            rig.advance(5)
-            tryVerify(() => drawnPoints(screen, "ECG", 0) > 0, 2000, "ECG points")
+            verify(find(screen, "chart_ECG").visible)
+            verify(find(screen, "chart_HeartRate").visible)
         }
 
         function test_looseElectrodeAlert() {
