@@ -12,8 +12,9 @@ Item {
     required property BeatPulse pulse
 
     objectName: "heartBeatView"
-    implicitWidth: 80 * 1.4
-    implicitHeight: 60
+    // The heart's frame, widened 1.4 times, at its enlarged size between beats.
+    implicitWidth: 80 * 1.4 * 1.2
+    implicitHeight: 60 * 1.2
 
     HeartBeatModel {
         id: model
@@ -43,15 +44,16 @@ Item {
                 width: heart.width
                 height: heart.height
                 name: "heart.fill"
-                font.pixelSize: 60
+                font.pixelSize: 78
                 color: "black"
                 opacity: 0.18
             }
         }
+        // The glyph fills the 60-point height of the frame.
         SymbolImage {
             anchors.fill: parent
             name: "heart.fill"
-            font.pixelSize: 60
+            font.pixelSize: 78
             color: Theme.redColor
         }
     }

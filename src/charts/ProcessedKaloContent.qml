@@ -26,7 +26,7 @@ Item {
     // a tablet); without slow charts their pane keeps only its time-window control.
     readonly property real paneHeight: content.slowShown
         ? content.height - content.ecgHeight
-        : slowControl.implicitHeight + 14 + 8
+        : slowControl.implicitHeight + 14 + 26
     readonly property real ecgHeight: !content.ecgShown ? 0
         : content.slowShown ? Math.min(content.height, Math.max(content.phoneLayout ? 0 : 320, content.height / 2))
         : content.height - content.paneHeight
@@ -75,7 +75,8 @@ Item {
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     anchors.rightMargin: 12
-                    anchors.bottomMargin: 12
+                    // Clear of the time axis' labels, like the raw screen's control.
+                    anchors.bottomMargin: 12 + 26
                     settings: content.fastPlotScale
                     label: "Time Window - ECG"
                     quickPresets: []
@@ -113,7 +114,7 @@ Item {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.rightMargin: 12
-                anchors.bottomMargin: 14
+                anchors.bottomMargin: 14 + 26
                 settings: content.slowPlotScale
                 label: "Time Window - others"
                 quickPresets: []

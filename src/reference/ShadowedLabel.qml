@@ -38,7 +38,7 @@ Item {
         height: label.height
         text: label.shown
         textFormat: Text.PlainText
-        font.family: label.symbolName.length > 0 ? Symbols.fontFamily : ""
+        font.family: label.symbolName.length > 0 ? Symbols.fontFamily : Qt.application.font.family
         font.pixelSize: label.pixelSize
         font.weight: Font.DemiBold
         fontSizeMode: label.minimumPixelSize < label.pixelSize ? Text.HorizontalFit : Text.FixedSize

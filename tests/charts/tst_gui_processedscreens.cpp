@@ -146,6 +146,13 @@ ApplicationWindow {
         }
         const QImage image = window->grabWindow();
         QVERIFY(!image.isNull());
+        // Saved before the checks, so a failing picture can be looked at.
+        const QString out = qEnvironmentVariable("QORVIEW_SCREENSHOT_DIR");
+        if (!out.isEmpty()) {
+            QDir().mkpath(out);
+            const QString name = QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png");
+            QVERIFY(image.save(QDir(out).filePath(name)));
+        }
 
         // The background follows the appearance.
         const QColor corner = image.pixelColor(2, image.height() - 2);
@@ -175,12 +182,6 @@ ApplicationWindow {
             QVERIFY2(green > 2000, qPrintable(QString::number(green)));
         }
 
-        const QString out = qEnvironmentVariable("QORVIEW_SCREENSHOT_DIR");
-        if (!out.isEmpty()) {
-            QDir().mkpath(out);
-            const QString name = QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png");
-            QVERIFY(image.save(QDir(out).filePath(name)));
-        }
         root.reset();
         sharedBeatPulse().setScheduler(nullptr);
         rig.tearDown();
