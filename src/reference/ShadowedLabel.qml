@@ -18,6 +18,11 @@ Item {
 
     readonly property string shown: label.symbolName.length > 0 ? Symbols.glyph(label.symbolName) : label.text
 
+    // Where the app's own font family is read.
+    Text {
+        id: plain
+        visible: false
+    }
     Text {
         id: shadow
         y: 1
@@ -38,7 +43,7 @@ Item {
         height: label.height
         text: label.shown
         textFormat: Text.PlainText
-        font.family: label.symbolName.length > 0 ? Symbols.fontFamily : Qt.application.font.family
+        font.family: label.symbolName.length > 0 ? Symbols.fontFamily : plain.font.family
         font.pixelSize: label.pixelSize
         font.weight: Font.DemiBold
         fontSizeMode: label.minimumPixelSize < label.pixelSize ? Text.HorizontalFit : Text.FixedSize
