@@ -5,11 +5,13 @@
 #   with the Bluetooth notice, and the display settings sheet;
 # - from the selector test (simulated recorders): both signal selectors open on the connected
 #   screen, tablet and phone, light and dark;
-# - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
-#   dark, with the recorders listed; connected to a remembered recorder; and, on the real backend
-#   without an adapter, the empty list with the Bluetooth notice;
+# - from the sign-in test: each step and the password error, tablet and phone, light and dark;
 # - from the marker pop-up test: split and phone, light and dark, the pop-up empty, with its list,
-#   in edit mode, with the editor sheet and with the symbol picker.
+#   in edit mode, with the editor sheet and with the symbol picker;
+# - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
+#   dark, with the recorders listed; connected to a remembered recorder; the sign-in when it is
+#   not completed; and, on the real backend without an adapter, the empty list with the Bluetooth
+#   notice.
 # Usage: scripts/screenshots.sh [output folder, default build/screenshots]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,7 +19,7 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_rawscreens tst_gui_processedscreens qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_rawscreens tst_gui_onboardingscreens tst_gui_settings tst_gui_processedscreens qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -40,6 +42,13 @@ QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1
 # chart, the EDA mode and the loose-electrode alert (phone and tablet, light and dark).
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_processedscreens" >/dev/null
+# Each sign-in step and the password error, both layouts and looks.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_onboardingscreens" >/dev/null
+# The settings page over a simulated Kalo or EDA Vorn: leader and participant, recording with
+# auto-stop, and the form scrolled to the lights, the BLE debug figures and the account.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_settings" >/dev/null
 
 # One run of the app with its own settings folder. Arguments: picture name, preference lines
 # (for the [General] group of the app's settings file), then the app's options.
@@ -74,5 +83,6 @@ for idiom in tablet phone; do
       --idiom="$idiom" --quit-after=8
   done
   shoot "app-$idiom-dark-noadapter" "appAppearance=dark\n" --ble=bluetooth --idiom="$idiom" --quit-after=2
+  shoot "app-$idiom-light-signin" "appAppearance=light\nonboardingCompleted=false\n" --ble=simulated --idiom="$idiom" --quit-after=2
 done
 ls -1 "$out"/*.png

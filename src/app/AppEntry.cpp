@@ -7,9 +7,11 @@
 #include "BeatPulse.h"
 #include "BluetoothAvailability.h"
 #include "BluetoothService.h"
+#include "Breathcontroller.h"
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
 #include "EdaViewSettings.h"
+#include "DeviceSettingsController.h"
 #include "FirmwareUpdateChecker.h"
 #include "IBI.h"
 #include "ChartMarkerStyle.h"
@@ -88,6 +90,7 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     // follows every change of the store; the charts read it too.
     loadBuiltInMarkerStyles();
     m_imageModel = std::make_unique<ImageModel>();
+    m_breathController = std::make_unique<Breathcontroller>();
     m_markerStore = std::make_unique<MarkerStore>();
     followMarkerStore(*m_markerStore);
     installChartMarkerStyleLookup();
@@ -102,6 +105,7 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     m_rememberedDevice = std::make_unique<RememberedDeviceStore>(*m_preferences);
     m_rememberedDevice->attach(m_service.get());
     m_bluetoothAvailability = std::make_unique<BluetoothAvailability>(m_central.get(), *m_scheduler);
+    m_deviceSettings = std::make_unique<DeviceSettingsController>(*m_scheduler, *m_service);
     // Both update checkers ask the deployment's update server (https only).
     m_network = std::make_unique<QNetworkAccessManager>();
     m_appUpdateChecker = std::make_unique<AutoUpdateChecker>(m_deployment->updateServer(), AppInfo::installedVersion(),
@@ -109,9 +113,9 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     m_firmwareChecker = std::make_unique<FirmwareUpdateChecker>(m_deployment->updateServer(), *m_network, *m_scheduler);
     m_updateBanners = std::make_unique<UpdateBanners>(*m_appUpdateChecker, *m_firmwareChecker, *m_service);
     qCInfo(lcPlatform, "Layout: %s", qUtf8Printable(m_idiom->name()));
-    m_notifier->requestAuthorization([](bool granted) {
-        if (!granted)
-            qCInfo(lcPlatform, "Notifications are not allowed");
+    m_notifier->requestAuthorization([notifier = m_notifier.get()](bool granted) {
+        for (const QString &line : approutes::notificationAuthorizationLines(granted, notifier->authorizationError()))
+            consoleLine(line);
     });
 }
 
@@ -122,6 +126,7 @@ AppEntry::~AppEntry()
     m_appUpdateChecker.reset();
     m_network.reset();
     m_bluetoothAvailability.reset();
+    m_deviceSettings.reset();
     m_rememberedDevice.reset();
     m_service.reset();
     setBeatSoundPlayer(nullptr);
@@ -147,11 +152,13 @@ QVariantMap AppEntry::rootProperties() const
         // The heart views' beat pulse over the shared beat model.
         {QStringLiteral("beatPulse"), QVariant::fromValue(&sharedBeatPulse())},
         {QStringLiteral("bluetoothAvailability"), QVariant::fromValue(m_bluetoothAvailability.get())},
+        {QStringLiteral("breathController"), QVariant::fromValue(m_breathController.get())},
         {QStringLiteral("deploymentSettings"), QVariant::fromValue(m_deployment.get())},
         {QStringLiteral("deviceIdiom"), QVariant::fromValue(m_idiom.get())},
         {QStringLiteral("deviceService"), QVariant::fromValue(m_service.get())},
         // The process-wide chart settings, which the ingest reads too.
         {QStringLiteral("fastPlotScale"), QVariant::fromValue(&fastPlotScale())},
+        {QStringLiteral("deviceSettings"), QVariant::fromValue(m_deviceSettings.get())},
         // The reader reads the firmware checker; the app checker stays behind the banners.
         {QStringLiteral("firmwareChecker"), QVariant::fromValue(m_firmwareChecker.get())},
         {QStringLiteral("imageModel"), QVariant::fromValue(m_imageModel.get())},

@@ -4,9 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import QorView
 
-// The app's root view: the recording screen while the remembered recorder is selected and
-// connected, else the device-selection screen. (The remembered recorder itself is loaded and
-// stored by the app entry.)
+// The app's root view once signed in: the recording screen while a chosen recorder is connected,
+// else the device-selection screen. (The app entry stores every change of the remembered recorder.)
 Item {
     id: root
 
@@ -22,9 +21,15 @@ Item {
     // The Bluetooth state the device-selection screen's notice follows.
     property BluetoothAvailability availability: null
 
-    readonly property bool showsRecordingScreen: AppRoutes.showsRecordingScreen(service.selectedDeviceName,
-                                                                                 service.peripheralStatus)
+    readonly property bool showsRecordingScreen: model.showsRecordingScreen
     readonly property Item currentView: selectScreen.count > 0 ? selectScreen.itemAt(0) : connectedScreen.itemAt(0)
+
+    // Loads the remembered recorder when shown, picks the screen, closes the marker pop-up when gone.
+    ContentViewModel {
+        id: model
+        service: root.service
+        preferenceStore: root.preferenceStore
+    }
 
     // Each screen is a Repeater of at most one rather than a Loader: the components of this file
     // are bound to it, and Qt 6.4's Loader cannot create bound components.

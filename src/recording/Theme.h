@@ -91,6 +91,7 @@ class Theme : public QObject
     Q_PROPERTY(int footnoteSize READ footnoteSize CONSTANT)
     Q_PROPERTY(int captionSize READ captionSize CONSTANT)
     Q_PROPERTY(int caption2Size READ caption2Size CONSTANT)
+    Q_PROPERTY(int largeTitleSize READ largeTitleSize CONSTANT)
 
 public:
     explicit Theme(QObject *parent = nullptr);
@@ -157,6 +158,7 @@ public:
     static int footnoteSize() { return 13; }
     static int captionSize() { return 12; }
     static int caption2Size() { return 11; }
+    static int largeTitleSize() { return 34; }
 
 signals:
     void darkChanged();

@@ -168,6 +168,44 @@ private slots:
         QCOMPARE(after.value(QStringLiteral("appAppearance")).toString(), QStringLiteral("dark"));
     }
 
+    // The window's first screen: device selection (which says so on the console) unless the
+    // sign-in was not completed or the interface tests ask for the EDA charts alone.
+    void firstScreen_data()
+    {
+        QTest::addColumn<QString>("preferences");
+        QTest::addColumn<QString>("edaVariable"); // "-": unset
+        QTest::addColumn<bool>("deviceSelection");
+        QTest::newRow("fresh install") << QString() << "-" << true;
+        QTest::newRow("signed out") << "onboardingCompleted=false\n" << "-" << false;
+        QTest::newRow("signed in") << "onboardingCompleted=true\n" << "-" << true;
+        QTest::newRow("EDA view") << QString() << "1" << false;
+        QTest::newRow("EDA view, blank after") << QString() << "1 " << true;
+        QTest::newRow("EDA view, yes") << QString() << "yes" << true;
+    }
+    void firstScreen()
+    {
+        QFETCH(QString, preferences);
+        QFETCH(QString, edaVariable);
+        QFETCH(bool, deviceSelection);
+        const QTemporaryDir config;
+        QDir().mkpath(config.filePath(QStringLiteral("QorView")));
+        QFile prefs(config.filePath(QStringLiteral("QorView/QorView.conf")));
+        QVERIFY(prefs.open(QIODevice::WriteOnly));
+        prefs.write("[General]\n" + preferences.toUtf8());
+        prefs.close();
+        QProcessEnvironment env = environment();
+        writeLoopbackDeployment(config.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), config.path());
+        if (edaVariable != QLatin1String("-"))
+            env.insert(QStringLiteral("UI_TEST_SHOW_EDA_VIEW"), edaVariable);
+        else
+            env.remove(QStringLiteral("UI_TEST_SHOW_EDA_VIEW"));
+        const QByteArray out = run({QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after=0.5")}, {}, 0, env);
+        QVERIFY2(!out.startsWith("exit") && !out.startsWith("did not") && !out.startsWith("not started"), out.constData());
+        QCOMPARE(out.contains("connection status: false; device name: \"none\""), deviceSelection);
+    }
+
     void helpNamesTheDeploymentFile()
     {
         const QByteArray out = run({QStringLiteral("--help")}, {}, 0, environment());
