@@ -22,6 +22,8 @@ class ProcessedRig : public QObject
     Q_PROPERTY(qv::ImageModel *imageModel READ imageModel CONSTANT)
     Q_PROPERTY(qv::IBI *sharedIbi READ sharedIbi CONSTANT)
     Q_PROPERTY(qv::BeatPulse *beatPulse READ beatPulse CONSTANT)
+    // The camera the sheet finds (none by default, like this machine).
+    Q_PROPERTY(bool cameraPresent MEMBER m_cameraPresent NOTIFY cameraPresentChanged)
 
 public:
     explicit ProcessedRig(test::SimulatedScreenRig &screens) : m_screens(screens)
@@ -30,8 +32,13 @@ public:
             sharedBeatPulse().setScheduler(m_screens.scheduler());
             qv::sharedIbi().setNotBeat(true);
             m_images.clearRunPicture();
+            m_cameraPresent = false;
         });
-        RunCameraController::setBackendFactory([] { return std::make_unique<test::FakeCameraBackend>(false); });
+        RunCameraController::setBackendFactory([this] {
+            auto camera = std::make_unique<test::FakeCameraBackend>(m_cameraPresent);
+            camera->setPhoto(test::FakeCameraBackend::framed(640, 480));
+            return camera;
+        });
     }
     ~ProcessedRig() override
     {
@@ -49,9 +56,13 @@ public:
     Q_INVOKABLE void beat() { qv::sharedIbi().addDeviceIBI(800, 1000); }
     Q_INVOKABLE int pendingResets() const { return int(sharedBeatPulse().pendingResets()); }
 
+signals:
+    void cameraPresentChanged();
+
 private:
     test::SimulatedScreenRig &m_screens;
     ImageModel m_images;
+    bool m_cameraPresent = false;
 };
 
 // The processed data screen's Qt Quick cases (tests/charts/qmlprocessed) on the simulated

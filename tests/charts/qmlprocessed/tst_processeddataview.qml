@@ -42,8 +42,10 @@ Item {
         }
 
         // Connected but not recording: no stream, so no beats but the test's own.
-        function connectAndShow(recorder, phone) {
+        function connectAndShow(recorder, phone, camera) {
             rig.restart()
+            // The camera sheet finds its camera when the screen is made.
+            extras.cameraPresent = camera === true
             verify(rig.connectRecorder(recorder), "connected to " + recorder)
             const screen = createTemporaryObject(screenComponent, top, { phoneLayout: phone === true })
             verify(screen)
@@ -199,6 +201,39 @@ Item {
             tryVerify(() => !cover.visible)
             verify(!header.headerModel.showRunPictureCamera)
             verify(!extras.imageModel.hasRunPicture)
+        }
+
+        // Saving a photo in the camera turns the tile into the card; deleting it turns the card
+        // back into the tile.
+        function test_cameraSaveAndDeleteSwitchTheForms() {
+            const screen = connectAndShow("V2-0417", false, true)
+            const header = find(screen, "ibiView")
+            const cover = find(header, "cameraCover")
+            mouseClick(find(header, "takePictureButton"))
+            tryVerify(() => cover.opened)
+            rig.advance(0)
+            // The window is wider than high: the controls stand in the side bars.
+            const shutter = find(cover.contentItem, "cameraShutterLandscape")
+            tryVerify(() => shutter.enabled)
+            mouseClick(shutter)
+            rig.advance(0)
+            const save = find(cover.contentItem, "cameraSaveLandscape")
+            tryVerify(() => save.enabled)
+            mouseClick(save)
+            tryVerify(() => !cover.visible)
+            verify(extras.imageModel.hasRunPicture)
+            const card = find(header, "pictureCard")
+            verify(card.visible)
+            verify(!find(header, "takePictureButton").visible)
+
+            mouseClick(find(card, "pictureButton"))
+            tryVerify(() => cover.opened)
+            rig.advance(0)
+            mouseClick(find(cover.contentItem, "cameraDeleteLandscape"))
+            tryVerify(() => !cover.visible)
+            verify(!extras.imageModel.hasRunPicture)
+            verify(find(header, "takePictureButton").visible)
+            verify(!card.visible)
         }
 
         function test_phoneHeartPulsesAfterABeat() {
