@@ -26,6 +26,7 @@ Rectangle {
         SymbolImage {
             objectName: "badgeHeart"
             anchors.verticalCenter: parent.verticalCenter
+            Accessible.ignored: true
             name: "heart.fill"
             font.pixelSize: Theme.title2Size
             color: Theme.redColor
@@ -34,6 +35,7 @@ Rectangle {
         }
         Text {
             objectName: "heartRateValue"
+            Accessible.ignored: true
             anchors.verticalCenter: parent.verticalCenter
             text: badge.headerModel.heartRateText
             textFormat: Text.PlainText

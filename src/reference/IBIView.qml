@@ -82,6 +82,8 @@ Item {
         padding: 0
         modal: true
         closePolicy: Popup.NoAutoClose
+        // The sheet takes the keyboard (Escape cancels).
+        focus: true
         visible: model.showRunPictureCamera
         background: null
 

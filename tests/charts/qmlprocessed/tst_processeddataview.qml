@@ -196,8 +196,13 @@ Item {
             verify(header.headerModel.showRunPictureCamera)
             const cover = find(header, "cameraCover")
             tryVerify(() => cover.opened)
-            // No camera on this machine: "Cancel" closes it and leaves no picture.
-            mouseClick(find(cover.contentItem, "cameraCancel"))
+            // No camera on this machine: "Cancel" closes it and leaves no picture; so does Escape.
+            mouseClick(find(cover.contentItem, "cameraCancelLandscape"))
+            tryVerify(() => !cover.visible)
+            verify(!header.headerModel.showRunPictureCamera)
+            mouseClick(find(header, "takePictureButton"))
+            tryVerify(() => cover.opened)
+            keyClick(Qt.Key_Escape)
             tryVerify(() => !cover.visible)
             verify(!header.headerModel.showRunPictureCamera)
             verify(!extras.imageModel.hasRunPicture)
