@@ -4,6 +4,7 @@
 #include "AppRoutes.h"
 #include "AppState.h"
 #include "AutoUpdateChecker.h"
+#include "BeatPulse.h"
 #include "BluetoothAvailability.h"
 #include "BluetoothService.h"
 #include "Breathcontroller.h"
@@ -95,6 +96,7 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     installChartMarkerStyleLookup();
     // The beat model and the detector's beat sound belong to the app's clock and sounds.
     sharedIbi().setScheduler(m_scheduler.get());
+    sharedBeatPulse().setScheduler(m_scheduler.get());
     setBeatSoundPlayer(m_sounds.get());
     m_service = std::make_unique<BluetoothService>(*m_scheduler, *m_central, *m_preferences, *m_keepAwake, *m_sounds,
                                                    *m_notifier, *m_appState, SerialQueue::Mode::Thread);
@@ -128,6 +130,7 @@ AppEntry::~AppEntry()
     m_rememberedDevice.reset();
     m_service.reset();
     setBeatSoundPlayer(nullptr);
+    sharedBeatPulse().setScheduler(nullptr);
     sharedIbi().setScheduler(nullptr);
     m_central.reset();
     Symbols::setShared(nullptr);
@@ -146,6 +149,8 @@ QVariantMap AppEntry::rootProperties() const
     return {
         {QStringLiteral("appScheduler"), QVariant::fromValue(m_scheduler.get())},
         {QStringLiteral("appState"), QVariant::fromValue(m_appState.get())},
+        // The heart views' beat pulse over the shared beat model.
+        {QStringLiteral("beatPulse"), QVariant::fromValue(&sharedBeatPulse())},
         {QStringLiteral("bluetoothAvailability"), QVariant::fromValue(m_bluetoothAvailability.get())},
         {QStringLiteral("breathController"), QVariant::fromValue(m_breathController.get())},
         {QStringLiteral("deploymentSettings"), QVariant::fromValue(m_deployment.get())},
@@ -160,6 +165,7 @@ QVariantMap AppEntry::rootProperties() const
         {QStringLiteral("keepAwake"), QVariant::fromValue(m_keepAwake.get())},
         {QStringLiteral("markerStore"), QVariant::fromValue(m_markerStore.get())},
         {QStringLiteral("preferences"), QVariant::fromValue(m_preferences.get())},
+        {QStringLiteral("sharedIbi"), QVariant::fromValue(&sharedIbi())},
         {QStringLiteral("sharedLineWidthSettings"), QVariant::fromValue(&sharedLineWidthSettings())},
         {QStringLiteral("slowPlotScale"), QVariant::fromValue(&slowPlotScale())},
         {QStringLiteral("systemSounds"), QVariant::fromValue(m_sounds.get())},

@@ -16,6 +16,9 @@ Item {
     // The live charts' windows and line width.
     required property PlotScaleSettings fastPlotScale
     required property PlotScaleSettings slowPlotScale
+    property ImageModel imageModel: null
+    property IBI sharedIbi: null
+    property BeatPulse beatPulse: null
     required property LineWidthSettings lineWidthSettings
     property bool phoneLayout: false
     // What the settings page needs beside the service; without them the page is not offered.
@@ -66,6 +69,9 @@ Item {
             markerStore: root.markerStore
             fastPlotScale: root.fastPlotScale
             slowPlotScale: root.slowPlotScale
+            imageModel: root.imageModel
+            sharedIbi: root.sharedIbi
+            beatPulse: root.beatPulse
             lineWidth: root.lineWidthSettings
             phoneLayout: root.phoneLayout
         }

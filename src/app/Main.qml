@@ -11,6 +11,7 @@ ApplicationWindow {
 
     required property Scheduler appScheduler
     required property AppState appState
+    required property BeatPulse beatPulse
     required property BluetoothAvailability bluetoothAvailability
     required property Breathcontroller breathController
     required property DeploymentSettings deploymentSettings
@@ -23,6 +24,7 @@ ApplicationWindow {
     required property KeepAwake keepAwake
     required property MarkerStore markerStore
     required property Preferences preferences
+    required property IBI sharedIbi
     required property LineWidthSettings sharedLineWidthSettings
     required property PlotScaleSettings slowPlotScale
     required property SystemSounds systemSounds
@@ -71,6 +73,9 @@ ApplicationWindow {
             markerStore: window.markerStore
             fastPlotScale: window.fastPlotScale
             slowPlotScale: window.slowPlotScale
+            imageModel: window.imageModel
+            sharedIbi: window.sharedIbi
+            beatPulse: window.beatPulse
             lineWidthSettings: window.sharedLineWidthSettings
             phoneLayout: window.deviceIdiom.isPhone
             availability: window.bluetoothAvailability

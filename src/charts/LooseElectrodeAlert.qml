@@ -12,6 +12,8 @@ Dialog {
     required property BluetoothService service
     // Off where a host shows one alert for several screens.
     property bool active: true
+    // Shown under the title when given.
+    property string message
 
     objectName: "looseElectrodeAlert"
     modal: true
@@ -43,6 +45,17 @@ Dialog {
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: Theme.headlineSize
             font.weight: Font.DemiBold
+            color: Theme.primaryTextColor
+        }
+        Text {
+            objectName: "looseElectrodeMessage"
+            Layout.fillWidth: true
+            visible: alert.message.length > 0
+            text: alert.message
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: Theme.footnoteSize
             color: Theme.primaryTextColor
         }
         RowLayout {

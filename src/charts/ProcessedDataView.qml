@@ -1,55 +1,93 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Layouts
 import QorView
 
-// The processed chart screen. For now: the EDA charts for a recorder that streams EDA metrics, and
-// the screen's title otherwise, until the processed charts exist.
+// The processed data screen: the Kalo content (filtered ECG, breathing, interval, heart rate,
+// variability, skin conductance) or, for a recorder that streams EDA metrics, a "Kalo"/"EDA"
+// picker over either that content or the EDA dashboard. It fills its host; appearing starts the
+// live stream, and a loose electrode raises the alert. The rules live in ProcessedDataViewModel.
 Item {
     id: screen
 
     required property BluetoothService service
+    required property Preferences preferenceStore
+    required property Scheduler scheduler
     required property PlotScaleSettings fastPlotScale
     required property PlotScaleSettings slowPlotScale
     required property LineWidthSettings lineWidth
-    required property Preferences preferenceStore
-    required property Scheduler scheduler
-    property bool compactWidth: false
+    // The participant header's picture, the shared beat intervals and the beat pulse; the app
+    // hands them over from its root.
+    property ImageModel imageModel: null
+    property IBI sharedIbi: null
+    property BeatPulse beatPulse: null
+    property bool phoneLayout: false
     // The recording screen hosts the one loose-electrode alert over both chart screens.
     property bool hostsLooseElectrodeAlert: true
 
-    readonly property bool streamsEda: EdaRules.streamsEdaMetrics(screen.service.deviceTransport,
-                                                                  screen.service.deviceProfile)
+    readonly property ProcessedDataViewModel viewModel: vm
 
-    Repeater {
-        model: screen.streamsEda ? 1 : 0
+    objectName: "processedDataView"
+
+    ProcessedDataViewModel {
+        id: vm
+        service: screen.service
+        fastPlotScale: screen.fastPlotScale
+        slowPlotScale: screen.slowPlotScale
+        lineWidth: screen.lineWidth
+        shown: screen.visible
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        SegmentedPicker {
+            objectName: "chartModePicker"
+            visible: vm.isChartModeAvailable
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 4
+            title: "Chart Mode"
+            rows: vm.chartModeRows
+            value: vm.chartMode
+            onPicked: mode => vm.chartMode = mode
+        }
+
         EdaChartsView {
             objectName: "edaChartsView"
-            width: screen.width
-            height: screen.height
+            visible: vm.showsEda
+            Layout.fillWidth: true
+            Layout.fillHeight: true
             service: screen.service
             preferenceStore: screen.preferenceStore
             scheduler: screen.scheduler
-            compactWidth: screen.compactWidth
-            // A new recording starts the charts with fresh viewports.
-            externalResetToken: screen.service.recordingStartToken
+            compactWidth: screen.phoneLayout
+            externalResetToken: vm.modeSwitchToken
         }
-    }
 
-    Text {
-        visible: !screen.streamsEda
-        anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 16)
-        elide: Text.ElideRight
-        text: "Processed data"
-        font.pixelSize: Theme.titleSize
-        font.weight: Font.Bold
-        color: Theme.tertiaryTextColor
-        textFormat: Text.PlainText
+        ProcessedKaloContent {
+            objectName: "kaloContent"
+            visible: !vm.showsEda
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            viewModel: vm
+            service: screen.service
+            fastPlotScale: screen.fastPlotScale
+            slowPlotScale: screen.slowPlotScale
+            imageModel: screen.imageModel
+            sharedIbi: screen.sharedIbi
+            beatPulse: screen.beatPulse
+            scheduler: screen.scheduler
+            phoneLayout: screen.phoneLayout
+        }
     }
 
     LooseElectrodeAlert {
         service: screen.service
         active: screen.hostsLooseElectrodeAlert
+        message: "Fix your electrodes for accurate data. The ecg signal might take a minute or two to recover after the correction."
     }
 }

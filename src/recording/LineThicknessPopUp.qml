@@ -29,8 +29,8 @@ Item {
 
     MarkerCardShadow {
         target: card
-        drop: 4
-        reach: 12
+        lift: 4
+        blur: 12
     }
 
     Rectangle {

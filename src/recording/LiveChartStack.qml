@@ -14,6 +14,9 @@ Item {
     required property Scheduler scheduler
     required property PlotScaleSettings fastPlotScale
     required property PlotScaleSettings slowPlotScale
+    property ImageModel imageModel: null
+    property IBI sharedIbi: null
+    property BeatPulse beatPulse: null
     required property LineWidthSettings lineWidth
     property bool compactWidth: false
 
@@ -40,10 +43,13 @@ Item {
             service: stack.service
             fastPlotScale: stack.fastPlotScale
             slowPlotScale: stack.slowPlotScale
+            imageModel: stack.imageModel
+            sharedIbi: stack.sharedIbi
+            beatPulse: stack.beatPulse
             lineWidth: stack.lineWidth
             preferenceStore: stack.preferenceStore
             scheduler: stack.scheduler
-            compactWidth: stack.compactWidth
+            phoneLayout: stack.compactWidth
             hostsLooseElectrodeAlert: false
         }
     }

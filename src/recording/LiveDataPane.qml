@@ -19,6 +19,9 @@ Rectangle {
     required property Scheduler scheduler
     required property PlotScaleSettings fastPlotScale
     required property PlotScaleSettings slowPlotScale
+    property ImageModel imageModel: null
+    property IBI sharedIbi: null
+    property BeatPulse beatPulse: null
     required property LineWidthSettings lineWidth
     // The phone's panel: "Back" and the signal badge, the timer after the switch.
     property bool phonePanel: false
@@ -166,6 +169,9 @@ Rectangle {
         scheduler: pane.scheduler
         fastPlotScale: pane.fastPlotScale
         slowPlotScale: pane.slowPlotScale
+        imageModel: pane.imageModel
+        sharedIbi: pane.sharedIbi
+        beatPulse: pane.beatPulse
         lineWidth: pane.lineWidth
         compactWidth: pane.phonePanel
     }

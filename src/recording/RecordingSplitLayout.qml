@@ -18,6 +18,9 @@ Item {
     required property Scheduler scheduler
     required property PlotScaleSettings fastPlotScale
     required property PlotScaleSettings slowPlotScale
+    property ImageModel imageModel: null
+    property IBI sharedIbi: null
+    property BeatPulse beatPulse: null
     required property LineWidthSettings lineWidth
 
     signal timerRequested()
@@ -104,6 +107,9 @@ Item {
                 scheduler: split.scheduler
                 fastPlotScale: split.fastPlotScale
                 slowPlotScale: split.slowPlotScale
+                imageModel: split.imageModel
+                sharedIbi: split.sharedIbi
+                beatPulse: split.beatPulse
                 lineWidth: split.lineWidth
             }
         }

@@ -18,6 +18,9 @@ Item {
     required property MarkerStore markerStore
     required property PlotScaleSettings fastPlotScale
     required property PlotScaleSettings slowPlotScale
+    property ImageModel imageModel: null
+    property IBI sharedIbi: null
+    property BeatPulse beatPulse: null
     required property LineWidthSettings lineWidth
     property bool phoneLayout: false
 
@@ -51,6 +54,9 @@ Item {
             scheduler: root.scheduler
             fastPlotScale: root.fastPlotScale
             slowPlotScale: root.slowPlotScale
+            imageModel: root.imageModel
+            sharedIbi: root.sharedIbi
+            beatPulse: root.beatPulse
             lineWidth: root.lineWidth
             onTimerRequested: screenModel.openTimer()
         }
@@ -83,6 +89,9 @@ Item {
             scheduler: root.scheduler
             fastPlotScale: root.fastPlotScale
             slowPlotScale: root.slowPlotScale
+            imageModel: root.imageModel
+            sharedIbi: root.sharedIbi
+            beatPulse: root.beatPulse
             lineWidth: root.lineWidth
         }
     }
