@@ -116,20 +116,18 @@ Item {
             verify(!button.enabled)
             compare(button.opacity, 0.5)
             verify(!error.visible)
+            // The return key on an empty field counts as a wrong password.
+            keyClick(Qt.Key_Return)
+            tryCompare(error, "opacity", 1)
+            compare(error.text, "Incorrect password. Please try again.")
+            // Another case is another password; the error stays while typing.
             typeText("qor-leader 13")
+            verify(error.visible)
             verify(button.enabled)
             compare(field.echoMode, TextInput.Password)
             mouseClick(button)
-            tryCompare(error, "opacity", 1)
             compare(field.text, "")
             verify(!button.enabled)
-            compare(error.text, "Incorrect password. Please try again.")
-            // Typing again keeps the error; the return key on an empty field counts as wrong.
-            typeText("Q")
-            verify(error.visible)
-            field.clear()
-            field.textEdited()
-            keyClick(Qt.Key_Return)
             verify(error.visible)
             compare(writes.count, 0)
             // Going back and coming again shows the step afresh.
