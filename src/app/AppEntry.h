@@ -19,6 +19,7 @@ class BleCentral;
 
 class AppState;
 class AutoUpdateChecker;
+class BluetoothAvailability;
 class Breathcontroller;
 class BluetoothService;
 class DeploymentSettings;
@@ -47,9 +48,10 @@ public:
     // Puts the compiled-in QorView module on the import path and hands the shared objects to the
     // root object (Main.qml) as its required properties, typed: rootProperties().
     void exposeTo(QQmlApplicationEngine &engine);
-    // Root property name -> shared object: appScheduler, appState, breathController, deploymentSettings,
-    // deviceIdiom, deviceService, firmwareChecker, imageModel, keepAwake, markerStore, preferences,
-    // systemSounds, updateBanners. The app update checker stays behind the banners.
+    // Root property name -> shared object: appScheduler, appState, bluetoothAvailability,
+    // breathController, deploymentSettings, deviceIdiom, deviceService, firmwareChecker, imageModel,
+    // keepAwake, markerStore, preferences, systemSounds, updateBanners. The app update checker
+    // stays behind the banners.
     QVariantMap rootProperties() const;
     // "The app is active" follows this window.
     void trackWindow(QWindow *window);
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<ble::BleCentral> m_central;
     std::unique_ptr<BluetoothService> m_service;
     std::unique_ptr<RememberedDeviceStore> m_rememberedDevice;
+    std::unique_ptr<BluetoothAvailability> m_bluetoothAvailability;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<AutoUpdateChecker> m_appUpdateChecker;
     std::unique_ptr<FirmwareUpdateChecker> m_firmwareChecker;

@@ -13,7 +13,13 @@ Item {
     required property Preferences preferenceStore
     // The app's scheduler for the screens' timers; null lets each keep its own.
     required property Scheduler scheduler
+    required property MarkerStore markerStore
+    // The live charts' window and line width.
+    required property PlotScaleSettings fastPlotScale
+    required property LineWidthSettings lineWidthSettings
     property bool phoneLayout: false
+    // The Bluetooth state the device-selection screen's notice follows.
+    property BluetoothAvailability availability: null
 
     readonly property bool showsRecordingScreen: model.showsRecordingScreen
     readonly property Item currentView: selectScreen.count > 0 ? selectScreen.itemAt(0) : connectedScreen.itemAt(0)
@@ -38,6 +44,7 @@ Item {
             preferenceStore: root.preferenceStore
             scheduler: root.scheduler
             phoneLayout: root.phoneLayout
+            availability: root.availability
         }
     }
 
@@ -50,6 +57,21 @@ Item {
             width: root.width
             height: root.height
             service: root.service
+            preferenceStore: root.preferenceStore
+            scheduler: root.scheduler
+            plotScale: root.fastPlotScale
+            lineWidth: root.lineWidthSettings
+            phoneLayout: root.phoneLayout
         }
+    }
+
+    // The marker pop-up over whichever screen is shown.
+    MarkerPopUpLayer {
+        objectName: "markersLayer"
+        anchors.fill: parent
+        service: root.service
+        store: root.markerStore
+        preferenceStore: root.preferenceStore
+        phoneLayout: root.phoneLayout
     }
 }

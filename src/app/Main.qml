@@ -11,20 +11,26 @@ ApplicationWindow {
 
     required property Scheduler appScheduler
     required property AppState appState
+    required property BluetoothAvailability bluetoothAvailability
     required property Breathcontroller breathController
     required property DeploymentSettings deploymentSettings
     required property DeviceIdiom deviceIdiom
     required property BluetoothService deviceService
+    required property PlotScaleSettings fastPlotScale
     required property FirmwareUpdateChecker firmwareChecker
     required property ImageModel imageModel
     required property KeepAwake keepAwake
     required property MarkerStore markerStore
     required property Preferences preferences
+    required property LineWidthSettings sharedLineWidthSettings
+    required property PlotScaleSettings slowPlotScale
     required property SystemSounds systemSounds
     required property UpdateBanners updateBanners
 
     width: window.deviceIdiom.isPhone ? 430 : 1180
     height: window.deviceIdiom.isPhone ? 900 : 820
+    minimumWidth: Theme.minimumWindowWidth
+    minimumHeight: Theme.minimumWindowHeight
     visible: true
     title: "QorView"
     color: Theme.groupedBackgroundColor
@@ -34,11 +40,26 @@ ApplicationWindow {
         preferenceStore: window.preferences
     }
 
-    // One screen at a time: the sign-in while it is not completed, else the content view. Each is a
-    // Repeater of at most one, so leaving a screen destroys it and coming back builds it afresh.
+    // One screen at a time: the EDA charts alone for interface tests, the sign-in while it is not
+    // completed, else the content view. Each is a Repeater of at most one, so leaving a screen
+    // destroys it and coming back builds it afresh.
     AppRootModel {
         id: rootChoice
         preferenceStore: window.preferences
+    }
+
+    Repeater {
+        model: rootChoice.root === "edaCharts" ? 1 : 0
+        EdaChartsView {
+            objectName: "edaChartsRoot"
+            width: window.contentItem.width
+            height: window.contentItem.height
+            service: window.deviceService
+            preferenceStore: window.preferences
+            scheduler: window.appScheduler
+            compactWidth: window.deviceIdiom.isPhone
+            externalResetToken: 0
+        }
     }
 
     Repeater {
@@ -61,7 +82,11 @@ ApplicationWindow {
             service: window.deviceService
             preferenceStore: window.preferences
             scheduler: window.appScheduler
+            markerStore: window.markerStore
+            fastPlotScale: window.fastPlotScale
+            lineWidthSettings: window.sharedLineWidthSettings
             phoneLayout: window.deviceIdiom.isPhone
+            availability: window.bluetoothAvailability
         }
     }
 

@@ -44,9 +44,6 @@ class MarkerPopUpModel : public QObject
     Q_PROPERTY(qv::NewMarkerSheetModel *addSheet READ addSheet CONSTANT)
     Q_PROPERTY(qv::NewMarkerSheetModel *editSheet READ editSheet CONSTANT)
 public:
-    static constexpr const char *ShowMarkersInBottomBarKey = "showMarkersInBottomBar";
-    static constexpr const char *MarkerSoundOtherKey = "markerSoundOther";
-
     explicit MarkerPopUpModel(QObject *parent = nullptr);
     ~MarkerPopUpModel() override;
 

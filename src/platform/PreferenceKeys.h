@@ -82,6 +82,29 @@ inline constexpr PreferenceKey<bool> deviceStatusViewExpanded{"DeviceStatusView.
 // "SidebarReopen.<place>.x" and "SidebarReopen.<place>.y"; 0 is "never placed".
 inline constexpr PreferenceKeyFamily<double> sidebarReopenPosition{"SidebarReopen.", 0.0};
 
+// The recording screen's bottom bar shows the marker strip. The default is every layout's but the
+// phone's, whose bar has little room: there the reader falls back to false.
+inline constexpr PreferenceKey<bool> showMarkersInBottomBar{"showMarkersInBottomBar", true};
+// One-off markers from the marker pop-up are sent in their audible form.
+inline constexpr PreferenceKey<bool> markerSoundOther{"markerSoundOther", false};
+
+// The EDA charts screen: the view preset, the analysis sheet's two charts, each preset's chart
+// order ("eda.layout.order.<essential|advanced|all>"), the readability pack with its five tuned
+// values, and each preset's visible series per chart ("eda.series.visibility.<preset>.<chart>",
+// absent: every series).
+inline constexpr PreferenceKey<const char *> edaChartPreset{"eda.chartPreset.profile.edaVorn", "Advanced"};
+inline constexpr PreferenceKey<const char *> edaPrimaryChart{"eda.analysis.primaryChart.profile.edaVorn", "scl"};
+inline constexpr PreferenceKey<const char *> edaSecondaryChart{"eda.analysis.secondaryChart.profile.edaVorn",
+                                                               "conductance"};
+inline constexpr PreferenceKeyFamily<const char *> edaLayoutOrder{"eda.layout.order.", ""};
+inline constexpr PreferenceKey<const char *> edaReadabilityPack{"eda.readability.pack", "balanced"};
+inline constexpr PreferenceKey<double> edaLineWidthMultiplier{"eda.readability.custom.lineWidthMultiplier", 1.0};
+inline constexpr PreferenceKey<double> edaGridOpacity{"eda.readability.custom.gridOpacity", 0.85};
+inline constexpr PreferenceKey<double> edaAxisLabelOpacity{"eda.readability.custom.axisLabelOpacity", 0.9};
+inline constexpr PreferenceKey<bool> edaShowYAxisLabels{"eda.readability.custom.showYAxisLabels", true};
+inline constexpr PreferenceKey<double> edaCardScale{"eda.readability.custom.cardScale", 1.0};
+inline constexpr PreferenceKeyFamily<const char *> edaSeriesVisibility{"eda.series.visibility.", ""};
+
 } // namespace prefkeys
 
 } // namespace qv
