@@ -5,10 +5,11 @@
 #   with the Bluetooth notice, and the display settings sheet;
 # - from the selector test (simulated recorders): both signal selectors open on the connected
 #   screen, tablet and phone, light and dark;
-# - from the sign-in test: each step and the password error, tablet and phone, light and dark;
+# - from the app screens test: each sign-in step and the password error, and the content view with
+#   the marker pop-up, tablet and phone, light and dark;
 # - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
 #   dark, with the recorders listed; connected to a remembered recorder; the sign-in when it is
-#   not completed; and, on the real backend without an adapter, the empty list with the Bluetooth
+#   not completed; the EDA charts alone (UI_TEST_SHOW_EDA_VIEW=1); and, on the real backend without an adapter, the empty list with the Bluetooth
 #   notice;
 # - from the marker pop-up test: split and phone, light and dark, the pop-up empty, with its list,
 #   in edit mode, with the editor sheet and with the symbol picker.
@@ -19,7 +20,7 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_rawscreens tst_gui_onboardingscreens qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_rawscreens tst_gui_appscreens qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -38,9 +39,10 @@ QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1
 # The raw data screen with every pane shown, and the compact time-window control open.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_rawscreens" >/dev/null
-# Each sign-in step and the password error, both layouts and looks.
+# Each sign-in step and the password error, and the content view with the marker pop-up, both
+# layouts and looks.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$root/build/tests/tst_gui_onboardingscreens" >/dev/null
+  "$root/build/tests/tst_gui_appscreens" >/dev/null
 
 # One run of the app with its own settings folder. Arguments: picture name, preference lines
 # (for the [General] group of the app's settings file), then the app's options.
@@ -76,5 +78,7 @@ for idiom in tablet phone; do
   done
   shoot "app-$idiom-dark-noadapter" "appAppearance=dark\n" --ble=bluetooth --idiom="$idiom" --quit-after=2
   shoot "app-$idiom-light-signin" "appAppearance=light\nonboardingCompleted=false\n" --ble=simulated --idiom="$idiom" --quit-after=2
+  # The interface tests' root: the EDA charts alone.
+  UI_TEST_SHOW_EDA_VIEW=1 shoot "app-$idiom-dark-edaroot" "appAppearance=dark\n" --ble=simulated --idiom="$idiom" --quit-after=2
 done
 ls -1 "$out"/*.png
