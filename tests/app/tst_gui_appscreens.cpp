@@ -20,6 +20,27 @@ Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 
 using namespace qv;
 
+namespace {
+// A window of the idiom's size in the appearance asked for (`phone`, `dark`), around `body`.
+QByteArray windowSource(const char *body)
+{
+    return QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QorView
+ApplicationWindow {
+    id: window
+    property bool phone
+    property bool dark
+    width: phone ? 390 : 1180
+    height: phone ? 844 : 820
+    visible: true
+    color: Theme.groupedBackgroundColor
+    Binding { target: Theme; property: "dark"; value: window.dark }
+)") + body + "}\n";
+}
+} // namespace
+
 // Draws the window's screens in both layouts and both appearances: each sign-in step (and the
 // password error), and the content view with the marker pop-up over it; checks what the pixels
 // say. With QORVIEW_SCREENSHOT_DIR set it also saves each picture there (scripts/screenshots.sh).
@@ -54,19 +75,7 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
-        component.setData(QByteArrayLiteral(R"(
-import QtQuick
-import QtQuick.Controls
-import QorView
-ApplicationWindow {
-    id: window
-    property bool phone
-    property bool dark
-    width: phone ? 390 : 1180
-    height: phone ? 844 : 820
-    visible: true
-    color: Theme.groupedBackgroundColor
-    Binding { target: Theme; property: "dark"; value: window.dark }
+        component.setData(windowSource(R"(
     required property Preferences preferences
     required property DeploymentSettings deployment
     readonly property OnboardingView view: onboarding
@@ -76,7 +85,6 @@ ApplicationWindow {
         preferenceStore: window.preferences
         deploymentSettings: window.deployment
     }
-}
 )"),
                           QUrl(QStringLiteral("qrc:/onboardingscreens.qml")));
         std::unique_ptr<QObject> root(component.createWithInitialProperties(
@@ -145,19 +153,7 @@ ApplicationWindow {
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
-        component.setData(QByteArrayLiteral(R"(
-import QtQuick
-import QtQuick.Controls
-import QorView
-ApplicationWindow {
-    id: window
-    property bool phone
-    property bool dark
-    width: phone ? 390 : 1180
-    height: phone ? 844 : 820
-    visible: true
-    color: Theme.groupedBackgroundColor
-    Binding { target: Theme; property: "dark"; value: window.dark }
+        component.setData(windowSource(R"(
     required property BluetoothService service
     required property Preferences preferences
     required property Scheduler scheduler
@@ -174,7 +170,6 @@ ApplicationWindow {
         lineWidthSettings: window.lineWidth
         phoneLayout: window.phone
     }
-}
 )"),
                           QUrl(QStringLiteral("qrc:/contentscreens.qml")));
         std::unique_ptr<QObject> root(component.createWithInitialProperties(
