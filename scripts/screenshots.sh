@@ -7,12 +7,13 @@
 #   screen, tablet and phone, light and dark;
 # - from the app screens test: each sign-in step and the password error, and the content view with
 #   the marker pop-up, tablet and phone, light and dark;
+# - from the marker pop-up test: split and phone, light and dark, the pop-up empty, with its list,
+#   in edit mode, with the editor sheet and with the symbol picker;
+# - from the settings test: the settings page over a simulated recorder;
 # - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
 #   dark, with the recorders listed; connected to a remembered recorder; the sign-in when it is
-#   not completed; the EDA charts alone (UI_TEST_SHOW_EDA_VIEW=1); and, on the real backend without an adapter, the empty list with the Bluetooth
-#   notice;
-# - from the marker pop-up test: split and phone, light and dark, the pop-up empty, with its list,
-#   in edit mode, with the editor sheet and with the symbol picker.
+#   not completed; the EDA charts alone (UI_TEST_SHOW_EDA_VIEW=1); and, on the real backend
+#   without an adapter, the empty list with the Bluetooth notice.
 # Usage: scripts/screenshots.sh [output folder, default build/screenshots]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,7 +21,7 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_rawscreens tst_gui_appscreens qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_rawscreens tst_gui_appscreens tst_gui_settings qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -43,6 +44,10 @@ QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1
 # layouts and looks.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_appscreens" >/dev/null
+# The settings page over a simulated Kalo or EDA Vorn: leader and participant, recording with
+# auto-stop, and the form scrolled to the lights, the BLE debug figures and the account.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_settings" >/dev/null
 
 # One run of the app with its own settings folder. Arguments: picture name, preference lines
 # (for the [General] group of the app's settings file), then the app's options.

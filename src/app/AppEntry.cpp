@@ -9,6 +9,7 @@
 #include "Breathcontroller.h"
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
+#include "DeviceSettingsController.h"
 #include "FirmwareUpdateChecker.h"
 #include "IBI.h"
 #include "ChartMarkerStyle.h"
@@ -99,6 +100,7 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     m_rememberedDevice = std::make_unique<RememberedDeviceStore>(*m_preferences);
     m_rememberedDevice->attach(m_service.get());
     m_bluetoothAvailability = std::make_unique<BluetoothAvailability>(m_central.get(), *m_scheduler);
+    m_deviceSettings = std::make_unique<DeviceSettingsController>(*m_scheduler, *m_service);
     // Both update checkers ask the deployment's update server (https only).
     m_network = std::make_unique<QNetworkAccessManager>();
     m_appUpdateChecker = std::make_unique<AutoUpdateChecker>(m_deployment->updateServer(), AppInfo::installedVersion(),
@@ -119,6 +121,7 @@ AppEntry::~AppEntry()
     m_appUpdateChecker.reset();
     m_network.reset();
     m_bluetoothAvailability.reset();
+    m_deviceSettings.reset();
     m_rememberedDevice.reset();
     m_service.reset();
     setBeatSoundPlayer(nullptr);
@@ -147,6 +150,7 @@ QVariantMap AppEntry::rootProperties() const
         {QStringLiteral("deviceService"), QVariant::fromValue(m_service.get())},
         // The process-wide chart settings, which the ingest reads too.
         {QStringLiteral("fastPlotScale"), QVariant::fromValue(&fastPlotScale())},
+        {QStringLiteral("deviceSettings"), QVariant::fromValue(m_deviceSettings.get())},
         // The reader reads the firmware checker; the app checker stays behind the banners.
         {QStringLiteral("firmwareChecker"), QVariant::fromValue(m_firmwareChecker.get())},
         {QStringLiteral("imageModel"), QVariant::fromValue(m_imageModel.get())},

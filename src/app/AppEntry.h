@@ -24,6 +24,7 @@ class Breathcontroller;
 class BluetoothService;
 class DeploymentSettings;
 class DeviceIdiom;
+class DeviceSettingsController;
 class FirmwareUpdateChecker;
 class KeepAwake;
 class ImageModel;
@@ -49,9 +50,10 @@ public:
     // root object (Main.qml) as its required properties, typed: rootProperties().
     void exposeTo(QQmlApplicationEngine &engine);
     // Root property name -> shared object: appScheduler, appState, bluetoothAvailability,
-    // breathController, deploymentSettings, deviceIdiom, deviceService, firmwareChecker, imageModel,
-    // keepAwake, markerStore, preferences, systemSounds, updateBanners. The app update checker
-    // stays behind the banners.
+    // breathController, deploymentSettings, deviceIdiom, deviceService, deviceSettings,
+    // fastPlotScale, firmwareChecker, imageModel, keepAwake, markerStore, preferences,
+    // sharedLineWidthSettings, systemSounds, updateBanners. The app update checker stays behind
+    // the banners.
     QVariantMap rootProperties() const;
     // "The app is active" follows this window.
     void trackWindow(QWindow *window);
@@ -67,6 +69,7 @@ public:
     Symbols &symbols() const { return *m_symbols; }
     ble::BleCentral &central() const { return *m_central; }
     BluetoothService &deviceService() const { return *m_service; }
+    DeviceSettingsController &deviceSettings() const { return *m_deviceSettings; }
     MarkerStore &markerStore() const { return *m_markerStore; }
     ImageModel &imageModel() const { return *m_imageModel; }
     Breathcontroller &breathController() const { return *m_breathController; }
@@ -93,6 +96,8 @@ private:
     std::unique_ptr<BluetoothService> m_service;
     std::unique_ptr<RememberedDeviceStore> m_rememberedDevice;
     std::unique_ptr<BluetoothAvailability> m_bluetoothAvailability;
+    // The settings page's recorder work, which outlives the page.
+    std::unique_ptr<DeviceSettingsController> m_deviceSettings;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<AutoUpdateChecker> m_appUpdateChecker;
     std::unique_ptr<FirmwareUpdateChecker> m_firmwareChecker;

@@ -4,8 +4,8 @@ import QorView
 
 // What the app shows while a recorder is connected, until the recording screen takes its place:
 // the record-info panel at sidebar width beside the live raw data (the panel alone on a phone). A
-// recorder that streams EDA metrics gets a bar with the live metrics card and a recording switch
-// over the EDA charts, where the recording screen will carry them.
+// recorder that streams EDA metrics shows, beside the panel, a bar with the live metrics card and
+// a recording switch over the EDA charts, where the recording screen will carry them.
 Rectangle {
     id: root
 
@@ -23,7 +23,6 @@ Rectangle {
     RowLayout {
         anchors.fill: parent
         spacing: 0
-        visible: !root.streamsEda
 
         RecordInfoView {
             objectName: "recordInfoView"
@@ -41,88 +40,88 @@ Rectangle {
         }
         RawDataView {
             objectName: "rawDataView"
-            visible: !root.phoneLayout
+            visible: !root.phoneLayout && !root.streamsEda
             Layout.fillHeight: true
             Layout.fillWidth: true
             service: root.service
             plotScale: root.plotScale
             lineWidth: root.lineWidth
         }
-    }
+        Item {
+            objectName: "edaHost"
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            visible: !root.phoneLayout && root.streamsEda
 
-    Item {
-        objectName: "edaHost"
-        anchors.fill: parent
-        visible: root.streamsEda
-
-        Rectangle {
-            id: edaBar
-            anchors.left: parent.left
-            anchors.right: parent.right
-            height: barRow.implicitHeight + 16
-            color: Theme.barBackgroundColor
-
-            RowLayout {
-                id: barRow
-                anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 12
-                spacing: 10
-
-                EdaTopMetricsCard {
-                    objectName: "edaTopMetricsCard"
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
-                    service: root.service
-                    scheduler: root.scheduler
-                }
-                Text {
-                    Layout.fillWidth: true
-                    visible: !root.phoneLayout
-                    text: SelectDeviceRules.optionalText(root.service.selectedDeviceName)
-                    font.pixelSize: Theme.subheadlineSize
-                    font.weight: Font.DemiBold
-                    color: Theme.primaryTextColor
-                    horizontalAlignment: Text.AlignRight
-                    elide: Text.ElideRight
-                    textFormat: Text.PlainText
-                }
-                Item {
-                    Layout.fillWidth: true
-                    visible: root.phoneLayout
-                }
-                SidebarSecondaryButton {
-                    objectName: "edaRecordingButton"
-                    text: root.service.recording ? "Stop recording" : "Start recording"
-                    enabled: !root.service.isStartingRecording && !root.service.isStoppingRecording
-                    onClicked: root.service.recording ? root.service.stopRecordingQml() : root.service.startRecordingQml()
-                }
-                SidebarSecondaryButton {
-                    objectName: "edaDisconnectButton"
-                    text: "Disconnect"
-                    onClicked: root.service.disconnectDevice()
-                }
-            }
             Rectangle {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: 1
-                color: Theme.separatorColor
-            }
-        }
+                id: edaBar
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: barRow.implicitHeight + 16
+                color: Theme.barBackgroundColor
 
-        EdaChartsView {
-            objectName: "edaChartsView"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: edaBar.bottom
-            anchors.bottom: parent.bottom
-            service: root.service
-            preferenceStore: root.preferenceStore
-            scheduler: root.scheduler
-            compactWidth: root.phoneLayout
-            // A new recording starts the charts with fresh viewports.
-            externalResetToken: root.service.recordingStartToken
+                RowLayout {
+                    id: barRow
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    spacing: 10
+
+                    EdaTopMetricsCard {
+                        objectName: "edaTopMetricsCard"
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: implicitWidth
+                        service: root.service
+                        scheduler: root.scheduler
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        visible: !root.phoneLayout
+                        text: SelectDeviceRules.optionalText(root.service.selectedDeviceName)
+                        font.pixelSize: Theme.subheadlineSize
+                        font.weight: Font.DemiBold
+                        color: Theme.primaryTextColor
+                        horizontalAlignment: Text.AlignRight
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                        visible: root.phoneLayout
+                    }
+                    SidebarSecondaryButton {
+                        objectName: "edaRecordingButton"
+                        text: root.service.recording ? "Stop recording" : "Start recording"
+                        enabled: !root.service.isStartingRecording && !root.service.isStoppingRecording
+                        onClicked: root.service.recording ? root.service.stopRecordingQml() : root.service.startRecordingQml()
+                    }
+                    SidebarSecondaryButton {
+                        objectName: "edaDisconnectButton"
+                        text: "Disconnect"
+                        onClicked: root.service.disconnectDevice()
+                    }
+                }
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: Theme.separatorColor
+                }
+            }
+
+            EdaChartsView {
+                objectName: "edaChartsView"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: edaBar.bottom
+                anchors.bottom: parent.bottom
+                service: root.service
+                preferenceStore: root.preferenceStore
+                scheduler: root.scheduler
+                compactWidth: root.phoneLayout
+                // A new recording starts the charts with fresh viewports.
+                externalResetToken: root.service.recordingStartToken
+            }
         }
     }
 

@@ -17,6 +17,7 @@ ApplicationWindow {
     required property DeviceIdiom deviceIdiom
     required property BluetoothService deviceService
     required property PlotScaleSettings fastPlotScale
+    required property DeviceSettingsController deviceSettings
     required property FirmwareUpdateChecker firmwareChecker
     required property ImageModel imageModel
     required property KeepAwake keepAwake
@@ -73,7 +74,11 @@ ApplicationWindow {
         }
     }
 
+    // The content view while it is shown: the settings page follows its choice of screen.
+    readonly property ContentView contentView: contentHost.count > 0 ? contentHost.itemAt(0) as ContentView : null
+
     Repeater {
+        id: contentHost
         model: rootChoice.root === "content" ? 1 : 0
         ContentView {
             objectName: "contentView"
@@ -88,6 +93,16 @@ ApplicationWindow {
             phoneLayout: window.deviceIdiom.isPhone
             availability: window.bluetoothAvailability
         }
+    }
+
+    // The settings page, over the recording screen while the service asks for it.
+    SettingsOverlay {
+        anchors.fill: parent
+        active: window.contentView !== null && window.contentView.showsRecordingScreen
+        service: window.deviceService
+        preferenceStore: window.preferences
+        deploymentSettings: window.deploymentSettings
+        deviceSettings: window.deviceSettings
     }
 
     // The update banners lie over everything; being shown starts the app update check.

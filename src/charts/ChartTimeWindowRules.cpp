@@ -49,4 +49,16 @@ void ChartTimeWindowRules::selectPreset(PlotScaleSettings *settings, int seconds
         qv::selectInterval(*settings, presetTarget(seconds));
 }
 
+QList<int> ChartTimeWindowRules::presetIntervals(const QVariantList &quickPresets, const QVariantList &choices)
+{
+    const auto ints = [](const QVariantList &values) {
+        QList<int> out;
+        out.reserve(values.size());
+        for (const QVariant &value : values)
+            out.append(value.toInt());
+        return out;
+    };
+    return qv::presetIntervals(ints(quickPresets), ints(choices));
+}
+
 } // namespace qv

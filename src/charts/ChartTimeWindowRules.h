@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 Q_MOC_INCLUDE("PlotScaleSettings.h")
@@ -36,10 +37,8 @@ public:
 
     Q_INVOKABLE static QString intervalLabel(int seconds) { return qv::intervalLabel(seconds); }
     Q_INVOKABLE static QString chipLabel(int seconds) { return intervalChipLabel(seconds); }
-    Q_INVOKABLE static QList<int> presetIntervals(const QList<int> &quickPresets, const QList<int> &choices)
-    {
-        return qv::presetIntervals(quickPresets, choices);
-    }
+    // Takes plain lists: QML hands over script arrays and list properties alike.
+    Q_INVOKABLE static QList<int> presetIntervals(const QVariantList &quickPresets, const QVariantList &choices);
     Q_INVOKABLE static void selectInterval(qv::PlotScaleSettings *settings, int seconds);
     // A quick chip or a menu entry: a preset below one second selects one second.
     Q_INVOKABLE static void selectPreset(qv::PlotScaleSettings *settings, int seconds);

@@ -109,11 +109,16 @@ MarkerRowMode MarkerPopUpModel::rowMode() const
     return MarkerRowMode::of(m_editing, isRecording());
 }
 
-bool MarkerPopUpModel::showMarkersInBottomBar() const
+bool MarkerPopUpModel::markersInBottomBar(const Preferences *preferences, bool phone)
 {
     // The strip takes room a phone's bottom bar hardly has.
-    const bool fallback = !m_phone;
-    return m_preferences ? m_preferences->boolValue(prefkeys::showMarkersInBottomBar.key(), fallback) : fallback;
+    const bool fallback = !phone;
+    return preferences ? preferences->boolValue(prefkeys::showMarkersInBottomBar.key(), fallback) : fallback;
+}
+
+bool MarkerPopUpModel::showMarkersInBottomBar() const
+{
+    return markersInBottomBar(m_preferences, m_phone);
 }
 
 QString MarkerPopUpModel::bottomBarCheckSymbol() const

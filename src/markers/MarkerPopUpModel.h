@@ -63,6 +63,8 @@ public:
     QString editButtonSymbol() const;
     bool isRecording() const;
     bool showMarkersInBottomBar() const;
+    // The stored choice, shared with the bottom bar; a phone's default is off.
+    static bool markersInBottomBar(const Preferences *preferences, bool phone);
     QString bottomBarCheckSymbol() const;
     QString customMarkerText() const { return m_customText; }
     void setCustomMarkerText(const QString &text);

@@ -69,10 +69,16 @@ inline constexpr PreferenceKey<const char *> deviceIdiom{"deviceIdiom", ""};
 
 // Who uses the app, "participant" or "leader"; read it only through UserRole (src/platform/UserRole.h).
 inline constexpr PreferenceKey<const char *> userRole{"userRole", "leader"};
-// The study a participant named at sign-in (empty for a leader).
+// The study the user takes part in (empty: none given).
 inline constexpr PreferenceKey<const char *> userStudy{"userStudy", ""};
-// False shows the sign-in (onboarding) instead of the app; never written, the app opens directly.
+// False brings the onboarding back (the settings page's "Log Out" writes it); never written reads
+// as done, so an installation that never had the onboarding goes straight to the content.
 inline constexpr PreferenceKey<bool> onboardingCompleted{"onboardingCompleted", true};
+
+// Which markers the recorder announces audibly: the timed measurement's start and end, the
+// questionnaire's answers; every other marker's key, markerSoundOther, is with the marker pop-up's.
+inline constexpr PreferenceKey<bool> markerSoundTimer{"markerSoundTimer", false};
+inline constexpr PreferenceKey<bool> markerSoundQuestionnaire{"markerSoundQuestionnaire", false};
 
 // The record-info panel's collapsible sections: the recording fields and the device status.
 inline constexpr PreferenceKey<bool> recordingInfoSectionExpanded{"RecordingInfoSection.isExpanded", true};

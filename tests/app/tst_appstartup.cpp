@@ -155,6 +155,39 @@ private slots:
         QVERIFY(image.width() > 100 && image.height() > 100);
     }
 
+    // The interface-test option clears the stored EDA layout (orders, preset, analysis charts,
+    // visibility) before anything is shown; the readability values and other keys stay.
+    void resetEdaLayoutOption()
+    {
+        const QTemporaryDir config;
+        QDir().mkpath(config.filePath(QStringLiteral("QorView")));
+        const QString file = config.filePath(QStringLiteral("QorView/QorView.conf"));
+        {
+            QSettings seed(file, QSettings::IniFormat);
+            seed.setValue(QStringLiteral("eda.layout.order.all"), QStringLiteral("electrical,scl"));
+            seed.setValue(QStringLiteral("eda.chartPreset.profile.edaVorn"), QStringLiteral("All"));
+            seed.setValue(QStringLiteral("eda.analysis.secondaryChart.profile.edaVorn"), QStringLiteral("electrical"));
+            seed.setValue(QStringLiteral("eda.series.visibility.advanced.conductance"), QStringLiteral("conductanceImag"));
+            seed.setValue(QStringLiteral("eda.readability.pack"), QStringLiteral("focus"));
+            seed.setValue(QStringLiteral("eda.readability.custom.cardScale"), 1.3);
+            seed.setValue(QStringLiteral("appAppearance"), QStringLiteral("dark"));
+        }
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        const QByteArray result =
+            run({QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after=0.5"), QStringLiteral("-ui_testing_reset_eda_layout")},
+                {}, 0, env);
+        QVERIFY2(!result.startsWith("exit") && !result.startsWith("did not") && !result.startsWith("not started"), result.constData());
+        QSettings after(file, QSettings::IniFormat);
+        QVERIFY(!after.contains(QStringLiteral("eda.layout.order.all")));
+        QVERIFY(!after.contains(QStringLiteral("eda.chartPreset.profile.edaVorn")));
+        QVERIFY(!after.contains(QStringLiteral("eda.analysis.secondaryChart.profile.edaVorn")));
+        QVERIFY(!after.contains(QStringLiteral("eda.series.visibility.advanced.conductance")));
+        QCOMPARE(after.value(QStringLiteral("eda.readability.pack")).toString(), QStringLiteral("focus"));
+        QCOMPARE(after.value(QStringLiteral("eda.readability.custom.cardScale")).toDouble(), 1.3);
+        QCOMPARE(after.value(QStringLiteral("appAppearance")).toString(), QStringLiteral("dark"));
+    }
+
     // The window's first screen: device selection (which says so on the console) unless the
     // sign-in was not completed or the interface tests ask for the EDA charts alone.
     void firstScreen_data()
@@ -191,39 +224,6 @@ private slots:
         const QByteArray out = run({QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after=0.5")}, {}, 0, env);
         QVERIFY2(!out.startsWith("exit") && !out.startsWith("did not") && !out.startsWith("not started"), out.constData());
         QCOMPARE(out.contains("connection status: false; device name: \"none\""), deviceSelection);
-    }
-
-    // The interface-test option clears the stored EDA layout (orders, preset, analysis charts,
-    // visibility) before anything is shown; the readability values and other keys stay.
-    void resetEdaLayoutOption()
-    {
-        const QTemporaryDir config;
-        QDir().mkpath(config.filePath(QStringLiteral("QorView")));
-        const QString file = config.filePath(QStringLiteral("QorView/QorView.conf"));
-        {
-            QSettings seed(file, QSettings::IniFormat);
-            seed.setValue(QStringLiteral("eda.layout.order.all"), QStringLiteral("electrical,scl"));
-            seed.setValue(QStringLiteral("eda.chartPreset.profile.edaVorn"), QStringLiteral("All"));
-            seed.setValue(QStringLiteral("eda.analysis.secondaryChart.profile.edaVorn"), QStringLiteral("electrical"));
-            seed.setValue(QStringLiteral("eda.series.visibility.advanced.conductance"), QStringLiteral("conductanceImag"));
-            seed.setValue(QStringLiteral("eda.readability.pack"), QStringLiteral("focus"));
-            seed.setValue(QStringLiteral("eda.readability.custom.cardScale"), 1.3);
-            seed.setValue(QStringLiteral("appAppearance"), QStringLiteral("dark"));
-        }
-        QProcessEnvironment env = environment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        const QByteArray result =
-            run({QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after=0.5"), QStringLiteral("-ui_testing_reset_eda_layout")},
-                {}, 0, env);
-        QVERIFY2(!result.startsWith("exit") && !result.startsWith("did not") && !result.startsWith("not started"), result.constData());
-        QSettings after(file, QSettings::IniFormat);
-        QVERIFY(!after.contains(QStringLiteral("eda.layout.order.all")));
-        QVERIFY(!after.contains(QStringLiteral("eda.chartPreset.profile.edaVorn")));
-        QVERIFY(!after.contains(QStringLiteral("eda.analysis.secondaryChart.profile.edaVorn")));
-        QVERIFY(!after.contains(QStringLiteral("eda.series.visibility.advanced.conductance")));
-        QCOMPARE(after.value(QStringLiteral("eda.readability.pack")).toString(), QStringLiteral("focus"));
-        QCOMPARE(after.value(QStringLiteral("eda.readability.custom.cardScale")).toDouble(), 1.3);
-        QCOMPARE(after.value(QStringLiteral("appAppearance")).toString(), QStringLiteral("dark"));
     }
 
     void helpNamesTheDeploymentFile()

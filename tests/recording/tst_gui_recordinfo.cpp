@@ -1,3 +1,5 @@
+#include "LineWidthSettings.h"
+#include "PlotScaleSettings.h"
 // The record-info panel drawn on screen over the device service and simulated recorders, all on
 // the manual clock: a user's path through it (connect, fill in, start, stop, the idle power-off),
 // the three alerts, and an EDA Vorn. With QORVIEW_SCREENSHOT_DIR set, each state is also saved as
@@ -58,6 +60,10 @@ ApplicationWindow {
     property bool phone
     property bool dark
     required property BluetoothService service
+    required property Preferences preferenceStore
+    required property Scheduler scheduler
+    required property PlotScaleSettings plotScale
+    required property LineWidthSettings lineWidth
     width: phone ? 390 : 1180
     height: phone ? 844 : 820
     visible: true
@@ -66,6 +72,10 @@ ApplicationWindow {
     ConnectedPlaceholderView {
         anchors.fill: parent
         service: window.service
+        preferenceStore: window.preferenceStore
+        scheduler: window.scheduler
+        plotScale: window.plotScale
+        lineWidth: window.lineWidth
         phoneLayout: window.phone
     }
 }
@@ -73,7 +83,11 @@ ApplicationWindow {
                           QUrl(QStringLiteral("qrc:/recordinfo.qml")));
         root.reset(component.createWithInitialProperties({{QStringLiteral("phone"), phone},
                                                           {QStringLiteral("dark"), dark},
-                                                          {QStringLiteral("service"), QVariant::fromValue(s)}}));
+                                                          {QStringLiteral("service"), QVariant::fromValue(s)},
+             {QStringLiteral("preferenceStore"), QVariant::fromValue(&rig.preferences)},
+             {QStringLiteral("scheduler"), QVariant::fromValue(static_cast<Scheduler *>(&rig.scheduler))},
+             {QStringLiteral("plotScale"), QVariant::fromValue(&fastPlotScale())},
+             {QStringLiteral("lineWidth"), QVariant::fromValue(&sharedLineWidthSettings())}}));
         if (!root)
             qWarning() << component.errorString();
         window = qobject_cast<QQuickWindow *>(root.get());

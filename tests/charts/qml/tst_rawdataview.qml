@@ -26,6 +26,8 @@ Item {
         // A recording on `recorder`, then the screen.
         function recordAndShow(recorder) {
             rig.restart()
+            // The raw view is the one shown, as its host says when it shows it.
+            rig.service.viewProcessedActive = false
             verify(rig.connectRecorder(recorder), "connected to " + recorder)
             verify(rig.startRecording(), "recording")
             const screen = createTemporaryObject(screenComponent, top)

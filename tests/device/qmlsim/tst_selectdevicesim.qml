@@ -129,9 +129,9 @@ Item {
             verify(!rig.service.MarkerViewActive)
             tryVerify(() => layer.popUp === null)
 
-            const list = find(root, "deviceList")
+            const list = find(root, "deviceRows")
             waitForNames(list, ["V2-0388", "V2-0417", "V7-1205"])
-            mouseClick(find(list.itemAtIndex(1), "deviceRow"))
+            mouseClick(list.itemAt(1))
             rig.advance(3)
             tryVerify(() => findChild(root, "connectedView") !== null)
             mouseClick(find(findChild(root, "connectedView"), "editMarkersButton"))
