@@ -8,13 +8,17 @@
 # - from the recording screen test (simulated recorders): tablet and phone, light and dark, idle,
 #   live with the bottom bar and strip, both pop-ups, the marker pop-up, the loose-electrode alert
 #   and the timed measurement;
-# - from the sign-in test: each step and the password error, tablet and phone, light and dark;
+# - from the app screens test: each sign-in step and the password error, and the content view with
+#   the marker pop-up, tablet and phone, light and dark;
 # - from the marker pop-up test: split and phone, light and dark, the pop-up empty, with its list,
 #   in edit mode, with the editor sheet and with the symbol picker;
+# - from the settings test: the settings page over a simulated recorder;
+# - from the processed screen test: with and without a participant picture, every chart, the EDA
+#   mode, phone and tablet, light and dark;
 # - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
 #   dark, with the recorders listed; connected to a remembered recorder; the sign-in when it is
-#   not completed; and, on the real backend without an adapter, the empty list with the Bluetooth
-#   notice.
+#   not completed; the EDA charts alone (UI_TEST_SHOW_EDA_VIEW=1); and, on the real backend
+#   without an adapter, the empty list with the Bluetooth notice.
 # Usage: scripts/screenshots.sh [output folder, default build/screenshots]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,7 +26,7 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_rawscreens tst_gui_onboardingscreens tst_gui_settings tst_gui_processedscreens qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_rawscreens tst_gui_settings tst_gui_processedscreens tst_gui_appscreens qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -47,9 +51,10 @@ QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1
 # chart, the EDA mode and the loose-electrode alert (phone and tablet, light and dark).
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_processedscreens" >/dev/null
-# Each sign-in step and the password error, both layouts and looks.
+# Each sign-in step and the password error, and the content view with the marker pop-up, both
+# layouts and looks.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$root/build/tests/tst_gui_onboardingscreens" >/dev/null
+  "$root/build/tests/tst_gui_appscreens" >/dev/null
 # The settings page over a simulated Kalo or EDA Vorn: leader and participant, recording with
 # auto-stop, and the form scrolled to the lights, the BLE debug figures and the account.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -90,5 +95,7 @@ for idiom in tablet phone; do
   done
   shoot "app-$idiom-dark-noadapter" "appAppearance=dark\n" --ble=bluetooth --idiom="$idiom" --quit-after=2
   shoot "app-$idiom-light-signin" "appAppearance=light\nonboardingCompleted=false\n" --ble=simulated --idiom="$idiom" --quit-after=2
+  # The interface tests' root: the EDA charts alone.
+  UI_TEST_SHOW_EDA_VIEW=1 shoot "app-$idiom-dark-edaroot" "appAppearance=dark\n" --ble=simulated --idiom="$idiom" --quit-after=2
 done
 ls -1 "$out"/*.png

@@ -10,7 +10,6 @@
 #include "Breathcontroller.h"
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
-#include "EdaViewSettings.h"
 #include "DeviceSettingsController.h"
 #include "FirmwareUpdateChecker.h"
 #include "IBI.h"
@@ -80,10 +79,8 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
 {
     m_deployment->load();
     // Interface tests start from the stored EDA layout's defaults; the readability values stay.
-    if (options.resetEdaLayout) {
-        for (const QString &key : EdaViewSettings::layoutResetKeys())
-            m_preferences->remove(key);
-    }
+    if (options.resetEdaLayout)
+        approutes::resetEdaLayout(*m_preferences);
     Symbols::setShared(m_symbols.get());
     // The style cache holds the built-in styles before anything can look one up, then the user's
     // markers (so their phase markers count as phases before any marker screen was shown), and

@@ -43,11 +43,26 @@ ApplicationWindow {
         preferenceStore: window.preferences
     }
 
-    // One screen at a time: the sign-in while it is not completed, else the content view. Each is a
-    // Repeater of at most one, so leaving a screen destroys it and coming back builds it afresh.
+    // One screen at a time: the EDA charts alone for interface tests, the sign-in while it is not
+    // completed, else the content view. Each is a Repeater of at most one, so leaving a screen
+    // destroys it and coming back builds it afresh.
     AppRootModel {
         id: rootChoice
         preferenceStore: window.preferences
+    }
+
+    Repeater {
+        model: rootChoice.root === "edaCharts" ? 1 : 0
+        EdaChartsView {
+            objectName: "edaChartsRoot"
+            width: window.contentItem.width
+            height: window.contentItem.height
+            service: window.deviceService
+            preferenceStore: window.preferences
+            scheduler: window.appScheduler
+            compactWidth: window.deviceIdiom.isPhone
+            externalResetToken: 0
+        }
     }
 
     Repeater {
@@ -61,7 +76,11 @@ ApplicationWindow {
         }
     }
 
+    // The content view while it is shown: the settings page follows its choice of screen.
+    readonly property ContentView contentView: contentHost.count > 0 ? contentHost.itemAt(0) as ContentView : null
+
     Repeater {
+        id: contentHost
         model: rootChoice.root === "content" ? 1 : 0
         ContentView {
             objectName: "contentView"
