@@ -14,6 +14,9 @@ Item {
     required property Preferences preferenceStore
     // The app's scheduler for the screens' timers; null lets each keep its own.
     required property Scheduler scheduler
+    // Handed to the reader.
+    required property FirmwareUpdateChecker firmwareChecker
+    required property DeploymentSettings deploymentSettings
     property bool phoneLayout: false
 
     readonly property bool showsRecordingScreen: AppRoutes.showsRecordingScreen(service.selectedDeviceName,
@@ -32,6 +35,8 @@ Item {
             service: root.service
             preferenceStore: root.preferenceStore
             scheduler: root.scheduler
+            firmwareChecker: root.firmwareChecker
+            deploymentSettings: root.deploymentSettings
             phoneLayout: root.phoneLayout
         }
     }

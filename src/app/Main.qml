@@ -37,6 +37,8 @@ ApplicationWindow {
         service: window.deviceService
         preferenceStore: window.preferences
         scheduler: window.appScheduler
+        firmwareChecker: window.firmwareChecker
+        deploymentSettings: window.deploymentSettings
         phoneLayout: window.deviceIdiom.isPhone
     }
 

@@ -78,6 +78,15 @@ inline constexpr PreferenceKey<bool> deviceStatusViewExpanded{"DeviceStatusView.
 // "SidebarReopen.<place>.x" and "SidebarReopen.<place>.y"; 0 is "never placed".
 inline constexpr PreferenceKeyFamily<double> sidebarReopenPosition{"SidebarReopen.", 0.0};
 
+// The reader: the last tab chosen ("Manual", "Wiki" or "Stress roulette"; the version log is never
+// stored), the last manual page shown on the manual's host, and the wiki guide on view.
+inline constexpr PreferenceKey<const char *> lastReaderTab{"DetailView.lastReaderTab", "Manual"};
+inline constexpr PreferenceKey<const char *> lastInstructionURL{"DetailView.lastInstructionURL", ""};
+inline constexpr PreferenceKey<const char *> wikiProfile{"DetailView.wikiProfile", "Kalo"};
+
+// Animations that only decorate (the waiting screen's wheel) stay still.
+inline constexpr PreferenceKey<bool> reduceMotion{"reduceMotion", false};
+
 } // namespace prefkeys
 
 } // namespace qv

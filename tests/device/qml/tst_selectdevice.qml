@@ -15,6 +15,8 @@ Item {
             service: rig.service
             preferenceStore: rig.preferences
             scheduler: rig.scheduler
+            firmwareChecker: null
+            deploymentSettings: null
         }
     }
 
@@ -283,7 +285,7 @@ Item {
             tryCompare(stack, "depth", 2)
             compare(stack.currentItem.callingView, "SelectDeviceView")
             compare(stack.currentItem.openOnVersionLog, false)
-            compare(find(view, "navTitle").text, "Manual")
+            verify(findChild(stack.currentItem, "readerTabBar"))
             tryCompare(stack, "busy", false)
             mouseClick(find(view, "backButton"))
             tryCompare(stack, "depth", 1)

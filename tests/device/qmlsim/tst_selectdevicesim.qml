@@ -17,6 +17,8 @@ Item {
             service: rig.service
             preferenceStore: rig.preferenceStore
             scheduler: rig.scheduler
+            firmwareChecker: null
+            deploymentSettings: null
         }
     }
 
