@@ -2,6 +2,7 @@
 
 #include "WebEngineSupport.h"
 
+#include <QLoggingCategory>
 #include <QtGlobal>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
@@ -18,6 +19,8 @@ void startWebEngine()
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
+    // The engine describes its GL set-up at every start; that is not news for the console.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QtWebEngineQuick::initialize();
     WebEngineSupport::markAvailable();
 }

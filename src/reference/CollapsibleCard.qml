@@ -13,6 +13,8 @@ Item {
     default property alias content: body.data
 
     readonly property real openHeight: divider.height + body.childrenRect.height + 24
+    // The opening animation has ended.
+    readonly property bool fullyOpen: root.expanded && reveal.height === root.openHeight
 
     implicitHeight: header.height + reveal.height
     height: implicitHeight

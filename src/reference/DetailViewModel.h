@@ -40,6 +40,8 @@ class DetailViewModel : public QObject
     Q_PROPERTY(QString selectedTabRaw READ selectedTabRaw NOTIFY selectedTabChanged)
 
     Q_PROPERTY(QUrl manualURL READ manualURL NOTIFY manualURLChanged)
+    // False while no usable manual address is configured: the manual tab then stays empty.
+    Q_PROPERTY(bool hasManualURL READ hasManualURL NOTIFY manualURLChanged)
     Q_PROPERTY(bool showWebContent READ showWebContent NOTIFY showWebContentChanged)
     // Written by the manual's web view.
     Q_PROPERTY(qv::WebPageState *manualPage READ manualPage CONSTANT)
@@ -72,6 +74,7 @@ public:
     Q_INVOKABLE void selectTab(int index);
 
     QUrl manualURL() const;
+    bool hasManualURL() const { return !m_manualURL.isEmpty(); }
     bool showWebContent() const { return m_showWebContent; }
     WebPageState *manualPage() const { return m_manualPage; }
     bool versionLogUpdateExpanded() const { return m_updateExpanded; }

@@ -12,6 +12,7 @@ Item {
     required property LinkActions linkActions
 
     readonly property bool isLink: WebLink.isOpenable(root.address)
+    readonly property alias menu: menu
 
     implicitHeight: label.implicitHeight
     height: implicitHeight

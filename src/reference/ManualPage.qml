@@ -10,8 +10,8 @@ Rectangle {
     required property DetailViewModel readerModel
 
     readonly property bool webViewWanted: root.readerModel.showWebContent && WebEngineSupport.available
-                                          && root.readerModel.manualURL.toString() !== ""
-    readonly property Item webView: webLoader.item
+                                          && root.readerModel.hasManualURL
+    readonly property QtObject webView: webLoader.item
 
     color: Theme.backgroundColor
 

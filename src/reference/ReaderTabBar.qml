@@ -11,8 +11,16 @@ Item {
     required property int selectedIndex
     signal tabChosen(int index)
 
-    implicitHeight: row.implicitHeight + 6
+    // The tallest label (a long one wraps on a narrow screen), padded 5 above and below, in a row
+    // padded 3.
+    implicitHeight: Math.ceil(row.tallestLabel) + 10 + 6
     height: implicitHeight
+
+    FontMetrics {
+        id: labelMetrics
+        font.pixelSize: Theme.captionSize
+        font.weight: Font.DemiBold
+    }
 
     SoftShadow {
         cornerRadius: 0
@@ -23,42 +31,35 @@ Item {
         color: Theme.backgroundColor
     }
 
-    Row {
+    Item {
         id: row
+        readonly property int spacing: 3
+        readonly property real buttonWidth: (width - spacing * (root.tabs.length - 1)) / root.tabs.length
+        readonly property real tallestLabel: {
+            let tallest = labelMetrics.height
+            for (let i = 0; i < buttons.count; ++i) {
+                const button = buttons.itemAt(i) as ReaderTabButton
+                if (button)
+                    tallest = Math.max(tallest, button.labelHeight)
+            }
+            return tallest
+        }
         anchors { fill: parent; margins: 3 }
-        spacing: 3
 
         Repeater {
+            id: buttons
             model: root.tabs
-            Rectangle {
-                id: button
+            ReaderTabButton {
                 required property var modelData
                 required property int index
-                readonly property bool selected: index === root.selectedIndex
 
                 objectName: modelData.identifier
-                width: (row.width - row.spacing * (root.tabs.length - 1)) / root.tabs.length
-                implicitHeight: label.implicitHeight + 10
-                radius: 7
-                color: selected ? Theme.appAccentColor : Theme.backgroundColor
-
-                Text {
-                    id: label
-                    objectName: "tabLabel"
-                    anchors { fill: parent; leftMargin: 2; rightMargin: 2; topMargin: 5; bottomMargin: 5 }
-                    text: button.modelData.label
-                    font.pixelSize: Theme.captionSize
-                    font.weight: Font.DemiBold
-                    color: button.selected ? Theme.backgroundColor : Theme.primaryTextColor
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                    textFormat: Text.PlainText
-                }
-
-                TapHandler {
-                    onTapped: root.tabChosen(button.index)
-                }
+                x: index * (row.buttonWidth + row.spacing)
+                width: row.buttonWidth
+                height: row.height
+                label: modelData.label
+                selected: index === root.selectedIndex
+                onChosen: root.tabChosen(index)
             }
         }
     }

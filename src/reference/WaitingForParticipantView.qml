@@ -27,6 +27,7 @@ Rectangle {
         spacing: 24
 
         Text {
+            id: title
             objectName: "waitingTitle"
             width: parent.width
             text: "Waiting for the next participant..."
@@ -42,12 +43,13 @@ Rectangle {
             id: wheel
             objectName: "participantWheel"
             readonly property real side: Math.max(0, Math.min(360, parent.width,
-                                                              root.height - 48 - 24 - parent.children[0].height))
+                                                              root.height - 48 - 24 - title.height))
             anchors.horizontalCenter: parent.horizontalCenter
             width: side
             height: side
             source: "qrc:/QorView/reference/NextParticipantWheel.png"
-            sourceSize: Qt.size(720, 720)
+            sourceSize.width: 720
+            sourceSize.height: 720
             fillMode: Image.PreserveAspectFit
             smooth: true
             mipmap: true

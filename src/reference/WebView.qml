@@ -20,8 +20,12 @@ Item {
     signal navigationRefused(url address)
 
     function update() {
-        if (WebViewController.needsReload(engineView.url, root.url))
+        if (!controller.needsReload(engineView.url, root.url))
+            return
+        if (controller.allowsNavigation(root.url))
             engineView.url = root.url
+        else
+            root.navigationRefused(root.url)
     }
 
     onUrlChanged: root.update()
@@ -39,14 +43,23 @@ Item {
         objectName: "webEngineView"
         anchors.fill: parent
         settings.javascriptEnabled: true
+        // A page that fails to load leaves the view as it was: no error page of the engine.
+        settings.errorPageEnabled: false
+        // Until a page draws, the view shows the card it sits on.
+        backgroundColor: Theme.backgroundColor
 
         onLoadingChanged: (info) => controller.loadingChanged(info.status === WebEngineView.LoadStartedStatus,
                                                               engineView.canGoBack, engineView.canGoForward,
                                                               engineView.url)
         onUrlChanged: controller.committed(engineView.canGoBack, engineView.canGoForward, engineView.url)
+        // The engine updates its history flags after it reports the load: mirror them then too.
+        onCanGoBackChanged: controller.committed(engineView.canGoBack, engineView.canGoForward, engineView.url)
+        onCanGoForwardChanged: controller.committed(engineView.canGoBack, engineView.canGoForward, engineView.url)
         onNavigationRequested: (request) => {
-            if (!WebViewController.allowsNavigation(request.url)) {
-                request.action = WebEngineNavigationRequest.IgnoreRequest
+            if (controller.allowsNavigation(request.url)) {
+                request.accept()
+            } else {
+                request.reject()
                 root.navigationRefused(request.url)
             }
         }

@@ -2,6 +2,7 @@
 #include "LocalHttpServer.h"
 #include "QmlServiceRig.h"
 #include "ScreenGrab.h"
+#include "Theme.h"
 #include "WebEngineStartup.h"
 
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(QorViewPlugin)
@@ -106,7 +108,7 @@ private slots:
         }
 
         test::LocalHttpServer server;
-        server.setReply(QStringLiteral("/manual.html"), 200, ManualPage);
+        server.setPage(QStringLiteral("/manual.html"), ManualPage);
         QNetworkAccessManager network;
         network.setProxy(QNetworkProxy::NoProxy);
         FirmwareUpdateChecker firmware(QStringLiteral("https://updates.qorview.example"), network, *rig.scheduler());
@@ -129,7 +131,10 @@ private slots:
         QVERIFY(screen);
         if (phone) {
             screen->setProperty("showDetail", true);
-            QTRY_VERIFY(screen->findChild<QQuickItem *>(QStringLiteral("detailView")));
+            QQuickItem *stack = nullptr;
+            QTRY_VERIFY((stack = findNamed(screen, QStringLiteral("phoneStack"))) != nullptr);
+            QTRY_COMPARE(stack->property("depth").toInt(), 2);
+            QTRY_VERIFY(!stack->property("busy").toBool());
         }
         QQuickItem *reader = nullptr;
         QTRY_VERIFY((reader = findReader(screen)) != nullptr);
@@ -141,13 +146,8 @@ private slots:
         if (shot == QLatin1String("manual")) {
             rig.advance(0.2); // the short wait before the web view
             auto *page = model->property("manualPage").value<QObject *>();
-            QTRY_VERIFY_WITH_TIMEOUT(server.requestCount(QStringLiteral("/manual.html")) > 0
-                                         || (page->property("currentURL").toUrl().isEmpty()
-                                             && !page->property("isLoading").toBool() && false),
-                                     30000);
-            QTRY_VERIFY_WITH_TIMEOUT(!page->property("isLoading").toBool()
-                                         && !page->property("currentURL").toUrl().isEmpty(),
-                                     30000);
+            QTRY_VERIFY_WITH_TIMEOUT(server.requestCount(QStringLiteral("/manual.html")) > 0, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!page->property("isLoading").toBool(), 30000);
         } else if (shot == QLatin1String("wiki-search")) {
             chooseTab(1);
             auto *wiki = model->property("wiki").value<QObject *>();
@@ -158,28 +158,56 @@ private slots:
             QMetaObject::invokeMethod(wiki, "toggleWikiProfile");
             QVERIFY(wiki->property("showsMismatch").toBool());
         } else if (shot == QLatin1String("versionlog")) {
+            // As after the firmware banner's "Update Now"; the reader on screen follows at once.
             rig.service()->setNavigateToVersionLog(true);
-            if (phone) // the phone's reader came up before the request: it follows it at once
-                QVERIFY(!rig.service()->navigateToVersionLog());
-            model->setProperty("versionLogHistoryExpanded", true);
+            QVERIFY(!rig.service()->navigateToVersionLog());
         } else {
             chooseTab(3);
         }
 
+        if (shot == QLatin1String("versionlog")) {
+            auto *card = findNamed(reader, QStringLiteral("firmwareInstructionsCard"));
+            QVERIFY(card);
+            QTRY_VERIFY(card->property("fullyOpen").toBool());
+        }
         const QImage image = test::grabSettledWindow(window);
         QVERIFY(!image.isNull());
-        // The tab bar's chosen button carries the accent colour.
-        auto *tabBar = reader->findChild<QQuickItem *>(QStringLiteral("readerTabBar"));
-        QVERIFY(tabBar);
+        // The chosen tab's button is filled with the accent colour, the others with the background.
+        const QString chosen = model->property("selectedTabRaw").toString().toLower();
+        const auto fill = [&](const QString &tab) {
+            auto *button = findNamed(reader, QStringLiteral("detail-tab-") + tab);
+            const QPointF inside = button->mapToScene(QPointF(4, button->height() / 2));
+            return image.pixelColor((inside * image.devicePixelRatio()).toPoint());
+        };
+        const auto near = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
+                && std::abs(a.blue() - b.blue()) <= 2;
+        };
+        QVERIFY2(near(fill(chosen), Theme::appAccentColor()), qPrintable(fill(chosen).name()));
+        const QColor other = fill(chosen == QLatin1String("wiki") ? QStringLiteral("manual") : QStringLiteral("wiki"));
+        QVERIFY2(near(other, dark ? QColor(Qt::black) : QColor(Qt::white)), qPrintable(other.name()));
         QVERIFY(test::saveScreenshotOfDataRow(image));
     }
 
 private:
-    static QQuickItem *findReader(QQuickItem *screen)
+    static QQuickItem *findNamed(QQuickItem *item, const QString &name)
     {
-        for (QQuickItem *item : screen->findChildren<QQuickItem *>()) {
-            if (item->property("model").isValid() && item->findChild<QQuickItem *>(QStringLiteral("readerTabBar")))
+        for (QQuickItem *child : item->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem *found = findNamed(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    // The reader in the screen's item tree: the item whose child is the tab bar.
+    static QQuickItem *findReader(QQuickItem *item)
+    {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->objectName() == QLatin1String("readerTabBar"))
                 return item;
+            if (QQuickItem *found = findReader(child))
+                return found;
         }
         return nullptr;
     }

@@ -18,12 +18,13 @@ Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 using namespace qv;
 
 namespace {
-const QByteArray Page = R"(<!doctype html>
-<html><head><title>Manual</title></head>
-<body><h1>Recorder manual</h1>
-<a id="local" href="file:///etc/hostname">local file</a>
-<a id="next" href="/second.html">next</a>
-</body></html>)";
+const QByteArray Page = "<!doctype html>\n"
+                        "<html><head><title>Manual</title></head>\n"
+                        "<body style=\"margin:0\">\n"
+                        "<a id=\"next\" href=\"/second.html\" style=\"display:block;height:150px\">next</a>\n"
+                        "<a id=\"app\" href=\"qorview-test://open\" style=\"display:block;height:150px\">app</a>\n"
+                        "<a id=\"local\" href=\"file:///etc/hostname\">local file</a>\n"
+                        "</body></html>";
 } // namespace
 
 // The in-app web view on the real engine, against a page on the loopback server. Skips when the
@@ -35,8 +36,8 @@ private slots:
     void loadsAndRefusesLocalFiles()
     {
         test::LocalHttpServer server;
-        server.setReply(QStringLiteral("/manual.html"), 200, Page);
-        server.setReply(QStringLiteral("/second.html"), 200, "<html><body>second</body></html>");
+        server.setPage(QStringLiteral("/manual.html"), Page);
+        server.setPage(QStringLiteral("/second.html"), "<html><body>second</body></html>");
         const QUrl manual(server.origin() + QStringLiteral("/manual.html"));
 
         ManualScheduler scheduler;
@@ -65,33 +66,42 @@ private slots:
         QCOMPARE(page.currentURL(), manual);
         QVERIFY(!page.canGoBack());
 
-        // A link to a file is refused: the page stays.
+        // Links that leave the web are refused: a custom scheme (which the desktop would hand to
+        // another program) and a file (the engine blocks that one itself for a web page). The web
+        // link clicked after them is followed, and only its address ever shows.
         QQuickItem *root = view.rootObject();
         QSignalSpy refused(root, SIGNAL(navigationRefused(QUrl)));
+        QList<QUrl> shown;
+        connect(&page, &WebPageState::currentURLChanged, this, [&] { shown << page.currentURL(); });
         QObject *engineView = root->findChild<QObject *>(QStringLiteral("webEngineView"));
         QVERIFY(engineView);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(40, 220));
+        QVERIFY(refused.wait(10000));
+        QCOMPARE(refused.first().first().toUrl(), QUrl(QStringLiteral("qorview-test://open")));
         QMetaObject::invokeMethod(engineView, "runJavaScript",
                                   Q_ARG(QString, QStringLiteral("document.getElementById('local').click()")));
-        QVERIFY(refused.wait(10000));
-        QCOMPARE(refused.first().first().toUrl(), QUrl(QStringLiteral("file:///etc/hostname")));
-        QCOMPARE(page.currentURL(), manual);
-
-        // A web link is followed; the history then allows going back.
-        QMetaObject::invokeMethod(engineView, "runJavaScript",
-                                  Q_ARG(QString, QStringLiteral("document.getElementById('next').click()")));
-        QTRY_COMPARE_WITH_TIMEOUT(page.currentURL(), QUrl(server.origin() + QStringLiteral("/second.html")), 30000);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(40, 70));
+        const QUrl second(server.origin() + QStringLiteral("/second.html"));
+        QTRY_COMPARE_WITH_TIMEOUT(page.currentURL(), second, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(page.isLoading(), false, 30000);
         QVERIFY(page.canGoBack());
-        QCOMPARE(refused.size(), 1);
+        QCOMPARE(shown, QList<QUrl>{second});
 
-        // Handing it the address it shows loads nothing; another address is loaded.
-        const int before = server.requestCount(QStringLiteral("/manual.html"));
-        root->setProperty("url", page.currentURL());
+        // Its owner handing it a file address: refused before the engine sees it.
+        refused.clear();
+        const QUrl file(QStringLiteral("file:///etc/hostname"));
+        root->setProperty("url", file);
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().first().toUrl(), file);
+        QCOMPARE(page.currentURL(), second);
+        QVERIFY(!page.isLoading());
+
+        // Handing it the address it shows loads nothing; another address is loaded: one load.
+        loading.clear();
+        root->setProperty("url", second);
         root->setProperty("url", manual);
-        QTRY_COMPARE_WITH_TIMEOUT(page.currentURL(), manual, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(page.isLoading(), false, 30000);
-        QCOMPARE(server.requestCount(QStringLiteral("/manual.html")), before + 1);
-        QCOMPARE(server.requestCount(QStringLiteral("/second.html")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(loading, (QList<bool>{true, false}), 30000);
+        QCOMPARE(page.currentURL(), manual);
     }
 };
 

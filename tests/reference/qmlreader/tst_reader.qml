@@ -49,11 +49,18 @@ Item {
         function make() {
             const view = createTemporaryObject(reader, top)
             verify(view)
+            waitForRendering(view)
             return view
         }
 
         function tab(view, label) {
             return find(view, "detail-tab-" + label.toLowerCase())
+        }
+
+        // Chooses a tab and lets its page lay out.
+        function choose(view, label) {
+            mouseClick(tab(view, label))
+            waitForRendering(view)
         }
 
         function test_tabsHaveTheirIdentifiersAndLabels() {
@@ -74,7 +81,7 @@ Item {
         function test_tabsSwitchAndAreRemembered() {
             let view = make()
             verify(findChild(view, "manualPage"))
-            mouseClick(tab(view, "Wiki"))
+            choose(view, "Wiki")
             compare(view.model.selectedTabRaw, "Wiki")
             verify(findChild(view, "wikiPage"))
             verify(!findChild(view, "manualPage"))
@@ -83,7 +90,7 @@ Item {
             compare(tab(view, "Manual").color, Theme.backgroundColor)
             compare(find(tab(view, "Wiki"), "tabLabel").color, Theme.backgroundColor)
             compare(find(tab(view, "Manual"), "tabLabel").color, Theme.primaryTextColor)
-            mouseClick(tab(view, "Version Log"))
+            choose(view, "Version Log")
             verify(findChild(view, "versionLogPage"))
             compare(rig.preferences.stringValue("DetailView.lastReaderTab", ""), "Wiki")
             view.destroy()
@@ -95,7 +102,7 @@ Item {
 
         function test_versionLogRequestOpensTheInstructions() {
             const view = make()
-            mouseClick(tab(view, "Wiki"))
+            choose(view, "Wiki")
             rig.firmwareChecker.updateAvailable = true
             rig.banners.updateNow()
             compare(view.model.selectedTabRaw, "Version Log")
@@ -133,14 +140,15 @@ Item {
 
         function test_cardHeadersToggle() {
             const view = make()
-            mouseClick(tab(view, "Version Log"))
+            choose(view, "Version Log")
             const card = find(view, "versionHistoryCard")
             const header = find(card, "cardHeader")
             compare(find(card, "chevron").name, "chevron.down")
             mouseClick(header)
             verify(view.model.versionLogHistoryExpanded)
             compare(find(card, "chevron").name, "chevron.up")
-            tryVerify(() => card.height > header.height + 20)
+            tryVerify(() => card.fullyOpen)
+            verify(card.height > header.height + 20)
             mouseClick(header)
             verify(!view.model.versionLogHistoryExpanded)
             compare(find(card, "chevron").name, "chevron.down")
@@ -151,26 +159,26 @@ Item {
 
         function test_downloadLink() {
             const view = make()
-            mouseClick(tab(view, "Version Log"))
-            mouseClick(find(find(view, "firmwareInstructionsCard"), "cardHeader"))
+            choose(view, "Version Log")
+            const instructions = find(view, "firmwareInstructionsCard")
+            mouseClick(find(instructions, "cardHeader"))
+            tryVerify(() => instructions.fullyOpen)
             const expected = rig.firmwareChecker.firmwareDownloadURL
             const link = find(view, "downloadLink")
             compare(link.text, expected)
             verify(link.font.underline)
-            tryVerify(() => link.visible && link.height > 0)
             mouseClick(link, 4, 4)
             compare(rig.opened, [expected])
             // The menu copies the checker's text as it stands.
-            const checkSpy = signalSpy.createObject(top, { target: rig, signalName: "checkDone" })
+            checkDone.clear()
             rig.offerDownloadLink("https://fw.example.org/v2/fw%20image.bin?x=1")
-            checkSpy.wait(10000)
+            checkDone.wait(10000)
             compare(link.text, "https://fw.example.org/v2/fw%20image.bin?x=1")
             mouseClick(link, 4, 4, Qt.RightButton)
-            const menu = find(view, "downloadLinkMenu")
+            const menu = link.parent.menu
             tryCompare(menu, "opened", true)
             mouseClick(find(menu, "copyLinkItem"))
             compare(rig.copied, ["https://fw.example.org/v2/fw%20image.bin?x=1"])
-            checkSpy.destroy()
         }
 
         function test_unsafeDownloadLinkIsPlainText_data() {
@@ -184,44 +192,43 @@ Item {
         function test_unsafeDownloadLinkIsPlainText(data) {
             const view = make()
             view.model.versionLogUpdateExpanded = true
-            mouseClick(tab(view, "Version Log"))
-            const checkSpy = signalSpy.createObject(top, { target: rig, signalName: "checkDone" })
+            choose(view, "Version Log")
+            checkDone.clear()
             rig.offerDownloadLink(data.link)
-            checkSpy.wait(10000)
+            checkDone.wait(10000)
             const link = find(view, "downloadLink")
             tryCompare(link, "text", data.link)
             verify(!link.font.underline)
             compare(link.color, Theme.secondaryTextColor)
-            tryVerify(() => link.height > 0)
+            tryVerify(() => find(view, "firmwareInstructionsCard").fullyOpen)
             mouseClick(link, 4, 4)
             mouseClick(link, 4, 4, Qt.RightButton)
-            compare(find(view, "downloadLinkMenu").opened, false)
+            compare(link.parent.menu.opened, false)
             compare(rig.opened, [])
-            checkSpy.destroy()
         }
 
         function test_reduceMotionKeepsTheWheelStill() {
             rig.preferences.setValue("reduceMotion", true)
             const view = make()
-            mouseClick(tab(view, "Stress roulette"))
+            choose(view, "Stress roulette")
             const waiting = find(view, "waitingView")
             verify(!waiting.spinning)
             compare(waiting.wheelRotation, 0)
-            mouseClick(tab(view, "Wiki"))
-            mouseClick(tab(view, "Stress roulette"))
+            choose(view, "Wiki")
+            choose(view, "Stress roulette")
             verify(!find(view, "waitingView").spinning)
             compare(find(view, "waitingView").wheelRotation, 0)
         }
 
         function test_wheelSpinsOnEveryVisit() {
             const view = make()
-            mouseClick(tab(view, "Stress roulette"))
+            choose(view, "Stress roulette")
             const waiting = find(view, "waitingView")
             verify(waiting.spinning)
             compare(find(waiting, "waitingTitle").text, "Waiting for the next participant...")
             tryVerify(() => waiting.wheelRotation > 0)
-            mouseClick(tab(view, "Manual"))
-            mouseClick(tab(view, "Stress roulette"))
+            choose(view, "Manual")
+            choose(view, "Stress roulette")
             const again = find(view, "waitingView")
             verify(again.spinning)
             verify(again.wheelRotation < 1080)
@@ -229,7 +236,7 @@ Item {
 
         function test_wikiSearchAndCards() {
             const view = make()
-            mouseClick(tab(view, "Wiki"))
+            choose(view, "Wiki")
             const page = find(view, "wikiPage")
             verify(findChild(page, "wikiSection-kalo-ops"))
             verify(!findChild(page, "wikiSection-eda-ops"))
@@ -259,7 +266,7 @@ Item {
             const view = make()
             // The guide follows the recorder on appearance; switching shows the warning.
             compare(view.model.wiki.wikiProfileRaw, "EDA Vorn")
-            mouseClick(tab(view, "Wiki"))
+            choose(view, "Wiki")
             const page = find(view, "wikiPage")
             compare(find(page, "wikiConnectionText").text, "Connected to: EDA Vorn")
             verify(!find(page, "wikiMismatchBanner").visible)
@@ -278,8 +285,9 @@ Item {
         }
     }
 
-    Component {
-        id: signalSpy
-        SignalSpy {}
+    SignalSpy {
+        id: checkDone
+        target: rig
+        signalName: "checkDone"
     }
 }
