@@ -58,9 +58,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
 
         // The first load: started, then ended.
-        QTRY_VERIFY_WITH_TIMEOUT(loading.size() >= 2 || (loading.size() == 1 && !page.isLoading()), 30000);
-        if (server.requestCount(QStringLiteral("/manual.html")) == 0)
+        // An engine that cannot start here never asks the server: that skips; a page that was
+        // asked for must then load.
+        const bool asked = QTest::qWaitFor(
+            [&] { return server.requestCount(QStringLiteral("/manual.html")) > 0; }, 30000);
+        if (!asked)
             QSKIP("The web engine did not start here (no request reached the loopback server).");
+        QTRY_VERIFY_WITH_TIMEOUT(loading.size() >= 2, 30000);
         QCOMPARE(loading.first(), true);
         QTRY_COMPARE_WITH_TIMEOUT(page.isLoading(), false, 30000);
         QCOMPARE(page.currentURL(), manual);
