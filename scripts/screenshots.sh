@@ -26,7 +26,7 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_rawscreens tst_gui_settings tst_gui_processedscreens tst_gui_appscreens qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_rawscreens tst_gui_settings tst_gui_processedscreens tst_gui_appscreens tst_gui_readerscreens qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -59,6 +59,10 @@ QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1
 # auto-stop, and the form scrolled to the lights, the BLE debug figures and the account.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_settings" >/dev/null
+# The reader on the device-selection screen: each tab (the manual from a loopback page), the wiki
+# searched and with the warning for another recorder, both layouts and looks.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_readerscreens" >/dev/null
 
 # One run of the app with its own settings folder. Arguments: picture name, preference lines
 # (for the [General] group of the app's settings file), then the app's options.

@@ -20,15 +20,14 @@ Item {
     property IBI sharedIbi: null
     property BeatPulse beatPulse: null
     required property LineWidthSettings lineWidthSettings
+    // Handed to the reader; null leaves out its download link.
+    property FirmwareUpdateChecker firmwareChecker: null
     property bool phoneLayout: false
     // What the settings page needs beside the service; without them the page is not offered.
     property DeploymentSettings deploymentSettings: null
     property DeviceSettingsController deviceSettings: null
     // The Bluetooth state the device-selection screen's notice follows.
     property BluetoothAvailability availability: null
-    // What the settings page needs beside the service; without them the page is not offered.
-    property DeploymentSettings deploymentSettings: null
-    property DeviceSettingsController deviceSettings: null
 
     readonly property bool showsRecordingScreen: model.showsRecordingScreen
     readonly property Item currentView: selectScreen.count > 0 ? selectScreen.itemAt(0) : connectedScreen.itemAt(0)
@@ -52,6 +51,8 @@ Item {
             service: root.service
             preferenceStore: root.preferenceStore
             scheduler: root.scheduler
+            firmwareChecker: root.firmwareChecker
+            deploymentSettings: root.deploymentSettings
             phoneLayout: root.phoneLayout
             availability: root.availability
         }
@@ -64,6 +65,8 @@ Item {
             width: root.width
             height: root.height
             service: root.service
+            firmwareChecker: root.firmwareChecker
+            deploymentSettings: root.deploymentSettings
             preferenceStore: root.preferenceStore
             scheduler: root.scheduler
             markerStore: root.markerStore

@@ -100,6 +100,7 @@ ApplicationWindow {
             availability: window.bluetoothAvailability
             deploymentSettings: window.deploymentSettings
             deviceSettings: window.deviceSettings
+            firmwareChecker: window.firmwareChecker
         }
     }
 

@@ -11,6 +11,9 @@ Item {
     id: phone
 
     required property BluetoothService service
+    // The reader's download link and manual address; null leaves them out.
+    property FirmwareUpdateChecker firmwareChecker: null
+    property DeploymentSettings deploymentSettings: null
     required property RecordingScreenModel screen
 
     signal timerRequested()
@@ -85,9 +88,11 @@ Item {
         id: detailPage
         DetailView {
             objectName: "detailView"
+            service: phone.service
+            firmwareChecker: phone.firmwareChecker
+            deploymentSettings: phone.deploymentSettings
             callingView: "StartRecordingUIView"
             openOnVersionLog: false
-            showsBar: false
         }
     }
 }

@@ -12,6 +12,9 @@ Item {
     id: split
 
     required property BluetoothService service
+    // The reader's download link and manual address; null leaves them out.
+    property FirmwareUpdateChecker firmwareChecker: null
+    property DeploymentSettings deploymentSettings: null
     required property RecordingScreenModel screen
     required property MarkerStore markerStore
     required property Preferences preferenceStore
@@ -73,6 +76,9 @@ Item {
             model: split.screen.detailContent === "reader" ? 1 : 0
             DetailView {
                 objectName: "detailView"
+                service: split.service
+                firmwareChecker: split.firmwareChecker
+                deploymentSettings: split.deploymentSettings
                 width: detail.width
                 height: detail.height
                 callingView: "StartRecordingUIView"

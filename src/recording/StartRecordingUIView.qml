@@ -13,6 +13,9 @@ Item {
     id: root
 
     required property BluetoothService service
+    // The reader's download link and manual address; null leaves them out.
+    property FirmwareUpdateChecker firmwareChecker: null
+    property DeploymentSettings deploymentSettings: null
     required property Preferences preferenceStore
     required property Scheduler scheduler
     required property MarkerStore markerStore
@@ -48,6 +51,8 @@ Item {
             width: root.width
             height: root.height
             service: root.service
+            firmwareChecker: root.firmwareChecker
+            deploymentSettings: root.deploymentSettings
             screen: screenModel
             markerStore: root.markerStore
             preferenceStore: root.preferenceStore
@@ -67,6 +72,8 @@ Item {
             width: root.width
             height: root.height
             service: root.service
+            firmwareChecker: root.firmwareChecker
+            deploymentSettings: root.deploymentSettings
             screen: screenModel
             onTimerRequested: screenModel.openTimer()
         }

@@ -21,6 +21,8 @@ Item {
             fastPlotScale: rig.fastPlotScale
             slowPlotScale: rig.slowPlotScale
             lineWidthSettings: rig.lineWidthSettings
+            firmwareChecker: null
+            deploymentSettings: null
         }
     }
 
