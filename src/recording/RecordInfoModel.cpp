@@ -245,7 +245,8 @@ void RecordInfoModel::checkIdlePowerOffTarget()
 
 void RecordInfoModel::openTimer()
 {
-    if (!m_service || m_timerViewShown)
+    // One timed measurement at a time, whichever host shows it.
+    if (!m_service || m_timerViewShown || m_service->TimerViewActive())
         return;
     m_timerViewShown = true;
     m_service->setTimerViewActive(true);

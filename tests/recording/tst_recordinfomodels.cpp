@@ -455,6 +455,12 @@ private slots:
         }
         // A panel that goes away lets go of it.
         QVERIFY(!sim.s->TimerViewActive());
+        // One cover at a time: while another host shows one, the timer button opens none.
+        sim.s->setTimerViewActive(true);
+        RecordInfoModel panel;
+        panel.setService(sim.s);
+        panel.openTimer();
+        QVERIFY(!panel.timerViewShown());
     }
 
     void markersAndSettingsToggle()

@@ -1,0 +1,36 @@
+#include "SliderRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+bool degenerate(double width, double thumbSize, double low, double high)
+{
+    return !(width - thumbSize > 0) || !(high > low) || !std::isfinite(width) || !std::isfinite(low)
+           || !std::isfinite(high);
+}
+
+} // namespace
+
+double sliderValueForLocation(double position, double width, double thumbSize, double low, double high, double step)
+{
+    if (degenerate(width, thumbSize, low, high) || !std::isfinite(position))
+        return low;
+    const double usable = width - thumbSize;
+    const double fraction = std::clamp((position - thumbSize / 2) / usable, 0.0, 1.0);
+    const double raw = low + (high - low) * fraction;
+    const double stepped = step > 0 ? step * std::round(raw / step) : raw;
+    return std::clamp(stepped, low, high);
+}
+
+double sliderThumbCentre(double value, double width, double thumbSize, double low, double high)
+{
+    if (degenerate(width, thumbSize, low, high) || !std::isfinite(value))
+        return thumbSize / 2;
+    return thumbSize / 2 + (width - thumbSize) * (std::clamp(value, low, high) - low) / (high - low);
+}
+
+} // namespace qv
