@@ -131,7 +131,8 @@ Item {
 
         function test_contentViewShowsThePageOverTheRecordingScreen() {
             rig.service.RunningViewActive = false
-            rig.service.selectedDeviceName = "V2-0417"
+            // The content view takes the remembered recorder from the stored choice as it appears.
+            rig.preferences.setValue("SelectedDeviceName", "V2-0417")
             rig.setStatus("connected")
             const root = createTemporaryObject(content, top)
             verify(root)
