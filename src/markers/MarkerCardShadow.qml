@@ -23,7 +23,7 @@ Item {
         model: shadow.rings
         Rectangle {
             required property int index
-            readonly property real spread: (index + 1) * shadow.reach / 10
+            readonly property real spread: (index + 1) * 2
             x: -spread
             y: -spread
             width: shadow.width + 2 * spread
