@@ -159,6 +159,7 @@ private slots:
     required property Scheduler scheduler
     required property MarkerStore markerStore
     required property PlotScaleSettings plotScale
+    required property PlotScaleSettings slowScale
     required property LineWidthSettings lineWidth
     ContentView {
         anchors.fill: parent
@@ -167,6 +168,7 @@ private slots:
         scheduler: window.scheduler
         markerStore: window.markerStore
         fastPlotScale: window.plotScale
+        slowPlotScale: window.slowScale
         lineWidthSettings: window.lineWidth
         phoneLayout: window.phone
     }
@@ -180,6 +182,7 @@ private slots:
              {QStringLiteral("scheduler"), QVariant::fromValue(rig.scheduler())},
              {QStringLiteral("markerStore"), QVariant::fromValue(&store)},
              {QStringLiteral("plotScale"), QVariant::fromValue(&fastPlotScale())},
+             {QStringLiteral("slowScale"), QVariant::fromValue(&slowPlotScale())},
              {QStringLiteral("lineWidth"), QVariant::fromValue(&sharedLineWidthSettings())}}));
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());

@@ -43,6 +43,7 @@ Item {
                     scheduler: rig.scheduler
                     markerStore: shared.markerStore
                     fastPlotScale: shared.fastPlotScale
+                    slowPlotScale: shared.slowPlotScale
                     lineWidthSettings: shared.lineWidthSettings
                 }
             }
@@ -161,7 +162,8 @@ Item {
             stepShown(h.onboarding, "leaderPasswordView")
             typeText("Qor-Leader 13")
             keyClick(Qt.Key_Return)
-            compare(writtenValues(), ["userRole=leader", "userStudy=", "onboardingCompleted=true"])
+            // The sign-in writes these three first; the screens shown after it may store their own.
+            compare(writtenValues().slice(0, 3), ["userRole=leader", "userStudy=", "onboardingCompleted=true"])
             compare(h.choice.root, "content")
             tryVerify(() => h.onboarding === null)
             verify(h.content)
@@ -182,7 +184,7 @@ Item {
             typeText("Sleep  Lab B ")
             verify(button.enabled)
             mouseClick(button)
-            compare(writtenValues(), ["userRole=participant", "userStudy=Sleep  Lab B", "onboardingCompleted=true"])
+            compare(writtenValues().slice(0, 3), ["userRole=participant", "userStudy=Sleep  Lab B", "onboardingCompleted=true"])
             compare(h.choice.root, "content")
         }
     }
