@@ -15,19 +15,7 @@
 Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 
 using namespace qv;
-
-namespace {
-// Items made by repeaters are not QObject children of the item they sit in: walk the item tree.
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-} // namespace
+using qv::test::findItem;
 
 // Draws both signal selectors open in the bottom bar's pop-up overlay over the raw charts, phone
 // and tablet widths, light and dark, on a simulated recorder with skin conductance. With QORVIEW_SCREENSHOT_DIR set it also saves each

@@ -13,21 +13,7 @@
 Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 
 using namespace qv;
-
-namespace {
-// The screen makes its layouts and rows with Repeaters, whose items are children in the item tree
-// only, so they are looked up there.
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-} // namespace
+using qv::test::findItem;
 
 // Draws the device-selection screen in both layouts and both appearances, with and without
 // devices, at the minimum window size with keyboard focus shown and with the Bluetooth notice, and

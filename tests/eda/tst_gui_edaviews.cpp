@@ -1,5 +1,6 @@
 #include "EdaFeed.h"
 #include "QmlServiceRig.h"
+#include "ScreenGrab.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -15,25 +16,13 @@
 Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 
 using namespace qv;
+using qv::test::findItem;
 
 // Draws the EDA charts screen and the live metrics card on the phone and tablet layouts, light
 // and dark, in each state a user meets: data under Advanced and All, layout editing, tuning, the
 // analysis sheet, the empty cards with each of their texts, and the metrics card closed and open.
 // Checks the texts and what the pixels say about the appearance; with QORVIEW_SCREENSHOT_DIR set
 // it also saves each picture there (scripts/screenshots.sh).
-namespace {
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-} // namespace
-
 class TestGuiEdaViews : public QObject
 {
     Q_OBJECT

@@ -20,19 +20,9 @@
 Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 
 using namespace qv;
+using qv::test::findItem;
 
 namespace {
-
-// Items made by repeaters are not QObject children of the item they sit in: walk the item tree.
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 QRectF sceneRect(QQuickItem *item)
 {

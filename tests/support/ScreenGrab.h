@@ -2,11 +2,24 @@
 
 #include <QDir>
 #include <QImage>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace qv::test {
+
+// The item of that object name in the tree under `item` (itself included), or null. Items made by
+// repeaters are not QObject children of the item they sit in, so the item tree is walked.
+inline QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
 
 // Shows the window, lets a few frames pass (so list rows, layouts and openings settle) and grabs
 // it; a null image when the window never drew.
