@@ -34,6 +34,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
+#include "ScreenFrames.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -211,29 +213,7 @@ struct Screen
 void runScreen(benchmark::State &state, bool everyChart, bool withData = true)
 {
     Screen screen(everyChart, withData);
-    if (!screen.ok) {
-        state.SkipWithError("no OpenGL context or the screen did not load (run under xvfb-run)");
-        return;
-    }
-    // The first frames set the charts up; live frames reuse their buffers.
-    for (int i = 0; i < 3; ++i) {
-        screen.mainThread();
-        screen.syncAndRender();
-    }
-    using Clock = std::chrono::steady_clock;
-    double mainMs = 0, frameMs = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        screen.mainThread();
-        const auto t1 = Clock::now();
-        screen.syncAndRender();
-        const auto t2 = Clock::now();
-        mainMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        frameMs += std::chrono::duration<double, std::milli>(t2 - t0).count();
-    }
-    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["mainThreadMs"] = mainMs / n;
-    state.counters["frameMs"] = frameMs / n;
+    timeScreenFrames(state, screen);
 }
 
 } // namespace
