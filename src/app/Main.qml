@@ -76,11 +76,7 @@ ApplicationWindow {
         }
     }
 
-    // The content view while it is shown: the settings page follows its choice of screen.
-    readonly property ContentView contentView: contentHost.count > 0 ? contentHost.itemAt(0) as ContentView : null
-
     Repeater {
-        id: contentHost
         model: rootChoice.root === "content" ? 1 : 0
         ContentView {
             objectName: "contentView"
