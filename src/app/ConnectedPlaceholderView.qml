@@ -12,6 +12,7 @@ Rectangle {
     required property BluetoothService service
     required property Preferences preferenceStore
     required property Scheduler scheduler
+    required property KeepAwake keepAwake
     property bool phoneLayout: false
     readonly property bool streamsEda: EdaRules.streamsEdaMetrics(root.service.deviceTransport,
                                                                   root.service.deviceProfile)
@@ -30,6 +31,7 @@ Rectangle {
             Layout.fillWidth: root.phoneLayout
             Layout.preferredWidth: root.phoneLayout ? root.width : 340
             service: root.service
+            keepAwake: root.keepAwake
             phoneLayout: root.phoneLayout
         }
         Rectangle {

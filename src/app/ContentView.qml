@@ -14,6 +14,8 @@ Item {
     // The app's scheduler for the screens' timers; null lets each keep its own.
     required property Scheduler scheduler
     required property MarkerStore markerStore
+    // Holds the screen awake for the timed measurement.
+    required property KeepAwake keepAwake
     // The live charts' window and line width.
     required property PlotScaleSettings fastPlotScale
     required property LineWidthSettings lineWidthSettings
@@ -59,6 +61,7 @@ Item {
             service: root.service
             preferenceStore: root.preferenceStore
             scheduler: root.scheduler
+            keepAwake: root.keepAwake
             plotScale: root.fastPlotScale
             lineWidth: root.lineWidthSettings
             phoneLayout: root.phoneLayout

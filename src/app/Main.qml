@@ -69,6 +69,7 @@ ApplicationWindow {
             preferenceStore: window.preferences
             scheduler: window.appScheduler
             markerStore: window.markerStore
+            keepAwake: window.keepAwake
             fastPlotScale: window.fastPlotScale
             lineWidthSettings: window.sharedLineWidthSettings
             phoneLayout: window.deviceIdiom.isPhone

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -10,6 +12,7 @@ Rectangle {
     id: root
 
     required property BluetoothService service
+    required property KeepAwake keepAwake
     property bool phoneLayout: false
 
     readonly property alias model: panel
@@ -167,8 +170,18 @@ Rectangle {
         closePolicy: Popup.NoAutoClose
         visible: panel.timerViewShown
         background: null
-        contentItem: TimerView {
-            onCloseRequested: panel.closeTimer()
+        // A fresh measurement for every showing; taking it away ends its run.
+        contentItem: Item {
+            Repeater {
+                model: panel.timerViewShown ? 1 : 0
+                TimerView {
+                    width: parent ? parent.width : 0
+                    height: parent ? parent.height : 0
+                    service: root.service
+                    keepAwake: root.keepAwake
+                    onClosed: panel.closeTimer()
+                }
+            }
         }
     }
 }

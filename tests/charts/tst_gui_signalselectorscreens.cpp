@@ -78,6 +78,7 @@ ApplicationWindow {
     required property BluetoothService service
     required property Preferences preferenceStore
     required property Scheduler scheduler
+    required property KeepAwake keepAwake
     required property PlotScaleSettings plotScale
     required property LineWidthSettings lineWidth
     width: phone ? 390 : 1180
@@ -89,6 +90,7 @@ ApplicationWindow {
         service: window.service
         preferenceStore: window.preferenceStore
         scheduler: window.scheduler
+        keepAwake: window.keepAwake
         plotScale: window.plotScale
         lineWidth: window.lineWidth
     }
@@ -101,6 +103,7 @@ ApplicationWindow {
              {QStringLiteral("service"), QVariant::fromValue(rig.service.get())},
              {QStringLiteral("preferenceStore"), QVariant::fromValue(&rig.preferences)},
              {QStringLiteral("scheduler"), QVariant::fromValue(static_cast<Scheduler *>(&rig.scheduler))},
+             {QStringLiteral("keepAwake"), QVariant::fromValue(&rig.keepAwake)},
              {QStringLiteral("plotScale"), QVariant::fromValue(&fastPlotScale())},
              {QStringLiteral("lineWidth"), QVariant::fromValue(&sharedLineWidthSettings())}}));
         QVERIFY2(root, qPrintable(component.errorString()));

@@ -62,6 +62,7 @@ ApplicationWindow {
     required property BluetoothService service
     required property Preferences preferenceStore
     required property Scheduler scheduler
+    required property KeepAwake keepAwake
     required property PlotScaleSettings plotScale
     required property LineWidthSettings lineWidth
     width: phone ? 390 : 1180
@@ -74,6 +75,7 @@ ApplicationWindow {
         service: window.service
         preferenceStore: window.preferenceStore
         scheduler: window.scheduler
+        keepAwake: window.keepAwake
         plotScale: window.plotScale
         lineWidth: window.lineWidth
         phoneLayout: window.phone
@@ -86,6 +88,7 @@ ApplicationWindow {
                                                           {QStringLiteral("service"), QVariant::fromValue(s)},
              {QStringLiteral("preferenceStore"), QVariant::fromValue(&rig.preferences)},
              {QStringLiteral("scheduler"), QVariant::fromValue(static_cast<Scheduler *>(&rig.scheduler))},
+             {QStringLiteral("keepAwake"), QVariant::fromValue(&rig.keepAwake)},
              {QStringLiteral("plotScale"), QVariant::fromValue(&fastPlotScale())},
              {QStringLiteral("lineWidth"), QVariant::fromValue(&sharedLineWidthSettings())}}));
         if (!root)
