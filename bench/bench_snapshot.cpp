@@ -1,14 +1,35 @@
 #include "ChartSnapshotSource.h"
+#include "SnapshotBufferPool.h"
 #include "SnapshotBuilder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <memory>
+#include <new>
 #include <random>
 #include <vector>
+
+// Every allocation of the program is counted, so that a benchmark can report the bytes a build
+// allocates.
+namespace {
+std::atomic<std::uint64_t> g_allocatedBytes{0};
+}
+
+void *operator new(std::size_t size)
+{
+    g_allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 // One snapshot build as the render loop does it up to 30 times a second: the copy of the windowed
 // lists (taken under the stream-data lock in the app) and the build from that copy. Compared with
@@ -122,10 +143,9 @@ Store makeStore(double fastSeconds, double slowSeconds)
     return s;
 }
 
-// What the service copies under the lock.
-qv::ChartSnapshotSource copySource(const Store &s)
+// What the service copies under the lock, into `src` (whose lists keep their capacity).
+void copySourceInto(const Store &s, qv::ChartSnapshotSource &src)
 {
-    qv::ChartSnapshotSource src;
     src.dataVersion = 1;
     src.markersFast.assign(s.markersFast.begin(), s.markersFast.end());
     src.markersSlow = qv::mergePhaseMarkers({s.markersSlow.begin(), s.markersSlow.end()}, {});
@@ -138,39 +158,75 @@ qv::ChartSnapshotSource copySource(const Store &s)
     src.sclData.assign(s.scl.begin(), s.scl.end());
     src.qor7Metrics.assign(s.metrics.begin(), s.metrics.end());
     qv::fillBeatLists(src, s.beats);
-    return src;
 }
 
+double median(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The baseline, timed in the same run as the build: the plain copy of the same source into lists
+// that are already there (memory speed; a copy into fresh lists would mostly time the first
+// touch of their pages, which depends on the allocator's state). The median of `rounds` copies.
 double secondsPerCopy(const Store &store, int rounds)
 {
-    const auto t0 = std::chrono::steady_clock::now();
+    qv::ChartSnapshotSource src;
+    copySourceInto(store, src);
+    std::vector<double> seconds;
     for (int i = 0; i < rounds; ++i) {
-        auto src = copySource(store);
+        const auto t0 = std::chrono::steady_clock::now();
+        copySourceInto(store, src);
         benchmark::DoNotOptimize(src.aData.data());
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / rounds;
+    return median(std::move(seconds));
+}
+
+// One frame as the service makes it: the copy into the pool's lists, the build, the share.
+// `copySeconds` gets the time of the copy added.
+std::shared_ptr<const qv::ChartRenderSnapshot> buildFrame(const Store &store, double &copySeconds)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    qv::ChartSnapshotSource src = qv::SnapshotBufferPool::shared().takeSource();
+    copySourceInto(store, src);
+    copySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return qv::shareSnapshot(qv::buildChartSnapshot(std::move(src), QDateTime()));
 }
 
 void snapshotBuild(benchmark::State &state, double fastSeconds, double slowSeconds)
 {
     const Store store = makeStore(fastSeconds, slowSeconds);
     long points = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    // As in the app, the published snapshot stays alive until the next one replaces it.
+    // As in the app, the published snapshot stays alive until the next one replaces it. A few
+    // frames first, so that the counts below are those of the steady state.
     std::shared_ptr<const qv::ChartRenderSnapshot> published;
+    double copySeconds = 0;
+    for (int i = 0; i < 3; ++i)
+        published = buildFrame(store, copySeconds);
+    copySeconds = 0;
+    std::vector<double> buildSeconds;
+    buildSeconds.reserve(1 << 16);
+    const std::uint64_t allocatedBefore = g_allocatedBytes.load();
     for (auto _ : state) {
-        auto snap = std::make_shared<const qv::ChartRenderSnapshot>(
-            qv::buildChartSnapshot(copySource(store), QDateTime()));
+        const auto t0 = std::chrono::steady_clock::now();
+        auto snap = buildFrame(store, copySeconds);
         points = qv::snapshotPointCount(*snap);
         benchmark::DoNotOptimize(snap->ecg1.data());
         published = std::move(snap);
+        if (buildSeconds.size() < buildSeconds.capacity())
+            buildSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    const double perBuild =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
+    const double allocated = double(g_allocatedBytes.load() - allocatedBefore) / double(state.iterations());
+    // Medians, so that other work on a busy machine moves the figures less.
+    const double perBuild = median(buildSeconds);
     const int copyRounds = int(std::max<benchmark::IterationCount>(state.iterations(), 5));
     state.counters["points"] = double(points);
     state.counters["msPerBuild"] = perBuild * 1000.0;
+    state.counters["msOfWhichCopy"] = copySeconds * 1000.0 / double(state.iterations());
     state.counters["ratioToCopy"] = perBuild / secondsPerCopy(store, copyRounds);
+    // Through operator new (the lists); Qt's own string data is not counted.
+    state.counters["bytesAllocatedPerBuild"] = allocated;
 }
 
 void BM_SnapshotBuildDefaultWindows(benchmark::State &state) { snapshotBuild(state, 5, 60); }
@@ -182,8 +238,9 @@ BENCHMARK(BM_SnapshotBuildLargestWindows)->Unit(benchmark::kMillisecond);
 void BM_PlainCopyLargestWindows(benchmark::State &state)
 {
     const Store store = makeStore(120, 1200);
+    qv::ChartSnapshotSource src;
     for (auto _ : state) {
-        auto src = copySource(store);
+        copySourceInto(store, src);
         benchmark::DoNotOptimize(src.aData.data());
     }
 }

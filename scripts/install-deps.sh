@@ -13,6 +13,8 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-shapes
   qml6-module-qtquick-dialogs qml6-module-qttest qml6-module-qtmultimedia
+  # the reader's web view (Qt WebEngine)
+  qt6-webengine-dev qml6-module-qtwebengine
   # GL for the scene graph, headless display for GUI tests
   libgl-dev libgl1-mesa-dri libegl1 xvfb xauth
   # a private message bus for the desktop-notification and screen-saver tests

@@ -3,15 +3,22 @@
 # - from the screen test (the device service on a fake central): split and phone layouts, light
 #   and dark, with devices and empty, at the minimum window size with keyboard focus on a row and
 #   with the Bluetooth notice, and the display settings sheet;
-# - from the selector test (simulated recorders): both signal selectors open on the connected
-#   screen, tablet and phone, light and dark;
-# - from the sign-in test: each step and the password error, tablet and phone, light and dark;
+# - from the selector test (simulated recorders): both signal selectors open in the bottom bar's
+#   overlay over the raw charts, tablet and phone widths, light and dark;
+# - from the recording screen test (simulated recorders): tablet and phone, light and dark, idle,
+#   live with the bottom bar and strip, both pop-ups, the marker pop-up, the loose-electrode alert
+#   and the timed measurement;
+# - from the app screens test: each sign-in step and the password error, and the content view with
+#   the marker pop-up, tablet and phone, light and dark;
 # - from the marker pop-up test: split and phone, light and dark, the pop-up empty, with its list,
 #   in edit mode, with the editor sheet and with the symbol picker;
+# - from the settings test: the settings page over a simulated recorder;
+# - from the processed screen test: with and without a participant picture, every chart, the EDA
+#   mode, phone and tablet, light and dark;
 # - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
 #   dark, with the recorders listed; connected to a remembered recorder; the sign-in when it is
-#   not completed; and, on the real backend without an adapter, the empty list with the Bluetooth
-#   notice.
+#   not completed; the EDA charts alone (UI_TEST_SHOW_EDA_VIEW=1); and, on the real backend
+#   without an adapter, the empty list with the Bluetooth notice.
 # Usage: scripts/screenshots.sh [output folder, default build/screenshots]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,7 +26,7 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_timerview tst_gui_rawscreens tst_gui_onboardingscreens tst_gui_settings qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_timerview tst_gui_rawscreens tst_gui_settings tst_gui_processedscreens tst_gui_appscreens tst_gui_readerscreens qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -30,6 +37,8 @@ QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1
 # an EDA Vorn (phone and tablet, light and dark).
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_recordinfo" >/dev/null
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_recordingscreen" >/dev/null
 # The timed measurement: every phase, a morning and an evening question and the explanation alert.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_timerview" >/dev/null
@@ -41,13 +50,22 @@ QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1
 # The raw data screen with every pane shown, and the compact time-window control open.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_rawscreens" >/dev/null
-# Each sign-in step and the password error, both layouts and looks.
+# The processed data screen: the Kalo content with and without a participant picture and with every
+# chart, the EDA mode and the loose-electrode alert (phone and tablet, light and dark).
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$root/build/tests/tst_gui_onboardingscreens" >/dev/null
+  "$root/build/tests/tst_gui_processedscreens" >/dev/null
+# Each sign-in step and the password error, and the content view with the marker pop-up, both
+# layouts and looks.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_appscreens" >/dev/null
 # The settings page over a simulated Kalo or EDA Vorn: leader and participant, recording with
 # auto-stop, and the form scrolled to the lights, the BLE debug figures and the account.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_settings" >/dev/null
+# The reader on the device-selection screen: each tab (the manual from a loopback page), the wiki
+# searched and with the warning for another recorder, both layouts and looks.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_readerscreens" >/dev/null
 
 # One run of the app with its own settings folder. Arguments: picture name, preference lines
 # (for the [General] group of the app's settings file), then the app's options.
@@ -76,12 +94,15 @@ for idiom in tablet phone; do
     shoot "app-$idiom-$look-recorders" "appAppearance=$look\n" --ble=simulated --idiom="$idiom" --quit-after=3
   done
   shoot "app-$idiom-connected" "appAppearance=light\n$remembered" --ble=simulated --idiom="$idiom" --quit-after=4
-  # The remembered recorder is recording already: the raw data screen with the default selection.
+  # The remembered recorder is recording already: the recording screen with its live charts (the
+  # processed view first, as the service starts).
   for look in light dark; do
     shoot "app-$idiom-$look-live" "appAppearance=$look\n$remembered" --ble=simulated --simulated-recording \
       --idiom="$idiom" --quit-after=8
   done
   shoot "app-$idiom-dark-noadapter" "appAppearance=dark\n" --ble=bluetooth --idiom="$idiom" --quit-after=2
   shoot "app-$idiom-light-signin" "appAppearance=light\nonboardingCompleted=false\n" --ble=simulated --idiom="$idiom" --quit-after=2
+  # The interface tests' root: the EDA charts alone.
+  UI_TEST_SHOW_EDA_VIEW=1 shoot "app-$idiom-dark-edaroot" "appAppearance=dark\n" --ble=simulated --idiom="$idiom" --quit-after=2
 done
 ls -1 "$out"/*.png

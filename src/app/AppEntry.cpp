@@ -4,12 +4,12 @@
 #include "AppRoutes.h"
 #include "AppState.h"
 #include "AutoUpdateChecker.h"
+#include "BeatPulse.h"
 #include "BluetoothAvailability.h"
 #include "BluetoothService.h"
 #include "Breathcontroller.h"
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
-#include "EdaViewSettings.h"
 #include "DeviceSettingsController.h"
 #include "FirmwareUpdateChecker.h"
 #include "IBI.h"
@@ -79,10 +79,8 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
 {
     m_deployment->load();
     // Interface tests start from the stored EDA layout's defaults; the readability values stay.
-    if (options.resetEdaLayout) {
-        for (const QString &key : EdaViewSettings::layoutResetKeys())
-            m_preferences->remove(key);
-    }
+    if (options.resetEdaLayout)
+        approutes::resetEdaLayout(*m_preferences);
     Symbols::setShared(m_symbols.get());
     // The style cache holds the built-in styles before anything can look one up, then the user's
     // markers (so their phase markers count as phases before any marker screen was shown), and
@@ -95,6 +93,7 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     installChartMarkerStyleLookup();
     // The beat model and the detector's beat sound belong to the app's clock and sounds.
     sharedIbi().setScheduler(m_scheduler.get());
+    sharedBeatPulse().setScheduler(m_scheduler.get());
     setBeatSoundPlayer(m_sounds.get());
     m_service = std::make_unique<BluetoothService>(*m_scheduler, *m_central, *m_preferences, *m_keepAwake, *m_sounds,
                                                    *m_notifier, *m_appState, SerialQueue::Mode::Thread);
@@ -128,6 +127,7 @@ AppEntry::~AppEntry()
     m_rememberedDevice.reset();
     m_service.reset();
     setBeatSoundPlayer(nullptr);
+    sharedBeatPulse().setScheduler(nullptr);
     sharedIbi().setScheduler(nullptr);
     m_central.reset();
     Symbols::setShared(nullptr);
@@ -146,6 +146,8 @@ QVariantMap AppEntry::rootProperties() const
     return {
         {QStringLiteral("appScheduler"), QVariant::fromValue(m_scheduler.get())},
         {QStringLiteral("appState"), QVariant::fromValue(m_appState.get())},
+        // The heart views' beat pulse over the shared beat model.
+        {QStringLiteral("beatPulse"), QVariant::fromValue(&sharedBeatPulse())},
         {QStringLiteral("bluetoothAvailability"), QVariant::fromValue(m_bluetoothAvailability.get())},
         {QStringLiteral("breathController"), QVariant::fromValue(m_breathController.get())},
         {QStringLiteral("deploymentSettings"), QVariant::fromValue(m_deployment.get())},
@@ -160,6 +162,7 @@ QVariantMap AppEntry::rootProperties() const
         {QStringLiteral("keepAwake"), QVariant::fromValue(m_keepAwake.get())},
         {QStringLiteral("markerStore"), QVariant::fromValue(m_markerStore.get())},
         {QStringLiteral("preferences"), QVariant::fromValue(m_preferences.get())},
+        {QStringLiteral("sharedIbi"), QVariant::fromValue(&sharedIbi())},
         {QStringLiteral("sharedLineWidthSettings"), QVariant::fromValue(&sharedLineWidthSettings())},
         {QStringLiteral("slowPlotScale"), QVariant::fromValue(&slowPlotScale())},
         {QStringLiteral("systemSounds"), QVariant::fromValue(m_sounds.get())},

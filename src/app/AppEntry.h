@@ -49,10 +49,10 @@ public:
     // Puts the compiled-in QorView module on the import path and hands the shared objects to the
     // root object (Main.qml) as its required properties, typed: rootProperties().
     void exposeTo(QQmlApplicationEngine &engine);
-    // Root property name -> shared object: appScheduler, appState, bluetoothAvailability,
+    // Root property name -> shared object: appScheduler, appState, beatPulse, bluetoothAvailability,
     // breathController, deploymentSettings, deviceIdiom, deviceService, deviceSettings,
-    // fastPlotScale, firmwareChecker, imageModel, keepAwake, markerStore, preferences,
-    // sharedLineWidthSettings, systemSounds, updateBanners. The app update checker stays behind
+    // fastPlotScale, firmwareChecker, imageModel, keepAwake, markerStore, preferences, sharedIbi,
+    // sharedLineWidthSettings, slowPlotScale, systemSounds, updateBanners. The app update checker stays behind
     // the banners.
     QVariantMap rootProperties() const;
     // "The app is active" follows this window.

@@ -1,5 +1,8 @@
 #include "AppRoutes.h"
 
+#include "EdaViewSettings.h"
+#include "Preferences.h"
+
 namespace qv {
 
 namespace approutes {
@@ -70,6 +73,12 @@ QString rootName(AppRoot root)
         break;
     }
     return QStringLiteral("content");
+}
+
+void resetEdaLayout(Preferences &preferences)
+{
+    for (const QString &key : EdaViewSettings::layoutResetKeys())
+        preferences.remove(key);
 }
 
 QStringList notificationAuthorizationLines(bool granted, const QString &error)

@@ -9,6 +9,8 @@
 
 namespace qv {
 
+class Preferences;
+
 // Which Bluetooth central the app runs on.
 enum class BleBackend { Simulated, Bluetooth };
 
@@ -43,6 +45,10 @@ std::optional<QString> showEdaViewVariable();
 AppRoot chooseRoot(bool edaViewRequested, bool onboardingCompleted);
 // "edaCharts", "onboarding" or "content": what Main.qml compares with.
 QString rootName(AppRoot root);
+
+// "-ui_testing_reset_eda_layout": removes the stored EDA layout (chart orders, preset, analysis
+// charts, series visibility: the 21 keys of EdaViewSettings::layoutResetKeys) and nothing else.
+void resetEdaLayout(Preferences &preferences);
 
 // What the app prints after asking for notification permission: the error line when the request
 // failed, then the refusal line when it was not granted (both can appear).

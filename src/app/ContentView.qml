@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QorView
 
 // The app's root view once signed in: the recording screen while a chosen recorder is connected,
@@ -14,12 +13,21 @@ Item {
     // The app's scheduler for the screens' timers; null lets each keep its own.
     required property Scheduler scheduler
     required property MarkerStore markerStore
-    // Holds the screen awake for the timed measurement.
-    required property KeepAwake keepAwake
-    // The live charts' window and line width.
+    // Holds the screen awake during the timed measurement; null: nothing holds it.
+    property KeepAwake keepAwake: null
+    // The live charts' windows and line width.
     required property PlotScaleSettings fastPlotScale
+    required property PlotScaleSettings slowPlotScale
+    property ImageModel imageModel: null
+    property IBI sharedIbi: null
+    property BeatPulse beatPulse: null
     required property LineWidthSettings lineWidthSettings
+    // Handed to the reader; null leaves out its download link.
+    property FirmwareUpdateChecker firmwareChecker: null
     property bool phoneLayout: false
+    // What the settings page needs beside the service; without them the page is not offered.
+    property DeploymentSettings deploymentSettings: null
+    property DeviceSettingsController deviceSettings: null
     // The Bluetooth state the device-selection screen's notice follows.
     property BluetoothAvailability availability: null
 
@@ -45,27 +53,45 @@ Item {
             service: root.service
             preferenceStore: root.preferenceStore
             scheduler: root.scheduler
+            firmwareChecker: root.firmwareChecker
+            deploymentSettings: root.deploymentSettings
             phoneLayout: root.phoneLayout
             availability: root.availability
         }
     }
 
-    // Stands in for the recording screen until it exists.
     Repeater {
         id: connectedScreen
         model: root.showsRecordingScreen ? 1 : 0
-        ConnectedPlaceholderView {
-            objectName: "connectedView"
+        StartRecordingUIView {
             width: root.width
             height: root.height
             service: root.service
+            firmwareChecker: root.firmwareChecker
+            deploymentSettings: root.deploymentSettings
             preferenceStore: root.preferenceStore
             scheduler: root.scheduler
             keepAwake: root.keepAwake
-            plotScale: root.fastPlotScale
+            markerStore: root.markerStore
+            fastPlotScale: root.fastPlotScale
+            slowPlotScale: root.slowPlotScale
+            imageModel: root.imageModel
+            sharedIbi: root.sharedIbi
+            beatPulse: root.beatPulse
             lineWidth: root.lineWidthSettings
             phoneLayout: root.phoneLayout
         }
+    }
+
+    // The settings page over the recording screen while the service asks for it.
+    SettingsOverlay {
+        objectName: "settingsOverlay"
+        anchors.fill: parent
+        active: root.showsRecordingScreen && root.deploymentSettings !== null && root.deviceSettings !== null
+        service: root.service
+        preferenceStore: root.preferenceStore
+        deploymentSettings: root.deploymentSettings
+        deviceSettings: root.deviceSettings
     }
 
     // The marker pop-up over whichever screen is shown.

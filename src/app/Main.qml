@@ -11,6 +11,7 @@ ApplicationWindow {
 
     required property Scheduler appScheduler
     required property AppState appState
+    required property BeatPulse beatPulse
     required property BluetoothAvailability bluetoothAvailability
     required property Breathcontroller breathController
     required property DeploymentSettings deploymentSettings
@@ -23,6 +24,7 @@ ApplicationWindow {
     required property KeepAwake keepAwake
     required property MarkerStore markerStore
     required property Preferences preferences
+    required property IBI sharedIbi
     required property LineWidthSettings sharedLineWidthSettings
     required property PlotScaleSettings slowPlotScale
     required property SystemSounds systemSounds
@@ -41,11 +43,26 @@ ApplicationWindow {
         preferenceStore: window.preferences
     }
 
-    // One screen at a time: the sign-in while it is not completed, else the content view. Each is a
-    // Repeater of at most one, so leaving a screen destroys it and coming back builds it afresh.
+    // One screen at a time: the EDA charts alone for interface tests, the sign-in while it is not
+    // completed, else the content view. Each is a Repeater of at most one, so leaving a screen
+    // destroys it and coming back builds it afresh.
     AppRootModel {
         id: rootChoice
         preferenceStore: window.preferences
+    }
+
+    Repeater {
+        model: rootChoice.root === "edaCharts" ? 1 : 0
+        EdaChartsView {
+            objectName: "edaChartsRoot"
+            width: window.contentItem.width
+            height: window.contentItem.height
+            service: window.deviceService
+            preferenceStore: window.preferences
+            scheduler: window.appScheduler
+            compactWidth: window.deviceIdiom.isPhone
+            externalResetToken: 0
+        }
     }
 
     Repeater {
@@ -59,7 +76,11 @@ ApplicationWindow {
         }
     }
 
+    // The content view while it is shown: the settings page follows its choice of screen.
+    readonly property ContentView contentView: contentHost.count > 0 ? contentHost.itemAt(0) as ContentView : null
+
     Repeater {
+        id: contentHost
         model: rootChoice.root === "content" ? 1 : 0
         ContentView {
             objectName: "contentView"
@@ -71,22 +92,17 @@ ApplicationWindow {
             markerStore: window.markerStore
             keepAwake: window.keepAwake
             fastPlotScale: window.fastPlotScale
+            slowPlotScale: window.slowPlotScale
+            imageModel: window.imageModel
+            sharedIbi: window.sharedIbi
+            beatPulse: window.beatPulse
             lineWidthSettings: window.sharedLineWidthSettings
             phoneLayout: window.deviceIdiom.isPhone
             availability: window.bluetoothAvailability
+            deploymentSettings: window.deploymentSettings
+            deviceSettings: window.deviceSettings
+            firmwareChecker: window.firmwareChecker
         }
-    }
-
-    // The settings page, over the recording screen while the service asks for it.
-    SettingsOverlay {
-        anchors.fill: parent
-        active: rootChoice.root === "content"
-                && AppRoutes.showsRecordingScreen(window.deviceService.selectedDeviceName,
-                                                  window.deviceService.peripheralStatus)
-        service: window.deviceService
-        preferenceStore: window.preferences
-        deploymentSettings: window.deploymentSettings
-        deviceSettings: window.deviceSettings
     }
 
     // The update banners lie over everything; being shown starts the app update check.

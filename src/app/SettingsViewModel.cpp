@@ -421,9 +421,10 @@ bool SettingsViewModel::sendCommand()
         qCWarning(lcBleCommand) << "Manual command refused: only a study leader sends commands";
         return false;
     }
-    m_service->sendCommand(m_commandString);
+    // The service refuses what it cannot send (and logs why); the line is printed all the same.
+    const CommandRouteResult result = m_service->sendCommand(m_commandString);
     consoleLine(QStringLiteral("SEND COMMAND STRING: ") + m_commandString);
-    return true;
+    return result == CommandRouteResult::sent;
 }
 
 } // namespace qv

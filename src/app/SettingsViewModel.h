@@ -189,8 +189,8 @@ public:
     Q_INVOKABLE void cancel();
     // "Save": the lights and auto-stop settings go to the recorder, then the page closes.
     Q_INVOKABLE void save();
-    // "Send command": a leader's non-empty text, as typed, through the service's checks. False
-    // when nothing was sent.
+    // "Send command": a leader's non-empty text, as typed, through the service's checks. True
+    // when the service sent it.
     Q_INVOKABLE bool sendCommand();
     // "Log Out": the role and study are forgotten and the onboarding comes back.
     Q_INVOKABLE void logOut();

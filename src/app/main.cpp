@@ -2,6 +2,7 @@
 #include "AppOptions.h"
 #include "DeploymentSettings.h"
 #include "Scheduler.h"
+#include "WebEngineStartup.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -80,8 +81,12 @@ int hashLeaderPassword()
 
 int main(int argc, char *argv[])
 {
-    std::unique_ptr<QCoreApplication> app = consoleOnly(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv)
-                                                                    : std::make_unique<QGuiApplication>(argc, argv);
+    const bool windowless = consoleOnly(argc, argv);
+    // The reader's web view needs the engine started before the application object.
+    if (!windowless)
+        qv::startWebEngine();
+    std::unique_ptr<QCoreApplication> app = windowless ? std::make_unique<QCoreApplication>(argc, argv)
+                                                       : std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QorView"));
     QCoreApplication::setApplicationName(QStringLiteral("QorView"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QORVIEW_VERSION));

@@ -10,6 +10,10 @@ Dialog {
     id: alert
 
     required property BluetoothService service
+    // Off where a host shows one alert for several screens.
+    property bool active: true
+    // Shown under the title when given.
+    property string message
 
     objectName: "looseElectrodeAlert"
     modal: true
@@ -18,10 +22,11 @@ Dialog {
     width: Math.min(320, parent ? parent.width - 40 : 320)
     padding: 20
 
-    readonly property bool raised: service !== null && service.showLooseElectrodeDetection
+    readonly property bool raised: alert.active && alert.service !== null && alert.service.showLooseElectrodeDetection
     onRaisedChanged: raised ? open() : close()
     Component.onCompleted: if (raised) open()
-    onClosed: if (service && service.showLooseElectrodeDetection) service.showLooseElectrodeDetection = false
+    onClosed: if (alert.active && alert.service && alert.service.showLooseElectrodeDetection)
+                  alert.service.showLooseElectrodeDetection = false
 
     background: Rectangle {
         radius: 14
@@ -40,6 +45,17 @@ Dialog {
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: Theme.headlineSize
             font.weight: Font.DemiBold
+            color: Theme.primaryTextColor
+        }
+        Text {
+            objectName: "looseElectrodeMessage"
+            Layout.fillWidth: true
+            visible: alert.message.length > 0
+            text: alert.message
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: Theme.footnoteSize
             color: Theme.primaryTextColor
         }
         RowLayout {

@@ -10,6 +10,8 @@ Item {
     required property BluetoothService service
     required property PlotScaleSettings plotScale
     required property LineWidthSettings lineWidth
+    // The recording screen hosts the one loose-electrode alert over both chart screens.
+    property bool hostsLooseElectrodeAlert: true
 
     onVisibleChanged: if (screen.visible) screen.service.startDataStreamQml()
     Component.onCompleted: if (screen.visible) screen.service.startDataStreamQml()
@@ -36,5 +38,6 @@ Item {
 
     LooseElectrodeAlert {
         service: screen.service
+        active: screen.hostsLooseElectrodeAlert
     }
 }

@@ -5,6 +5,7 @@
 #include "EdaLiveSummary.h"
 #include "IBI.h"
 #include "Logging.h"
+#include "SnapshotBufferPool.h"
 #include "SnapshotBuilder.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ std::uint32_t BluetoothService::recordingStartTimeStamp() const
 
 ChartSnapshotSource BluetoothService::makeChartSnapshotSource() const
 {
-    ChartSnapshotSource source;
+    ChartSnapshotSource source = SnapshotBufferPool::shared().takeSource();
     source.dataVersion = streamDataVersion;
     copyList(m_graphDataIFast, source.markersFast);
     source.markersSlow = mergePhaseMarkers(std::vector<I_block>(m_graphDataISlow.begin(), m_graphDataISlow.end()),
@@ -87,8 +88,7 @@ std::shared_ptr<const ChartRenderSnapshot> BluetoothService::buildChartSnapshot(
         std::lock_guard lock(streamDataLock);
         source = makeChartSnapshotSource();
     }
-    return std::make_shared<const ChartRenderSnapshot>(
-        qv::buildChartSnapshot(std::move(source), QDateTime::currentDateTimeUtc()));
+    return shareSnapshot(qv::buildChartSnapshot(std::move(source), QDateTime::currentDateTimeUtc()));
 }
 
 std::shared_ptr<const EdaLiveSummary> BluetoothService::buildEdaLiveSummary(const ChartRenderSnapshot &snapshot) const

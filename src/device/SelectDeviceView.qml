@@ -17,6 +17,9 @@ Item {
     required property Preferences preferenceStore
     // The app's scheduler for the prune timer; null: the controller keeps its own.
     required property Scheduler scheduler
+    // For the reader: the firmware download link and the manual's address (either may be null).
+    required property FirmwareUpdateChecker firmwareChecker
+    required property DeploymentSettings deploymentSettings
     // The discovered devices; by default the service's list.
     property var deviceModel: service.deviceList
     property bool phoneLayout: false
@@ -133,6 +136,9 @@ Item {
 
                 DetailView {
                     anchors.fill: parent
+                    service: root.service
+                    firmwareChecker: root.firmwareChecker
+                    deploymentSettings: root.deploymentSettings
                     callingView: "SelectDeviceView"
                     openOnVersionLog: false
                 }
@@ -207,17 +213,6 @@ Item {
                     onClicked: root.showDetail = false
                 }
 
-                Text {
-                    objectName: "navTitle"
-                    visible: stack.depth > 1
-                    anchors.centerIn: parent
-                    text: (stack.currentItem as DetailView)?.title ?? ""
-                    font.pixelSize: Theme.headlineSize
-                    font.weight: Font.DemiBold
-                    color: Theme.primaryTextColor
-                    textFormat: Text.PlainText
-                }
-
                 Row {
                     visible: stack.depth === 1
                     anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
@@ -255,9 +250,11 @@ Item {
                 id: detailPage
                 DetailView {
                     objectName: "detailView"
+                    service: root.service
+                    firmwareChecker: root.firmwareChecker
+                    deploymentSettings: root.deploymentSettings
                     callingView: "SelectDeviceView"
                     openOnVersionLog: false
-                    showsBar: false
                 }
             }
         }

@@ -2,30 +2,35 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 
-// A soft shadow under a rounded card: black at 0.16 in all, spread over about 20 points and
-// lowered by 8.
+// A soft shadow under a rounded card: black at `strength` in all, spread over `blur` points (two
+// per ring) and lowered by `lift`. The default is the marker cards' shadow.
 Item {
     id: shadow
 
     required property Rectangle target
+    property real strength: 0.16
+    property real lift: 8
+    property int blur: 20
+
+    readonly property int rings: Math.max(1, Math.round(shadow.blur / 2))
 
     x: target.x
-    y: target.y + 8
+    y: target.y + shadow.lift
     width: target.width
     height: target.height
 
     Repeater {
-        model: 10
+        model: shadow.rings
         Rectangle {
             required property int index
-            readonly property real spread: (index + 1) * 2
+            readonly property real spread: (index + 1) * shadow.reach / 10
             x: -spread
             y: -spread
             width: shadow.width + 2 * spread
             height: shadow.height + 2 * spread
             radius: shadow.target.radius + spread
             color: "black"
-            opacity: 0.16 / 10 * (1 - index / 10)
+            opacity: shadow.strength / shadow.rings * (1 - index / shadow.rings)
         }
     }
 }

@@ -111,6 +111,15 @@ inline constexpr PreferenceKey<bool> edaShowYAxisLabels{"eda.readability.custom.
 inline constexpr PreferenceKey<double> edaCardScale{"eda.readability.custom.cardScale", 1.0};
 inline constexpr PreferenceKeyFamily<const char *> edaSeriesVisibility{"eda.series.visibility.", ""};
 
+// The reader: the last tab chosen ("Manual", "Wiki" or "Stress roulette"; the version log is never
+// stored), the last manual page shown on the manual's host, and the wiki guide on view.
+inline constexpr PreferenceKey<const char *> lastReaderTab{"DetailView.lastReaderTab", "Manual"};
+inline constexpr PreferenceKey<const char *> lastInstructionURL{"DetailView.lastInstructionURL", ""};
+inline constexpr PreferenceKey<const char *> wikiProfile{"DetailView.wikiProfile", "Kalo"};
+
+// Animations that only decorate (the waiting screen's wheel) stay still.
+inline constexpr PreferenceKey<bool> reduceMotion{"reduceMotion", false};
+
 } // namespace prefkeys
 
 } // namespace qv

@@ -26,5 +26,9 @@ std::optional<UserRole> fromRawValue(const QString &text);
 UserRole userRoleOf(const QString &storedText);
 // The role stored in the preferences (absent: "leader").
 UserRole currentUserRole(const Preferences &preferences);
+// Whether the screens treat the user as a study leader: every stored text but exactly
+// "participant" (the stored role guides which screens show; it guards nothing).
+inline bool isLeader(const QString &storedText) { return userRoleOf(storedText) == UserRole::leader; }
+inline bool isLeader(const Preferences &preferences) { return currentUserRole(preferences) == UserRole::leader; }
 
 } // namespace qv

@@ -7,6 +7,7 @@ T.AbstractButton {
     id: control
 
     property bool emphasized: false
+    property int pixelSize: Theme.bodySize
 
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
@@ -19,7 +20,7 @@ T.AbstractButton {
 
     contentItem: Text {
         text: control.text
-        font.pixelSize: Theme.bodySize
+        font.pixelSize: control.pixelSize
         font.weight: control.emphasized ? Font.DemiBold : Font.Normal
         color: Theme.appAccentColor
         opacity: control.down ? 0.4 : 1.0

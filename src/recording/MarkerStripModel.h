@@ -11,7 +11,8 @@ namespace qv {
 // The bottom bar's strip of one-tap markers: the first ten stored markers in store order, each
 // with its name cut for the chip, and the tap that sends the marker's full text with its own
 // silent flag (whether or not a recording runs: the service decides what goes out).
-class MarkerStripModel : public MarkerListModel
+// (The base is named in full so the QML type information finds it.)
+class MarkerStripModel : public qv::MarkerListModel
 {
     Q_OBJECT
     QML_ELEMENT

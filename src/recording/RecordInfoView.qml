@@ -12,8 +12,17 @@ Rectangle {
     id: root
 
     required property BluetoothService service
-    required property KeepAwake keepAwake
+    // Holds the screen awake during the timed measurement of its own cover; null: nothing does.
+    property KeepAwake keepAwake: null
     property bool phoneLayout: false
+    // Extra buttons of the host at either end of the panel's top bar.
+    property alias topBarLeading: leadingSlot.children
+    property alias topBarTrailing: trailingSlot.children
+    // False where the host shows the one timed-measurement cover: the timer button then asks for
+    // it with timerRequested().
+    property bool ownsTimerCover: true
+
+    signal timerRequested()
 
     readonly property alias model: panel
 
@@ -45,16 +54,27 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 44
             Layout.rightMargin: 8
+            Layout.leftMargin: 8
             spacing: 4
+            Row {
+                id: leadingSlot
+                spacing: 4
+            }
             Item { Layout.fillWidth: true }
+            Row {
+                id: trailingSlot
+                spacing: 4
+            }
             ToolGlyphButton {
                 objectName: "timerButton"
                 symbolName: "timer"
-                onClicked: panel.openTimer()
+                toolTipText: "Timed measurement"
+                onClicked: root.ownsTimerCover ? panel.openTimer() : root.timerRequested()
             }
             ToolGlyphButton {
                 objectName: "settingsButton"
                 symbolName: "gear"
+                toolTipText: "Settings"
                 onClicked: panel.toggleSettings()
             }
         }
@@ -168,7 +188,7 @@ Rectangle {
         padding: 0
         modal: true
         closePolicy: Popup.NoAutoClose
-        visible: panel.timerViewShown
+        visible: root.ownsTimerCover && panel.timerViewShown
         background: null
         // A fresh measurement for every showing; taking it away ends its run.
         contentItem: Item {

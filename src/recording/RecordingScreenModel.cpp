@@ -318,7 +318,7 @@ void RecordingScreenModel::toggleViewProcessed()
         m_service->setViewProcessedActive(!m_service->viewProcessedActive());
 }
 
-// ---- Covers, overlays and the alert ------------------------------------------------------------
+// ---- The timed-measurement cover ------------------------------------------------------------
 
 void RecordingScreenModel::openTimer()
 {
@@ -344,12 +344,6 @@ void RecordingScreenModel::releaseTimer()
     m_showTimerView = false;
     if (m_service)
         m_service->setTimerViewActive(false);
-}
-
-void RecordingScreenModel::closeSettings()
-{
-    if (m_service)
-        m_service->setRunningViewActive(false);
 }
 
 } // namespace qv

@@ -18,8 +18,8 @@ namespace qv {
 
 // The recording screen's state and rules: whether the sidebar shows (by recording, live data and
 // role; swipe and reopen button), what the detail column holds, the phone's full-screen live panel
-// and reader, the bottom bar's pop-ups, the timed-measurement cover and the settings overlay, and
-// the texts of the live containers' bars. Both layouts run the same
+// and reader, the bottom bar's pop-ups and the timed-measurement cover, and the texts of the live
+// containers' bars. Both layouts run the same
 // rules; the phone only draws them differently.
 class RecordingScreenModel : public QObject
 {
@@ -124,9 +124,6 @@ public:
     // The timed measurement: one cover, whichever timer button opened it.
     Q_INVOKABLE void openTimer();
     Q_INVOKABLE void closeTimer();
-
-    // A tap on the dim layer behind the settings page.
-    Q_INVOKABLE void closeSettings();
 
 signals:
     void serviceChanged();

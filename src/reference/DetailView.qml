@@ -1,51 +1,96 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QorView
 
-// The reader (manual, wiki, version log). For now the page with its title; the screens host it
-// as their detail column and as a pushed page.
+// The reader: the tab bar over one card that shows the manual, the wiki, the version log or the
+// waiting screen. It fills what its host gives it.
 Rectangle {
     id: root
 
+    required property BluetoothService service
+    // The version log's download link; null shows no link.
+    required property FirmwareUpdateChecker firmwareChecker
+    // The manual's address; null leaves the manual tab empty.
+    required property DeploymentSettings deploymentSettings
     property string callingView
     property bool openOnVersionLog: false
-    property string title: "Manual"
-    // The host draws its own bar (a pushed page on the phone).
-    property bool showsBar: true
+    property string manualAddress: root.deploymentSettings ? root.deploymentSettings.manualAddress : ""
+    // Clipboard and browser for the download link.
+    property LinkActions linkActions: LinkActions {}
+
+    readonly property alias model: readerModel
 
     color: Theme.backgroundColor
 
-    Rectangle {
-        id: bar
-        visible: root.showsBar
-        anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: visible ? 50 : 0
-        color: Theme.barBackgroundColor
-        Text {
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 16)
-            elide: Text.ElideRight
-            text: root.title
-            font.pixelSize: Theme.headlineSize
-            font.weight: Font.DemiBold
-            color: Theme.primaryTextColor
-            textFormat: Text.PlainText
-        }
-        Rectangle {
-            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-            height: 1
-            color: Theme.separatorColor
-        }
+    DetailViewModel {
+        id: readerModel
+        service: root.service
+        manualAddress: root.manualAddress
+        callingView: root.callingView
+        openOnVersionLog: root.openOnVersionLog
     }
 
-    Text {
-        anchors.centerIn: parent
-        anchors.verticalCenterOffset: bar.height / 2
-        width: Math.min(implicitWidth, parent.width - 16)
-        elide: Text.ElideRight
-        text: root.title
-        font.pixelSize: Theme.titleSize
-        font.weight: Font.Bold
-        color: Theme.tertiaryTextColor
-        textFormat: Text.PlainText
+    Component.onCompleted: readerModel.appear()
+    Component.onDestruction: readerModel.disappear()
+
+    ReaderTabBar {
+        id: tabBar
+        objectName: "readerTabBar"
+        anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 12; rightMargin: 12 }
+        tabs: readerModel.tabs
+        selectedIndex: readerModel.selectedTabIndex
+        onTabChosen: (index) => readerModel.selectTab(index)
+    }
+
+    ReaderCard {
+        id: card
+        objectName: "readerCard"
+        anchors {
+            left: parent.left; right: parent.right; top: tabBar.bottom; bottom: parent.bottom
+            leftMargin: 12; rightMargin: 12; topMargin: 10; bottomMargin: 10
+        }
+        maskColor: root.color
+
+        // One tab's content at a time: leaving a tab ends its content (the wheel spins again on
+        // the next visit, the web view is built again).
+        Repeater {
+            model: readerModel.selectedTabRaw === "Manual" ? 1 : 0
+            ManualPage {
+                objectName: "manualPage"
+                width: card.width
+                height: card.height
+                readerModel: readerModel
+            }
+        }
+        Repeater {
+            model: readerModel.selectedTabRaw === "Wiki" ? 1 : 0
+            WikiPage {
+                objectName: "wikiPage"
+                width: card.width
+                height: card.height
+                wiki: readerModel.wiki
+            }
+        }
+        Repeater {
+            model: readerModel.selectedTabRaw === "Version Log" ? 1 : 0
+            VersionLogPage {
+                objectName: "versionLogPage"
+                width: card.width
+                height: card.height
+                readerModel: readerModel
+                firmwareChecker: root.firmwareChecker
+                linkActions: root.linkActions
+            }
+        }
+        Repeater {
+            model: readerModel.selectedTabRaw === "Stress roulette" ? 1 : 0
+            WaitingForParticipantView {
+                objectName: "waitingView"
+                width: card.width
+                height: card.height
+                reduceMotion: readerModel.reduceMotion
+            }
+        }
     }
 }

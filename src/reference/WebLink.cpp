@@ -6,7 +6,11 @@ namespace qv {
 
 bool WebLink::isOpenable(const QString &text)
 {
-    const QUrl url(text, QUrl::StrictMode);
+    return isWebAddress(QUrl(text, QUrl::StrictMode));
+}
+
+bool WebLink::isWebAddress(const QUrl &url)
+{
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
         return false;
     const QString scheme = url.scheme();

@@ -24,6 +24,8 @@ public:
     explicit WebLink(QObject *parent = nullptr) : QObject(parent) {}
 
     Q_INVOKABLE static bool isOpenable(const QString &text);
+    // The same rule for an address already parsed (a page the web view is asked to load).
+    static bool isWebAddress(const QUrl &url);
     // Opens an openable link with the desktop; false when refused here or by the desktop.
     Q_INVOKABLE static bool open(const QString &text);
     static bool open(const QString &text, const Opener &opener);

@@ -30,117 +30,25 @@ inline std::uint32_t recordTime(const Record &record)
 
 namespace detail {
 
-// The index work of the min/max decimation, shared by every record type. `valueAt(i)` gives the
-// converted value of record i, `timeAt(i)` its device time. Returns the kept indices, ascending.
-template<class ValueAt, class TimeAt>
-std::vector<std::size_t> decimationIndices(std::size_t n, int maxPoints, ValueAt valueAt, TimeAt timeAt)
+// The kept indices of a min/max decimation of n points held as columns, ascending, into `kept`.
+void decimationIndices(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
+                       std::vector<std::size_t> &kept);
+
+// Columns of the calling thread, reused from call to call.
+struct DecimationColumns
 {
-    std::vector<std::size_t> kept;
-    if (n == 0)
-        return kept;
-
-    const std::int64_t t0 = timeAt(0);
-    std::int64_t span = std::int64_t(timeAt(n - 1)) - t0;
-    if (span < 1)
-        span = 1;
-    const std::int64_t bucketCount = maxPoints > 3 ? maxPoints / 4 : 1;
-    std::int64_t width = span / bucketCount;
-    if (width < 1)
-        width = 1;
-
-    const std::size_t reserve = std::min<std::size_t>(2 * std::size_t(std::max(maxPoints, 0)), n);
-    kept.reserve(reserve + 2);
-
-    // The open run. Its bucket covers the offsets [lo, hi]; checking that range avoids a 64-bit
-    // division per point (the bucket only changes a few thousand times per series).
-    bool open = false;
-    std::int64_t lo = 0;
-    std::int64_t hi = -1;
-    std::size_t first = 0, minIdx = 0, maxIdx = 0, last = 0;
-    double minVal = 0, maxVal = 0;
-
-    auto closeRun = [&] {
-        kept.push_back(first);
-        std::size_t a = minIdx < maxIdx ? minIdx : maxIdx;
-        std::size_t b = minIdx < maxIdx ? maxIdx : minIdx;
-        if (a != first)
-            kept.push_back(a);
-        if (b != a && b != first)
-            kept.push_back(b);
-        if (last != b && last != first)
-            kept.push_back(last);
-    };
-
-    for (std::size_t i = 0; i < n; ++i) {
-        const double v = valueAt(i);
-        if (!std::isfinite(v))
-            continue;
-        const std::int64_t d = std::int64_t(timeAt(i)) - t0;
-        if (open && d >= lo && d <= hi) {
-            last = i;
-            // Strict comparisons: on equal values the earliest stays the candidate.
-            if (v < minVal) {
-                minVal = v;
-                minIdx = i;
-            } else if (v > maxVal) {
-                maxVal = v;
-                maxIdx = i;
-            }
-            continue;
-        }
-        if (open)
-            closeRun();
-        // Truncation toward zero, so bucket 0 reaches one width either side of t0.
-        const std::int64_t bucket = d / width;
-        if (bucket > 0) {
-            lo = bucket * width;
-            hi = lo + width - 1;
-        } else if (bucket < 0) {
-            hi = bucket * width;
-            lo = hi - width + 1;
-        } else {
-            lo = -(width - 1);
-            hi = width - 1;
-        }
-        open = true;
-        first = minIdx = maxIdx = last = i;
-        minVal = maxVal = v;
-    }
-    if (open)
-        closeRun();
-
-    if (kept.empty() || kept.front() != 0)
-        kept.insert(kept.begin(), 0);
-    if (kept.back() != n - 1)
-        kept.push_back(n - 1);
-
-    const std::size_t c = kept.size();
-    if (maxPoints < 0 || c > std::size_t(maxPoints)) {
-        std::vector<std::size_t> thinned;
-        thinned.reserve(std::size_t(std::max(maxPoints, 2)));
-        thinned.push_back(kept.front());
-        const double last_ = double(c - 1);
-        const double denominator = double(maxPoints - 1);
-        for (int k = 1; k <= maxPoints - 2; ++k) {
-            // std::round takes halves away from zero.
-            double pos = std::round((double(k) / denominator) * last_);
-            if (pos < 0)
-                pos = 0;
-            if (pos > last_)
-                pos = last_;
-            const std::size_t idx = kept[std::size_t(pos)];
-            // Positions never decrease with k, so a duplicate can only be the previous entry.
-            if (idx != thinned.back())
-                thinned.push_back(idx);
-        }
-        if (kept.back() != thinned.back())
-            thinned.push_back(kept.back());
-        kept = std::move(thinned);
-    }
-    return kept;
-}
+    std::vector<std::uint32_t> times;
+    std::vector<double> values;
+};
+DecimationColumns &decimationColumns();
 
 } // namespace detail
+
+// Min/max decimation of one series held as columns: `times[i]` and `values[i]` of n points.
+// Appends the kept points to `out` (which keeps its capacity). Same result as `decimateMinMax`
+// over the records the columns were split from.
+void decimateColumn(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
+                    std::vector<DataBlock> &out);
 
 // Reduces a series of records to at most `maxPoints` chart points, keeping the first, lowest,
 // highest and last finite point of every short stretch of time, so that spikes and troughs
@@ -168,13 +76,16 @@ std::vector<DataBlock> decimateMinMax(const Container &records, int maxPoints, V
             out.push_back(point(i));
         return out;
     }
-    const auto kept = detail::decimationIndices(
-        n, maxPoints,
-        [&](std::size_t i) { return double(value(base[i])); },
-        [&](std::size_t i) { return recordTime(base[i]); });
-    out.reserve(kept.size());
-    for (std::size_t i : kept)
-        out.push_back(point(i));
+    // Split into columns first: the decimation reads each field densely, and one implementation
+    // serves every record type.
+    detail::DecimationColumns &columns = detail::decimationColumns();
+    columns.times.resize(n);
+    columns.values.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        columns.times[i] = recordTime(base[i]);
+        columns.values[i] = double(value(base[i]));
+    }
+    decimateColumn(columns.times.data(), columns.values.data(), n, maxPoints, out);
     return out;
 }
 

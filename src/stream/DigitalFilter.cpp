@@ -58,7 +58,7 @@ double filter::stepOnce(double x)
     return y;
 }
 
-double filter::step(double x)
+double filter::stepAnyOrder(double x)
 {
     if (!m_lastFilteredData) {
         if (m_primeWithFirstSample) {

@@ -18,7 +18,27 @@ public:
     filter(std::vector<double> A, std::vector<double> B, bool primeWithFirstSample);
 
     // Filters one sample.
-    double step(double x);
+    double step(double x)
+    {
+        // The shared filters are all of order four: their step is written out, coefficients and
+        // delay line read once, in the same order of operations as the general loop.
+        if (m_order == 4 && m_lastFilteredData) [[likely]] {
+            const double *a = m_A.data();
+            const double *b = m_B.data();
+            double *z = m_state.data();
+            const double b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3], b4 = b[4];
+            const double a1 = a[1], a2 = a[2], a3 = a[3], a4 = a[4];
+            const double z0 = z[0], z1 = z[1], z2 = z[2], z3 = z[3], z4 = z[4];
+            const double y = x * b0 + z0;
+            z[0] = (x * b1 + z1) - y * a1;
+            z[1] = (x * b2 + z2) - y * a2;
+            z[2] = (x * b3 + z3) - y * a3;
+            z[3] = (x * b4 + z4) - y * a4;
+            *m_lastFilteredData = y;
+            return y;
+        }
+        return stepAnyOrder(x);
+    }
     // Sets the delay line to the steady state of the constant input x.
     void prime(double x);
     // Back to the delay line of creation, so the next sample starts the filter again.
@@ -40,6 +60,7 @@ public:
     static constexpr int warmUpSteps = 100;
 
 private:
+    double stepAnyOrder(double x);
     double stepOnce(double x);
     void updateOrder();
 

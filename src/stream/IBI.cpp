@@ -1,6 +1,7 @@
 #include "IBI.h"
 
 #include "Logging.h"
+#include "PeakFinder.h"
 #include "PlotScaleSettings.h"
 #include "Scheduler.h"
 #include "SignalStore.h"
@@ -199,7 +200,8 @@ void IBI::addPeak(std::uint32_t t, std::span<const A_block> buffer, double value
 
         if (m_previousBeatTime != 0 && m_previousBeatTime < t) {
             const std::uint32_t ibi = t - m_previousBeatTime;
-            log(QStringLiteral("new ibi time: ") + QString::number(ibi));
+            if (lcStreamBeats().isInfoEnabled())
+                log(QStringLiteral("new ibi time: ") + QString::number(ibi));
 
             bool take = false;
             if (ibi > 3000) {

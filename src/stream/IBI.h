@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <atomic>
 #include <cstdint>
@@ -43,6 +44,8 @@ std::optional<double> rmssd(std::span<const double> values);
 class IBI : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the app entry hands over the shared beat model")
     Q_PROPERTY(QString averageHeartRate READ averageHeartRate WRITE setAverageHeartRate NOTIFY averageHeartRateChanged)
     Q_PROPERTY(QVariant heartRateVariability READ heartRateVariabilityVariant NOTIFY heartRateVariabilityChanged)
     Q_PROPERTY(QVariant lastIBI READ lastIBIVariant NOTIFY lastIBIChanged)

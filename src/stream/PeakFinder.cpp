@@ -1,6 +1,7 @@
 #include "PeakFinder.h"
 
 #include "IBI.h"
+#include "LocalTimeOfDay.h"
 #include "Logging.h"
 #include "SystemSounds.h"
 
@@ -12,6 +13,8 @@
 #include <cmath>
 
 namespace qv {
+
+Q_LOGGING_CATEGORY(lcStreamBeats, "stream.beats", QtInfoMsg)
 
 namespace {
 
@@ -51,11 +54,16 @@ ParabolicPeak parabolicPeak(double y0, double y1, double y2, double dt)
 
 peakFinder::peakFinder(IBI *model) : m_model(model) {}
 
-std::size_t peakFinder::ringIndex(std::int64_t k) const
+std::size_t peakFinder::slotAfter(std::size_t slot, std::int64_t k) const
 {
-    // The mathematical remainder: never negative, so k = -1 lands on the last slot.
+    // |k| is below the ring's size here, so one correction either way is enough.
     const std::int64_t n = m_bufferSize;
-    return std::size_t(((k % n) + n) % n);
+    std::int64_t s = std::int64_t(slot) + k;
+    if (s >= n)
+        s -= n;
+    else if (s < 0)
+        s += n;
+    return std::size_t(s);
 }
 
 std::uint32_t peakFinder::beatTime(std::uint32_t time, double offsetSeconds)
@@ -73,7 +81,8 @@ bool peakFinder::process(std::uint32_t time, std::span<const A_block> buffer, do
     ++m_counter;
     ++m_samplesSinceLastPeak;
 
-    const std::size_t newest = ringIndex(m_counter);
+    m_newestSlot = m_newestSlot + 1 == std::size_t(m_bufferSize) ? 0 : m_newestSlot + 1;
+    const std::size_t newest = m_newestSlot;
     m_ringBuffer[newest] = value;
 
     if (m_runningMax < value)
@@ -96,17 +105,17 @@ bool peakFinder::process(std::uint32_t time, std::span<const A_block> buffer, do
         return false;
 
     // The candidate is the centre of the window and must be its maximum.
-    const std::int64_t c = std::int64_t(ringIndex(m_counter + m_peakOffsetIndex));
-    if (m_ringBuffer[std::size_t(c)] != m)
+    const std::size_t c = slotAfter(newest, m_peakOffsetIndex);
+    if (m_ringBuffer[c] != m)
         return false;
     // The newest sample must have fallen well below the peak.
     if (!(m_ringBuffer[newest] < m / 3.0))
         return false;
 
     m_samplesSinceLastPeak = 0;
-    const double y0 = m_ringBuffer[ringIndex(c + 1)];
-    const double y1 = m_ringBuffer[std::size_t(c)];
-    const double y2 = m_ringBuffer[ringIndex(c - 1)];
+    const double y0 = m_ringBuffer[slotAfter(c, 1)];
+    const double y1 = m_ringBuffer[c];
+    const double y2 = m_ringBuffer[slotAfter(c, -1)];
     const ParabolicPeak peak = parabolicPeak(y0, y1, y2, samplePeriod);
 
     IBI &model = m_model ? *m_model : sharedIbi();
@@ -116,15 +125,17 @@ bool peakFinder::process(std::uint32_t time, std::span<const A_block> buffer, do
     if (m_peakTriggerLevel <= triggerFloor)
         m_peakTriggerLevel = triggerFloor;
 
-    const QTime now = QTime::currentTime();
-    const QString line = QStringLiteral("new peak found, new peak trigger level: ")
-        + formatDouble(m_peakTriggerLevel) + QStringLiteral("------------------------------------")
-        + QString::number(now.hour()) + QLatin1Char(':') + QString::number(now.minute())
-        + QLatin1Char(':') + QString::number(now.second());
-    if (m_logSink)
-        m_logSink(line);
-    else
-        consoleLine(line);
+    if (lcStreamBeats().isInfoEnabled()) {
+        const QTime now = sharedLocalTimeOfDay().now();
+        const QString line = QStringLiteral("new peak found, new peak trigger level: ")
+            + formatDouble(m_peakTriggerLevel) + QStringLiteral("------------------------------------")
+            + QString::number(now.hour()) + QLatin1Char(':') + QString::number(now.minute())
+            + QLatin1Char(':') + QString::number(now.second());
+        if (m_logSink)
+            m_logSink(line);
+        else
+            consoleLine(line);
+    }
 
     if (model.soundActive()) {
         if (SystemSounds *sounds = m_sounds ? m_sounds : beatSoundPlayer())

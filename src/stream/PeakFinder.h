@@ -2,6 +2,7 @@
 
 #include "Records.h"
 
+#include <QLoggingCategory>
 #include <QString>
 
 #include <cstdint>
@@ -10,6 +11,10 @@
 #include <vector>
 
 namespace qv {
+
+// The console lines of the R-peak detector and the beat model ("stream.beats", on by default).
+// Several lines a second while a heart beats: the line is only built while the category is on.
+Q_DECLARE_LOGGING_CATEGORY(lcStreamBeats)
 
 class IBI;
 class SystemSounds;
@@ -48,7 +53,7 @@ public:
 
     // Sound player for this detector only (default: the process-wide one, see setBeatSoundPlayer).
     void setSoundPlayer(SystemSounds *sounds) { m_sounds = sounds; }
-    // Where the console lines go (default: the console).
+    // Where the console lines go (default: the console), while lcStreamBeats is on.
     void setLogSink(std::function<void(const QString &)> sink) { m_logSink = std::move(sink); }
 
     static constexpr double initialTriggerLevel = 25000.0;
@@ -62,13 +67,16 @@ public:
     static std::uint32_t beatTime(std::uint32_t time, double offsetSeconds);
 
 private:
-    std::size_t ringIndex(std::int64_t k) const;
+    // The ring slot k places on from `slot`, without a division.
+    std::size_t slotAfter(std::size_t slot, std::int64_t k) const;
 
     double m_peakTriggerLevel = initialTriggerLevel;
     int m_bufferSize = 7;
     int m_peakOffsetIndex = 4;
     std::int64_t m_counter = -1;
     std::vector<double> m_ringBuffer = std::vector<double>(7, 0.0);
+    // The slot of the newest sample: the counter modulo the ring's size, kept as it moves.
+    std::size_t m_newestSlot = 6;
     std::int64_t m_samplesSinceLastPeak = 0;
     double m_runningMax = 0.0;
 

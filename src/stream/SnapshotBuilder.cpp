@@ -1,16 +1,18 @@
 #include "SnapshotBuilder.h"
 
 #include "Decimation.h"
+#include "SnapshotBufferPool.h"
 
 #include <array>
 #include <cmath>
 
 namespace qv {
 
-std::vector<DataBlock> heartRateSeries(std::span<const DataBlock> ibiIntervals)
+namespace {
+
+void appendHeartRate(std::span<const DataBlock> ibiIntervals, std::vector<DataBlock> &out)
 {
-    std::vector<DataBlock> out;
-    out.reserve(ibiIntervals.size());
+    out.reserve(out.size() + ibiIntervals.size());
     double h = 0;
     bool first = true;
     for (const DataBlock &beat : ibiIntervals) {
@@ -28,37 +30,81 @@ std::vector<DataBlock> heartRateSeries(std::span<const DataBlock> ibiIntervals)
         }
         out.push_back(DataBlock{beat.time, h});
     }
-    return out;
 }
 
-namespace {
+// The split columns of one record type, kept per thread from build to build: the times once,
+// one value column per series.
+struct Columns
+{
+    std::vector<std::uint32_t> times;
+    std::array<std::vector<double>, 13> values;
+};
 
-// Several series of one record type in one pass over the records: the fields are first split into
-// (time, value) columns, which the decimation then reads densely. Reading a wide record once per
-// series would move the whole list through the cache up to thirteen times; the result is the same
-// as decimating each field of the records directly.
+Columns &columnScratch()
+{
+    thread_local Columns columns;
+    return columns;
+}
+
+// Several series of one record type in one pass over the records. A list within the point limit
+// is written straight into the series. A longer one is first split into (time, value) columns,
+// which the decimation then reads densely: reading a wide record once per series would move the
+// whole list through the cache up to thirteen times. The result is the same as decimating each
+// field of the records directly.
 template<class Record, class... Field>
 void decimateColumns(const std::array<std::vector<DataBlock> *, sizeof...(Field)> &out,
                      const std::vector<Record> &records, Field... fields)
 {
-    for (auto *c : out)
-        c->reserve(records.size());
-    for (const Record &r : records) {
-        const std::uint32_t t = recordTime(r);
-        std::size_t k = 0;
-        (out[k++]->push_back(DataBlock{t, double(fields(r))}), ...);
-    }
-    if (records.size() > std::size_t(kSnapshotMaxPoints)) {
+    constexpr std::size_t fieldCount = sizeof...(Field);
+    const std::size_t n = records.size();
+    if (n <= std::size_t(kSnapshotMaxPoints)) {
         for (auto *c : out)
-            *c = decimateMinMax(*c, kSnapshotMaxPoints, [](const DataBlock &p) { return p.data; });
+            c->reserve(n);
+        for (const Record &r : records) {
+            const std::uint32_t t = recordTime(r);
+            std::size_t k = 0;
+            (out[k++]->push_back(DataBlock{t, double(fields(r))}), ...);
+        }
+        return;
     }
+
+    Columns &columns = columnScratch();
+    static_assert(fieldCount <= std::tuple_size_v<decltype(columns.values)>);
+    columns.times.resize(n);
+    std::array<double *, fieldCount> values;
+    for (std::size_t k = 0; k < fieldCount; ++k) {
+        columns.values[k].resize(n);
+        values[k] = columns.values[k].data();
+    }
+    std::uint32_t *times = columns.times.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Record &r = records[i];
+        times[i] = recordTime(r);
+        std::size_t k = 0;
+        ((values[k++][i] = double(fields(r))), ...);
+    }
+    for (std::size_t k = 0; k < fieldCount; ++k)
+        decimateColumn(times, values[k], n, kSnapshotMaxPoints, *out[k]);
 }
 
 } // namespace
 
+std::vector<DataBlock> heartRateSeries(std::span<const DataBlock> ibiIntervals)
+{
+    std::vector<DataBlock> out;
+    appendHeartRate(ibiIntervals, out);
+    return out;
+}
+
 ChartRenderSnapshot buildChartSnapshot(ChartSnapshotSource source, const QDateTime &timestamp)
 {
+    SnapshotBufferPool &pool = SnapshotBufferPool::shared();
     ChartRenderSnapshot s;
+    for (int i = 0; i < kSnapshotSeriesCount; ++i) {
+        const auto id = static_cast<SeriesId>(i);
+        if (id != SeriesId::rPeakHeights && id != SeriesId::ibiIntervals && id != SeriesId::hrv)
+            s.series(id) = pool.takeSeries(id);
+    }
     s.timestamp = timestamp;
     s.dataVersion = source.dataVersion;
     s.recordingStartTime = source.recordingStartTime;
@@ -75,11 +121,9 @@ ChartRenderSnapshot buildChartSnapshot(ChartSnapshotSource source, const QDateTi
                     f::phix, f::phiy, f::phiz, f::tMotility);
     decimateColumns({&s.gx, &s.gy, &s.gz}, source.gData, f::gx, f::gy, f::gz);
     decimateColumns({&s.pAir, &s.elevation, &s.tPressure}, source.dData, f::pAir, f::elevation, f::tPressure);
-
-    s.battery = decimateBattery(source.bData);
-    s.respSlow = decimateRespSlow(source.respData);
-    s.sclSlow = decimateSclSlow(source.sclData);
-
+    decimateColumns({&s.battery}, source.bData, f::battery);
+    decimateColumns({&s.respSlow}, source.respData, f::respSlow);
+    decimateColumns({&s.sclSlow}, source.sclData, f::sclSlow);
     decimateColumns({&s.edaScl, &s.edaConductanceTotal, &s.edaConductanceReal, &s.edaConductanceImag, &s.edaQuality,
                      &s.edaFreqHz, &s.edaLockinMag, &s.edaLockinPhasic, &s.edaGamma2, &s.edaGInphase, &s.edaPhiDeg,
                      &s.edaGFastUs, &s.edaConductanceRatio},
@@ -87,11 +131,13 @@ ChartRenderSnapshot buildChartSnapshot(ChartSnapshotSource source, const QDateTi
                     f::edaConductanceImag, f::edaQuality, f::edaFreqHz, f::edaLockinMag, f::edaLockinPhasic,
                     f::edaGamma2, f::edaGInphase, f::edaPhiDeg, f::edaGFastUs, f::edaConductanceRatio);
 
-    s.heartRate = heartRateSeries(source.ibiIntervals);
+    appendHeartRate(source.ibiIntervals, s.heartRate);
     s.rPeakHeights = std::move(source.rPeakHeights);
     s.ibiIntervals = std::move(source.ibiIntervals);
     s.hrv = std::move(source.hrv);
     s.graphDataPeaks = std::move(source.peaks);
+    // The record lists are done with: the next source copies into them.
+    pool.give(source);
     return s;
 }
 

@@ -133,6 +133,46 @@ private slots:
         QVERIFY(!approutes::showEdaViewVariable());
     }
 
+    // The reset removes exactly these keys, in this order; the readability values and every
+    // other key stay.
+    void resetEdaLayout()
+    {
+        const QStringList removed{
+            "eda.layout.order.essential", "eda.layout.order.advanced", "eda.layout.order.all",
+            "eda.chartPreset.profile.edaVorn",
+            "eda.analysis.primaryChart.profile.edaVorn", "eda.analysis.secondaryChart.profile.edaVorn",
+            "eda.series.visibility.essential.scl", "eda.series.visibility.essential.conductance",
+            "eda.series.visibility.essential.qualityFreq", "eda.series.visibility.essential.lockinStability",
+            "eda.series.visibility.essential.electrical",
+            "eda.series.visibility.advanced.scl", "eda.series.visibility.advanced.conductance",
+            "eda.series.visibility.advanced.qualityFreq", "eda.series.visibility.advanced.lockinStability",
+            "eda.series.visibility.advanced.electrical",
+            "eda.series.visibility.all.scl", "eda.series.visibility.all.conductance",
+            "eda.series.visibility.all.qualityFreq", "eda.series.visibility.all.lockinStability",
+            "eda.series.visibility.all.electrical",
+        };
+        const QStringList kept{
+            "eda.readability.pack", "eda.readability.custom.lineWidthMultiplier", "eda.readability.custom.gridOpacity",
+            "eda.readability.custom.axisLabelOpacity", "eda.readability.custom.showYAxisLabels",
+            "eda.readability.custom.cardScale", "eda.layout.order.custom", "eda.series.visibility.all.other",
+            "appAppearance", "onboardingCompleted", "SelectedDeviceName",
+        };
+        QTemporaryDir dir;
+        Preferences prefs(dir.filePath(QStringLiteral("p.ini")));
+        for (const QString &key : removed + kept)
+            prefs.setValue(key, QStringLiteral("x"));
+        QSignalSpy writes(&prefs, &Preferences::changed);
+        approutes::resetEdaLayout(prefs);
+        QStringList order;
+        for (const QList<QVariant> &args : writes)
+            order << args.at(0).toString();
+        QCOMPARE(order, removed);
+        for (const QString &key : removed)
+            QVERIFY2(!prefs.contains(key), qPrintable(key));
+        for (const QString &key : kept)
+            QVERIFY2(prefs.contains(key), qPrintable(key));
+    }
+
     void notificationLines_data()
     {
         QTest::addColumn<bool>("granted");

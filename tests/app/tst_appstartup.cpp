@@ -100,6 +100,26 @@ private slots:
         QVERIFY(o.error.isEmpty());
     }
 
+    // Only the exact argument clears the stored EDA layout.
+    void resetArgument_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("exact") << QStringList{"-ui_testing_reset_eda_layout"} << true;
+        QTest::newRow("among others") << QStringList{"--ble=simulated", "-ui_testing_reset_eda_layout", "--idiom=phone"} << true;
+        QTest::newRow("extra dash") << QStringList{"--ui_testing_reset_eda_layout"} << false;
+        QTest::newRow("inside another") << QStringList{"x-ui_testing_reset_eda_layout"} << false;
+        QTest::newRow("with a value") << QStringList{"-ui_testing_reset_eda_layout=1"} << false;
+        QTest::newRow("as a value") << QStringList{"--screenshot", "-ui_testing_reset_eda_layout", "--quit-after=1"} << false;
+        QTest::newRow("none") << QStringList{} << false;
+    }
+    void resetArgument()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, reset);
+        QCOMPARE(parseAppOptions(QStringList{"qorview"} + args).resetEdaLayout, reset);
+    }
+
     // The app starts, shows its window and exits with 0 when asked to quit.
     void startsAndQuitsCleanly()
     {

@@ -112,9 +112,9 @@ ApplicationWindow {
     required property DeploymentSettings deployment
     required property DeviceSettingsController deviceSettings
     readonly property alias overlay: overlay
-    ConnectedPlaceholderView {
+    Rectangle {
         anchors.fill: parent
-        service: window.service
+        color: Theme.backgroundColor
     }
     SettingsOverlay {
         id: overlay

@@ -1,6 +1,11 @@
 #include "DeploymentSettings.h"
 #include "DeviceSettingsController.h"
+#include "LineWidthSettings.h"
+#include "MarkerStore.h"
+#include "PlotScaleSettings.h"
 #include "QmlServiceRig.h"
+
+#include <QTemporaryDir>
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -10,18 +15,27 @@
 Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 
 // What the settings cases need beside the service: the app's device settings controller and
-// deployment settings, and the service states QML cannot set.
+// deployment settings, what the content view hands its screens, and the service states QML cannot
+// set.
 class SettingsRig : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(qv::DeviceSettingsController *deviceSettings READ deviceSettings CONSTANT)
     Q_PROPERTY(qv::DeploymentSettings *deployment READ deployment CONSTANT)
+    Q_PROPERTY(qv::MarkerStore *markerStore READ markerStore CONSTANT)
+    Q_PROPERTY(qv::PlotScaleSettings *fastPlotScale READ fastPlotScale CONSTANT)
+    Q_PROPERTY(qv::PlotScaleSettings *slowPlotScale READ slowPlotScale CONSTANT)
+    Q_PROPERTY(qv::LineWidthSettings *lineWidth READ lineWidth CONSTANT)
 
 public:
     explicit SettingsRig(qv::test::QmlServiceRig &rig) : m_rig(rig), m_controller(*rig.scheduler(), *rig.service()) {}
 
     qv::DeviceSettingsController *deviceSettings() { return &m_controller; }
     qv::DeploymentSettings *deployment() { return &m_deployment; }
+    qv::MarkerStore *markerStore() { return &m_markers; }
+    static qv::PlotScaleSettings *fastPlotScale() { return &qv::fastPlotScale(); }
+    static qv::PlotScaleSettings *slowPlotScale() { return &qv::slowPlotScale(); }
+    static qv::LineWidthSettings *lineWidth() { return &qv::sharedLineWidthSettings(); }
 
     Q_INVOKABLE void setRecording(bool on) { m_rig.service()->setRecording(on); }
     Q_INVOKABLE int pendingSteps() const { return int(m_controller.pendingSteps()); }
@@ -30,6 +44,8 @@ private:
     qv::test::QmlServiceRig &m_rig;
     qv::DeviceSettingsController m_controller;
     qv::DeploymentSettings m_deployment;
+    QTemporaryDir m_dir;
+    qv::MarkerStore m_markers{m_dir.filePath(QStringLiteral("markers.sqlite"))};
 };
 
 class Setup : public QObject
@@ -48,5 +64,11 @@ private:
     SettingsRig m_settings{m_rig};
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(tst_qml_settings, Setup)
+int main(int argc, char **argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    // The cases of this program live apart from the sign-in's cases in qml/.
+    return quick_test_main_with_setup(argc, argv, "tst_qml_settings", QUICK_TEST_SOURCE_DIR "settings", &setup);
+}
 #include "tst_qml_settings.moc"

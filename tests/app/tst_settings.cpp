@@ -622,6 +622,7 @@ private slots:
         QTest::newRow("not trimmed") << "leader" << "legacyQor" << " x y " << QStringList{"command ! x y ;"};
         QTest::newRow("empty") << "leader" << "legacyQor" << "" << QStringList{};
         QTest::newRow("participant") << "participant" << "legacyQor" << "s" << QStringList{};
+        QTest::newRow("unencodable") << "leader" << "legacyQor" << QString(QChar(0xD800)) << QStringList{};
     }
     void manualCommand()
     {
@@ -637,7 +638,9 @@ private slots:
         LogCapture log;
         QCOMPARE(page.sendCommand(), !writes.isEmpty());
         QCOMPARE(session.writes(), writes);
-        QCOMPARE(console.lines, writes.isEmpty() ? QStringList() : QStringList{"SEND COMMAND STRING: " + text});
+        // The line is printed for every leader's text the service was asked to send.
+        const bool asked = role == QLatin1String("leader") && !text.isEmpty();
+        QCOMPARE(console.lines, asked ? QStringList{"SEND COMMAND STRING: " + text} : QStringList());
         QCOMPARE(page.commandString(), text); // the field keeps its text
         QCOMPARE(log.count(QStringLiteral("Manual command refused: only a study leader sends commands"), QtWarningMsg,
                            QStringLiteral("ble.command")),

@@ -29,8 +29,8 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
 }
 } // namespace
 
-// Draws both signal selectors open on the connected screen, phone and tablet, light and dark, on a
-// simulated recorder with skin conductance. With QORVIEW_SCREENSHOT_DIR set it also saves each
+// Draws both signal selectors open in the bottom bar's pop-up overlay over the raw charts, phone
+// and tablet widths, light and dark, on a simulated recorder with skin conductance. With QORVIEW_SCREENSHOT_DIR set it also saves each
 // picture there (scripts/screenshots.sh).
 class TestGuiSignalSelectorScreens : public QObject
 {
@@ -76,22 +76,28 @@ ApplicationWindow {
     property bool phone
     property bool dark
     required property BluetoothService service
-    required property Preferences preferenceStore
-    required property Scheduler scheduler
-    required property KeepAwake keepAwake
     required property PlotScaleSettings plotScale
     required property LineWidthSettings lineWidth
     width: phone ? 390 : 1180
     height: phone ? 844 : 820
     visible: true
     Binding { target: Theme; property: "dark"; value: window.dark }
-    ConnectedPlaceholderView {
+    RecordingScreenModel {
+        id: screen
+        objectName: "screenModel"
+        service: window.service
+        lineWidth: window.lineWidth
+    }
+    RawDataView {
         anchors.fill: parent
         service: window.service
-        preferenceStore: window.preferenceStore
-        scheduler: window.scheduler
-        keepAwake: window.keepAwake
         plotScale: window.plotScale
+        lineWidth: window.lineWidth
+    }
+    BottomBarPopupOverlay {
+        anchors.fill: parent
+        service: window.service
+        screen: screen
         lineWidth: window.lineWidth
     }
 }
@@ -101,17 +107,14 @@ ApplicationWindow {
             {{QStringLiteral("phone"), phone},
              {QStringLiteral("dark"), dark},
              {QStringLiteral("service"), QVariant::fromValue(rig.service.get())},
-             {QStringLiteral("preferenceStore"), QVariant::fromValue(&rig.preferences)},
-             {QStringLiteral("scheduler"), QVariant::fromValue(static_cast<Scheduler *>(&rig.scheduler))},
-             {QStringLiteral("keepAwake"), QVariant::fromValue(&rig.keepAwake)},
              {QStringLiteral("plotScale"), QVariant::fromValue(&fastPlotScale())},
              {QStringLiteral("lineWidth"), QVariant::fromValue(&sharedLineWidthSettings())}}));
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
-        auto *overlay = window->findChild<QQuickItem *>(QStringLiteral("signalSelectorOverlay"));
-        QVERIFY(overlay);
-        overlay->setProperty("showSignalSelector", true);
+        auto *screen = window->findChild<QObject *>(QStringLiteral("screenModel"));
+        QVERIFY(screen);
+        screen->setProperty("showSignalSelector", true);
 
         const QImage image = test::grabSettledWindow(window);
         QVERIFY(!image.isNull());

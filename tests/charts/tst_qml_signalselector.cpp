@@ -1,5 +1,6 @@
-// The signal selectors on their interim host, over the simulated recorders on a manual clock that
+// The signal selectors in the bottom bar's pop-up overlay, over the simulated recorders on a manual clock that
 // the QML cases drive.
+#include "LineWidthSettings.h"
 #include "SimulatedServiceRig.h"
 
 #include <QQmlContext>
@@ -18,11 +19,13 @@ class SelectorRig : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(qv::BluetoothService *service READ service NOTIFY restarted)
+    Q_PROPERTY(qv::LineWidthSettings *lineWidth READ lineWidth CONSTANT)
 
 public:
     ~SelectorRig() override { tearDown(); }
 
     BluetoothService *service() const { return m_rig ? m_rig->service.get() : nullptr; }
+    static LineWidthSettings *lineWidth() { return &sharedLineWidthSettings(); }
 
     // A fresh world with the default recorders (V2-0417 and V2-0388 are Kalos, the second without
     // skin conductance).

@@ -110,6 +110,8 @@ ApplicationWindow {
         service: window.service
         preferenceStore: window.preferences
         scheduler: window.scheduler
+        firmwareChecker: null
+        deploymentSettings: null
         phoneLayout: phone
         showAppearanceSettings: sheet
         availability: window.availability

@@ -29,6 +29,7 @@ class SimRig : public QObject
     Q_PROPERTY(QString footerText READ footerText CONSTANT)
     // The connected screen's charts.
     Q_PROPERTY(qv::PlotScaleSettings *fastPlotScale READ fastPlotScale CONSTANT)
+    Q_PROPERTY(qv::PlotScaleSettings *slowPlotScale READ slowPlotScale CONSTANT)
     Q_PROPERTY(qv::LineWidthSettings *lineWidthSettings READ lineWidthSettings CONSTANT)
 
 public:
@@ -41,6 +42,7 @@ public:
     KeepAwake *keepAwake() const { return m_rig ? &m_rig->keepAwake : nullptr; }
     QString footerText() const { return AppInfo::footerText(); }
     static PlotScaleSettings *fastPlotScale() { return &qv::fastPlotScale(); }
+    static PlotScaleSettings *slowPlotScale() { return &qv::slowPlotScale(); }
     static LineWidthSettings *lineWidthSettings() { return &sharedLineWidthSettings(); }
 
     Q_INVOKABLE void restart(bool withRecorders)

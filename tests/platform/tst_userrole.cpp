@@ -27,11 +27,13 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, participant);
         QCOMPARE(userRoleOf(stored) == UserRole::participant, participant);
+        QCOMPARE(isLeader(stored), !participant);
 
         QTemporaryDir dir;
         Preferences prefs(dir.filePath(QStringLiteral("p.ini")));
         prefs.set(prefkeys::userRole, stored);
         QCOMPARE(currentUserRole(prefs) == UserRole::participant, participant);
+        QCOMPARE(isLeader(prefs), !participant);
     }
 
     void absentIsLeader()
@@ -39,6 +41,7 @@ private slots:
         QTemporaryDir dir;
         Preferences prefs(dir.filePath(QStringLiteral("p.ini")));
         QCOMPARE(currentUserRole(prefs), UserRole::leader);
+        QVERIFY(isLeader(prefs));
     }
 
     // Building a role from a text accepts only the two raw values.

@@ -1,5 +1,3 @@
-#include "LineWidthSettings.h"
-#include "PlotScaleSettings.h"
 // The record-info panel drawn on screen over the device service and simulated recorders, all on
 // the manual clock: a user's path through it (connect, fill in, start, stop, the idle power-off),
 // the three alerts, and an EDA Vorn. With QORVIEW_SCREENSHOT_DIR set, each state is also saved as
@@ -27,8 +25,8 @@ namespace {
 const QString kKaloId = QStringLiteral("7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417");
 const QString kVornId = QStringLiteral("C41F0B7E-92A5-4E6D-B3F8-1A9D6E2C1205");
 
-// The interim host of the panel (panel beside the reader, the panel alone on a phone) on a
-// simulated recorder that is already connected.
+// The panel at sidebar width (the whole window on a phone) on a simulated recorder that is
+// already connected.
 struct Screen
 {
     SimulatedServiceRig rig;
@@ -60,24 +58,15 @@ ApplicationWindow {
     property bool phone
     property bool dark
     required property BluetoothService service
-    required property Preferences preferenceStore
-    required property Scheduler scheduler
-    required property KeepAwake keepAwake
-    required property PlotScaleSettings plotScale
-    required property LineWidthSettings lineWidth
     width: phone ? 390 : 1180
     height: phone ? 844 : 820
     visible: true
     color: Theme.groupedBackgroundColor
     Binding { target: Theme; property: "dark"; value: window.dark }
-    ConnectedPlaceholderView {
-        anchors.fill: parent
+    RecordInfoView {
+        width: window.phone ? parent.width : 340
+        height: parent.height
         service: window.service
-        preferenceStore: window.preferenceStore
-        scheduler: window.scheduler
-        keepAwake: window.keepAwake
-        plotScale: window.plotScale
-        lineWidth: window.lineWidth
         phoneLayout: window.phone
     }
 }
@@ -85,12 +74,7 @@ ApplicationWindow {
                           QUrl(QStringLiteral("qrc:/recordinfo.qml")));
         root.reset(component.createWithInitialProperties({{QStringLiteral("phone"), phone},
                                                           {QStringLiteral("dark"), dark},
-                                                          {QStringLiteral("service"), QVariant::fromValue(s)},
-             {QStringLiteral("preferenceStore"), QVariant::fromValue(&rig.preferences)},
-             {QStringLiteral("scheduler"), QVariant::fromValue(static_cast<Scheduler *>(&rig.scheduler))},
-             {QStringLiteral("keepAwake"), QVariant::fromValue(&rig.keepAwake)},
-             {QStringLiteral("plotScale"), QVariant::fromValue(&fastPlotScale())},
-             {QStringLiteral("lineWidth"), QVariant::fromValue(&sharedLineWidthSettings())}}));
+                                                          {QStringLiteral("service"), QVariant::fromValue(s)}}));
         if (!root)
             qWarning() << component.errorString();
         window = qobject_cast<QQuickWindow *>(root.get());

@@ -489,14 +489,6 @@ private slots:
         QVERIFY(!screen.s->TimerViewActive());
     }
 
-    void settingsDimClosesTheSettings()
-    {
-        Screen screen;
-        screen.s->setRunningViewActive(true);
-        screen.model.closeSettings();
-        QVERIFY(!screen.s->RunningViewActive());
-    }
-
     // ---- The bars' texts ----
 
     void headerName_data()

@@ -92,6 +92,8 @@ ApplicationWindow {
         service: window.service
         preferenceStore: window.preferences
         scheduler: window.scheduler
+        firmwareChecker: null
+        deploymentSettings: null
         phoneLayout: window.phone
     }
     UpdateBannerOverlays { anchors.fill: parent; banners: window.banners }

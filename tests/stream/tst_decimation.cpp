@@ -249,6 +249,44 @@ private slots:
         }
     }
 
+    // A non-finite point inside a series is skipped as if it were not there, so the series with
+    // one added must decimate to the same points as the series without it. Series of finite
+    // values take the run-by-run scan, series holding a non-finite value the point-by-point one:
+    // this holds the two to the same result, on rising, stalling and jumping clocks.
+    void nonFinitePointChangesNothingElse()
+    {
+        std::mt19937 rng(20261215);
+        for (int round = 0; round < 400; ++round) {
+            const int n = std::uniform_int_distribution<int>(2, 5000)(rng);
+            const int maxPoints = round % 50 == 0 ? std::uniform_int_distribution<int>(-2, 3)(rng)
+                                                  : std::uniform_int_distribution<int>(4, 1500)(rng);
+            const int clock = round % 4; // 0, 1: rising; 2: stalls; 3: jumps back now and then
+            std::vector<Sample> input(static_cast<std::size_t>(n));
+            std::uint32_t t = std::uniform_int_distribution<std::uint32_t>(0, 4000000000u)(rng);
+            std::uniform_int_distribution<int> gap(clock == 2 ? 0 : 1, 12), pick(0, 99);
+            std::normal_distribution<double> value(0, 50);
+            for (auto &s : input) {
+                s.time = t;
+                t += std::uint32_t(gap(rng));
+                if (clock == 3 && pick(rng) == 0)
+                    t -= std::min<std::uint32_t>(t, std::uint32_t(gap(rng) * 40));
+                s.value = std::round(value(rng)); // ties happen
+            }
+            auto withGap = input;
+            const auto at = std::uniform_int_distribution<std::size_t>(1, std::size_t(n) - 1)(rng);
+            const double odd = pick(rng) < 50 ? NaN : (pick(rng) < 50 ? Inf : -Inf);
+            withGap.insert(withGap.begin() + std::ptrdiff_t(at), Sample{input[at - 1].time, odd});
+
+            auto value_ = [](const Sample &s) { return s.value; };
+            const auto plain = decimateMinMax(input, maxPoints, value_);
+            const auto gapped = decimateMinMax(withGap, maxPoints, value_);
+            if (std::size_t(n) <= std::size_t(std::max(maxPoints, 0)))
+                continue; // whole series come back as they are
+            QVERIFY2(plain == gapped, qPrintable(QStringLiteral("round %1: n %2, max %3, clock %4")
+                                                     .arg(round).arg(n).arg(maxPoints).arg(clock)));
+        }
+    }
+
     void windowFilterKeepsFiniteFromCutoff_data()
     {
         QTest::addColumn<QList<quint32>>("times");

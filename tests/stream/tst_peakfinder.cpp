@@ -105,6 +105,7 @@ private slots:
     void soundOnlyWhileActive();
     void processWideSoundPlayer();
     void consoleLine();
+    void beatLinesOff();
     void sharedDetector();
     void formatsDoubles_data();
     void formatsDoubles();
@@ -414,6 +415,30 @@ void TestPeakFinder::consoleLine()
     static const QRegularExpression pattern(
         QStringLiteral("^new peak found, new peak trigger level: 16500\\.0-{36}\\d{1,2}:\\d{1,2}:\\d{1,2}$"));
     QVERIFY2(pattern.match(rig.lines.front()).hasMatch(), qPrintable(rig.lines.front()));
+}
+
+// With "stream.beats" off the detector and the beat model write no line, and nothing else
+// changes: the same beats, trigger level and intervals.
+void TestPeakFinder::beatLinesOff()
+{
+    const std::vector<double> values = ecg(300, every(50, 100, 300), 30000.0);
+    Rig on;
+    QStringList onModelLines;
+    on.model.setLogSink([&onModelLines](const QString &line) { onModelLines.append(line); });
+    const std::vector<int> beats = on.run(values);
+    QStringList modelLines;
+    Rig off;
+    off.model.setLogSink([&modelLines](const QString &line) { modelLines.append(line); });
+    QLoggingCategory::setFilterRules(QStringLiteral("stream.beats.info=false"));
+    const std::vector<int> beatsOff = off.run(values);
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(on.lines.size(), 3);
+    QVERIFY(!onModelLines.isEmpty());
+    QVERIFY(off.lines.isEmpty());
+    QVERIFY(modelLines.isEmpty());
+    QCOMPARE(beatsOff, beats);
+    QCOMPARE(off.detector.peakTriggerLevel(), on.detector.peakTriggerLevel());
+    QCOMPARE(off.model.ibis(), on.model.ibis());
 }
 
 void TestPeakFinder::sharedDetector()

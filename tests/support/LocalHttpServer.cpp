@@ -30,6 +30,11 @@ void LocalHttpServer::setReply(const QString &path, int status, const QByteArray
     m_replies.insert(path, Reply{status, body, announceLength});
 }
 
+void LocalHttpServer::setPage(const QString &path, const QByteArray &html)
+{
+    m_replies.insert(path, Reply{200, html, true, QByteArrayLiteral("text/html; charset=utf-8")});
+}
+
 void LocalHttpServer::setHeld(const QString &path, bool held) { m_heldPaths.insert(path, held); }
 
 bool LocalHttpServer::releaseOldest()
@@ -85,7 +90,7 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QString &path)
 {
     const Reply reply = m_replies.value(path);
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
-    head += "Content-Type: application/octet-stream\r\n";
+    head += "Content-Type: " + reply.contentType + "\r\n";
     if (reply.announceLength)
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";

@@ -26,6 +26,8 @@ public:
 
     // Without `announceLength` the body's end is the end of the connection (no Content-Length).
     void setReply(const QString &path, int status, const QByteArray &body, bool announceLength = true);
+    // A page for a web view: sent as UTF-8 HTML.
+    void setPage(const QString &path, const QByteArray &html);
     // Requests for `path` get no answer until release(); with `held` false they are answered again.
     void setHeld(const QString &path, bool held);
     // Answers the oldest held request (with the reply set for its path now); false when none waits.
@@ -46,6 +48,7 @@ private:
         int status = 404;
         QByteArray body = QByteArrayLiteral("not found");
         bool announceLength = true;
+        QByteArray contentType = QByteArrayLiteral("application/octet-stream");
     };
     struct Held
     {

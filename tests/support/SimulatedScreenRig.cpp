@@ -20,6 +20,7 @@ void SimulatedScreenRig::restart(bool withRecorders)
     qv::slowPlotScale().setSelectedInterval(PlotScaleSettings::slowDefault);
     sharedLineWidthSettings().setSelectedInterval(1.0);
     m_rig = std::make_unique<SimulatedServiceRig>();
+    m_markerStore = std::make_unique<MarkerStore>(m_rig->dir.filePath(QStringLiteral("data/markers.sqlite")));
     if (withRecorders) {
         for (const auto &config : ble::sim::defaultRecorderSet())
             m_rig->central.addRecorder(config);
@@ -32,6 +33,7 @@ void SimulatedScreenRig::tearDown()
 {
     // Views of the last case go late (deferred deletion): let them go first.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_markerStore.reset();
     m_rig.reset();
 }
 
@@ -105,6 +107,27 @@ void SimulatedScreenRig::clearCalls()
 {
     if (m_rig)
         m_rig->central.clearLog();
+}
+
+bool SimulatedScreenRig::addMarker(const QString &name, const QString &symbol, const QString &colorHex, bool silent)
+{
+    return m_markerStore && m_markerStore->add(makeMarker(name, symbol, colorHex, false, silent));
+}
+
+QStringList SimulatedScreenRig::recorderCommands(const QString &name) const
+{
+    const auto *recorder = recorderNamed(name);
+    return recorder ? recorder->commands() : QStringList();
+}
+
+QStringList SimulatedScreenRig::snapshotMarkers() const
+{
+    QStringList texts;
+    if (m_rig && m_rig->service->chartSnapshot()) {
+        for (const I_block &marker : m_rig->service->chartSnapshot()->markersFast)
+            texts << marker.MarkerText;
+    }
+    return texts;
 }
 
 } // namespace qv::test

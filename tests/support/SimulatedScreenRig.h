@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineWidthSettings.h"
+#include "MarkerStore.h"
 #include "PlotScaleSettings.h"
 #include "SimulatedServiceRig.h"
 
@@ -21,6 +22,8 @@ class SimulatedScreenRig : public QObject
     Q_PROPERTY(qv::BluetoothService *service READ service NOTIFY restarted)
     Q_PROPERTY(qv::Preferences *preferenceStore READ preferenceStore NOTIFY restarted)
     Q_PROPERTY(qv::Scheduler *scheduler READ scheduler NOTIFY restarted)
+    // An empty marker store in the world's scratch folder.
+    Q_PROPERTY(qv::MarkerStore *markerStore READ markerStore NOTIFY restarted)
     Q_PROPERTY(qv::PlotScaleSettings *fastPlotScale READ fastPlotScale CONSTANT)
     Q_PROPERTY(qv::PlotScaleSettings *slowPlotScale READ slowPlotScale CONSTANT)
     Q_PROPERTY(qv::LineWidthSettings *lineWidth READ lineWidth CONSTANT)
@@ -35,6 +38,7 @@ public:
     BluetoothService *service() const { return m_rig ? m_rig->service.get() : nullptr; }
     Preferences *preferenceStore() const { return m_rig ? &m_rig->preferences : nullptr; }
     Scheduler *scheduler() const { return m_rig ? &m_rig->scheduler : nullptr; }
+    MarkerStore *markerStore() const { return m_markerStore.get(); }
     static PlotScaleSettings *fastPlotScale() { return &qv::fastPlotScale(); }
     static PlotScaleSettings *slowPlotScale() { return &qv::slowPlotScale(); }
     static LineWidthSettings *lineWidth() { return &sharedLineWidthSettings(); }
@@ -58,6 +62,12 @@ public:
     // "write", ...; with a characteristic UUID, only the calls on it.
     Q_INVOKABLE int countCalls(const QString &call, const QString &characteristic = QString()) const;
     Q_INVOKABLE void clearCalls();
+    // Stores a marker definition.
+    Q_INVOKABLE bool addMarker(const QString &name, const QString &symbol, const QString &colorHex, bool silent);
+    // The commands that recorder received, as sent ("MARKER=walk", "r", ...).
+    Q_INVOKABLE QStringList recorderCommands(const QString &name) const;
+    // The marker texts of the published chart snapshot: what the fast charts annotate.
+    Q_INVOKABLE QStringList snapshotMarkers() const;
 
 signals:
     void restarted();
@@ -66,6 +76,7 @@ private:
     ble::sim::SimulatedRecorder *recorderNamed(const QString &name) const;
 
     std::unique_ptr<SimulatedServiceRig> m_rig;
+    std::unique_ptr<MarkerStore> m_markerStore;
 };
 
 } // namespace qv::test

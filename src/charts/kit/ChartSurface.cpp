@@ -141,17 +141,20 @@ void syncLabels(ChartRootNode *root, QSGNode *parent, QQuickWindow *window, cons
         if (label.clipped != clipped || label.text.isEmpty())
             continue;
         auto *node = static_cast<QSGImageNode *>(child);
-        if (!node) {
+        const bool added = !node;
+        if (added) {
             node = window->createImageNode();
             node->setOwnsTexture(false);
             node->setFiltering(QSGTexture::Linear);
-            parent->appendChildNode(node);
         } else {
             child = child->nextSibling();
         }
         node->setTexture(root->texture(window, label));
         node->setRect(label.rect);
         node->setSourceRect(QRectF(QPointF(0, 0), node->texture()->textureSize()));
+        // Added only once it has its texture: the software renderer reads it as the node comes.
+        if (added)
+            parent->appendChildNode(node);
     }
     while (child) {
         QSGNode *next = child->nextSibling();

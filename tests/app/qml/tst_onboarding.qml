@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import QorView
 
-// The sign-in as a user goes through it, in a host that swaps it for the content the way the
+// The sign-in and the content view as a user meets them, in a host that swaps the two the way the
 // window does.
 Item {
     id: top
@@ -16,6 +16,7 @@ Item {
             anchors.fill: parent
             readonly property AppRootModel choice: rootChoice
             readonly property Item onboarding: onboardingHost.count > 0 ? onboardingHost.itemAt(0) : null
+            readonly property Item content: contentHost.count > 0 ? contentHost.itemAt(0) : null
             AppRootModel {
                 id: rootChoice
                 preferenceStore: rig.preferences
@@ -29,6 +30,20 @@ Item {
                     height: hostItem.height
                     preferenceStore: rig.preferences
                     deploymentSettings: deployment
+                }
+            }
+            Repeater {
+                id: contentHost
+                model: rootChoice.root === "content" ? 1 : 0
+                ContentView {
+                    width: hostItem.width
+                    height: hostItem.height
+                    service: rig.service
+                    preferenceStore: rig.preferences
+                    scheduler: rig.scheduler
+                    markerStore: shared.markerStore
+                    fastPlotScale: shared.fastPlotScale
+                    lineWidthSettings: shared.lineWidthSettings
                 }
             }
         }
@@ -116,20 +131,18 @@ Item {
             verify(!button.enabled)
             compare(button.opacity, 0.5)
             verify(!error.visible)
+            // The return key on an empty field counts as a wrong password.
+            keyClick(Qt.Key_Return)
+            tryCompare(error, "opacity", 1)
+            compare(error.text, "Incorrect password. Please try again.")
+            // Another case is another password; the error stays while typing.
             typeText("qor-leader 13")
+            verify(error.visible)
             verify(button.enabled)
             compare(field.echoMode, TextInput.Password)
             mouseClick(button)
-            tryCompare(error, "opacity", 1)
             compare(field.text, "")
             verify(!button.enabled)
-            compare(error.text, "Incorrect password. Please try again.")
-            // Typing again keeps the error; the return key on an empty field counts as wrong.
-            typeText("Q")
-            verify(error.visible)
-            field.clear()
-            field.textEdited()
-            keyClick(Qt.Key_Return)
             verify(error.visible)
             compare(writes.count, 0)
             // Going back and coming again shows the step afresh.
@@ -151,6 +164,7 @@ Item {
             compare(writtenValues(), ["userRole=leader", "userStudy=", "onboardingCompleted=true"])
             compare(h.choice.root, "content")
             tryVerify(() => h.onboarding === null)
+            verify(h.content)
         }
 
         function test_participantStoresTheTrimmedStudy() {
@@ -170,6 +184,65 @@ Item {
             mouseClick(button)
             compare(writtenValues(), ["userRole=participant", "userStudy=Sleep  Lab B", "onboardingCompleted=true"])
             compare(h.choice.root, "content")
+        }
+    }
+
+    TestCase {
+        name: "ContentView"
+        when: windowShown
+
+        function init() {
+            rig.reset()
+            rig.preferences.setValue("onboardingCompleted", true)
+            rig.preferences.setValue("SelectedDeviceName", "none")
+            rig.preferences.setValue("SelectedDeviceIdentifier", "")
+        }
+
+        function showContent() {
+            const h = createTemporaryObject(host, top)
+            verify(h)
+            verify(h.content)
+            waitForRendering(h.content)
+            return h
+        }
+
+        // The pop-up lies over the screen behind a black dim at 0.4; a tap on the dim closes it.
+        function test_scrimTapClosesTheMarkerPopUp() {
+            const h = showContent()
+            const layer = findChild(h.content, "markersLayer")
+            verify(layer)
+            verify(!layer.visible)
+            rig.service.MarkerViewActive = true
+            verify(layer.visible)
+            const dim = findChild(layer, "markerDim")
+            verify(dim)
+            compare(dim.color, Qt.color("black"))
+            compare(dim.opacity, 0.4)
+            const card = findChild(layer, "markerCard")
+            verify(card)
+            verify(card.radius >= 15)
+            waitForRendering(layer)
+            mouseClick(dim, 4, 4)
+            verify(!rig.service.MarkerViewActive)
+            verify(!layer.visible)
+        }
+
+        // Signing out takes the content view (and the pop-up) away; signing in again brings a new
+        // one that reloads the remembered recorder from the stored texts.
+        function test_signingOutAndInAgain() {
+            const h = showContent()
+            rig.service.MarkerViewActive = true
+            rig.preferences.setValue("onboardingCompleted", false)
+            verify(!rig.service.MarkerViewActive)
+            tryVerify(() => h.content === null && h.onboarding !== null)
+            rig.preferences.setValue("SelectedDeviceName", "  V2-0417 ")
+            rig.preferences.setValue("SelectedDeviceIdentifier", "7D2C")
+            h.onboarding.model.selectRole("participant")
+            h.onboarding.model.studyName = "Sleep"
+            verify(h.onboarding.model.continueWithStudy())
+            tryVerify(() => h.content !== null)
+            compare(rig.service.selectedDeviceName, "V2-0417")
+            compare(rig.service.selectedDeviceIdentifier, "7D2C")
         }
     }
 }

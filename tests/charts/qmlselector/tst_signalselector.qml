@@ -7,9 +7,34 @@ Item {
     width: 800
     height: 700
 
+    // The bottom bar's pop-up overlay with the bar's "Signals" button at its bottom trailing corner.
     Component {
         id: overlayComponent
-        SignalSelectorOverlay {}
+        Item {
+            id: host
+            required property BluetoothService service
+            property alias showSignalSelector: screen.showSignalSelector
+            readonly property Item selector: overlay.selector
+            RecordingScreenModel {
+                id: screen
+                service: host.service
+                lineWidth: rig.lineWidth
+            }
+            BottomBarPopupOverlay {
+                id: overlay
+                anchors.fill: parent
+                service: host.service
+                screen: screen
+                lineWidth: rig.lineWidth
+            }
+            SignalsToggleButton {
+                objectName: "signalsButton"
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.bottom: parent.bottom
+                screen: screen
+            }
+        }
     }
 
     TestCase {

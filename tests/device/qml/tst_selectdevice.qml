@@ -16,6 +16,8 @@ Item {
             preferenceStore: rig.preferences
             scheduler: rig.scheduler
             availability: rig.availability
+            firmwareChecker: null
+            deploymentSettings: null
         }
     }
 
@@ -343,7 +345,7 @@ Item {
             tryCompare(stack, "depth", 2)
             compare(stack.currentItem.callingView, "SelectDeviceView")
             compare(stack.currentItem.openOnVersionLog, false)
-            compare(find(view, "navTitle").text, "Manual")
+            verify(findChild(stack.currentItem, "readerTabBar"))
             tryCompare(stack, "busy", false)
             mouseClick(find(view, "backButton"))
             tryCompare(stack, "depth", 1)

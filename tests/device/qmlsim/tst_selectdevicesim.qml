@@ -20,7 +20,10 @@ Item {
             markerStore: rig.markerStore
             keepAwake: rig.keepAwake
             fastPlotScale: rig.fastPlotScale
+            slowPlotScale: rig.slowPlotScale
             lineWidthSettings: rig.lineWidthSettings
+            firmwareChecker: null
+            deploymentSettings: null
         }
     }
 
@@ -101,7 +104,7 @@ Item {
             rig.advance(3)
             compare(rig.service.peripheralStatus, "connected")
             verify(root.showsRecordingScreen)
-            tryVerify(() => findChild(root, "connectedView") !== null)
+            tryVerify(() => findChild(root, "startRecordingUIView") !== null)
             tryVerify(() => findChild(root, "selectDeviceView") === null)
             const name = find(root, "deviceName")
             compare(name.text, "V2-0417")
@@ -132,10 +135,11 @@ Item {
 
             const list = find(root, "deviceRows")
             waitForNames(list, ["V2-0388", "V2-0417", "V7-1205"])
+            tryVerify(() => list.itemAt(0).y < list.itemAt(1).y)
             mouseClick(list.itemAt(1))
             rig.advance(3)
-            tryVerify(() => findChild(root, "connectedView") !== null)
-            mouseClick(find(findChild(root, "connectedView"), "editMarkersButton"))
+            tryVerify(() => findChild(root, "startRecordingUIView") !== null)
+            mouseClick(find(findChild(root, "startRecordingUIView"), "editMarkersButton"))
             tryVerify(() => layer.popUp !== null)
             verify(layer.visible)
         }

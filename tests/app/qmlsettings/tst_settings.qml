@@ -18,6 +18,22 @@ Item {
         }
     }
 
+    Component {
+        id: content
+        ContentView {
+            anchors.fill: parent
+            service: rig.service
+            preferenceStore: rig.preferences
+            scheduler: rig.scheduler
+            markerStore: settingsRig.markerStore
+            fastPlotScale: settingsRig.fastPlotScale
+            slowPlotScale: settingsRig.slowPlotScale
+            lineWidthSettings: settingsRig.lineWidth
+            deploymentSettings: settingsRig.deployment
+            deviceSettings: settingsRig.deviceSettings
+        }
+    }
+
     SignalSpy {
         id: closedSpy
         signalName: "closed"
@@ -111,6 +127,28 @@ Item {
             compare(left.text, "0")
             rig.service.autoStop = false
             verify(!field.visible && !left.visible)
+        }
+
+        function test_contentViewShowsThePageOverTheRecordingScreen() {
+            rig.service.RunningViewActive = false
+            rig.service.selectedDeviceName = "V2-0417"
+            rig.setStatus("connected")
+            const root = createTemporaryObject(content, top)
+            verify(root)
+            const overlay = findChild(root, "settingsOverlay")
+            verify(!overlay.visible)
+            rig.service.RunningViewActive = true
+            verify(overlay.visible)
+            verify(overlay.page)
+            mouseClick(findChild(overlay.page, "saveButton"))
+            verify(!rig.service.RunningViewActive)
+            verify(!overlay.visible)
+            compare(overlay.page, null)
+            // Not over the device selection, even while the flag is still up.
+            rig.service.RunningViewActive = true
+            rig.setStatus("disconnected")
+            verify(!overlay.visible)
+            rig.service.RunningViewActive = false
         }
 
         function test_participantSeesSevenSections() {

@@ -1,0 +1,92 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QorView
+
+// Laid over the live charts: the line-thickness pop-up at the bottom leading corner and the signal
+// selector at the bottom trailing corner while their flags are set, and a practically invisible
+// layer behind them whose tap closes both. With both closed it takes no input at all, so the
+// charts get every touch.
+Item {
+    id: overlay
+
+    required property BluetoothService service
+    required property RecordingScreenModel screen
+    required property LineWidthSettings lineWidth
+    readonly property Item selector: rawSelector.count > 0 ? rawSelector.itemAt(0)
+                                                          : processedSelector.count > 0 ? processedSelector.itemAt(0) : null
+
+    objectName: "bottomBarPopupOverlay"
+
+    MouseArea {
+        objectName: "popupTapCatcher"
+        anchors.fill: parent
+        visible: overlay.screen.popupOverlayActive
+        onClicked: overlay.screen.dismissPopups()
+        Rectangle {
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0.01)
+        }
+    }
+
+    // Each pop-up is a Repeater of at most one, so every opening is a fresh one.
+    Repeater {
+        model: overlay.screen.showLineThicknessPopup ? 1 : 0
+        LineThicknessPopUp {
+            x: 20
+            y: overlay.height - 56 - height
+            width: 220
+            currentThickness: overlay.lineWidth.selectedInterval
+            onSaved: thickness => overlay.screen.saveLineThickness(thickness)
+            onCancelled: overlay.screen.cancelLineThickness()
+        }
+    }
+
+    Rectangle {
+        id: card
+        objectName: "signalSelectorCard"
+        visible: overlay.screen.showSignalSelector
+        anchors.right: parent.right
+        anchors.rightMargin: 20
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 56
+        width: 290 + 2 * 10
+        height: Math.min(420, overlay.selector ? overlay.selector.implicitHeight : 0) + 2 * 10
+        radius: 14
+        color: Theme.ultraThinMaterialColor
+        border.width: 1
+        border.color: Theme.cardBorderColor
+
+        // Taps between the rows stay on the card.
+        MouseArea { anchors.fill: parent }
+
+        // The processed selector while the processed charts show, the raw one otherwise: a switch
+        // of the charts swaps it in place.
+        Repeater {
+            id: rawSelector
+            model: overlay.screen.showSignalSelector && !overlay.service.viewProcessedActive ? 1 : 0
+            Signalselector {
+                objectName: "rawSignalSelector"
+                x: 10
+                y: 10
+                width: card.width - 20
+                height: card.height - 20
+                service: overlay.service
+                onCloseRequested: overlay.screen.showSignalSelector = false
+            }
+        }
+        Repeater {
+            id: processedSelector
+            model: overlay.screen.showSignalSelector && overlay.service.viewProcessedActive ? 1 : 0
+            SignalSelectorProcesed {
+                objectName: "processedSignalSelector"
+                x: 10
+                y: 10
+                width: card.width - 20
+                height: card.height - 20
+                service: overlay.service
+                onCloseRequested: overlay.screen.showSignalSelector = false
+            }
+        }
+    }
+}

@@ -1,0 +1,196 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import QorView
+
+// The live charts with their bars, in the detail column or as the phone's full-screen panel. Top
+// bar: close (or "Back" and the signal strength on a phone), the recorder header, the timer and
+// the raw/processed switch; bottom bar: markers, line thickness, marker strip, "Signals". When the
+// pane goes, its pop-ups close with it.
+Rectangle {
+    id: pane
+
+    required property BluetoothService service
+    required property RecordingScreenModel screen
+    required property MarkerStore markerStore
+    required property Preferences preferenceStore
+    required property Scheduler scheduler
+    required property PlotScaleSettings fastPlotScale
+    required property PlotScaleSettings slowPlotScale
+    property ImageModel imageModel: null
+    property IBI sharedIbi: null
+    property BeatPulse beatPulse: null
+    required property LineWidthSettings lineWidth
+    // The phone's panel: "Back" and the signal badge, the timer after the switch.
+    property bool phonePanel: false
+    readonly property bool headerBelow: header.below
+
+    color: Theme.backgroundColor
+    Component.onDestruction: if (pane.screen) pane.screen.dismissOverlays()
+
+    Item {
+        id: topBar
+        objectName: "liveTopBar"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: pane.headerBelow ? 80 : 50
+
+        RowLayout {
+            id: leading
+            anchors { left: parent.left; leftMargin: 8; top: parent.top; topMargin: 8 }
+            spacing: 4
+
+            T.AbstractButton {
+                id: closeButton
+                objectName: "liveCloseButton"
+                visible: !pane.phonePanel
+                implicitWidth: 34
+                implicitHeight: 34
+                hoverEnabled: true
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: "Close live data"
+                onClicked: pane.screen.closePhoneLiveData()
+                Keys.onReturnPressed: closeButton.clicked()
+                Keys.onEnterPressed: closeButton.clicked()
+                contentItem: SymbolImage {
+                    name: "xmark"
+                    font.pixelSize: Theme.headlineSize
+                    font.weight: Font.DemiBold
+                    color: Theme.primaryTextColor
+                }
+                ButtonFeedback {
+                    button: closeButton
+                    radius: 8
+                    toolTipText: "Close live data"
+                }
+            }
+            T.AbstractButton {
+                id: backButton
+                objectName: "liveBackButton"
+                visible: pane.phonePanel
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                implicitHeight: 34
+                leftPadding: 4
+                rightPadding: 6
+                hoverEnabled: true
+                focusPolicy: Qt.StrongFocus
+                text: "Back"
+                Accessible.name: "Back"
+                onClicked: pane.screen.closePhoneLiveData()
+                Keys.onReturnPressed: backButton.clicked()
+                Keys.onEnterPressed: backButton.clicked()
+                contentItem: Row {
+                    spacing: 4
+                    SymbolImage {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "chevron.left"
+                        font.pixelSize: Theme.bodySize
+                        font.weight: Font.DemiBold
+                        color: Theme.blueColor
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Back"
+                        font.pixelSize: Theme.bodySize
+                        color: Theme.blueColor
+                        textFormat: Text.PlainText
+                    }
+                }
+                ButtonFeedback {
+                    button: backButton
+                    radius: 8
+                }
+            }
+            Row {
+                objectName: "signalBadge"
+                visible: pane.phonePanel
+                Layout.leftMargin: 4
+                spacing: 2
+                Text {
+                    objectName: "signalBadgeText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: pane.screen.signalBadgeText
+                    font.pixelSize: Theme.footnoteSize
+                    color: Theme.primaryTextColor
+                    textFormat: Text.PlainText
+                }
+                SymbolImage {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "antenna.radiowaves.left.and.right"
+                    font.pixelSize: Theme.footnoteSize
+                    color: Theme.primaryTextColor
+                }
+            }
+        }
+
+        RowLayout {
+            id: trailing
+            anchors { right: parent.right; rightMargin: 12; top: parent.top; topMargin: 8 }
+            // Leaves the header room: the metrics card gives way first.
+            width: Math.min(implicitWidth, topBar.width - leading.width - 40)
+            spacing: 8
+            layoutDirection: pane.phonePanel ? Qt.RightToLeft : Qt.LeftToRight
+
+            ToolGlyphButton {
+                objectName: "liveTimerButton"
+                symbolName: "timer"
+                toolTipText: "Timed measurement"
+                onClicked: pane.screen.openTimer()
+            }
+            ViewSwitchRow {
+                Layout.fillWidth: true
+                // Keeps its own order when the bar runs right to left.
+                layoutDirection: Qt.LeftToRight
+                service: pane.service
+                scheduler: pane.scheduler
+                screen: pane.screen
+            }
+        }
+
+        // Centred between the bar's ends where they leave it room (on a narrow phone, on a line of
+        // its own below them).
+        DeviceHeader {
+            id: header
+            readonly property real room: Math.min(topBar.width - 2 * Math.max(leading.width + 8, trailing.width + 12) - 16, 320)
+            readonly property bool below: room < 120
+            x: (topBar.width - width) / 2
+            y: below ? 46 : (50 - implicitHeight) / 2
+            width: below ? Math.min(topBar.width - 24, 320) : room
+            screen: pane.screen
+        }
+    }
+
+    LiveChartStack {
+        id: charts
+        anchors { left: parent.left; right: parent.right; top: topBar.bottom; bottom: bottomBar.top }
+        service: pane.service
+        preferenceStore: pane.preferenceStore
+        scheduler: pane.scheduler
+        fastPlotScale: pane.fastPlotScale
+        slowPlotScale: pane.slowPlotScale
+        imageModel: pane.imageModel
+        sharedIbi: pane.sharedIbi
+        beatPulse: pane.beatPulse
+        lineWidth: pane.lineWidth
+        compactWidth: pane.phonePanel
+    }
+
+    // Over the charts and the bar's height, so the cards sit just above the bar. The bar lies on
+    // top: its buttons still open and close the pop-ups, a tap beside them closes both.
+    BottomBarPopupOverlay {
+        anchors { left: parent.left; right: parent.right; top: topBar.bottom; bottom: parent.bottom }
+        service: pane.service
+        screen: pane.screen
+        lineWidth: pane.lineWidth
+    }
+
+    BottomBarHelper {
+        id: bottomBar
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: 44
+        service: pane.service
+        store: pane.markerStore
+        screen: pane.screen
+    }
+}

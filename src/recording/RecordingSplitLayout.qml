@@ -1,0 +1,156 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QorView
+
+// The recording screen on a tablet: the record-info panel as a sidebar beside the detail column
+// (the live charts, their spinner or the reader). The sidebar slides (0.2 s) or jumps as the
+// screen's model says; a horizontal swipe over the detail column hides or shows it, and while it
+// is hidden a floating button brings it back.
+Item {
+    id: split
+
+    required property BluetoothService service
+    // The reader's download link and manual address; null leaves them out.
+    property FirmwareUpdateChecker firmwareChecker: null
+    property DeploymentSettings deploymentSettings: null
+    required property RecordingScreenModel screen
+    required property MarkerStore markerStore
+    required property Preferences preferenceStore
+    required property Scheduler scheduler
+    required property PlotScaleSettings fastPlotScale
+    required property PlotScaleSettings slowPlotScale
+    property ImageModel imageModel: null
+    property IBI sharedIbi: null
+    property BeatPulse beatPulse: null
+    required property LineWidthSettings lineWidth
+
+    signal timerRequested()
+
+    objectName: "splitLayout"
+
+    RecordInfoView {
+        id: sidebar
+        objectName: "recordInfoView"
+        // The full column width, or the whole window when it is narrower.
+        width: Math.min(340, split.width)
+        height: split.height
+        x: split.screen.sidebarVisible ? 0 : -width
+        // Off screen it leaves the Tab order.
+        visible: x > -width
+        service: split.service
+        ownsTimerCover: false
+        onTimerRequested: split.timerRequested()
+        Behavior on x {
+            enabled: split.screen.sidebarAnimated
+            NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
+        }
+        topBarLeading: [
+            ToolGlyphButton {
+                objectName: "hideSidebarButton"
+                symbolName: "sidebar.left"
+                toolTipText: "Hide sidebar"
+                onClicked: split.screen.hideSidebar()
+            }
+        ]
+    }
+
+    Rectangle {
+        z: 1
+        x: sidebar.x + sidebar.width
+        width: 1
+        height: split.height
+        color: Theme.separatorColor
+    }
+
+    Item {
+        id: detail
+        objectName: "detailColumn"
+        x: sidebar.x + sidebar.width
+        width: split.width - x
+        height: split.height
+        clip: true
+
+        Repeater {
+            model: split.screen.detailContent === "reader" ? 1 : 0
+            DetailView {
+                objectName: "detailView"
+                service: split.service
+                firmwareChecker: split.firmwareChecker
+                deploymentSettings: split.deploymentSettings
+                width: detail.width
+                height: detail.height
+                callingView: "StartRecordingUIView"
+                openOnVersionLog: false
+            }
+        }
+        Repeater {
+            model: split.screen.detailContent === "spinner" ? 1 : 0
+            Rectangle {
+                objectName: "liveSpinner"
+                width: detail.width
+                height: detail.height
+                color: Theme.backgroundColor
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    running: true
+                }
+                // The charts are built one turn of the main queue after this shows.
+                Component.onCompleted: split.screen.spinnerShown()
+            }
+        }
+        Repeater {
+            model: split.screen.detailContent === "livePane" ? 1 : 0
+            LiveDataPane {
+                objectName: "liveDataPane"
+                width: detail.width
+                height: detail.height
+                service: split.service
+                screen: split.screen
+                markerStore: split.markerStore
+                preferenceStore: split.preferenceStore
+                scheduler: split.scheduler
+                fastPlotScale: split.fastPlotScale
+                slowPlotScale: split.slowPlotScale
+                imageModel: split.imageModel
+                sharedIbi: split.sharedIbi
+                beatPulse: split.beatPulse
+                lineWidth: split.lineWidth
+            }
+        }
+
+        // The edge swipe: only sideways drags start it (yAxis off), so the charts' own gestures
+        // and vertical scrolling keep working beneath it.
+        DragHandler {
+            id: swipe
+            objectName: "sidebarSwipe"
+            property point start: Qt.point(0, 0)
+            property point last: Qt.point(0, 0)
+            target: null
+            dragThreshold: 20
+            yAxis.enabled: false
+            onActiveChanged: {
+                if (active) {
+                    start = centroid.pressPosition
+                    last = centroid.position
+                } else {
+                    split.screen.endSwipe(start.x, last.x - start.x, last.y - start.y)
+                }
+            }
+            onCentroidChanged: if (active) last = centroid.position
+        }
+    }
+
+    DraggableSidebarReopenButton {
+        objectName: "reopenButton"
+        z: 2
+        anchors.fill: parent
+        isVisible: split.screen.reopenButtonVisible
+        preferenceStore: split.preferenceStore
+        keyX: "SidebarReopen.startRecording.x"
+        keyY: "SidebarReopen.startRecording.y"
+        scheduler: split.scheduler
+        onActivated: split.screen.showSidebar()
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QorView
+
+// The firmware download address: a link (open it; a long press or a right click offers "Copy Link"
+// and "Open in Browser") when it is a web address, else the plain text in the secondary colour.
+Item {
+    id: root
+
+    // Bound to the checker's text, so "Copy Link" copies it as it stands when chosen.
+    required property string address
+    required property LinkActions linkActions
+
+    readonly property bool isLink: WebLink.isOpenable(root.address)
+    readonly property alias menu: menu
+
+    implicitHeight: label.implicitHeight
+    height: implicitHeight
+
+    Text {
+        id: label
+        objectName: "downloadLink"
+        width: parent.width
+        text: root.address
+        font.pixelSize: Theme.subheadlineSize
+        font.weight: Font.DemiBold
+        font.underline: root.isLink
+        color: root.isLink ? Theme.blueColor : Theme.secondaryTextColor
+        wrapMode: Text.WrapAnywhere
+        textFormat: Text.PlainText
+    }
+
+    TapHandler {
+        enabled: root.isLink
+        acceptedButtons: Qt.LeftButton
+        onTapped: root.linkActions.openLink(root.address)
+        onLongPressed: menu.popup()
+    }
+    TapHandler {
+        enabled: root.isLink
+        acceptedButtons: Qt.RightButton
+        onTapped: menu.popup()
+    }
+
+    Menu {
+        id: menu
+        objectName: "downloadLinkMenu"
+        SymbolMenuItem {
+            objectName: "copyLinkItem"
+            text: "Copy Link"
+            symbolName: "doc.on.doc"
+            onTriggered: root.linkActions.copyText(root.address)
+        }
+        SymbolMenuItem {
+            objectName: "openInBrowserItem"
+            text: "Open in Browser"
+            symbolName: "safari"
+            onTriggered: root.linkActions.openLink(root.address)
+        }
+    }
+}

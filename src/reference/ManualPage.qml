@@ -1,0 +1,52 @@
+import QtQuick
+import QorView
+
+// The manual tab: a plain area for a moment, then the manual's page in the web view. The web view
+// is loaded by address, so programs without the web engine (most tests) never load it; there, and
+// while no manual address is configured, the area stays plain.
+Rectangle {
+    id: root
+
+    required property DetailViewModel readerModel
+
+    readonly property bool webViewWanted: root.readerModel.showWebContent && WebEngineSupport.available
+                                          && root.readerModel.hasManualURL
+    readonly property QtObject webView: webLoader.item
+
+    color: Theme.backgroundColor
+
+    Component.onCompleted: {
+        if (!root.readerModel.showWebContent)
+            root.readerModel.placeholderAppeared()
+    }
+    Component.onDestruction: root.readerModel.placeholderDisappeared()
+
+    Loader {
+        id: webLoader
+        anchors.fill: parent
+        active: false
+
+        function build() {
+            if (root.webViewWanted && !active) {
+                setSource(Qt.resolvedUrl("WebView.qml"), {
+                    url: root.readerModel.manualURL,
+                    pageState: root.readerModel.manualPage,
+                    scheduler: root.readerModel.scheduler
+                })
+                active = true
+            }
+        }
+
+        Component.onCompleted: build()
+        Connections {
+            target: root
+            function onWebViewWantedChanged() { webLoader.build() }
+        }
+        Binding {
+            target: webLoader.item
+            when: webLoader.status === Loader.Ready
+            property: "url"
+            value: root.readerModel.manualURL
+        }
+    }
+}

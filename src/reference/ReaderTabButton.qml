@@ -1,0 +1,34 @@
+import QtQuick
+import QorView
+
+// One button of the reader's tab bar: filled with the accent colour while chosen.
+Rectangle {
+    id: root
+
+    required property string label
+    required property bool selected
+    // The label's height at this width (a long label wraps on a narrow screen).
+    readonly property real labelHeight: labelText.implicitHeight
+    signal chosen()
+
+    radius: 7
+    color: root.selected ? Theme.appAccentColor : Theme.backgroundColor
+
+    Text {
+        id: labelText
+        objectName: "tabLabel"
+        anchors { fill: parent; leftMargin: 2; rightMargin: 2; topMargin: 5; bottomMargin: 5 }
+        text: root.label
+        font.pixelSize: Theme.captionSize
+        font.weight: Font.DemiBold
+        color: root.selected ? Theme.backgroundColor : Theme.primaryTextColor
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+    }
+
+    TapHandler {
+        onTapped: root.chosen()
+    }
+}

@@ -1,0 +1,80 @@
+import QtQuick
+import QtWebEngine
+import QorView
+
+// One web page inside the app. It loads `url` when made and again whenever `url` changes to an
+// address it does not show, and reports loading, history and the shown address to `pageState`.
+// Scripts run; only http and https addresses are visited and no other window is ever opened.
+// Only programs that start the web engine load this file (see ManualPage.qml).
+Item {
+    id: root
+
+    required property url url
+    required property WebPageState pageState
+    // For the request time-out; without one a load is never cut short.
+    required property Scheduler scheduler
+
+    readonly property alias view: engineView
+
+    // A navigation to an address that is not a web address was refused.
+    signal navigationRefused(url address)
+
+    function update() {
+        if (!controller.needsReload(engineView.url, root.url))
+            return
+        if (controller.allowsNavigation(root.url))
+            engineView.url = root.url
+        else
+            root.navigationRefused(root.url)
+    }
+
+    onUrlChanged: root.update()
+    Component.onCompleted: root.update()
+
+    WebViewController {
+        id: controller
+        scheduler: root.scheduler
+        pageState: root.pageState
+        onStopRequested: engineView.stop()
+    }
+
+    WebEngineView {
+        id: engineView
+        objectName: "webEngineView"
+        anchors.fill: parent
+        settings.javascriptEnabled: true
+        // A page that fails to load leaves the view as it was: no error page of the engine.
+        settings.errorPageEnabled: false
+        // Until a page draws, the view shows the card it sits on.
+        backgroundColor: Theme.backgroundColor
+
+        onLoadingChanged: (info) => controller.loadingChanged(info.status === WebEngineView.LoadStartedStatus,
+                                                              engineView.canGoBack, engineView.canGoForward,
+                                                              engineView.url)
+        onUrlChanged: controller.committed(engineView.canGoBack, engineView.canGoForward, engineView.url)
+        // The engine updates its history flags after it reports the load: mirror them then too.
+        onCanGoBackChanged: controller.committed(engineView.canGoBack, engineView.canGoForward, engineView.url)
+        onCanGoForwardChanged: controller.committed(engineView.canGoBack, engineView.canGoForward, engineView.url)
+        onNavigationRequested: (request) => {
+            if (controller.allowsNavigation(request.url)) {
+                request.accept()
+            } else {
+                request.reject()
+                root.navigationRefused(request.url)
+            }
+        }
+        // A request for a new window is left unanswered, so none opens.
+        onNewWindowRequested: (request) => {}
+    }
+
+    // The mouse's back and forward buttons walk the page history.
+    TapHandler {
+        acceptedButtons: Qt.BackButton | Qt.ForwardButton
+        onTapped: (eventPoint, button) => {
+            if (button === Qt.BackButton)
+                engineView.goBack()
+            else
+                engineView.goForward()
+        }
+    }
+}

@@ -1,0 +1,93 @@
+#include "WebViewController.h"
+
+#include "WebLink.h"
+#include "WebPageState.h"
+
+namespace qv {
+
+WebViewController::WebViewController(QObject *parent) : QObject(parent) {}
+
+WebViewController::~WebViewController() = default;
+
+void WebViewController::setScheduler(Scheduler *scheduler)
+{
+    if (m_scheduler == scheduler)
+        return;
+    const bool wasArmed = timeoutArmed();
+    m_timeout.reset();
+    m_scheduler = scheduler;
+    if (scheduler)
+        m_timeout = std::make_unique<WorkItem>(*scheduler);
+    emit schedulerChanged();
+    if (wasArmed)
+        armTimeout();
+}
+
+void WebViewController::setPageState(WebPageState *state)
+{
+    if (m_pageState == state)
+        return;
+    m_pageState = state;
+    emit pageStateChanged();
+}
+
+bool WebViewController::timeoutArmed() const
+{
+    return m_timeout && m_timeout->isArmed();
+}
+
+void WebViewController::loadingChanged(bool started, bool canGoBack, bool canGoForward, const QUrl &current)
+{
+    if (started)
+        armTimeout();
+    else
+        cancelTimeout();
+    if (m_pageState)
+        m_pageState->setLoading(started);
+    sync(canGoBack, canGoForward, current);
+}
+
+void WebViewController::committed(bool canGoBack, bool canGoForward, const QUrl &current)
+{
+    sync(canGoBack, canGoForward, current);
+}
+
+void WebViewController::sync(bool canGoBack, bool canGoForward, const QUrl &current)
+{
+    if (!m_pageState)
+        return;
+    m_pageState->setCanGoBack(canGoBack);
+    m_pageState->setCanGoForward(canGoForward);
+    m_pageState->setCurrentURL(current);
+}
+
+void WebViewController::armTimeout()
+{
+    if (!m_timeout)
+        return;
+    m_timeout->arm(RequestTimeoutSeconds, [this] {
+        emit timeoutArmedChanged();
+        emit stopRequested();
+    });
+    emit timeoutArmedChanged();
+}
+
+void WebViewController::cancelTimeout()
+{
+    if (!timeoutArmed())
+        return;
+    m_timeout->cancel();
+    emit timeoutArmedChanged();
+}
+
+bool WebViewController::needsReload(const QUrl &current, const QUrl &wanted)
+{
+    return current.isEmpty() || current.toString(QUrl::FullyEncoded) != wanted.toString(QUrl::FullyEncoded);
+}
+
+bool WebViewController::allowsNavigation(const QUrl &url)
+{
+    return WebLink::isWebAddress(url);
+}
+
+} // namespace qv

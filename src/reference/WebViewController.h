@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Scheduler.h"
+#include "WebPageState.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace qv {
+
+// The rules of the in-app web view (WebView.qml), apart from the engine that draws the page: what
+// its navigation events write to the owner's page state and in which order, the request time-out,
+// when a new address is loaded, and which addresses it may visit at all.
+class WebViewController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(qv::Scheduler *scheduler READ scheduler WRITE setScheduler NOTIFY schedulerChanged)
+    Q_PROPERTY(qv::WebPageState *pageState READ pageState WRITE setPageState NOTIFY pageStateChanged)
+    Q_PROPERTY(bool timeoutArmed READ timeoutArmed NOTIFY timeoutArmedChanged)
+
+public:
+    // A load that has not finished after this long is stopped (and so ends as a failure).
+    static constexpr double RequestTimeoutSeconds = 60.0;
+
+    explicit WebViewController(QObject *parent = nullptr);
+    ~WebViewController() override;
+
+    Scheduler *scheduler() const { return m_scheduler; }
+    void setScheduler(Scheduler *scheduler);
+    WebPageState *pageState() const { return m_pageState; }
+    void setPageState(WebPageState *state);
+    bool timeoutArmed() const;
+
+    // A navigation started (`started` true) or ended, for any reason: the loading flag is written
+    // first, then the history flags and the address, in that order.
+    Q_INVOKABLE void loadingChanged(bool started, bool canGoBack, bool canGoForward, const QUrl &current);
+    // The shown address changed (the navigation committed): only the history flags and the address.
+    Q_INVOKABLE void committed(bool canGoBack, bool canGoForward, const QUrl &current);
+
+    // Load `wanted` when the view shows nothing or another address (exact text comparison).
+    Q_INVOKABLE static bool needsReload(const QUrl &current, const QUrl &wanted);
+    // Only web addresses (http and https with a host) are visited; file:, javascript:, data: and
+    // custom schemes are refused.
+    Q_INVOKABLE static bool allowsNavigation(const QUrl &url);
+
+signals:
+    void schedulerChanged();
+    void pageStateChanged();
+    void timeoutArmedChanged();
+    // The running load took too long: the view stops it.
+    void stopRequested();
+
+private:
+    void sync(bool canGoBack, bool canGoForward, const QUrl &current);
+    void armTimeout();
+    void cancelTimeout();
+
+    QPointer<Scheduler> m_scheduler;
+    QPointer<WebPageState> m_pageState;
+    std::unique_ptr<WorkItem> m_timeout;
+};
+
+} // namespace qv

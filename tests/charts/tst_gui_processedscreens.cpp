@@ -1,0 +1,192 @@
+#include "BeatPulse.h"
+#include "FakeCameraBackend.h"
+#include "IBI.h"
+#include "ImageModel.h"
+#include "SignalTables.h"
+#include "SimulatedScreenRig.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(QorViewPlugin)
+
+using namespace qv;
+
+// Draws the processed data screen on a simulated recording: the Kalo content with and without a
+// participant picture, the EDA mode and the loose-electrode alert, in both layouts and both
+// appearances, and checks what the pixels say. With QORVIEW_SCREENSHOT_DIR set it also saves each
+// picture there (scripts/screenshots.sh).
+class TestGuiProcessedScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void screens_data()
+    {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        for (bool phone : {false, true}) {
+            for (bool dark : {false, true}) {
+                const QString suffix = QStringLiteral("%1-%2").arg(phone ? QStringLiteral("phone") : QStringLiteral("tablet"),
+                                                                   dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                for (const char *variant : {"kalo", "kalo-picture", "kalo-every-chart", "eda", "alert"}) {
+                    QTest::newRow(qPrintable(QStringLiteral("processed-%1-%2").arg(QLatin1String(variant), suffix)))
+                        << QString::fromLatin1(variant) << phone << dark;
+                }
+            }
+        }
+    }
+    void screens()
+    {
+        QFETCH(QString, variant);
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+
+        test::SimulatedScreenRig rig;
+        rig.restart();
+        sharedBeatPulse().setScheduler(rig.scheduler());
+        ImageModel images;
+        const bool eda = variant == QLatin1String("eda");
+        const bool alert = variant == QLatin1String("alert");
+        // The second Kalo reports its back electrode.
+        const QString recorder = eda ? QStringLiteral("V7-1205") : alert ? QStringLiteral("V2-0388") : QStringLiteral("V2-0417");
+        QVERIFY(rig.connectRecorder(recorder));
+        QVERIFY(rig.startRecording());
+        if (variant == QLatin1String("kalo-picture") || variant == QLatin1String("kalo-every-chart")) {
+            // A landscape picture, filled into the square card.
+            QImage picture(400, 300, QImage::Format_RGB32);
+            picture.fill(QColor(90, 140, 110));
+            for (int y = 100; y < 220; ++y)
+                for (int x = 150; x < 250; ++x)
+                    picture.setPixelColor(x, y, QColor(235, 200, 170));
+            images.setRunPicture(picture);
+            rig.service()->setPP_ID(QStringLiteral("P-0417"));
+        }
+        if (variant == QLatin1String("kalo-every-chart")) {
+            rig.service()->editPlotSelectionSlow([](SignalTable &t) {
+                for (auto &row : t)
+                    row.second.visible = true;
+            });
+        }
+        rig.advance(25);
+        if (alert) {
+            rig.setLooseElectrode(recorder, true);
+            rig.advance(1);
+        }
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QorView
+ApplicationWindow {
+    id: window
+    required property BluetoothService service
+    required property Preferences preferenceStore
+    required property Scheduler scheduler
+    required property PlotScaleSettings fastPlotScale
+    required property PlotScaleSettings slowPlotScale
+    required property LineWidthSettings lineWidth
+    required property ImageModel imageModel
+    required property IBI sharedIbi
+    required property BeatPulse beatPulse
+    property bool phone
+    property bool dark
+    width: phone ? 390 : 1180
+    height: phone ? 844 : 820
+    visible: true
+    color: Theme.backgroundColor
+    Binding { target: Theme; property: "dark"; value: window.dark }
+    ProcessedDataView {
+        anchors.fill: parent
+        service: window.service
+        preferenceStore: window.preferenceStore
+        scheduler: window.scheduler
+        fastPlotScale: window.fastPlotScale
+        slowPlotScale: window.slowPlotScale
+        lineWidth: window.lineWidth
+        imageModel: window.imageModel
+        sharedIbi: window.sharedIbi
+        beatPulse: window.beatPulse
+        phoneLayout: window.phone
+    }
+}
+)"),
+                          QUrl(QStringLiteral("qrc:/processedscreens.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("service"), QVariant::fromValue(rig.service())},
+             {QStringLiteral("preferenceStore"), QVariant::fromValue(rig.preferenceStore())},
+             {QStringLiteral("scheduler"), QVariant::fromValue(rig.scheduler())},
+             {QStringLiteral("fastPlotScale"), QVariant::fromValue(rig.fastPlotScale())},
+             {QStringLiteral("slowPlotScale"), QVariant::fromValue(rig.slowPlotScale())},
+             {QStringLiteral("lineWidth"), QVariant::fromValue(rig.lineWidth())},
+             {QStringLiteral("imageModel"), QVariant::fromValue(&images)},
+             {QStringLiteral("sharedIbi"), QVariant::fromValue(&sharedIbi())},
+             {QStringLiteral("beatPulse"), QVariant::fromValue(&sharedBeatPulse())},
+             {QStringLiteral("phone"), phone},
+             {QStringLiteral("dark"), dark}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // New snapshots for a few frames, so the charts have data and their ranges settle.
+        for (int i = 1; i <= 8; ++i) {
+            rig.advance(0.1);
+            window->update();
+            QTRY_VERIFY(frames.count() >= i);
+        }
+        const QImage image = window->grabWindow();
+        QVERIFY(!image.isNull());
+        // Saved before the checks, so a failing picture can be looked at.
+        const QString out = qEnvironmentVariable("QORVIEW_SCREENSHOT_DIR");
+        if (!out.isEmpty()) {
+            QDir().mkpath(out);
+            const QString name = QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png");
+            QVERIFY(image.save(QDir(out).filePath(name)));
+        }
+
+        // The background follows the appearance.
+        const QColor corner = image.pixelColor(2, image.height() - 2);
+        if (dark)
+            QVERIFY2(corner.lightness() < 40, qPrintable(corner.name()));
+        else
+            QVERIFY2(corner.lightness() > 200, qPrintable(corner.name()));
+        auto count = [&](const QRect &area, auto test) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); y += 2)
+                for (int x = area.left(); x <= area.right(); x += 2)
+                    n += test(image.pixelColor(x, y)) ? 1 : 0;
+            return n;
+        };
+        auto red = [](const QColor &c) { return c.red() > 200 && c.green() < 120 && c.blue() < 120; };
+        auto blue = [](const QColor &c) { return c.blue() > 200 && c.red() < 80 && c.green() < 180; };
+        if (variant.startsWith(QLatin1String("kalo"))) {
+            // The red ECG and heart-rate lines, the blue breathing line.
+            const int r = count(image.rect(), red), b = count(image.rect(), blue);
+            QVERIFY2(r > 50 && b > 50, qPrintable(QStringLiteral("red %1 blue %2").arg(r).arg(b)));
+        }
+        if (variant == QLatin1String("kalo-picture") && !phone) {
+            // The picture's green fills the card left of the ECG.
+            const int green = count(QRect(40, 40, 260, 260), [](const QColor &c) {
+                return qAbs(c.red() - 90) < 12 && qAbs(c.green() - 140) < 12 && qAbs(c.blue() - 110) < 12;
+            });
+            QVERIFY2(green > 2000, qPrintable(QString::number(green)));
+        }
+
+        root.reset();
+        sharedBeatPulse().setScheduler(nullptr);
+        rig.tearDown();
+    }
+};
+
+QTEST_MAIN(TestGuiProcessedScreens)
+#include "tst_gui_processedscreens.moc"

@@ -1,0 +1,221 @@
+// The recording screen drawn on screen over the device service and a simulated Kalo on the manual
+// clock, phone and tablet, light and dark: connected and idle, live with the bottom bar and its
+// strip, both pop-ups, the marker pop-up, the loose-electrode alert and the timed measurement. With QORVIEW_SCREENSHOT_DIR set each picture is saved
+// (scripts/screenshots.sh).
+#include "LineWidthSettings.h"
+#include "MarkerStore.h"
+#include "PlotScaleSettings.h"
+#include "ScreenGrab.h"
+#include "SimulatedServiceRig.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(QorViewPlugin)
+
+using namespace qv;
+
+namespace {
+
+// Items made by repeaters are not QObject children of the item they sit in: walk the item tree.
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+const char *const kStates[] = {"idle", "live", "popups", "markers", "alert", "measurement"};
+
+} // namespace
+
+class TestGuiRecordingScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void screens_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("state");
+        for (bool phone : {false, true})
+            for (bool dark : {false, true})
+                for (const char *state : kStates)
+                    QTest::newRow(qPrintable(QStringLiteral("recording-%1-%2-%3")
+                                                 .arg(phone ? QStringLiteral("phone") : QStringLiteral("tablet"),
+                                                      dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                                      QString::fromLatin1(state))))
+                        << phone << dark << QString::fromLatin1(state);
+    }
+    void screens()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+        QFETCH(QString, state);
+
+        test::SimulatedServiceRig rig;
+        for (const auto &config : ble::sim::defaultRecorderSet())
+            rig.central.addRecorder(config);
+        rig.start(SerialQueue::Mode::Inline);
+        MarkerStore store(rig.dir.filePath(QStringLiteral("data/markers.sqlite")));
+        store.add(makeMarker(QStringLiteral("walking"), QStringLiteral("figure.walk"), QStringLiteral("#34C759"), true, true));
+        store.add(makeMarker(QStringLiteral("coffee"), QStringLiteral("cup.and.saucer.fill"), QStringLiteral("#FF9500"), false, false));
+        store.add(makeMarker(QStringLiteral("a marker with a long name"), QString(), QStringLiteral("#007AFF"), false, true));
+        sharedLineWidthSettings().setSelectedInterval(1.0);
+        rig.scheduler.advance(0.5);
+        BluetoothService &s = *rig.service;
+        QVERIFY(s.connectToDevice(QStringLiteral("7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417")));
+        rig.scheduler.advance(3.0);
+        s.idleDisconnectWorkItem.cancel();
+        s.setViewProcessedActive(false);
+        s.setPP_ID(QStringLiteral("P7"));
+        s.setStudy_ID(QStringLiteral("S1"));
+        s.setSessionNr(QStringLiteral("3"));
+        s.setElectrodeDistance(QStringLiteral("80"));
+        const bool live = state != QLatin1String("idle");
+        if (live) {
+            s.startRecording();
+            rig.scheduler.advance(4.0);
+            QVERIFY(s.recording());
+        }
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QorView
+ApplicationWindow {
+    id: window
+    property bool phone
+    property bool dark
+    required property BluetoothService service
+    required property Preferences preferenceStore
+    required property Scheduler scheduler
+    required property MarkerStore markerStore
+    required property PlotScaleSettings fastPlotScale
+    required property PlotScaleSettings slowPlotScale
+    required property LineWidthSettings lineWidth
+    width: phone ? 390 : 1180
+    height: phone ? 844 : 820
+    visible: true
+    color: Theme.groupedBackgroundColor
+    Binding { target: Theme; property: "dark"; value: window.dark }
+    StartRecordingUIView {
+        objectName: "screen"
+        anchors.fill: parent
+        service: window.service
+        preferenceStore: window.preferenceStore
+        scheduler: window.scheduler
+        markerStore: window.markerStore
+        fastPlotScale: window.fastPlotScale
+        slowPlotScale: window.slowPlotScale
+        lineWidth: window.lineWidth
+        phoneLayout: window.phone
+    }
+    MarkerPopUpLayer {
+        anchors.fill: parent
+        service: window.service
+        store: window.markerStore
+        preferenceStore: window.preferenceStore
+        phoneLayout: window.phone
+    }
+}
+)"),
+                          QUrl(QStringLiteral("qrc:/recordingscreen.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("phone"), phone},
+             {QStringLiteral("dark"), dark},
+             {QStringLiteral("service"), QVariant::fromValue(&s)},
+             {QStringLiteral("preferenceStore"), QVariant::fromValue(&rig.preferences)},
+             {QStringLiteral("scheduler"), QVariant::fromValue(static_cast<Scheduler *>(&rig.scheduler))},
+             {QStringLiteral("markerStore"), QVariant::fromValue(&store)},
+             {QStringLiteral("fastPlotScale"), QVariant::fromValue(&fastPlotScale())},
+             {QStringLiteral("slowPlotScale"), QVariant::fromValue(&slowPlotScale())},
+             {QStringLiteral("lineWidth"), QVariant::fromValue(&sharedLineWidthSettings())}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QQuickItem *content = window->contentItem();
+        QObject *screen = root->findChild<QObject *>(QStringLiteral("screen"));
+        QVERIFY(screen);
+        auto *model = screen->property("model").value<QObject *>();
+        QVERIFY(model);
+        rig.scheduler.advance(0.0);
+
+        if (live && phone)
+            QVERIFY(QMetaObject::invokeMethod(model, "openPhoneLiveData"));
+        if (live) {
+            rig.scheduler.advance(0.0); // the spinner's turn
+            rig.scheduler.advance(3.0); // snapshots
+        }
+        if (state == QLatin1String("popups")) {
+            model->setProperty("showLineThicknessPopup", true);
+            model->setProperty("showSignalSelector", true);
+        } else if (state == QLatin1String("markers")) {
+            s.setMarkerViewActive(true);
+        } else if (state == QLatin1String("alert")) {
+            s.setShowLooseElectrodeDetection(true);
+        } else if (state == QLatin1String("measurement")) {
+            QVERIFY(QMetaObject::invokeMethod(model, "openTimer"));
+        }
+        QCoreApplication::processEvents();
+
+        // Where the charts show, the bar sits at the bottom, 44 high; the strip only on a tablet.
+        if (live) {
+            QQuickItem *pane = findItem(content, phone ? QStringLiteral("phoneLiveDataPanel") : QStringLiteral("liveDataPane"));
+            QVERIFY(pane);
+            QTRY_VERIFY(!findItem(content, QStringLiteral("recordInfoView")) || phone
+                        || !findItem(content, QStringLiteral("recordInfoView"))->isVisible());
+            QQuickItem *bar = findItem(pane, QStringLiteral("bottomBarHelper"));
+            QVERIFY(bar);
+            QCOMPARE(sceneRect(bar).height(), 44.0);
+            QCOMPARE(sceneRect(bar).bottom(), double(window->height()));
+            QCOMPARE(findItem(bar, QStringLiteral("markerScrollView")) != nullptr, !phone);
+            QVERIFY(findItem(pane, QStringLiteral("chart_ECG")));
+        } else {
+            QVERIFY(findItem(content, QStringLiteral("recordInfoView")));
+            QCOMPARE(findItem(content, QStringLiteral("detailView")) != nullptr, !phone);
+        }
+        if (state == QLatin1String("popups")) {
+            QQuickItem *thickness = findItem(content, QStringLiteral("lineThicknessPopUp"));
+            QQuickItem *card = findItem(content, QStringLiteral("signalSelectorCard"));
+            QVERIFY(thickness && card);
+            QCOMPARE(sceneRect(thickness).width(), 220.0);
+            QCOMPARE(sceneRect(thickness).left(), 20.0);
+            QCOMPARE(window->width() - sceneRect(card).right(), 20.0);
+            QVERIFY(sceneRect(card).bottom() <= window->height() - 44);
+        }
+
+        const QImage image = test::grabSettledWindow(window);
+        QVERIFY(!image.isNull());
+        QVERIFY(test::saveScreenshotOfDataRow(image));
+
+        // The marker pop-up's dim is black at 0.4 over the screen.
+        if (state == QLatin1String("markers")) {
+            QQuickItem *dim = findItem(content, QStringLiteral("markerDim"));
+            QVERIFY(dim && dim->isVisible());
+            QCOMPARE(dim->opacity(), 0.4);
+        }
+        root.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+QTEST_MAIN(TestGuiRecordingScreen)
+#include "tst_gui_recordingscreen.moc"
