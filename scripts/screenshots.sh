@@ -26,7 +26,7 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_rawscreens tst_gui_settings tst_gui_processedscreens tst_gui_appscreens tst_gui_readerscreens qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_timerview tst_gui_rawscreens tst_gui_settings tst_gui_processedscreens tst_gui_appscreens tst_gui_readerscreens qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -39,6 +39,9 @@ QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1
   "$root/build/tests/tst_gui_recordinfo" >/dev/null
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_recordingscreen" >/dev/null
+# The timed measurement: every phase, a morning and an evening question and the explanation alert.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_timerview" >/dev/null
 # The update banners over the device-selection screen: each alone and both, both layouts and looks.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_updatebanners" >/dev/null

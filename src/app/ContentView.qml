@@ -13,6 +13,8 @@ Item {
     // The app's scheduler for the screens' timers; null lets each keep its own.
     required property Scheduler scheduler
     required property MarkerStore markerStore
+    // Holds the screen awake during the timed measurement; null: nothing holds it.
+    property KeepAwake keepAwake: null
     // The live charts' windows and line width.
     required property PlotScaleSettings fastPlotScale
     required property PlotScaleSettings slowPlotScale
@@ -69,6 +71,7 @@ Item {
             deploymentSettings: root.deploymentSettings
             preferenceStore: root.preferenceStore
             scheduler: root.scheduler
+            keepAwake: root.keepAwake
             markerStore: root.markerStore
             fastPlotScale: root.fastPlotScale
             slowPlotScale: root.slowPlotScale

@@ -86,6 +86,7 @@ ApplicationWindow {
             preferenceStore: window.preferences
             scheduler: window.appScheduler
             markerStore: window.markerStore
+            keepAwake: window.keepAwake
             fastPlotScale: window.fastPlotScale
             slowPlotScale: window.slowPlotScale
             imageModel: window.imageModel

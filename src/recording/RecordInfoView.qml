@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -10,6 +12,8 @@ Rectangle {
     id: root
 
     required property BluetoothService service
+    // Holds the screen awake during the timed measurement of its own cover; null: nothing does.
+    property KeepAwake keepAwake: null
     property bool phoneLayout: false
     // Extra buttons of the host at either end of the panel's top bar.
     property alias topBarLeading: leadingSlot.children
@@ -186,8 +190,18 @@ Rectangle {
         closePolicy: Popup.NoAutoClose
         visible: root.ownsTimerCover && panel.timerViewShown
         background: null
-        contentItem: TimerView {
-            onCloseRequested: panel.closeTimer()
+        // A fresh measurement for every showing; taking it away ends its run.
+        contentItem: Item {
+            Repeater {
+                model: panel.timerViewShown ? 1 : 0
+                TimerView {
+                    width: parent ? parent.width : 0
+                    height: parent ? parent.height : 0
+                    service: root.service
+                    keepAwake: root.keepAwake
+                    onClosed: panel.closeTimer()
+                }
+            }
         }
     }
 }

@@ -13,6 +13,8 @@ Item {
     id: root
 
     required property BluetoothService service
+    // Holds the screen awake during the timed measurement; null: nothing holds it.
+    property KeepAwake keepAwake: null
     // The reader's download link and manual address; null leaves them out.
     property FirmwareUpdateChecker firmwareChecker: null
     property DeploymentSettings deploymentSettings: null
@@ -116,8 +118,18 @@ Item {
         closePolicy: Popup.NoAutoClose
         visible: screenModel.showTimerView
         background: null
-        contentItem: TimerView {
-            onCloseRequested: screenModel.closeTimer()
+        // A fresh measurement for every showing; taking it away ends its run.
+        contentItem: Item {
+            Repeater {
+                model: screenModel.showTimerView ? 1 : 0
+                TimerView {
+                    width: parent ? parent.width : 0
+                    height: parent ? parent.height : 0
+                    service: root.service
+                    keepAwake: root.keepAwake
+                    onClosed: screenModel.closeTimer()
+                }
+            }
         }
     }
 

@@ -25,6 +25,7 @@ class SimRig : public QObject
     Q_PROPERTY(qv::Preferences *preferenceStore READ preferenceStore NOTIFY restarted)
     Q_PROPERTY(qv::Scheduler *scheduler READ scheduler NOTIFY restarted)
     Q_PROPERTY(qv::MarkerStore *markerStore READ markerStore NOTIFY restarted)
+    Q_PROPERTY(qv::KeepAwake *keepAwake READ keepAwake NOTIFY restarted)
     Q_PROPERTY(QString footerText READ footerText CONSTANT)
     // The connected screen's charts.
     Q_PROPERTY(qv::PlotScaleSettings *fastPlotScale READ fastPlotScale CONSTANT)
@@ -38,6 +39,7 @@ public:
     Preferences *preferenceStore() const { return m_rig ? &m_rig->preferences : nullptr; }
     Scheduler *scheduler() const { return m_rig ? &m_rig->scheduler : nullptr; }
     MarkerStore *markerStore() const { return m_markerStore.get(); }
+    KeepAwake *keepAwake() const { return m_rig ? &m_rig->keepAwake : nullptr; }
     QString footerText() const { return AppInfo::footerText(); }
     static PlotScaleSettings *fastPlotScale() { return &qv::fastPlotScale(); }
     static PlotScaleSettings *slowPlotScale() { return &qv::slowPlotScale(); }

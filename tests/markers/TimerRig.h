@@ -38,13 +38,14 @@ struct TimerRig : ServiceRig
 
     // Answers the questions on screen, each with its id, up to (not including) index `to` or to
     // the end of the list.
-    void answerUpTo(int to)
+    void answerUpTo(int to) { answerUpTo(timer, to); }
+    static void answerUpTo(TimedMeasurement &measurement, int to)
     {
-        Questionnaire &q = *timer.questionnaire();
-        while (q.currentIndex() < to && timer.phase() == TimerPhase::questions()) {
+        Questionnaire &q = *measurement.questionnaire();
+        while (q.currentIndex() < to && measurement.phase() == TimerPhase::questions()) {
             q.setAnswer(q.questionId());
             q.markTouched();
-            timer.submitAnswer();
+            measurement.submitAnswer();
         }
     }
 };

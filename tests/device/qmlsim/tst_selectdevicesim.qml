@@ -18,6 +18,7 @@ Item {
             preferenceStore: rig.preferenceStore
             scheduler: rig.scheduler
             markerStore: rig.markerStore
+            keepAwake: rig.keepAwake
             fastPlotScale: rig.fastPlotScale
             slowPlotScale: rig.slowPlotScale
             lineWidthSettings: rig.lineWidthSettings

@@ -1,0 +1,60 @@
+import QtQuick
+import QorView
+
+// The bottom of the timed measurement: the phase's action button ("Start", "Next", "Done"),
+// sliding in from the bottom edge with a fade, and on the preparation screen the skip button
+// just under it.
+Item {
+    id: area
+
+    required property TimedMeasurement measurement
+    readonly property bool hasButton: measurement.actionTitle.length > 0
+    readonly property bool showsSkip: measurement.phase === "prepare"
+    // The title stays while the button leaves.
+    property string title: measurement.actionTitle
+
+    onHasButtonChanged: if (hasButton) title = measurement.actionTitle
+
+    // Under the skip button a margin stands in for the phone's bottom safe area.
+    implicitHeight: hasButton ? button.height + (showsSkip ? 6 + skip.implicitHeight + 16 : 56) : 0
+    Behavior on implicitHeight { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
+
+    TimerActionButton {
+        id: button
+        objectName: "timerActionButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(area.width - 80, 300)
+        text: area.measurement.actionTitle.length > 0 ? area.measurement.actionTitle : area.title
+        enabled: area.measurement.actionEnabled
+        opacity: area.hasButton ? 1 : 0
+        visible: opacity > 0
+        transform: Translate {
+            y: area.hasButton ? 0 : 120
+            Behavior on y { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
+        }
+        Behavior on opacity { NumberAnimation { duration: 250 } }
+        onClicked: area.measurement.triggerAction()
+    }
+
+    Text {
+        id: skip
+        objectName: "skipButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: button.height + 6
+        visible: area.showsSkip
+        text: "Skip to the questionnaire"
+        font.pixelSize: 20
+        color: Theme.appAccentColor
+        opacity: skipArea.pressed ? 0.4 : 1
+        textFormat: Text.PlainText
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        MouseArea {
+            id: skipArea
+            anchors.fill: parent
+            anchors.margins: -6
+            cursorShape: Qt.PointingHandCursor
+            onClicked: area.measurement.skipToQuestionnaire()
+        }
+    }
+}

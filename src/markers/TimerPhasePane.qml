@@ -1,0 +1,11 @@
+import QtQuick
+
+// One phase's content: a centred column that fades in while its phase is on screen.
+Column {
+    property bool shown: false
+    readonly property real shownHeight: visible ? implicitHeight : 0
+
+    opacity: shown ? 1 : 0
+    visible: opacity > 0
+    Behavior on opacity { NumberAnimation { duration: 200 } }
+}
