@@ -9,7 +9,10 @@ echo "Benchmarks (a short run each, to keep them working):"
 while read -r bench; do
   [ -n "$bench" ] || continue
   echo "== $bench"
-  "$root/build/bench/$bench" --benchmark_min_time=0.01 >"$root/build/bench/$bench.out" 2>&1 || {
+  # The screen benchmark draws with OpenGL: it needs a display.
+  runner=()
+  [ "$bench" = bench_rawscreen ] && runner=(xvfb-run -a -s "-screen 0 1600x1000x24")
+  "${runner[@]}" "$root/build/bench/$bench" --benchmark_min_time=0.01 >"$root/build/bench/$bench.out" 2>&1 || {
     cat "$root/build/bench/$bench.out"; echo "benchmark $bench failed"; exit 1; }
   tail -n +4 "$root/build/bench/$bench.out"
 done < "$root/build/benchmarks.txt"

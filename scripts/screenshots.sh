@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Renders the device-selection screen to PNG files under a virtual display:
+# Renders the screens to PNG files under a virtual display:
 # - from the screen test (the device service on a fake central): split and phone layouts, light
-#   and dark, with devices and empty, and the display settings sheet;
+#   and dark, with devices and empty, at the minimum window size with keyboard focus on a row and
+#   with the Bluetooth notice, and the display settings sheet;
 # - from the selector test (simulated recorders): both signal selectors open on the connected
 #   screen, tablet and phone, light and dark;
+# - from the sign-in test: each step and the password error, tablet and phone, light and dark;
+# - from the marker pop-up test: split and phone, light and dark, the pop-up empty, with its list,
+#   in edit mode, with the editor sheet and with the symbol picker;
 # - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
-#   dark, with the recorders listed; connected to a remembered recorder; and, on the real backend
-#   without an adapter, the empty list.
+#   dark, with the recorders listed; connected to a remembered recorder; the sign-in when it is
+#   not completed; and, on the real backend without an adapter, the empty list with the Bluetooth
+#   notice.
 # Usage: scripts/screenshots.sh [output folder, default build/screenshots]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,16 +19,32 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_updatebanners tst_gui_signalselectorscreens qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_rawscreens tst_gui_onboardingscreens tst_gui_settings qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_selectdevicescreens" >/dev/null
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_markerpopup" >/dev/null
+# The record-info panel on the simulated recorders: connected, idle, recording, the three alerts,
+# an EDA Vorn (phone and tablet, light and dark).
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_recordinfo" >/dev/null
 # The update banners over the device-selection screen: each alone and both, both layouts and looks.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_updatebanners" >/dev/null
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_signalselectorscreens" >/dev/null
+# The raw data screen with every pane shown, and the compact time-window control open.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_rawscreens" >/dev/null
+# Each sign-in step and the password error, both layouts and looks.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_onboardingscreens" >/dev/null
+# The settings page over a simulated Kalo or EDA Vorn: leader and participant, recording with
+# auto-stop, and the form scrolled to the lights, the BLE debug figures and the account.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_settings" >/dev/null
 
 # One run of the app with its own settings folder. Arguments: picture name, preference lines
 # (for the [General] group of the app's settings file), then the app's options.
@@ -52,6 +73,12 @@ for idiom in tablet phone; do
     shoot "app-$idiom-$look-recorders" "appAppearance=$look\n" --ble=simulated --idiom="$idiom" --quit-after=3
   done
   shoot "app-$idiom-connected" "appAppearance=light\n$remembered" --ble=simulated --idiom="$idiom" --quit-after=4
+  # The remembered recorder is recording already: the raw data screen with the default selection.
+  for look in light dark; do
+    shoot "app-$idiom-$look-live" "appAppearance=$look\n$remembered" --ble=simulated --simulated-recording \
+      --idiom="$idiom" --quit-after=8
+  done
   shoot "app-$idiom-dark-noadapter" "appAppearance=dark\n" --ble=bluetooth --idiom="$idiom" --quit-after=2
+  shoot "app-$idiom-light-signin" "appAppearance=light\nonboardingCompleted=false\n" --ble=simulated --idiom="$idiom" --quit-after=2
 done
 ls -1 "$out"/*.png

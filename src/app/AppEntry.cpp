@@ -4,13 +4,18 @@
 #include "AppRoutes.h"
 #include "AppState.h"
 #include "AutoUpdateChecker.h"
+#include "BluetoothAvailability.h"
 #include "BluetoothService.h"
+#include "Breathcontroller.h"
 #include "DeploymentSettings.h"
 #include "DeviceIdiom.h"
+#include "EdaViewSettings.h"
+#include "DeviceSettingsController.h"
 #include "FirmwareUpdateChecker.h"
 #include "IBI.h"
 #include "ChartMarkerStyle.h"
 #include "KeepAwake.h"
+#include "LineWidthSettings.h"
 #include "Logging.h"
 #include "ImageModel.h"
 #include "MarkerStore.h"
@@ -18,6 +23,7 @@
 #include "MarkerStyles.h"
 #include "Notifier.h"
 #include "PeakFinder.h"
+#include "PlotScaleSettings.h"
 #include "Preferences.h"
 #include "QtBluetoothCentral.h"
 #include "RememberedDevice.h"
@@ -46,15 +52,15 @@ std::optional<DeviceIdiom::Idiom> idiomOption(AppOptions::Idiom idiom)
     return std::nullopt;
 }
 
-std::unique_ptr<ble::BleCentral> createCentral(AppOptions::Ble option, Scheduler &scheduler)
+std::unique_ptr<ble::BleCentral> createCentral(const AppOptions &options, Scheduler &scheduler)
 {
     // Only the automatic choice asks the system for an adapter.
-    const bool adapter = option == AppOptions::Ble::Automatic && ble::hasBluetoothAdapter();
-    const BleBackend backend = approutes::chooseBleBackend(option, adapter);
-    qCInfo(lcBleConnection).noquote() << approutes::bleBackendLogLine(option, backend);
+    const bool adapter = options.ble == AppOptions::Ble::Automatic && ble::hasBluetoothAdapter();
+    const BleBackend backend = approutes::chooseBleBackend(options.ble, adapter);
+    qCInfo(lcBleConnection).noquote() << approutes::bleBackendLogLine(options.ble, backend);
     if (backend == BleBackend::Bluetooth)
         return std::make_unique<ble::QtBluetoothCentral>(scheduler);
-    return ble::createSimulatedCentral(scheduler);
+    return ble::createSimulatedCentral(scheduler, options.simulatedRecording);
 }
 } // namespace
 
@@ -69,15 +75,21 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
       m_keepAwake(createKeepAwake()),
       m_sounds(std::make_unique<ToneSystemSounds>()),
       m_symbols(std::make_unique<Symbols>()),
-      m_central(createCentral(options.ble, *m_scheduler))
+      m_central(createCentral(options, *m_scheduler))
 {
     m_deployment->load();
+    // Interface tests start from the stored EDA layout's defaults; the readability values stay.
+    if (options.resetEdaLayout) {
+        for (const QString &key : EdaViewSettings::layoutResetKeys())
+            m_preferences->remove(key);
+    }
     Symbols::setShared(m_symbols.get());
     // The style cache holds the built-in styles before anything can look one up, then the user's
     // markers (so their phase markers count as phases before any marker screen was shown), and
     // follows every change of the store; the charts read it too.
     loadBuiltInMarkerStyles();
     m_imageModel = std::make_unique<ImageModel>();
+    m_breathController = std::make_unique<Breathcontroller>();
     m_markerStore = std::make_unique<MarkerStore>();
     followMarkerStore(*m_markerStore);
     installChartMarkerStyleLookup();
@@ -90,6 +102,8 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     // posted), so discovery can connect it automatically.
     m_rememberedDevice = std::make_unique<RememberedDeviceStore>(*m_preferences);
     m_rememberedDevice->attach(m_service.get());
+    m_bluetoothAvailability = std::make_unique<BluetoothAvailability>(m_central.get(), *m_scheduler);
+    m_deviceSettings = std::make_unique<DeviceSettingsController>(*m_scheduler, *m_service);
     // Both update checkers ask the deployment's update server (https only).
     m_network = std::make_unique<QNetworkAccessManager>();
     m_appUpdateChecker = std::make_unique<AutoUpdateChecker>(m_deployment->updateServer(), AppInfo::installedVersion(),
@@ -97,9 +111,9 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     m_firmwareChecker = std::make_unique<FirmwareUpdateChecker>(m_deployment->updateServer(), *m_network, *m_scheduler);
     m_updateBanners = std::make_unique<UpdateBanners>(*m_appUpdateChecker, *m_firmwareChecker, *m_service);
     qCInfo(lcPlatform, "Layout: %s", qUtf8Printable(m_idiom->name()));
-    m_notifier->requestAuthorization([](bool granted) {
-        if (!granted)
-            qCInfo(lcPlatform, "Notifications are not allowed");
+    m_notifier->requestAuthorization([notifier = m_notifier.get()](bool granted) {
+        for (const QString &line : approutes::notificationAuthorizationLines(granted, notifier->authorizationError()))
+            consoleLine(line);
     });
 }
 
@@ -109,6 +123,8 @@ AppEntry::~AppEntry()
     m_firmwareChecker.reset();
     m_appUpdateChecker.reset();
     m_network.reset();
+    m_bluetoothAvailability.reset();
+    m_deviceSettings.reset();
     m_rememberedDevice.reset();
     m_service.reset();
     setBeatSoundPlayer(nullptr);
@@ -130,15 +146,22 @@ QVariantMap AppEntry::rootProperties() const
     return {
         {QStringLiteral("appScheduler"), QVariant::fromValue(m_scheduler.get())},
         {QStringLiteral("appState"), QVariant::fromValue(m_appState.get())},
+        {QStringLiteral("bluetoothAvailability"), QVariant::fromValue(m_bluetoothAvailability.get())},
+        {QStringLiteral("breathController"), QVariant::fromValue(m_breathController.get())},
         {QStringLiteral("deploymentSettings"), QVariant::fromValue(m_deployment.get())},
         {QStringLiteral("deviceIdiom"), QVariant::fromValue(m_idiom.get())},
         {QStringLiteral("deviceService"), QVariant::fromValue(m_service.get())},
+        // The process-wide chart settings, which the ingest reads too.
+        {QStringLiteral("fastPlotScale"), QVariant::fromValue(&fastPlotScale())},
+        {QStringLiteral("deviceSettings"), QVariant::fromValue(m_deviceSettings.get())},
         // The reader reads the firmware checker; the app checker stays behind the banners.
         {QStringLiteral("firmwareChecker"), QVariant::fromValue(m_firmwareChecker.get())},
         {QStringLiteral("imageModel"), QVariant::fromValue(m_imageModel.get())},
         {QStringLiteral("keepAwake"), QVariant::fromValue(m_keepAwake.get())},
         {QStringLiteral("markerStore"), QVariant::fromValue(m_markerStore.get())},
         {QStringLiteral("preferences"), QVariant::fromValue(m_preferences.get())},
+        {QStringLiteral("sharedLineWidthSettings"), QVariant::fromValue(&sharedLineWidthSettings())},
+        {QStringLiteral("slowPlotScale"), QVariant::fromValue(&slowPlotScale())},
         {QStringLiteral("systemSounds"), QVariant::fromValue(m_sounds.get())},
         {QStringLiteral("updateBanners"), QVariant::fromValue(m_updateBanners.get())},
     };

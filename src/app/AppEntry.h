@@ -19,9 +19,12 @@ class BleCentral;
 
 class AppState;
 class AutoUpdateChecker;
+class BluetoothAvailability;
+class Breathcontroller;
 class BluetoothService;
 class DeploymentSettings;
 class DeviceIdiom;
+class DeviceSettingsController;
 class FirmwareUpdateChecker;
 class KeepAwake;
 class ImageModel;
@@ -46,9 +49,11 @@ public:
     // Puts the compiled-in QorView module on the import path and hands the shared objects to the
     // root object (Main.qml) as its required properties, typed: rootProperties().
     void exposeTo(QQmlApplicationEngine &engine);
-    // Root property name -> shared object: appScheduler, appState, deploymentSettings,
-    // deviceIdiom, deviceService, firmwareChecker, imageModel, keepAwake, markerStore, preferences,
-    // systemSounds, updateBanners. The app update checker stays behind the banners.
+    // Root property name -> shared object: appScheduler, appState, bluetoothAvailability,
+    // breathController, deploymentSettings, deviceIdiom, deviceService, deviceSettings,
+    // fastPlotScale, firmwareChecker, imageModel, keepAwake, markerStore, preferences,
+    // sharedLineWidthSettings, systemSounds, updateBanners. The app update checker stays behind
+    // the banners.
     QVariantMap rootProperties() const;
     // "The app is active" follows this window.
     void trackWindow(QWindow *window);
@@ -64,8 +69,10 @@ public:
     Symbols &symbols() const { return *m_symbols; }
     ble::BleCentral &central() const { return *m_central; }
     BluetoothService &deviceService() const { return *m_service; }
+    DeviceSettingsController &deviceSettings() const { return *m_deviceSettings; }
     MarkerStore &markerStore() const { return *m_markerStore; }
     ImageModel &imageModel() const { return *m_imageModel; }
+    Breathcontroller &breathController() const { return *m_breathController; }
     AutoUpdateChecker &appUpdateChecker() const { return *m_appUpdateChecker; }
     FirmwareUpdateChecker &firmwareChecker() const { return *m_firmwareChecker; }
     UpdateBanners &updateBanners() const { return *m_updateBanners; }
@@ -83,10 +90,14 @@ private:
     std::unique_ptr<Symbols> m_symbols;
     std::unique_ptr<MarkerStore> m_markerStore;
     std::unique_ptr<ImageModel> m_imageModel;
+    std::unique_ptr<Breathcontroller> m_breathController;
     // The central outlives the service that is its delegate.
     std::unique_ptr<ble::BleCentral> m_central;
     std::unique_ptr<BluetoothService> m_service;
     std::unique_ptr<RememberedDeviceStore> m_rememberedDevice;
+    std::unique_ptr<BluetoothAvailability> m_bluetoothAvailability;
+    // The settings page's recorder work, which outlives the page.
+    std::unique_ptr<DeviceSettingsController> m_deviceSettings;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<AutoUpdateChecker> m_appUpdateChecker;
     std::unique_ptr<FirmwareUpdateChecker> m_firmwareChecker;

@@ -28,19 +28,60 @@ QString bleBackendLogLine(AppOptions::Ble option, BleBackend backend)
 
 bool showsRecordingScreen(const std::optional<QString> &selectedDeviceName, const QString &peripheralStatus)
 {
-    if (!selectedDeviceName || *selectedDeviceName == QLatin1String("none"))
+    if (selectedDeviceName && *selectedDeviceName == QLatin1String("none"))
         return false;
     return peripheralStatus == QLatin1String("connected");
 }
 
-} // namespace approutes
-
-bool AppRoutes::showsRecordingScreen(const QVariant &selectedDeviceName, const QString &peripheralStatus)
+QString deviceSelectionLine(const QString &peripheralStatus, const std::optional<QString> &selectedDeviceName)
 {
-    std::optional<QString> name;
-    if (selectedDeviceName.isValid() && !selectedDeviceName.isNull())
-        name = selectedDeviceName.toString();
-    return approutes::showsRecordingScreen(name, peripheralStatus);
+    const bool connected = peripheralStatus == QLatin1String("connected");
+    const QString name = selectedDeviceName ? QLatin1Char('"') + *selectedDeviceName + QLatin1Char('"') : QStringLiteral("absent");
+    return QStringLiteral("connection status: %1; device name: %2").arg(connected ? QStringLiteral("true") : QStringLiteral("false"), name);
 }
+
+bool edaViewRequested(const std::optional<QString> &variableValue)
+{
+    return variableValue && *variableValue == QLatin1String("1");
+}
+
+std::optional<QString> showEdaViewVariable()
+{
+    if (!qEnvironmentVariableIsSet(ShowEdaViewVariable))
+        return std::nullopt;
+    return qEnvironmentVariable(ShowEdaViewVariable);
+}
+
+AppRoot chooseRoot(bool edaView, bool onboardingCompleted)
+{
+    if (edaView)
+        return AppRoot::EdaCharts;
+    return onboardingCompleted ? AppRoot::Content : AppRoot::Onboarding;
+}
+
+QString rootName(AppRoot root)
+{
+    switch (root) {
+    case AppRoot::EdaCharts:
+        return QStringLiteral("edaCharts");
+    case AppRoot::Onboarding:
+        return QStringLiteral("onboarding");
+    case AppRoot::Content:
+        break;
+    }
+    return QStringLiteral("content");
+}
+
+QStringList notificationAuthorizationLines(bool granted, const QString &error)
+{
+    QStringList lines;
+    if (!error.isEmpty())
+        lines << QStringLiteral("Notification auth error: ") + error;
+    if (!granted)
+        lines << QStringLiteral("User denied notifications.");
+    return lines;
+}
+
+} // namespace approutes
 
 } // namespace qv

@@ -2,10 +2,8 @@
 
 #include "AppOptions.h"
 
-#include <QObject>
 #include <QString>
-#include <QVariant>
-#include <QtQml/qqmlregistration.h>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,6 +11,10 @@ namespace qv {
 
 // Which Bluetooth central the app runs on.
 enum class BleBackend { Simulated, Bluetooth };
+
+// The one screen the window shows: the EDA charts alone when asked for, the sign-in while it is
+// not completed, else the content view.
+enum class AppRoot { EdaCharts, Onboarding, Content };
 
 namespace approutes {
 
@@ -22,24 +24,30 @@ BleBackend chooseBleBackend(AppOptions::Ble option, bool hasAdapter);
 // The log line that says which central was chosen and why.
 QString bleBackendLogLine(AppOptions::Ble option, BleBackend backend);
 
-// The recording screen is shown only while a remembered recorder is selected (a name other
-// than "none") and connected; otherwise the device-selection screen.
+// The recording screen is shown while a recorder is connected and the selected name is not
+// "none" (a recorder connected without any name counts as chosen); otherwise the
+// device-selection screen.
 bool showsRecordingScreen(const std::optional<QString> &selectedDeviceName, const QString &peripheralStatus);
+// The console line printed each time the device-selection screen shows:
+// "connection status: true; device name: \"V2-0417\"" (an absent name reads `absent`).
+QString deviceSelectionLine(const QString &peripheralStatus, const std::optional<QString> &selectedDeviceName);
+
+// The environment variable with which interface tests show the EDA charts alone.
+inline constexpr const char *ShowEdaViewVariable = "UI_TEST_SHOW_EDA_VIEW";
+// Only the exact value "1" asks for it ("1 ", "01" and "yes" do not).
+bool edaViewRequested(const std::optional<QString> &variableValue);
+// The variable as this process got it; absent when unset.
+std::optional<QString> showEdaViewVariable();
+
+// The root for the variable's verdict and the stored "onboardingCompleted".
+AppRoot chooseRoot(bool edaViewRequested, bool onboardingCompleted);
+// "edaCharts", "onboarding" or "content": what Main.qml compares with.
+QString rootName(AppRoot root);
+
+// What the app prints after asking for notification permission: the error line when the request
+// failed, then the refusal line when it was not granted (both can appear).
+QStringList notificationAuthorizationLines(bool granted, const QString &error);
 
 } // namespace approutes
-
-// The root view's decision for QML: AppRoutes.showsRecordingScreen(service.selectedDeviceName,
-// service.peripheralStatus).
-class AppRoutes : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-public:
-    explicit AppRoutes(QObject *parent = nullptr) : QObject(parent) {}
-
-    // selectedDeviceName as QML hands it over: undefined, null or a text.
-    Q_INVOKABLE static bool showsRecordingScreen(const QVariant &selectedDeviceName, const QString &peripheralStatus);
-};
 
 } // namespace qv

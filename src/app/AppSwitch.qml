@@ -14,6 +14,9 @@ T.Switch {
     implicitWidth: leftPadding + implicitContentWidth + spacing + implicitIndicatorWidth + rightPadding
     implicitHeight: Math.max(implicitContentHeight, implicitIndicatorHeight) + topPadding + bottomPadding
     padding: 0
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: text
 
     indicator: Rectangle {
         x: control.width - width - control.rightPadding
@@ -46,4 +49,14 @@ T.Switch {
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap
     }
+
+    // The track shows the state; the feedback adds the ring, the cursor and nothing else.
+    ButtonFeedback {
+        button: control
+        radius: 8
+        tints: false
+    }
+
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 }

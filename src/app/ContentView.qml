@@ -1,12 +1,10 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QorView
 
-// The app's root view: the recording screen while the remembered recorder is selected and
-// connected, else the device-selection screen. (The remembered recorder itself is loaded and
-// stored by the app entry.)
+// The app's root view once signed in: the recording screen while a chosen recorder is connected,
+// else the device-selection screen. (The app entry stores every change of the remembered recorder.)
 Item {
     id: root
 
@@ -14,11 +12,26 @@ Item {
     required property Preferences preferenceStore
     // The app's scheduler for the screens' timers; null lets each keep its own.
     required property Scheduler scheduler
+    required property MarkerStore markerStore
+    // The live charts' window and line width.
+    required property PlotScaleSettings fastPlotScale
+    required property LineWidthSettings lineWidthSettings
     property bool phoneLayout: false
+    // What the settings page needs beside the service; without them the page is not offered.
+    property DeploymentSettings deploymentSettings: null
+    property DeviceSettingsController deviceSettings: null
+    // The Bluetooth state the device-selection screen's notice follows.
+    property BluetoothAvailability availability: null
 
-    readonly property bool showsRecordingScreen: AppRoutes.showsRecordingScreen(service.selectedDeviceName,
-                                                                                 service.peripheralStatus)
+    readonly property bool showsRecordingScreen: model.showsRecordingScreen
     readonly property Item currentView: selectScreen.count > 0 ? selectScreen.itemAt(0) : connectedScreen.itemAt(0)
+
+    // Loads the remembered recorder when shown, picks the screen, closes the marker pop-up when gone.
+    ContentViewModel {
+        id: model
+        service: root.service
+        preferenceStore: root.preferenceStore
+    }
 
     // Each screen is a Repeater of at most one rather than a Loader: the components of this file
     // are bound to it, and Qt 6.4's Loader cannot create bound components.
@@ -33,6 +46,7 @@ Item {
             preferenceStore: root.preferenceStore
             scheduler: root.scheduler
             phoneLayout: root.phoneLayout
+            availability: root.availability
         }
     }
 
@@ -45,6 +59,32 @@ Item {
             width: root.width
             height: root.height
             service: root.service
+            preferenceStore: root.preferenceStore
+            scheduler: root.scheduler
+            plotScale: root.fastPlotScale
+            lineWidth: root.lineWidthSettings
+            phoneLayout: root.phoneLayout
         }
+    }
+
+    // The settings page over the recording screen while the service asks for it.
+    SettingsOverlay {
+        objectName: "settingsOverlay"
+        anchors.fill: parent
+        active: root.showsRecordingScreen && root.deploymentSettings !== null && root.deviceSettings !== null
+        service: root.service
+        preferenceStore: root.preferenceStore
+        deploymentSettings: root.deploymentSettings
+        deviceSettings: root.deviceSettings
+    }
+
+    // The marker pop-up over whichever screen is shown.
+    MarkerPopUpLayer {
+        objectName: "markersLayer"
+        anchors.fill: parent
+        service: root.service
+        store: root.markerStore
+        preferenceStore: root.preferenceStore
+        phoneLayout: root.phoneLayout
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QorView
@@ -9,19 +11,27 @@ ApplicationWindow {
 
     required property Scheduler appScheduler
     required property AppState appState
+    required property BluetoothAvailability bluetoothAvailability
+    required property Breathcontroller breathController
     required property DeploymentSettings deploymentSettings
     required property DeviceIdiom deviceIdiom
     required property BluetoothService deviceService
+    required property PlotScaleSettings fastPlotScale
+    required property DeviceSettingsController deviceSettings
     required property FirmwareUpdateChecker firmwareChecker
     required property ImageModel imageModel
     required property KeepAwake keepAwake
     required property MarkerStore markerStore
     required property Preferences preferences
+    required property LineWidthSettings sharedLineWidthSettings
+    required property PlotScaleSettings slowPlotScale
     required property SystemSounds systemSounds
     required property UpdateBanners updateBanners
 
     width: window.deviceIdiom.isPhone ? 430 : 1180
     height: window.deviceIdiom.isPhone ? 900 : 820
+    minimumWidth: Theme.minimumWindowWidth
+    minimumHeight: Theme.minimumWindowHeight
     visible: true
     title: "QorView"
     color: Theme.groupedBackgroundColor
@@ -31,13 +41,41 @@ ApplicationWindow {
         preferenceStore: window.preferences
     }
 
-    ContentView {
-        objectName: "contentView"
-        anchors.fill: parent
-        service: window.deviceService
+    // One screen at a time: the sign-in while it is not completed, else the content view. Each is a
+    // Repeater of at most one, so leaving a screen destroys it and coming back builds it afresh.
+    AppRootModel {
+        id: rootChoice
         preferenceStore: window.preferences
-        scheduler: window.appScheduler
-        phoneLayout: window.deviceIdiom.isPhone
+    }
+
+    Repeater {
+        model: rootChoice.root === "onboarding" ? 1 : 0
+        OnboardingView {
+            objectName: "onboardingView"
+            width: window.contentItem.width
+            height: window.contentItem.height
+            preferenceStore: window.preferences
+            deploymentSettings: window.deploymentSettings
+        }
+    }
+
+    Repeater {
+        model: rootChoice.root === "content" ? 1 : 0
+        ContentView {
+            objectName: "contentView"
+            width: window.contentItem.width
+            height: window.contentItem.height
+            service: window.deviceService
+            preferenceStore: window.preferences
+            scheduler: window.appScheduler
+            markerStore: window.markerStore
+            fastPlotScale: window.fastPlotScale
+            lineWidthSettings: window.sharedLineWidthSettings
+            phoneLayout: window.deviceIdiom.isPhone
+            availability: window.bluetoothAvailability
+            deploymentSettings: window.deploymentSettings
+            deviceSettings: window.deviceSettings
+        }
     }
 
     // The update banners lie over everything; being shown starts the app update check.

@@ -24,6 +24,12 @@ QString storedName(const std::optional<QString> &name) { return name.value_or(QS
 
 QString storedIdentifier(const std::optional<QString> &identifier) { return identifier.value_or(QString()); }
 
+void loadInto(BluetoothService &service, const Preferences &preferences)
+{
+    service.setSelectedDeviceName(loadedName(preferences.get(prefkeys::selectedDeviceName)));
+    service.setSelectedDeviceIdentifier(loadedIdentifier(preferences.get(prefkeys::selectedDeviceIdentifier)));
+}
+
 } // namespace remembereddevice
 
 RememberedDeviceStore::RememberedDeviceStore(Preferences &preferences, QObject *parent) : QObject(parent), m_preferences(preferences) {}
@@ -36,9 +42,7 @@ bool RememberedDeviceStore::attach(BluetoothService *service)
         disconnect(m_service, nullptr, this, nullptr);
     m_service = service;
 
-    using namespace remembereddevice;
-    service->setSelectedDeviceName(loadedName(m_preferences.get(prefkeys::selectedDeviceName)));
-    service->setSelectedDeviceIdentifier(loadedIdentifier(m_preferences.get(prefkeys::selectedDeviceIdentifier)));
+    remembereddevice::loadInto(*service, m_preferences);
     connect(service, &BluetoothService::selectedDeviceNameChanged, this, &RememberedDeviceStore::storeName);
     connect(service, &BluetoothService::selectedDeviceIdentifierChanged, this, &RememberedDeviceStore::storeIdentifier);
     return true;

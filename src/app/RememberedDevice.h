@@ -26,6 +26,12 @@ QString storedIdentifier(const std::optional<QString> &identifier);
 
 class BluetoothService;
 
+namespace remembereddevice {
+// Sets the service's name and identifier from the stored texts (the stored values are the source
+// whenever the content view appears).
+void loadInto(BluetoothService &service, const Preferences &preferences);
+} // namespace remembereddevice
+
 // Binds the two preferences to the device service's selectedDeviceName and
 // selectedDeviceIdentifier.
 class RememberedDeviceStore : public QObject

@@ -35,6 +35,9 @@ Rectangle {
                 width: segments.width / Math.max(1, root.rows.length)
                 height: segments.height
                 text: modelData.text
+                hoverEnabled: true
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: text
                 background: Rectangle {
                     radius: 7
                     color: segment.selected ? Theme.segmentSelectedColor : "transparent"
@@ -50,6 +53,13 @@ Rectangle {
                     verticalAlignment: Text.AlignVCenter
                     textFormat: Text.PlainText
                 }
+                ButtonFeedback {
+                    button: segment
+                    radius: 7
+                    tints: !segment.selected
+                }
+                Keys.onReturnPressed: segment.clicked()
+                Keys.onEnterPressed: segment.clicked()
                 onClicked: root.picked(segment.modelData.value)
             }
         }

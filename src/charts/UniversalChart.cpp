@@ -62,6 +62,7 @@ QV_CHART_SETTER(setYSnapFraction, m_snap, double)
 QV_CHART_SETTER(setGraphID, m_graphID, const QString &)
 QV_CHART_SETTER(setMovingGraphWindow, m_moving, bool)
 QV_CHART_SETTER(setSnapshot, m_snapshot, const SnapshotHandle &)
+QV_CHART_SETTER(setTrendSource, m_trendSource, const EdaSummaryHandle &)
 QV_CHART_SETTER(setSeriesIds, m_seriesIds, const QStringList &)
 QV_CHART_SETTER(setMarkerSource, m_markerSource, MarkerSource)
 QV_CHART_SETTER(setColors, m_colors, const QList<QColor> &)
@@ -70,6 +71,7 @@ QV_CHART_SETTER(setValueOffset, m_valueOffset, double)
 QV_CHART_SETTER(setLineThickness, m_lineThickness, double)
 QV_CHART_SETTER(setViewportResetToken, m_resetToken, int)
 QV_CHART_SETTER(setDarkAppearance, m_dark, bool)
+QV_CHART_SETTER(setSeriesTransforms, m_seriesTransforms, const SeriesTransforms &)
 #undef QV_CHART_SETTER
 
 QVariantList UniversalChart::colorValues() const
@@ -118,6 +120,12 @@ void UniversalChart::setWallClock(std::function<double()> clock)
     m_wallClock = std::move(clock);
 }
 
+int UniversalChart::seriesPointCount(int index) const
+{
+    const auto *series = index >= 0 ? renderableSeries[std::size_t(index)] : nullptr;
+    return series && series->dataSeries ? int(series->dataSeries->count()) : -1;
+}
+
 UniversalChartModel UniversalChart::currentModel() const
 {
     UniversalChartModel m;
@@ -139,6 +147,10 @@ UniversalChartModel UniversalChart::currentModel() const
         if (id) {
             m.data.emplace_back(snap.series(*id));
             m.seriesGapThresholds.push_back(isBeatSeries(*id) ? std::optional<double>(beatThreshold) : std::nullopt);
+        } else if (const std::vector<DataBlock> *trend =
+                       m_trendSource.summary() ? edaTrend(*m_trendSource.summary(), name) : nullptr) {
+            m.data.emplace_back(*trend);
+            m.seriesGapThresholds.push_back(std::nullopt);
         } else {
             // Unknown names keep their place, so colours stay with their series.
             m.data.emplace_back();
@@ -156,6 +168,7 @@ UniversalChartModel UniversalChart::currentModel() const
         const double scale = m_valueScale, offset = m_valueOffset;
         m.yValueCalculation = [scale, offset](double v) { return (v + offset) * scale; };
     }
+    m.seriesTransforms = m_seriesTransforms.list();
     m.lineThickness = m_lineThickness;
     m.viewportResetToken = m_resetToken;
     if (m_clockReference >= 0)
@@ -183,6 +196,7 @@ void UniversalChart::runUpdatePass()
 {
     // Keeps the snapshot alive while the model's views point into it.
     const SnapshotHandle held = m_snapshot;
+    const EdaSummaryHandle heldTrends = m_trendSource;
     const UniversalChartModel model = currentModel();
     const ChartPalette palette{m_dark};
     UpdateSuspender batch(*this);

@@ -2,6 +2,8 @@
 
 #include "ChartRenderSnapshot.h"
 #include "ChartSurface.h"
+#include "EdaLiveSummary.h"
+#include "SeriesTransforms.h"
 #include "UniversalChartModel.h"
 
 #include <QColor>
@@ -36,10 +38,14 @@ class UniversalChart : public qv::ChartSurface
     Q_PROPERTY(qv::SnapshotHandle snapshot READ snapshot WRITE setSnapshot NOTIFY chartChanged)
     // Snapshot series names ("ecg1", "heartRate", ...), one line each, in order.
     Q_PROPERTY(QStringList seriesIds READ seriesIds WRITE setSeriesIds NOTIFY chartChanged)
+    // A second immutable source: names of its trends ("sclTrend", ...) in seriesIds draw from it.
+    Q_PROPERTY(qv::EdaSummaryHandle trendSource READ trendSource WRITE setTrendSource NOTIFY chartChanged)
     Q_PROPERTY(MarkerSource markerSource READ markerSource WRITE setMarkerSource NOTIFY chartChanged)
     // Line colours in series order (colour names or colour values).
     Q_PROPERTY(QVariantList colors READ colorValues WRITE setColorValues NOTIFY chartChanged)
     // Drawn value = (raw + valueOffset) * valueScale, unless C++ set a transform of its own.
+    // seriesTransforms (made in C++) give series a transform of their own over that.
+    Q_PROPERTY(qv::SeriesTransforms seriesTransforms READ seriesTransforms WRITE setSeriesTransforms NOTIFY chartChanged)
     Q_PROPERTY(double valueScale READ valueScale WRITE setValueScale NOTIFY chartChanged)
     Q_PROPERTY(double valueOffset READ valueOffset WRITE setValueOffset NOTIFY chartChanged)
     Q_PROPERTY(double lineThickness READ lineThickness WRITE setLineThickness NOTIFY chartChanged)
@@ -75,6 +81,8 @@ public:
     void setMovingGraphWindow(bool moving);
     SnapshotHandle snapshot() const { return m_snapshot; }
     void setSnapshot(const SnapshotHandle &snapshot);
+    EdaSummaryHandle trendSource() const { return m_trendSource; }
+    void setTrendSource(const EdaSummaryHandle &source);
     QStringList seriesIds() const { return m_seriesIds; }
     void setSeriesIds(const QStringList &ids);
     MarkerSource markerSource() const { return m_markerSource; }
@@ -99,6 +107,8 @@ public:
     // A value transform of any shape for C++ panes; an empty function goes back to the
     // valueScale/valueOffset pair.
     void setValueTransform(std::function<double(double)> transform);
+    SeriesTransforms seriesTransforms() const { return m_seriesTransforms; }
+    void setSeriesTransforms(const SeriesTransforms &transforms);
     // The wall clock (Unix seconds) for the clock labels; tests fix it.
     void setWallClock(std::function<double()> clock);
 
@@ -107,6 +117,8 @@ public:
     const UniversalChartCoordinator &coordinator() const { return m_coordinator; }
     // How many update passes ran.
     int updatePassCount() const { return m_passCount; }
+    // How many points line `index` holds after the last pass (-1: no such line).
+    Q_INVOKABLE int seriesPointCount(int index) const;
 
 signals:
     void chartChanged();
@@ -129,12 +141,14 @@ private:
     QString m_graphID;
     bool m_moving = false;
     SnapshotHandle m_snapshot;
+    EdaSummaryHandle m_trendSource;
     QStringList m_seriesIds;
     MarkerSource m_markerSource = MarkerSource::None;
     QList<QColor> m_colors;
     double m_valueScale = 1;
     double m_valueOffset = 0;
     std::function<double(double)> m_customTransform;
+    SeriesTransforms m_seriesTransforms;
     double m_lineThickness = 1;
     int m_resetToken = 0;
     double m_clockReference = -1;

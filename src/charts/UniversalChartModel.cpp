@@ -202,7 +202,8 @@ namespace {
 
 // Steps 4.5 to 4.9 of the pass for one series: the samples in the window as x and y.
 // Also gives the lowest and highest finite y (lo > hi when there is none).
-void buildSeriesPoints(const UniversalChartModel &chart, std::span<const DataBlock> series, double wS, double wE,
+void buildSeriesPoints(const UniversalChartModel &chart, std::span<const DataBlock> series,
+                       const std::function<double(double)> &valueTransform, double wS, double wE,
                        double threshold, const GraphRules &rules, std::vector<double> &xs, std::vector<double> &ys,
                        double &lo, double &hi)
 {
@@ -239,8 +240,8 @@ void buildSeriesPoints(const UniversalChartModel &chart, std::span<const DataBlo
     ys.reserve(kept.size());
     // Compared in milliseconds: one multiplication here instead of a division per sample.
     const double thresholdMs = threshold * 1000.0;
-    const bool identity = !chart.yValueCalculation;
-    auto transform = [&](double v) { return identity ? v : chart.yValueCalculation(v); };
+    const bool identity = !valueTransform;
+    auto transform = [&](double v) { return identity ? v : valueTransform(v); };
     // The previous sample time in ms; the first sample gets one a millisecond before it. Kept as a
     // signed 64-bit number so a first sample at time 0 has no position on the sweep.
     std::int64_t prevMs = std::int64_t(kept.front().time) - 1;
@@ -280,6 +281,8 @@ void buildSeriesPoints(const UniversalChartModel &chart, std::span<const DataBlo
                 low = y < low ? y : low;
                 high = y > high ? y : high;
             }
+        } else {
+            y = kNaN; // an infinite value is a gap like NaN
         }
         xs.push_back(x);
         ys.push_back(y);
@@ -321,8 +324,11 @@ void drawRPeaks(ChartSurfaceModel &surface, const UniversalChartModel &chart)
     };
     const std::uint32_t total = chart.totalTime;
     std::vector<Bucket> buckets(total / 10 + 2);
+    // The peaks belong to the first lead: its transform judges the samples and draws the peaks.
+    const std::function<double(double)> &lead = chart.transformOf(0);
+    auto transform = [&](double v) { return lead ? lead(v) : v; };
     for (const DataBlock &d : chart.data[0]) {
-        const double v = chart.transform(d.data);
+        const double v = transform(d.data);
         Bucket &b = buckets[(d.time % total) / 10];
         b.plausible = std::isfinite(v) && v >= -30 && v <= 70;
         b.time = d.time;
@@ -343,8 +349,8 @@ void drawRPeaks(ChartSurfaceModel &surface, const UniversalChartModel &chart)
             continue;
         if (std::abs(std::int64_t(peak.time) - std::int64_t(hit->time)) > 1999)
             continue;
-        // The peak height is a raw ECG value: draw it through the chart's own transform.
-        const double y = chart.transform(peak.valueTop);
+        // The peak height is a raw ECG value: draw it as its lead is drawn.
+        const double y = transform(peak.valueTop);
         if (!std::isfinite(y))
             continue;
         xs.push_back(pos / 1000.0);
@@ -420,7 +426,7 @@ void updateChart(ChartSurfaceModel &surface, UniversalChartCoordinator &coordina
                                      : rules.gapThreshold;
         // 10. Target range from the finite values (found while building the points).
         double lo = 0, hi = 0;
-        buildSeriesPoints(chart, series, wS, wE, threshold, rules, xs, ys, lo, hi);
+        buildSeriesPoints(chart, series, chart.transformOf(std::size_t(i)), wS, wE, threshold, rules, xs, ys, lo, hi);
         if (xs.empty())
             continue;
         data.append(std::move(xs), std::move(ys));

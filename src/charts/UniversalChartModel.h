@@ -44,6 +44,9 @@ struct UniversalChartModel
     std::uint32_t totalTime = 0; // window length, ms
     std::vector<QColor> colors;
     std::function<double(double)> yValueCalculation; // empty: identity
+    // Per series: a transform of its own (each signal in its own unit); an empty or missing one
+    // falls back to yValueCalculation.
+    std::vector<std::function<double(double)>> seriesTransforms;
     double lineThickness = 1.0;
     int viewportResetToken = 0;
     std::optional<std::uint32_t> clockReferenceTime;
@@ -51,6 +54,11 @@ struct UniversalChartModel
     std::span<const IBII> rPeaks;
 
     double transform(double v) const { return yValueCalculation ? yValueCalculation(v) : v; }
+    // The transform that draws series i (empty: identity).
+    const std::function<double(double)> &transformOf(std::size_t i) const
+    {
+        return i < seriesTransforms.size() && seriesTransforms[i] ? seriesTransforms[i] : yValueCalculation;
+    }
 };
 
 struct UniversalChartCoordinator

@@ -650,6 +650,9 @@ public:
     // For QML: the "Loose Back Electrode" alert's action that stops it for this recording, and the
     // record-info panel's check of battery and card space.
     Q_INVOKABLE void disarmLooseElectrodeAlert() { looseElectrodeAlertArmed = false; }
+    // The alert's "OK": reads the loose-electrode characteristic again when the device offers it;
+    // the reading decides whether the alert comes back.
+    Q_INVOKABLE void looseElectrodeRecheck();
     Q_INVOKABLE void evaluateDeviceAlarmsQml() { evaluateDeviceAlarms(false); }
 
     // Recording control.

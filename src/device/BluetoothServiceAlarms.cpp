@@ -84,4 +84,13 @@ void BluetoothService::enableLooseElectrodeNotify(bool on)
     m_centralManager->setNotifyValue(QOR_ReadPeripheral, on, m_LooseElectrodeDetectionChar);
 }
 
+void BluetoothService::looseElectrodeRecheck()
+{
+    if (!m_deviceCapabilities.supportsLooseElectrode || !m_LooseElectrodeDetectionChar)
+        return;
+    if (!QOR_ReadPeripheral || !m_centralManager)
+        return;
+    m_centralManager->readValue(QOR_ReadPeripheral, m_LooseElectrodeDetectionChar);
+}
+
 } // namespace qv

@@ -1,14 +1,14 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import QorView
 
 // The device column of the device-selection screen: title, default device, the discovered devices
 // (or the discovery status while there are none), help card, "Edit Markers" and the version footer.
-// Device names and every text from the device service are shown as plain text.
-ColumnLayout {
+// Device names and every text from the device service are shown as plain text. The column scrolls
+// when the window is too short for it; the list scrolls within it.
+ScrollColumn {
     id: column
 
     required property BluetoothService service
@@ -17,17 +17,22 @@ ColumnLayout {
     required property DiscoveryAppearanceSettings displaySettings
     property bool phoneLayout: false
     readonly property alias deviceList: deviceList
+    readonly property alias deviceRows: deviceRows
     readonly property alias emptyState: emptyState
 
+    // In a short window the whole column scrolls, and the list keeps room for two rows.
+    fillsViewport: true
     spacing: 8
 
     Text {
         objectName: "titleText"
         Layout.alignment: Qt.AlignHCenter
+        Layout.maximumWidth: column.width - 32
         text: "Select a device"
         font.pixelSize: Theme.titleSize
         font.weight: Font.Bold
         color: Theme.primaryTextColor
+        elide: Text.ElideRight
         textFormat: Text.PlainText
     }
 
@@ -45,78 +50,77 @@ ColumnLayout {
     Item {
         Layout.fillWidth: true
         Layout.fillHeight: true
+        Layout.minimumHeight: 140
+        Layout.preferredHeight: 140
 
-        ListView {
+        // Rows are made by a Repeater so that they sit in the item tree in list order: Tab walks
+        // them top to bottom however the list was sorted.
+        ScrollColumn {
             id: deviceList
             objectName: "deviceList"
             anchors.fill: parent
-            anchors.topMargin: 8
-            clip: true
             spacing: 8
-            model: column.deviceModel
-            delegate: Item {
-                id: row
-                // A list model gives roles; a plain list gives one object per entry (its modelData).
-                required property var model
-                readonly property var entry: model.modelData !== undefined ? model.modelData : model
-                readonly property var strength: entry.signalStrength
-                property bool ready: false
-                width: ListView.view.width
-                height: rowFace.height
 
-                onStrengthChanged: if (ready) bounce.restart()
-                Component.onCompleted: ready = true
+            // A Column, not a layout: it re-places the rows when the Repeater restacks them.
+            Column {
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                Layout.bottomMargin: 4
+                spacing: 8
 
-                Rectangle {
-                    id: rowFace
-                    objectName: "deviceRow"
-                    x: 16
-                    width: parent.width - 32
-                    height: rowContent.implicitHeight + 24
-                    radius: 12
-                    color: Theme.cardInsetBackgroundColor
-                    border.width: 1
-                    border.color: Theme.cardBorderColor
+                Repeater {
+                    id: deviceRows
+                    objectName: "deviceRows"
+                    model: column.deviceModel
+                    delegate: ListRowButton {
+                        id: row
+                        objectName: "deviceRow"
+                        // A list model gives roles; a plain list gives one object per entry (its modelData).
+                        required property var model
+                        readonly property var entry: model.modelData !== undefined ? model.modelData : model
+                        readonly property var strength: entry.signalStrength
+                        property bool ready: false
+                        // The antenna bounces when the signal changes.
+                        property real antennaScale: 1.0
+                        x: 16
+                        width: parent.width - 32
+                        Accessible.name: entry.name
 
-                    RowLayout {
-                        id: rowContent
-                        anchors.fill: parent
-                        anchors.leftMargin: 14
-                        anchors.rightMargin: 14
-                        anchors.topMargin: 12
-                        anchors.bottomMargin: 12
-                        spacing: 8
-                        Text {
-                            objectName: "deviceName"
-                            Layout.fillWidth: true
-                            text: row.entry.name
-                            font.pixelSize: Theme.titleSize
-                            color: Theme.primaryTextColor
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
+                        onStrengthChanged: if (ready) bounce.restart()
+                        Component.onCompleted: ready = true
+                        onClicked: column.controller.selectDevice(row.entry.name, row.entry.identifier)
+
+                        SequentialAnimation {
+                            id: bounce
+                            NumberAnimation { target: row; property: "antennaScale"; to: 1.3; duration: 120; easing.type: Easing.OutQuad }
+                            NumberAnimation { target: row; property: "antennaScale"; to: 1.0; duration: 220; easing.type: Easing.OutBack }
                         }
-                        Text {
-                            objectName: "signalStrength"
-                            text: SelectDeviceRules.signalStrengthText(row.strength)
-                            font.pixelSize: Theme.bodySize
-                            color: Theme.secondaryTextColor
-                            textFormat: Text.PlainText
-                        }
-                        SymbolImage {
-                            id: antenna
-                            name: "antenna.radiowaves.left.and.right"
-                            font.pixelSize: Theme.bodySize
-                            color: Theme.secondaryTextColor
-                            SequentialAnimation {
-                                id: bounce
-                                NumberAnimation { target: antenna; property: "scale"; to: 1.3; duration: 120; easing.type: Easing.OutQuad }
-                                NumberAnimation { target: antenna; property: "scale"; to: 1.0; duration: 220; easing.type: Easing.OutBack }
+
+                        contentItem: RowLayout {
+                            spacing: 8
+                            Text {
+                                objectName: "deviceName"
+                                Layout.fillWidth: true
+                                text: row.entry.name
+                                font.pixelSize: Theme.titleSize
+                                color: Theme.primaryTextColor
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                            }
+                            Text {
+                                objectName: "signalStrength"
+                                text: SelectDeviceRules.signalStrengthText(row.strength)
+                                font.pixelSize: Theme.bodySize
+                                color: Theme.secondaryTextColor
+                                textFormat: Text.PlainText
+                            }
+                            SymbolImage {
+                                name: "antenna.radiowaves.left.and.right"
+                                font.pixelSize: Theme.bodySize
+                                color: Theme.secondaryTextColor
+                                scale: row.antennaScale
                             }
                         }
-                    }
-
-                    TapHandler {
-                        onTapped: column.controller.selectDevice(row.entry.name, row.entry.identifier)
                     }
                 }
             }
@@ -125,7 +129,7 @@ ColumnLayout {
         Column {
             id: emptyState
             objectName: "emptyState"
-            visible: deviceList.count === 0
+            visible: deviceRows.count === 0
             anchors.centerIn: parent
             width: parent.width
             spacing: 8

@@ -20,6 +20,8 @@ Item {
     // The discovered devices; by default the service's list.
     property var deviceModel: service.deviceList
     property bool phoneLayout: false
+    // Says why nothing is found while Bluetooth is off or missing.
+    property BluetoothAvailability availability: null
 
     // Screen state.
     property bool showDetail: false
@@ -73,9 +75,12 @@ Item {
             Rectangle {
                 id: sidebar
                 objectName: "sidebar"
-                width: 320
+                // The full column width, or the whole window when it is narrower.
+                width: Math.min(320, split.width)
                 height: parent.height
                 x: root.sidebarVisible ? 0 : -width
+                // Off screen it leaves the Tab order.
+                visible: x > -width
                 color: Theme.groupedBackgroundColor
                 Behavior on x { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
 
@@ -87,12 +92,14 @@ Item {
                         objectName: "hideSidebarButton"
                         anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
                         symbolName: "sidebar.left"
+                        toolTipText: "Hide sidebar"
                         onClicked: root.sidebarVisible = false
                     }
                     ToolGlyphButton {
                         objectName: "displaySettingsButton"
                         anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
                         symbolName: "circle.lefthalf.filled"
+                        toolTipText: "Display settings"
                         onClicked: root.showAppearanceSettings = true
                     }
                 }
@@ -122,6 +129,7 @@ Item {
                 x: sidebar.x + sidebar.width
                 width: parent.width - x
                 height: parent.height
+                clip: true
 
                 DetailView {
                     anchors.fill: parent
@@ -190,17 +198,12 @@ Item {
                 color: Theme.groupedBackgroundColor
                 z: 1
 
-                AbstractButton {
+                BarTextButton {
                     id: backButton
                     objectName: "backButton"
                     visible: stack.depth > 1
                     anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
-                    contentItem: Text {
-                        text: "\u2039 Back"
-                        font.pixelSize: Theme.bodySize
-                        color: Theme.appAccentColor
-                        textFormat: Text.PlainText
-                    }
+                    text: "\u2039 Back"
                     onClicked: root.showDetail = false
                 }
 
@@ -222,11 +225,13 @@ Item {
                     ToolGlyphButton {
                         objectName: "displaySettingsButton"
                         symbolName: "circle.lefthalf.filled"
+                        toolTipText: "Display settings"
                         onClicked: root.showAppearanceSettings = true
                     }
                     ToolGlyphButton {
                         objectName: "bookButton"
                         symbolName: "book.fill"
+                        toolTipText: "Manual"
                         onClicked: root.showDetail = true
                     }
                 }
@@ -256,6 +261,15 @@ Item {
                 }
             }
         }
+    }
+
+    // In the middle of the screen, where a phone's own Bluetooth alert would be.
+    BluetoothNotice {
+        objectName: "bluetoothNotice"
+        z: 1
+        availability: root.availability
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 24)
     }
 
     DiscoveryAppearanceSettingsView {

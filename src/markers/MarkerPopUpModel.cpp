@@ -2,6 +2,11 @@
 
 #include "BluetoothService.h"
 #include "MarkerStyleRebuild.h"
+#include "PreferenceKeys.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QRectF>
 
 namespace qv {
 
@@ -10,6 +15,19 @@ MarkerPopUpModel::MarkerPopUpModel(QObject *parent) : QObject(parent)
     connect(&m_markers, &MarkerListModel::countChanged, this, &MarkerPopUpModel::hasMarkersChanged);
     connect(this, &MarkerPopUpModel::isEditingChanged, this, &MarkerPopUpModel::rowModeChanged);
     connect(this, &MarkerPopUpModel::isRecordingChanged, this, &MarkerPopUpModel::rowModeChanged);
+    // The card rises over an on-screen keyboard (platforms with one; a desktop never reports one).
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QInputMethod *input = app->inputMethod();
+        const auto follow = [this, input] {
+            // A keyboard that shows without a frame leaves the card where it is.
+            if (!input->isVisible())
+                setKeyboardHeight(0);
+            else if (!input->keyboardRectangle().isEmpty())
+                setKeyboardHeight(input->keyboardRectangle().height());
+        };
+        connect(input, &QInputMethod::keyboardRectangleChanged, this, follow);
+        connect(input, &QInputMethod::visibleChanged, this, follow);
+    }
 }
 
 MarkerPopUpModel::~MarkerPopUpModel()
@@ -54,7 +72,7 @@ void MarkerPopUpModel::setStore(MarkerStore *store)
 void MarkerPopUpModel::setPreferenceStore(Preferences *store)
 {
     const bool changed = m_preferences.follow(this, store, [this](const QString &key) {
-        if (key == QLatin1String(ShowMarkersInBottomBarKey))
+        if (prefkeys::showMarkersInBottomBar.is(key))
             emit showMarkersInBottomBarChanged();
     });
     if (!changed)
@@ -91,11 +109,16 @@ MarkerRowMode MarkerPopUpModel::rowMode() const
     return MarkerRowMode::of(m_editing, isRecording());
 }
 
-bool MarkerPopUpModel::showMarkersInBottomBar() const
+bool MarkerPopUpModel::markersInBottomBar(const Preferences *preferences, bool phone)
 {
     // The strip takes room a phone's bottom bar hardly has.
-    const bool fallback = !m_phone;
-    return m_preferences ? m_preferences->boolValue(QLatin1String(ShowMarkersInBottomBarKey), fallback) : fallback;
+    const bool fallback = !phone;
+    return preferences ? preferences->boolValue(prefkeys::showMarkersInBottomBar.key(), fallback) : fallback;
+}
+
+bool MarkerPopUpModel::showMarkersInBottomBar() const
+{
+    return markersInBottomBar(m_preferences, m_phone);
 }
 
 QString MarkerPopUpModel::bottomBarCheckSymbol() const
@@ -107,7 +130,7 @@ void MarkerPopUpModel::toggleShowMarkersInBottomBar()
 {
     if (!m_preferences)
         return;
-    m_preferences->setValue(QLatin1String(ShowMarkersInBottomBarKey), !showMarkersInBottomBar());
+    m_preferences->set(prefkeys::showMarkersInBottomBar, !showMarkersInBottomBar());
 }
 
 void MarkerPopUpModel::setCustomMarkerText(const QString &text)
@@ -274,7 +297,7 @@ void MarkerPopUpModel::sendCustomMarker()
 {
     if (!canSendCustomMarker())
         return;
-    const bool audible = m_preferences && m_preferences->boolValue(QLatin1String(MarkerSoundOtherKey), false);
+    const bool audible = m_preferences && m_preferences->get(prefkeys::markerSoundOther);
     // Sent as typed: sendMarker alone decides what a recorder may receive.
     m_service->sendMarker(m_customText, !audible);
     setCustomMarkerText(QString());

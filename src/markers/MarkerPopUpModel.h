@@ -44,9 +44,6 @@ class MarkerPopUpModel : public QObject
     Q_PROPERTY(qv::NewMarkerSheetModel *addSheet READ addSheet CONSTANT)
     Q_PROPERTY(qv::NewMarkerSheetModel *editSheet READ editSheet CONSTANT)
 public:
-    static constexpr const char *ShowMarkersInBottomBarKey = "showMarkersInBottomBar";
-    static constexpr const char *MarkerSoundOtherKey = "markerSoundOther";
-
     explicit MarkerPopUpModel(QObject *parent = nullptr);
     ~MarkerPopUpModel() override;
 
@@ -66,6 +63,8 @@ public:
     QString editButtonSymbol() const;
     bool isRecording() const;
     bool showMarkersInBottomBar() const;
+    // The stored choice, shared with the bottom bar; a phone's default is off.
+    static bool markersInBottomBar(const Preferences *preferences, bool phone);
     QString bottomBarCheckSymbol() const;
     QString customMarkerText() const { return m_customText; }
     void setCustomMarkerText(const QString &text);

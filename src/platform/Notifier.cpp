@@ -117,6 +117,7 @@ void DBusNotifier::requestAuthorization(std::function<void(bool)> done)
     // server what it can do on the way, so that bodies are escaped where it reads markup.
     const bool granted = QDBusConnection::sessionBus().isConnected();
     setAuthorized(granted);
+    setAuthorizationError(granted ? QString() : QStringLiteral("no D-Bus session bus to show notifications on"));
     if (granted) {
         const QDBusMessage msg = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("GetCapabilities"));
         auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(msg), this);

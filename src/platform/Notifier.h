@@ -39,6 +39,8 @@ public:
     // inside this call. Without permission requests are refused (recorded, never delivered).
     virtual void requestAuthorization(std::function<void(bool granted)> done);
     bool isAuthorized() const { return m_authorized; }
+    // Why the last request could not be asked at all (empty when it was answered).
+    QString authorizationError() const { return m_authorizationError; }
 
     void add(const NotificationRequest &request);
     void removePendingRequests(const QStringList &identifiers);
@@ -68,6 +70,7 @@ protected:
     virtual void present(const NotificationRequest &) {}
     virtual void withdrawDelivered(const QStringList &) {}
     void setAuthorized(bool authorized) { m_authorized = authorized; }
+    void setAuthorizationError(const QString &error) { m_authorizationError = error; }
     Scheduler &scheduler() const { return *m_scheduler; }
 
 private:
@@ -81,6 +84,7 @@ private:
 
     Scheduler *m_scheduler;
     bool m_authorized = false;
+    QString m_authorizationError;
     QHash<QString, Pending> m_pending;
     QVector<NotificationRequest> m_requests;
     QVector<NotificationRequest> m_delivered;

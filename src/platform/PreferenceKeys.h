@@ -69,6 +69,16 @@ inline constexpr PreferenceKey<const char *> deviceIdiom{"deviceIdiom", ""};
 
 // Who uses the app, "participant" or "leader"; read it only through UserRole (src/platform/UserRole.h).
 inline constexpr PreferenceKey<const char *> userRole{"userRole", "leader"};
+// The study the user takes part in (empty: none given).
+inline constexpr PreferenceKey<const char *> userStudy{"userStudy", ""};
+// False brings the onboarding back (the settings page's "Log Out" writes it); never written reads
+// as done, so an installation that never had the onboarding goes straight to the content.
+inline constexpr PreferenceKey<bool> onboardingCompleted{"onboardingCompleted", true};
+
+// Which markers the recorder announces audibly: the timed measurement's start and end, the
+// questionnaire's answers; every other marker's key, markerSoundOther, is with the marker pop-up's.
+inline constexpr PreferenceKey<bool> markerSoundTimer{"markerSoundTimer", false};
+inline constexpr PreferenceKey<bool> markerSoundQuestionnaire{"markerSoundQuestionnaire", false};
 
 // The record-info panel's collapsible sections: the recording fields and the device status.
 inline constexpr PreferenceKey<bool> recordingInfoSectionExpanded{"RecordingInfoSection.isExpanded", true};
@@ -77,6 +87,29 @@ inline constexpr PreferenceKey<bool> deviceStatusViewExpanded{"DeviceStatusView.
 // Where a floating "show sidebar" button was left, per place and axis:
 // "SidebarReopen.<place>.x" and "SidebarReopen.<place>.y"; 0 is "never placed".
 inline constexpr PreferenceKeyFamily<double> sidebarReopenPosition{"SidebarReopen.", 0.0};
+
+// The recording screen's bottom bar shows the marker strip. The default is every layout's but the
+// phone's, whose bar has little room: there the reader falls back to false.
+inline constexpr PreferenceKey<bool> showMarkersInBottomBar{"showMarkersInBottomBar", true};
+// One-off markers from the marker pop-up are sent in their audible form.
+inline constexpr PreferenceKey<bool> markerSoundOther{"markerSoundOther", false};
+
+// The EDA charts screen: the view preset, the analysis sheet's two charts, each preset's chart
+// order ("eda.layout.order.<essential|advanced|all>"), the readability pack with its five tuned
+// values, and each preset's visible series per chart ("eda.series.visibility.<preset>.<chart>",
+// absent: every series).
+inline constexpr PreferenceKey<const char *> edaChartPreset{"eda.chartPreset.profile.edaVorn", "Advanced"};
+inline constexpr PreferenceKey<const char *> edaPrimaryChart{"eda.analysis.primaryChart.profile.edaVorn", "scl"};
+inline constexpr PreferenceKey<const char *> edaSecondaryChart{"eda.analysis.secondaryChart.profile.edaVorn",
+                                                               "conductance"};
+inline constexpr PreferenceKeyFamily<const char *> edaLayoutOrder{"eda.layout.order.", ""};
+inline constexpr PreferenceKey<const char *> edaReadabilityPack{"eda.readability.pack", "balanced"};
+inline constexpr PreferenceKey<double> edaLineWidthMultiplier{"eda.readability.custom.lineWidthMultiplier", 1.0};
+inline constexpr PreferenceKey<double> edaGridOpacity{"eda.readability.custom.gridOpacity", 0.85};
+inline constexpr PreferenceKey<double> edaAxisLabelOpacity{"eda.readability.custom.axisLabelOpacity", 0.9};
+inline constexpr PreferenceKey<bool> edaShowYAxisLabels{"eda.readability.custom.showYAxisLabels", true};
+inline constexpr PreferenceKey<double> edaCardScale{"eda.readability.custom.cardScale", 1.0};
+inline constexpr PreferenceKeyFamily<const char *> edaSeriesVisibility{"eda.series.visibility.", ""};
 
 } // namespace prefkeys
 

@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Templates as T
 import QorView
 
 // A floating button that brings back a hidden sidebar. Fill the area it may roam (anchors.fill);
 // it sits where it was last dragged (kept under keyX/keyY in the preference store) and runs
-// `activated` on a tap that was not the end of a drag.
+// `activated` on a click, Return or Space that was not the end of a drag. A drag that starts on
+// the button always moves the button, whatever gesture the host runs beneath it.
 Item {
     id: root
 
@@ -15,6 +17,8 @@ Item {
     property alias buttonSize: model.buttonSize
     property alias safeMargin: model.safeMargin
     property alias tapSuppressionDistance: model.tapSuppressionDistance
+    // Names the glyph-only button in its tooltip.
+    property string toolTipText: "Show sidebar"
     readonly property alias model: model
     readonly property alias face: face
 
@@ -26,44 +30,62 @@ Item {
         areaHeight: root.height
     }
 
-    Rectangle {
+    // The face is a button: it takes the press, so nothing beneath it (an edge swipe over the
+    // detail column) starts a gesture of its own, and Tab, Return and Space reach it.
+    T.AbstractButton {
         id: face
+        objectName: "reopenFace"
         visible: root.isVisible
         width: model.buttonSize
         height: model.buttonSize
         x: model.centreX - width / 2 + (drag.active ? drag.translation.x : 0)
         y: model.centreY - height / 2 + (drag.active ? drag.translation.y : 0)
-        radius: 10
-        color: Theme.floatingButtonFaceColor
-        border.width: 1
-        border.color: Theme.cardBorderColor
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: root.toolTipText
 
-        // Soft shadow below the face.
-        Rectangle {
-            z: -1
-            x: 0
-            y: 3
-            width: parent.width
-            height: parent.height
-            radius: parent.radius + 2
-            color: "transparent"
-            border.width: 4
-            border.color: Qt.rgba(0, 0, 0, 0.08)
+        background: Rectangle {
+            radius: 10
+            color: Theme.floatingButtonFaceColor
+            border.width: 1
+            border.color: Theme.cardBorderColor
+
+            // Soft shadow below the face.
+            Rectangle {
+                z: -1
+                x: 0
+                y: 3
+                width: parent.width
+                height: parent.height
+                radius: parent.radius + 2
+                color: "transparent"
+                border.width: 4
+                border.color: Qt.rgba(0, 0, 0, 0.08)
+            }
         }
 
-        SymbolImage {
-            anchors.centerIn: parent
+        contentItem: SymbolImage {
             name: "sidebar.left"
             font.pixelSize: Theme.title3Size
             font.weight: Font.DemiBold
             color: Theme.floatingButtonGlyphColor
         }
 
+        ButtonFeedback {
+            button: face
+            radius: 10
+            toolTipText: drag.active ? "" : root.toolTipText
+        }
+
+        // Once it moves, the drag owns the pointer until release: it may take the press from the
+        // face and from any handler, and gives it up to none (a swipe handler on an item around
+        // the button would otherwise take it back on the next move).
         DragHandler {
             id: drag
             property vector2d lastTranslation: Qt.vector2d(0, 0)
             target: null
             dragThreshold: 1
+            grabPermissions: PointerHandler.CanTakeOverFromAnything
             onTranslationChanged: {
                 if (!active)
                     return
@@ -71,15 +93,17 @@ Item {
                 model.dragChanged(translation.x, translation.y)
             }
             onActiveChanged: {
+                // A drag within the tap distance took the press from the face, so it is the
+                // click.
                 if (active)
                     lastTranslation = Qt.vector2d(0, 0)
-                else
-                    model.dragEnded(lastTranslation.x, lastTranslation.y)
+                else if (model.dragEnded(lastTranslation.x, lastTranslation.y) && model.tap())
+                    root.activated()
             }
         }
 
-        TapHandler {
-            onTapped: if (model.tap()) root.activated()
-        }
+        onClicked: if (model.tap()) root.activated()
+        Keys.onReturnPressed: face.clicked()
+        Keys.onEnterPressed: face.clicked()
     }
 }

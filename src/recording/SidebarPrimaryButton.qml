@@ -24,6 +24,9 @@ T.Button {
     bottomPadding: 10
     leftPadding: 12
     rightPadding: 12
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: text
 
     // No ids inside: the content item is created late (deferred), and an id would force it early.
     contentItem: Item {
@@ -53,4 +56,14 @@ T.Button {
         radius: 12
         color: Qt.rgba(control.tint.r, control.tint.g, control.tint.b, control.tint.a * control.fillOpacity)
     }
+
+    // The fill already fades while pressed; the tint shows hover only.
+    ButtonFeedback {
+        button: control
+        radius: 12
+        tints: !control.down
+    }
+
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 }

@@ -170,19 +170,25 @@ void SidebarReopenButtonModel::dragChanged(double dx, double dy)
         setSuppressTap(true);
 }
 
-void SidebarReopenButtonModel::dragEnded(double dx, double dy)
+bool SidebarReopenButtonModel::dragEnded(double dx, double dy)
 {
     const QPointF end = sidebarreopen::dragEnd(m_width, m_height, m_storedX, m_storedY, dx, dy, m_buttonSize, m_safeMargin);
     setStoredX(end.x());
     setStoredY(end.y());
-    if (!sidebarreopen::suppressesTap(dx, dy, m_tapDistance))
-        return;
+    if (!sidebarreopen::suppressesTap(dx, dy, m_tapDistance)) {
+        // A drag that went out and came back would otherwise leave taps suppressed for good.
+        if (m_clearSuppression)
+            m_clearSuppression->cancel();
+        setSuppressTap(false);
+        return true;
+    }
     setSuppressTap(true);
     if (!m_scheduler && !m_ownScheduler)
         m_ownScheduler = std::make_unique<QtScheduler>();
     if (!m_clearSuppression)
         m_clearSuppression = std::make_unique<WorkItem>(*scheduler());
     m_clearSuppression->arm(sidebarreopen::tapSuppressionHoldSeconds, [this] { setSuppressTap(false); });
+    return false;
 }
 
 } // namespace qv

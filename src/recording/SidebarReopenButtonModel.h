@@ -99,8 +99,9 @@ public:
 
     // The drag moved by (dx, dy) so far.
     Q_INVOKABLE void dragChanged(double dx, double dy);
-    // The drag ended with (dx, dy): stores the new centre.
-    Q_INVOKABLE void dragEnded(double dx, double dy);
+    // The drag ended with (dx, dy): stores the new centre. True when it stayed within the tap
+    // distance on both axes: then it was a click with a slight jitter, and taps work again at once.
+    Q_INVOKABLE bool dragEnded(double dx, double dy);
     // A tap: true when the button's action should run.
     Q_INVOKABLE bool tap() const { return !m_suppressTap; }
 

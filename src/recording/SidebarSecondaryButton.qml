@@ -23,6 +23,9 @@ T.Button {
     bottomPadding: 10
     leftPadding: 10
     rightPadding: 10
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: text
 
     // No ids inside: the content item is created late (deferred), and an id would force it early.
     contentItem: Item {
@@ -55,4 +58,14 @@ T.Button {
         border.width: 1
         border.color: Theme.cardBorderColor
     }
+
+    // The fill already fades while pressed; the tint shows hover only.
+    ButtonFeedback {
+        button: control
+        radius: 12
+        tints: !control.down
+    }
+
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 }

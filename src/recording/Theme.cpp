@@ -70,13 +70,13 @@ QColor Theme::adaptiveGrayColor() const { return pick(m_dark, rgb(128, 128, 128)
 
 QColor Theme::adaptiveLightGrayColor() const { return pick(m_dark, rgb(170, 170, 170), rgb(85, 85, 85)); }
 
-QColor Theme::redColor() const { return pick(m_dark, rgb(255, 59, 48), rgb(255, 69, 58)); }
+QColor Theme::redColor() const { return systemColor(SystemColor::red, m_dark); }
 
-QColor Theme::orangeColor() const { return pick(m_dark, rgb(255, 149, 0), rgb(255, 159, 10)); }
+QColor Theme::orangeColor() const { return systemColor(SystemColor::orange, m_dark); }
 
-QColor Theme::greenColor() const { return pick(m_dark, rgb(52, 199, 89), rgb(48, 209, 88)); }
+QColor Theme::greenColor() const { return systemColor(SystemColor::green, m_dark); }
 
-QColor Theme::blueColor() const { return pick(m_dark, rgb(0, 122, 255), rgb(10, 132, 255)); }
+QColor Theme::blueColor() const { return systemColor(SystemColor::blue, m_dark); }
 
 QColor Theme::tint(const QString &name) const
 {
@@ -101,8 +101,45 @@ QColor Theme::sheetRowColor() const { return pick(m_dark, rgb(255, 255, 255), rg
 
 QColor Theme::dimColor() { return rgb(0, 0, 0, 0.4); }
 
+// The iOS system colours, light and dark.
+QColor Theme::systemColor(SystemColor color, bool dark)
+{
+    switch (color) {
+    case SystemColor::blue:
+        return pick(dark, rgb(0, 122, 255), rgb(10, 132, 255));
+    case SystemColor::green:
+        return pick(dark, rgb(52, 199, 89), rgb(48, 209, 88));
+    case SystemColor::orange:
+        return pick(dark, rgb(255, 149, 0), rgb(255, 159, 10));
+    case SystemColor::red:
+        return pick(dark, rgb(255, 59, 48), rgb(255, 69, 58));
+    case SystemColor::teal:
+        return pick(dark, rgb(48, 176, 199), rgb(64, 200, 224));
+    case SystemColor::pink:
+        return pick(dark, rgb(255, 45, 85), rgb(255, 55, 95));
+    case SystemColor::indigo:
+        return pick(dark, rgb(88, 86, 214), rgb(94, 92, 230));
+    case SystemColor::mint:
+        return pick(dark, rgb(0, 199, 190), rgb(99, 230, 226));
+    case SystemColor::purple:
+        break;
+    }
+    return pick(dark, rgb(175, 82, 222), rgb(191, 90, 242));
+}
+
+QColor Theme::ultraThinMaterialColor() const { return pick(m_dark, rgb(255, 255, 255, 0.72), rgb(28, 28, 30, 0.72)); }
+
 QColor Theme::floatingButtonFaceColor() { return rgb(255, 255, 255, 0.95); }
 
 QColor Theme::floatingButtonGlyphColor() { return rgb(0, 0, 0); }
+
+QColor Theme::hoverTintColor() const { return pick(m_dark, rgb(0, 0, 0, 0.05), rgb(255, 255, 255, 0.08)); }
+
+QColor Theme::pressedTintColor() const { return pick(m_dark, rgb(0, 0, 0, 0.12), rgb(255, 255, 255, 0.18)); }
+
+// The accent, lifted in the dark appearance so that the ring stands out from dark cards.
+QColor Theme::focusRingColor() const { return pick(m_dark, appAccentColor(), rgb(64, 156, 255)); }
+
+QColor Theme::warningColor() const { return pick(m_dark, rgb(255, 149, 0), rgb(255, 159, 10)); }
 
 } // namespace qv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemColor.h"
+
 #include <QColor>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -57,6 +59,28 @@ class Theme : public QObject
     Q_PROPERTY(QColor floatingButtonFaceColor READ floatingButtonFaceColor CONSTANT)
     Q_PROPERTY(QColor floatingButtonGlyphColor READ floatingButtonGlyphColor CONSTANT)
 
+    // Pointer and keyboard feedback of every clickable control (ButtonFeedback.qml): a tint laid
+    // over the control while hovered or pressed, and the ring drawn around it while it has
+    // keyboard focus.
+    Q_PROPERTY(QColor hoverTintColor READ hoverTintColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor pressedTintColor READ pressedTintColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor focusRingColor READ focusRingColor NOTIFY darkChanged)
+    // The glyph of notices that something needs the user's attention.
+    Q_PROPERTY(QColor warningColor READ warningColor NOTIFY darkChanged)
+
+    // The smallest window in which every screen stays usable; columns scroll below their content.
+    Q_PROPERTY(int minimumWindowWidth READ minimumWindowWidth CONSTANT)
+    Q_PROPERTY(int minimumWindowHeight READ minimumWindowHeight CONSTANT)
+
+    // The other named system colours (chart series and titles); red, orange, green and blue above.
+    Q_PROPERTY(QColor tealColor READ tealColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor pinkColor READ pinkColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor indigoColor READ indigoColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor mintColor READ mintColor NOTIFY darkChanged)
+    Q_PROPERTY(QColor purpleColor READ purpleColor NOTIFY darkChanged)
+    // Frosted panels over content: a translucent fill of the card colour.
+    Q_PROPERTY(QColor ultraThinMaterialColor READ ultraThinMaterialColor NOTIFY darkChanged)
+
     // Text sizes in pixels (the iOS text styles at their default size).
     Q_PROPERTY(int titleSize READ titleSize CONSTANT)
     Q_PROPERTY(int title2Size READ title2Size CONSTANT)
@@ -67,6 +91,7 @@ class Theme : public QObject
     Q_PROPERTY(int footnoteSize READ footnoteSize CONSTANT)
     Q_PROPERTY(int captionSize READ captionSize CONSTANT)
     Q_PROPERTY(int caption2Size READ caption2Size CONSTANT)
+    Q_PROPERTY(int largeTitleSize READ largeTitleSize CONSTANT)
 
 public:
     explicit Theme(QObject *parent = nullptr);
@@ -108,6 +133,21 @@ public:
     static QColor dimColor();
     static QColor floatingButtonFaceColor();
     static QColor floatingButtonGlyphColor();
+    QColor hoverTintColor() const;
+    QColor pressedTintColor() const;
+    QColor focusRingColor() const;
+    QColor warningColor() const;
+
+    static int minimumWindowWidth() { return 360; }
+    static int minimumWindowHeight() { return 560; }
+
+    static QColor systemColor(SystemColor color, bool dark);
+    QColor tealColor() const { return systemColor(SystemColor::teal, m_dark); }
+    QColor pinkColor() const { return systemColor(SystemColor::pink, m_dark); }
+    QColor indigoColor() const { return systemColor(SystemColor::indigo, m_dark); }
+    QColor mintColor() const { return systemColor(SystemColor::mint, m_dark); }
+    QColor purpleColor() const { return systemColor(SystemColor::purple, m_dark); }
+    QColor ultraThinMaterialColor() const;
 
     static int titleSize() { return 28; }
     static int title2Size() { return 22; }
@@ -118,6 +158,7 @@ public:
     static int footnoteSize() { return 13; }
     static int captionSize() { return 12; }
     static int caption2Size() { return 11; }
+    static int largeTitleSize() { return 34; }
 
 signals:
     void darkChanged();

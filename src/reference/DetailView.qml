@@ -22,6 +22,8 @@ Rectangle {
         color: Theme.barBackgroundColor
         Text {
             anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 16)
+            elide: Text.ElideRight
             text: root.title
             font.pixelSize: Theme.headlineSize
             font.weight: Font.DemiBold
@@ -38,6 +40,8 @@ Rectangle {
     Text {
         anchors.centerIn: parent
         anchors.verticalCenterOffset: bar.height / 2
+        width: Math.min(implicitWidth, parent.width - 16)
+        elide: Text.ElideRight
         text: root.title
         font.pixelSize: Theme.titleSize
         font.weight: Font.Bold

@@ -69,4 +69,19 @@ EdaLiveSummary buildEdaLiveSummary(const ChartRenderSnapshot &s, const QDateTime
     return out;
 }
 
+const std::vector<DataBlock> *edaTrend(const EdaLiveSummary &summary, QStringView name)
+{
+    if (name == u"sclTrend")
+        return &summary.sclTrend;
+    if (name == u"conductanceTrend")
+        return &summary.conductanceTrend;
+    if (name == u"qualityTrend")
+        return &summary.qualityTrend;
+    if (name == u"gamma2Trend")
+        return &summary.gamma2Trend;
+    if (name == u"freqTrend")
+        return &summary.freqTrend;
+    return nullptr;
+}
+
 } // namespace qv

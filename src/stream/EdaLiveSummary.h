@@ -4,6 +4,9 @@
 #include "Records.h"
 
 #include <QDateTime>
+#include <QMetaType>
+#include <QStringView>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -41,4 +44,30 @@ inline constexpr std::uint32_t kEdaTrendWindowMs = 60000;
 
 EdaLiveSummary buildEdaLiveSummary(const ChartRenderSnapshot &snapshot, const QDateTime &now);
 
+// A trend of the summary by its field name ("sclTrend", "conductanceTrend", "qualityTrend",
+// "gamma2Trend", "freqTrend"); null for any other name.
+const std::vector<DataBlock> *edaTrend(const EdaLiveSummary &summary, QStringView name);
+
+// What QML passes to a sparkline instead of arrays: a copyable handle on one published summary.
+class EdaSummaryHandle
+{
+    Q_GADGET
+    QML_VALUE_TYPE(edaSummaryHandle)
+
+public:
+    EdaSummaryHandle() = default;
+    explicit EdaSummaryHandle(std::shared_ptr<const EdaLiveSummary> summary) : m_summary(std::move(summary)) {}
+
+    // Null for a default handle.
+    const std::shared_ptr<const EdaLiveSummary> &summary() const { return m_summary; }
+
+    friend bool operator==(const EdaSummaryHandle &a, const EdaSummaryHandle &b) { return a.m_summary == b.m_summary; }
+    friend bool operator!=(const EdaSummaryHandle &a, const EdaSummaryHandle &b) { return !(a == b); }
+
+private:
+    std::shared_ptr<const EdaLiveSummary> m_summary;
+};
+
 } // namespace qv
+
+Q_DECLARE_METATYPE(qv::EdaSummaryHandle)

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <atomic>
 #include <mutex>
@@ -13,6 +14,8 @@ namespace qv {
 class LineWidthSettings : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the app entry hands over the shared instances")
     Q_PROPERTY(QList<double> intervalChoices READ intervalChoices WRITE setIntervalChoices NOTIFY intervalChoicesChanged)
     Q_PROPERTY(double selectedInterval READ selectedInterval WRITE setSelectedInterval NOTIFY selectedIntervalChanged)
 

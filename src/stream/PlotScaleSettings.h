@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <atomic>
 #include <cstdint>
@@ -29,6 +30,8 @@ constexpr std::int32_t deviceTimeDelta(std::uint32_t a, std::uint32_t b)
 class PlotScaleSettings : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the app entry hands over the shared instances")
     Q_PROPERTY(QList<int> intervalChoices READ intervalChoices WRITE setIntervalChoices NOTIFY intervalChoicesChanged)
     Q_PROPERTY(quint64 changeCount READ changeCount NOTIFY changeCountChanged)
     Q_PROPERTY(int selectedInterval READ selectedInterval WRITE setSelectedInterval NOTIFY selectedIntervalChanged)

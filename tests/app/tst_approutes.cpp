@@ -1,4 +1,9 @@
+#include "AppRootModel.h"
 #include "AppRoutes.h"
+#include "Preferences.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -39,26 +44,112 @@ private slots:
 
     void route_data()
     {
-        QTest::addColumn<QVariant>("name");
+        QTest::addColumn<QVariant>("name"); // invalid: absent
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("recording");
-        QTest::newRow("selected, connected") << QVariant(QStringLiteral("V2-0417")) << "connected" << true;
-        QTest::newRow("none, connected") << QVariant(QStringLiteral("none")) << "connected" << false;
-        QTest::newRow("absent, connected") << QVariant() << "connected" << false;
-        QTest::newRow("null, connected") << QVariant::fromValue(nullptr) << "connected" << false;
-        QTest::newRow("selected, connecting") << QVariant(QStringLiteral("V2-0417")) << "connecting" << false;
-        QTest::newRow("selected, scanning") << QVariant(QStringLiteral("V2-0417")) << "scanning" << false;
-        QTest::newRow("selected, disconnected") << QVariant(QStringLiteral("V2-0417")) << "disconnected" << false;
-        QTest::newRow("selected, error") << QVariant(QStringLiteral("V2-0417")) << "error" << false;
+        QTest::addColumn<QString>("line"); // printed when device selection shows
+        QTest::newRow("selected, connected") << QVariant(QStringLiteral("V2-0417")) << "connected" << true << QString();
+        QTest::newRow("none, connected") << QVariant(QStringLiteral("none")) << "connected" << false
+                                         << "connection status: true; device name: \"none\"";
+        // A recorder connected without any name counts as chosen.
+        QTest::newRow("absent, connected") << QVariant() << "connected" << true << QString();
+        QTest::newRow("absent, disconnected") << QVariant() << "disconnected" << false
+                                              << "connection status: false; device name: absent";
+        QTest::newRow("selected, connecting") << QVariant(QStringLiteral("V2-0417")) << "connecting" << false
+                                              << "connection status: false; device name: \"V2-0417\"";
+        QTest::newRow("selected, scanning") << QVariant(QStringLiteral("V2-0417")) << "scanning" << false
+                                            << "connection status: false; device name: \"V2-0417\"";
+        QTest::newRow("selected, disconnected") << QVariant(QStringLiteral("V2-0417")) << "disconnected" << false
+                                                << "connection status: false; device name: \"V2-0417\"";
+        QTest::newRow("selected, error") << QVariant(QStringLiteral("V2-0417")) << "error" << false
+                                         << "connection status: false; device name: \"V2-0417\"";
         // Only the exact "none" means nothing is remembered.
-        QTest::newRow("None, connected") << QVariant(QStringLiteral("None")) << "connected" << true;
+        QTest::newRow("None, connected") << QVariant(QStringLiteral("None")) << "connected" << true << QString();
+        QTest::newRow("blank, connected") << QVariant(QStringLiteral(" ")) << "connected" << true << QString();
     }
     void route()
     {
         QFETCH(QVariant, name);
         QFETCH(QString, status);
         QFETCH(bool, recording);
-        QCOMPARE(AppRoutes::showsRecordingScreen(name, status), recording);
+        QFETCH(QString, line);
+        const std::optional<QString> selected = name.isValid() ? std::optional(name.toString()) : std::nullopt;
+        QCOMPARE(approutes::showsRecordingScreen(selected, status), recording);
+        if (!recording)
+            QCOMPARE(approutes::deviceSelectionLine(status, selected), line);
+    }
+
+    void root_data()
+    {
+        QTest::addColumn<QVariant>("variable"); // invalid: unset
+        QTest::addColumn<bool>("completed");
+        QTest::addColumn<QString>("root");
+        QTest::newRow("unset, completed") << QVariant() << true << "content";
+        QTest::newRow("unset, not completed") << QVariant() << false << "onboarding";
+        QTest::newRow("1, completed") << QVariant("1") << true << "edaCharts";
+        QTest::newRow("1, not completed") << QVariant("1") << false << "edaCharts";
+        QTest::newRow("1 blank") << QVariant("1 ") << true << "content";
+        QTest::newRow("01") << QVariant("01") << false << "onboarding";
+        QTest::newRow("yes") << QVariant("yes") << true << "content";
+        QTest::newRow("empty") << QVariant("") << true << "content";
+        QTest::newRow("0") << QVariant("0") << false << "onboarding";
+    }
+    void root()
+    {
+        QFETCH(QVariant, variable);
+        QFETCH(bool, completed);
+        QFETCH(QString, root);
+        const std::optional<QString> value = variable.isValid() ? std::optional(variable.toString()) : std::nullopt;
+        QCOMPARE(approutes::rootName(approutes::chooseRoot(approutes::edaViewRequested(value), completed)), root);
+    }
+
+    // The process's own variable, as the root model reads it at creation.
+    void rootFollowsTheVariableAndTheFlag()
+    {
+        QTemporaryDir dir;
+        Preferences prefs(dir.filePath(QStringLiteral("p.ini")));
+        qputenv(approutes::ShowEdaViewVariable, "1 ");
+        {
+            AppRootModel model;
+            model.setPreferenceStore(&prefs);
+            // Never written: the app opens on the content view.
+            QCOMPARE(model.root(), QStringLiteral("content"));
+            QSignalSpy changed(&model, &AppRootModel::rootChanged);
+            prefs.set(prefkeys::onboardingCompleted, false);
+            QCOMPARE(model.root(), QStringLiteral("onboarding"));
+            prefs.setValue(QStringLiteral("userRole"), QStringLiteral("leader"));
+            prefs.set(prefkeys::onboardingCompleted, true);
+            QCOMPARE(model.root(), QStringLiteral("content"));
+            QCOMPARE(changed.count(), 2);
+        }
+        qputenv(approutes::ShowEdaViewVariable, "1");
+        {
+            AppRootModel model;
+            model.setPreferenceStore(&prefs);
+            prefs.set(prefkeys::onboardingCompleted, false);
+            QCOMPARE(model.root(), QStringLiteral("edaCharts"));
+        }
+        qunsetenv(approutes::ShowEdaViewVariable);
+        QVERIFY(!approutes::showEdaViewVariable());
+    }
+
+    void notificationLines_data()
+    {
+        QTest::addColumn<bool>("granted");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("granted") << true << QString() << QStringList{};
+        QTest::newRow("denied") << false << QString() << QStringList{"User denied notifications."};
+        QTest::newRow("error") << false << "no bus"
+                               << QStringList{"Notification auth error: no bus", "User denied notifications."};
+        QTest::newRow("error, granted") << true << "odd" << QStringList{"Notification auth error: odd"};
+    }
+    void notificationLines()
+    {
+        QFETCH(bool, granted);
+        QFETCH(QString, error);
+        QFETCH(QStringList, lines);
+        QCOMPARE(approutes::notificationAuthorizationLines(granted, error), lines);
     }
 };
 

@@ -1,8 +1,10 @@
 #include "AppOptions.h"
 #include "DeploymentSettings.h"
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QSettings>
 #include <QtTest>
 
 using namespace qv;
@@ -88,6 +90,14 @@ private slots:
         QCOMPARE(int(o.ble), ble);
         QCOMPARE(int(o.idiom), idiom);
         QCOMPARE(!o.error.isEmpty(), error);
+        QVERIFY(!o.simulatedRecording);
+    }
+
+    void simulatedRecordingOption()
+    {
+        const AppOptions o = parseAppOptions({"qorview", "--ble=simulated", "--simulated-recording"});
+        QVERIFY(o.simulatedRecording);
+        QVERIFY(o.error.isEmpty());
     }
 
     // The app starts, shows its window and exits with 0 when asked to quit.
@@ -123,6 +133,77 @@ private slots:
         const QImage image(file);
         QVERIFY2(!image.isNull(), qPrintable(file));
         QVERIFY(image.width() > 100 && image.height() > 100);
+    }
+
+    // The interface-test option clears the stored EDA layout (orders, preset, analysis charts,
+    // visibility) before anything is shown; the readability values and other keys stay.
+    void resetEdaLayoutOption()
+    {
+        const QTemporaryDir config;
+        QDir().mkpath(config.filePath(QStringLiteral("QorView")));
+        const QString file = config.filePath(QStringLiteral("QorView/QorView.conf"));
+        {
+            QSettings seed(file, QSettings::IniFormat);
+            seed.setValue(QStringLiteral("eda.layout.order.all"), QStringLiteral("electrical,scl"));
+            seed.setValue(QStringLiteral("eda.chartPreset.profile.edaVorn"), QStringLiteral("All"));
+            seed.setValue(QStringLiteral("eda.analysis.secondaryChart.profile.edaVorn"), QStringLiteral("electrical"));
+            seed.setValue(QStringLiteral("eda.series.visibility.advanced.conductance"), QStringLiteral("conductanceImag"));
+            seed.setValue(QStringLiteral("eda.readability.pack"), QStringLiteral("focus"));
+            seed.setValue(QStringLiteral("eda.readability.custom.cardScale"), 1.3);
+            seed.setValue(QStringLiteral("appAppearance"), QStringLiteral("dark"));
+        }
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        const QByteArray result =
+            run({QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after=0.5"), QStringLiteral("-ui_testing_reset_eda_layout")},
+                {}, 0, env);
+        QVERIFY2(!result.startsWith("exit") && !result.startsWith("did not") && !result.startsWith("not started"), result.constData());
+        QSettings after(file, QSettings::IniFormat);
+        QVERIFY(!after.contains(QStringLiteral("eda.layout.order.all")));
+        QVERIFY(!after.contains(QStringLiteral("eda.chartPreset.profile.edaVorn")));
+        QVERIFY(!after.contains(QStringLiteral("eda.analysis.secondaryChart.profile.edaVorn")));
+        QVERIFY(!after.contains(QStringLiteral("eda.series.visibility.advanced.conductance")));
+        QCOMPARE(after.value(QStringLiteral("eda.readability.pack")).toString(), QStringLiteral("focus"));
+        QCOMPARE(after.value(QStringLiteral("eda.readability.custom.cardScale")).toDouble(), 1.3);
+        QCOMPARE(after.value(QStringLiteral("appAppearance")).toString(), QStringLiteral("dark"));
+    }
+
+    // The window's first screen: device selection (which says so on the console) unless the
+    // sign-in was not completed or the interface tests ask for the EDA charts alone.
+    void firstScreen_data()
+    {
+        QTest::addColumn<QString>("preferences");
+        QTest::addColumn<QString>("edaVariable"); // "-": unset
+        QTest::addColumn<bool>("deviceSelection");
+        QTest::newRow("fresh install") << QString() << "-" << true;
+        QTest::newRow("signed out") << "onboardingCompleted=false\n" << "-" << false;
+        QTest::newRow("signed in") << "onboardingCompleted=true\n" << "-" << true;
+        QTest::newRow("EDA view") << QString() << "1" << false;
+        QTest::newRow("EDA view, blank after") << QString() << "1 " << true;
+        QTest::newRow("EDA view, yes") << QString() << "yes" << true;
+    }
+    void firstScreen()
+    {
+        QFETCH(QString, preferences);
+        QFETCH(QString, edaVariable);
+        QFETCH(bool, deviceSelection);
+        const QTemporaryDir config;
+        QDir().mkpath(config.filePath(QStringLiteral("QorView")));
+        QFile prefs(config.filePath(QStringLiteral("QorView/QorView.conf")));
+        QVERIFY(prefs.open(QIODevice::WriteOnly));
+        prefs.write("[General]\n" + preferences.toUtf8());
+        prefs.close();
+        QProcessEnvironment env = environment();
+        writeLoopbackDeployment(config.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), config.path());
+        if (edaVariable != QLatin1String("-"))
+            env.insert(QStringLiteral("UI_TEST_SHOW_EDA_VIEW"), edaVariable);
+        else
+            env.remove(QStringLiteral("UI_TEST_SHOW_EDA_VIEW"));
+        const QByteArray out = run({QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after=0.5")}, {}, 0, env);
+        QVERIFY2(!out.startsWith("exit") && !out.startsWith("did not") && !out.startsWith("not started"), out.constData());
+        QCOMPARE(out.contains("connection status: false; device name: \"none\""), deviceSelection);
     }
 
     void helpNamesTheDeploymentFile()

@@ -1,3 +1,5 @@
+#include "LineWidthSettings.h"
+#include "PlotScaleSettings.h"
 #include "ScreenGrab.h"
 #include "SimulatedServiceRig.h"
 
@@ -74,6 +76,10 @@ ApplicationWindow {
     property bool phone
     property bool dark
     required property BluetoothService service
+    required property Preferences preferenceStore
+    required property Scheduler scheduler
+    required property PlotScaleSettings plotScale
+    required property LineWidthSettings lineWidth
     width: phone ? 390 : 1180
     height: phone ? 844 : 820
     visible: true
@@ -81,6 +87,10 @@ ApplicationWindow {
     ConnectedPlaceholderView {
         anchors.fill: parent
         service: window.service
+        preferenceStore: window.preferenceStore
+        scheduler: window.scheduler
+        plotScale: window.plotScale
+        lineWidth: window.lineWidth
     }
 }
 )"),
@@ -88,7 +98,11 @@ ApplicationWindow {
         std::unique_ptr<QObject> root(component.createWithInitialProperties(
             {{QStringLiteral("phone"), phone},
              {QStringLiteral("dark"), dark},
-             {QStringLiteral("service"), QVariant::fromValue(rig.service.get())}}));
+             {QStringLiteral("service"), QVariant::fromValue(rig.service.get())},
+             {QStringLiteral("preferenceStore"), QVariant::fromValue(&rig.preferences)},
+             {QStringLiteral("scheduler"), QVariant::fromValue(static_cast<Scheduler *>(&rig.scheduler))},
+             {QStringLiteral("plotScale"), QVariant::fromValue(&fastPlotScale())},
+             {QStringLiteral("lineWidth"), QVariant::fromValue(&sharedLineWidthSettings())}}));
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);

@@ -426,6 +426,75 @@ private slots:
         QCOMPARE(h.data(1).yValues()[0], 1.2);
     }
 
+    void rPeaksFollowTheFirstSeriesTransform()
+    {
+        // The first lead has a transform of its own, the chart's would draw the peak elsewhere.
+        std::vector<DataBlock> ecg;
+        for (std::uint32_t t = 10000; t < 12000; t += 2)
+            ecg.push_back(DataBlock{t, t == 11000 ? 12000.0 : 500.0});
+        const std::vector<IBII> peaks{IBII{11000, 800, 12000}};
+        auto m = chartOf("ECG", false, 0, 5000, {ecg, ecg});
+        m.yValueCalculation = [](double v) { return v; }; // 12000: above the ECG limit
+        m.seriesTransforms = {[](double v) { return v / 10000; }};
+        m.rPeaks = peaks;
+        Harness h;
+        h.pass(m);
+        QCOMPARE(h.data(2).count(), std::size_t(1));
+        QCOMPARE(h.data(2).yValues()[0], 1.2);
+    }
+
+    // The acceleration chart's az is drawn with its own positive scale while ax keeps its
+    // negative one; a series without a transform of its own uses the chart's.
+    void eachSeriesDrawsThroughItsOwnTransform_data()
+    {
+        QTest::addColumn<bool>("moving");
+        QTest::newRow("sweep") << false;
+        QTest::newRow("moving window") << true;
+    }
+    void eachSeriesDrawsThroughItsOwnTransform()
+    {
+        QFETCH(bool, moving);
+        const auto s = samples({{1000, 2048}, {1100, 4096}});
+        auto m = chartOf("a", moving, 0, 5000, {s, s, s});
+        m.yValueCalculation = [](double v) { return v * 10; };
+        m.seriesTransforms = {[](double v) { return v / -2048; }, {}, [](double v) { return v / 2048; }};
+        Harness h;
+        h.pass(m);
+        QCOMPARE(h.data(0).yValues(), (std::vector<double>{-1, -2}));
+        QCOMPARE(h.data(1).yValues(), (std::vector<double>{20480, 40960}));
+        QCOMPARE(h.data(2).yValues(), (std::vector<double>{1, 2}));
+        // Each axis ranges over its own series' drawn values.
+        QVERIFY(h.yRange(0).max < 0 && h.yRange(2).min > 0);
+    }
+
+    void nonFiniteValuesAreGapsAndSetNoRange()
+    {
+        const auto s = samples({{1000, 1}, {1100, NaN}, {1200, std::numeric_limits<double>::infinity()}, {1300, 3}});
+        auto m = chartOf("Z0", false, 0, 5000, {s});
+        m.seriesTransforms = {[](double v) { return v; }};
+        Harness h;
+        h.pass(m);
+        const auto &y = h.data(0).yValues();
+        QVERIFY(std::isnan(y[1]) && std::isnan(y[2]));
+        QCOMPARE(y[3], 3.0);
+        QVERIFY(h.yRange(0).min > -10 && h.yRange(0).max < 10);
+    }
+
+    void itemPassesTheSeriesTransforms()
+    {
+        UniversalChart chart;
+        chart.setSeriesIds({"ax", "az"});
+        const SeriesTransforms transforms({[](double v) { return -v; }, [](double v) { return v; }});
+        QSignalSpy changed(&chart, &UniversalChart::chartChanged);
+        chart.setSeriesTransforms(transforms);
+        chart.setSeriesTransforms(transforms); // the same list: no change
+        QCOMPARE(changed.count(), 1);
+        const UniversalChartModel m = chart.currentModel();
+        QCOMPARE(m.seriesTransforms.size(), std::size_t(2));
+        QCOMPARE(m.transformOf(0)(3), -3.0);
+        QCOMPARE(m.transformOf(1)(3), 3.0);
+    }
+
     void rPeaksComeFromTheSnapshotOnly()
     {
         // The item reads the peaks of the snapshot it was given.

@@ -4,6 +4,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -13,9 +14,25 @@ Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 
 using namespace qv;
 
+namespace {
+// The screen makes its layouts and rows with Repeaters, whose items are children in the item tree
+// only, so they are looked up there.
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
 // Draws the device-selection screen in both layouts and both appearances, with and without
-// devices, and checks what the pixels say about the appearance. With QORVIEW_SCREENSHOT_DIR set it
-// also saves each picture there (scripts/screenshots.sh).
+// devices, at the minimum window size with keyboard focus shown and with the Bluetooth notice, and
+// checks what the pixels say about the appearance and the focus ring. With QORVIEW_SCREENSHOT_DIR
+// set it also saves each picture there (scripts/screenshots.sh).
 class TestGuiSelectDeviceScreens : public QObject
 {
     Q_OBJECT
@@ -26,16 +43,26 @@ private slots:
         QTest::addColumn<bool>("dark");
         QTest::addColumn<bool>("rows");
         QTest::addColumn<bool>("sheet");
+        QTest::addColumn<bool>("minimum");
+        QTest::addColumn<bool>("focusRow");
+        QTest::addColumn<bool>("notice");
+        const auto tag = [](bool phone, bool dark, const QString &what) {
+            return QStringLiteral("%1-%2-%3").arg(phone ? QStringLiteral("phone") : QStringLiteral("split"),
+                                                 dark ? QStringLiteral("dark") : QStringLiteral("light"), what);
+        };
         for (bool phone : {false, true})
-            for (bool dark : {false, true})
+            for (bool dark : {false, true}) {
                 for (bool rows : {true, false})
-                    QTest::newRow(qPrintable(QStringLiteral("%1-%2-%3")
-                                                 .arg(phone ? QStringLiteral("phone") : QStringLiteral("split"),
-                                                      dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                                      rows ? QStringLiteral("rows") : QStringLiteral("empty"))))
-                        << phone << dark << rows << false;
-        QTest::newRow("split-light-sheet") << false << false << true << true;
-        QTest::newRow("phone-dark-sheet") << true << true << false << true;
+                    QTest::newRow(qPrintable(tag(phone, dark, rows ? QStringLiteral("rows") : QStringLiteral("empty"))))
+                        << phone << dark << rows << false << false << false << false;
+                // At the smallest window: keyboard focus on the second row, and the notice.
+                QTest::newRow(qPrintable(tag(phone, dark, QStringLiteral("minimum-focus"))))
+                    << phone << dark << true << false << true << true << false;
+                QTest::newRow(qPrintable(tag(phone, dark, QStringLiteral("minimum-notice"))))
+                    << phone << dark << false << false << true << false << true;
+            }
+        QTest::newRow("split-light-sheet") << false << false << true << true << false << false << false;
+        QTest::newRow("phone-dark-sheet") << true << true << false << true << false << false << false;
     }
     void screens()
     {
@@ -43,6 +70,9 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(bool, rows);
         QFETCH(bool, sheet);
+        QFETCH(bool, minimum);
+        QFETCH(bool, focusRow);
+        QFETCH(bool, notice);
 
         test::QmlServiceRig rig;
         if (rows) {
@@ -63,8 +93,9 @@ ApplicationWindow {
     id: window
     property bool phone
     property bool dark
-    width: phone ? 390 : 1180
-    height: phone ? 844 : 820
+    property bool minimum
+    width: minimum ? Theme.minimumWindowWidth : phone ? 390 : 1180
+    height: minimum ? Theme.minimumWindowHeight : phone ? 844 : 820
     visible: true
     color: Theme.groupedBackgroundColor
     Binding { target: Theme; property: "dark"; value: dark }
@@ -72,13 +103,16 @@ ApplicationWindow {
     required property BluetoothService service
     required property Preferences preferences
     required property Scheduler scheduler
+    required property BluetoothAvailability availability
     SelectDeviceView {
+        objectName: "screen"
         anchors.fill: parent
         service: window.service
         preferenceStore: window.preferences
         scheduler: window.scheduler
         phoneLayout: phone
         showAppearanceSettings: sheet
+        availability: window.availability
     }
 }
 )"),
@@ -86,21 +120,62 @@ ApplicationWindow {
         std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("phone"), phone},
                                                                                 {QStringLiteral("dark"), dark},
                                                                                 {QStringLiteral("sheet"), sheet},
+                                                                                {QStringLiteral("minimum"), minimum},
+                                                                                {QStringLiteral("availability"), QVariant::fromValue(rig.availability())},
                                                                                 {QStringLiteral("service"), QVariant::fromValue(rig.service())},
                                                                                 {QStringLiteral("preferences"), QVariant::fromValue(rig.preferences())},
                                                                                 {QStringLiteral("scheduler"), QVariant::fromValue(rig.scheduler())}}));
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
-        // Set after the screen appeared: its discovery start clears the message.
-        if (!rows) {
+        if (notice) {
+            // What the app shows with Bluetooth off: the notice, over whatever the service says.
+            rig.setCentralState(QStringLiteral("poweredOff"));
+        } else if (!rows) {
+            // Set after the screen appeared: its discovery start clears the message.
             rig.setDiscoveryStatusMessage(QStringLiteral("Still scanning, auto-retrying..."));
             rig.setScanRecoveryCount(1);
             rig.setLastScanRecoveryReason(QStringLiteral("select-view-appear-pad"));
         }
+        QQuickItem *focused = nullptr;
+        if (focusRow) {
+            // The second row, reached as with Tab.
+            auto *rowRepeater = findItem(window->contentItem(), QStringLiteral("deviceRows"));
+            QVERIFY(rowRepeater);
+            QTRY_COMPARE(rowRepeater->property("count").toInt(), 3);
+            QMetaObject::invokeMethod(rowRepeater, "itemAt", Q_RETURN_ARG(QQuickItem *, focused), Q_ARG(int, 1));
+            QVERIFY(focused);
+            focused->forceActiveFocus(Qt::TabFocusReason);
+            QVERIFY(focused->property("visualFocus").toBool());
+        }
         const QImage image = test::grabSettledWindow(window);
         QVERIFY(!image.isNull());
         QVERIFY(test::saveScreenshotOfDataRow(image));
+        const qreal dpr = image.devicePixelRatio();
+
+        if (minimum) {
+            QCOMPARE(window->width(), 360);
+            QCOMPARE(window->height(), 560);
+            // The list keeps its room and the footer is on screen, whole.
+            auto *list = findItem(window->contentItem(), QStringLiteral("deviceList"));
+            QVERIFY(list && list->height() >= 140);
+            auto *footer = findItem(window->contentItem(), QStringLiteral("footerText"));
+            QVERIFY(footer);
+            const QRectF f = footer->mapRectToScene(QRectF(0, 0, footer->width(), footer->height()));
+            QVERIFY2(f.bottom() <= window->height() && f.top() >= 0, qPrintable(QStringLiteral("footer %1").arg(f.top())));
+        }
+        if (focused) {
+            // The ring is drawn just above the focused row, in the ring colour of the appearance.
+            const QRectF r = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
+            const QColor ring = image.pixelColor(int((r.center().x()) * dpr), int((r.top() - 2) * dpr));
+            const QColor expected = dark ? QColor(64, 156, 255) : QColor::fromRgbF(0.11f, 0.45f, 0.82f);
+            QVERIFY2(qAbs(ring.red() - expected.red()) + qAbs(ring.green() - expected.green())
+                             + qAbs(ring.blue() - expected.blue()) < 60,
+                     qPrintable(ring.name()));
+        }
+        auto *noticeItem = findItem(window->contentItem(), QStringLiteral("bluetoothNotice"));
+        QVERIFY(noticeItem);
+        QCOMPARE(noticeItem->isVisible(), notice);
 
         // The grouped background near the bottom-left corner follows the appearance.
         const QColor corner = image.pixelColor(2, image.height() - 2);

@@ -1,4 +1,7 @@
 #include "AppInfo.h"
+#include "MarkerStore.h"
+#include "LineWidthSettings.h"
+#include "PlotScaleSettings.h"
 #include "SimulatedServiceRig.h"
 
 #include <QQmlContext>
@@ -21,7 +24,11 @@ class SimRig : public QObject
     Q_PROPERTY(qv::BluetoothService *service READ service NOTIFY restarted)
     Q_PROPERTY(qv::Preferences *preferenceStore READ preferenceStore NOTIFY restarted)
     Q_PROPERTY(qv::Scheduler *scheduler READ scheduler NOTIFY restarted)
+    Q_PROPERTY(qv::MarkerStore *markerStore READ markerStore NOTIFY restarted)
     Q_PROPERTY(QString footerText READ footerText CONSTANT)
+    // The connected screen's charts.
+    Q_PROPERTY(qv::PlotScaleSettings *fastPlotScale READ fastPlotScale CONSTANT)
+    Q_PROPERTY(qv::LineWidthSettings *lineWidthSettings READ lineWidthSettings CONSTANT)
 
 public:
     ~SimRig() override { tearDown(); }
@@ -29,7 +36,10 @@ public:
     BluetoothService *service() const { return m_rig ? m_rig->service.get() : nullptr; }
     Preferences *preferenceStore() const { return m_rig ? &m_rig->preferences : nullptr; }
     Scheduler *scheduler() const { return m_rig ? &m_rig->scheduler : nullptr; }
+    MarkerStore *markerStore() const { return m_markerStore.get(); }
     QString footerText() const { return AppInfo::footerText(); }
+    static PlotScaleSettings *fastPlotScale() { return &qv::fastPlotScale(); }
+    static LineWidthSettings *lineWidthSettings() { return &sharedLineWidthSettings(); }
 
     Q_INVOKABLE void restart(bool withRecorders)
     {
@@ -39,6 +49,7 @@ public:
             for (const auto &config : ble::sim::defaultRecorderSet())
                 m_rig->central.addRecorder(config);
         }
+        m_markerStore = std::make_unique<MarkerStore>(m_rig->dir.filePath(QStringLiteral("data/markers.sqlite")));
         m_rig->start(SerialQueue::Mode::Inline);
         emit restarted();
     }
@@ -47,6 +58,7 @@ public:
     {
         // Views of the last case are destroyed late (deferred deletion): let them go first.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_markerStore.reset();
         m_rig.reset();
     }
     Q_INVOKABLE void advance(double seconds)
@@ -71,6 +83,7 @@ signals:
 
 private:
     std::unique_ptr<test::SimulatedServiceRig> m_rig;
+    std::unique_ptr<MarkerStore> m_markerStore;
 };
 
 class Setup : public QObject

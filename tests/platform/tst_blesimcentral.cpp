@@ -517,6 +517,24 @@ private slots:
         QVERIFY(!recorders[1]->config().hasSclHardware);
         QCOMPARE_ENUM(recorders[2]->model(), RecorderModel::EdaVorn);
         QCOMPARE_ENUM(recorders[3]->model(), RecorderModel::Unknown);
+        QVERIFY(!recorders[0]->isRecording());
+    }
+
+    // Recorders started by their own button: recording from power-on, also after being switched
+    // off and on again.
+    void factoryCanStartTheRecordersRecording()
+    {
+        ManualScheduler clock;
+        auto central = createSimulatedCentral(clock, true);
+        auto *simCentral = qobject_cast<sim::SimulatedCentral *>(central.get());
+        QVERIFY(simCentral);
+        sim::SimulatedRecorder *first = simCentral->recorders().first();
+        QVERIFY(first->isRecording());
+        first->powerOff();
+        QVERIFY(!first->isRecording());
+        clock.advance(31); // the wearer switches it on again
+        QVERIFY(first->isPoweredOn());
+        QVERIFY(first->isRecording());
     }
 };
 

@@ -140,6 +140,57 @@ private slots:
         QCOMPARE(prefs.doubleValue(QStringLiteral("SidebarReopen.selectDevice.x"), -1), 340.0);
     }
 
+    // How a drag ends decides whether taps work again: at once for one that ends within the
+    // distance (even after passing it on the way), 0.15 s later for a real move.
+    void suppressionAfterDrag_data()
+    {
+        QTest::addColumn<QList<QPointF>>("moves");
+        QTest::addColumn<bool>("clickAtEnd");
+        QTest::addColumn<bool>("tapAtOnce");
+        QTest::addColumn<bool>("tapAfterHold");
+        QTest::newRow("jitter") << QList<QPointF>{{1, 1}, {2, -1}} << true << true << true;
+        QTest::newRow("out and back") << QList<QPointF>{{4, 0}, {20, 5}, {3, 1}} << true << true << true;
+        QTest::newRow("real move") << QList<QPointF>{{4, 0}, {20, 5}, {80, 5}} << false << false << true;
+        QTest::newRow("just past on y") << QList<QPointF>{{0, -6.5}} << false << false << true;
+    }
+    void suppressionAfterDrag()
+    {
+        QFETCH(QList<QPointF>, moves);
+        QFETCH(bool, clickAtEnd);
+        QFETCH(bool, tapAtOnce);
+        QFETCH(bool, tapAfterHold);
+        ManualScheduler scheduler;
+        SidebarReopenButtonModel model;
+        model.setScheduler(&scheduler);
+        model.setAreaWidth(1000);
+        model.setAreaHeight(800);
+        for (const QPointF &m : moves)
+            model.dragChanged(m.x(), m.y());
+        QCOMPARE(model.dragEnded(moves.last().x(), moves.last().y()), clickAtEnd);
+        QCOMPARE(model.tap(), tapAtOnce);
+        scheduler.advance(sidebarreopen::tapSuppressionHoldSeconds + 0.01);
+        QCOMPARE(model.tap(), tapAfterHold);
+    }
+
+    // A short drag right after a real one: taps work at once, and the pending hold does not
+    // come back to block them.
+    void shortDragEndsTheHold()
+    {
+        ManualScheduler scheduler;
+        SidebarReopenButtonModel model;
+        model.setScheduler(&scheduler);
+        model.setAreaWidth(1000);
+        model.setAreaHeight(800);
+        model.dragChanged(50, 0);
+        QVERIFY(!model.dragEnded(50, 0));
+        QVERIFY(!model.tap());
+        model.dragChanged(2, 0);
+        QVERIFY(model.dragEnded(2, 0));
+        QVERIFY(model.tap());
+        scheduler.advance(1);
+        QVERIFY(model.tap());
+    }
+
     void themeFollowsDark()
     {
         Theme theme;

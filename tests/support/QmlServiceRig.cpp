@@ -17,6 +17,7 @@ QmlServiceRig::QmlServiceRig(QObject *parent) : QObject(parent)
 {
     m_rig.central.setState(ble::ManagerState::PoweredOn);
     m_rig.scheduler.runPending();
+    m_availability.refresh();
     reset();
 }
 
@@ -60,6 +61,11 @@ void QmlServiceRig::clearCalls()
 void QmlServiceRig::reset()
 {
     watchLog();
+    if (m_rig.central.state() != ble::ManagerState::PoweredOn) {
+        m_rig.central.setState(ble::ManagerState::PoweredOn);
+        m_rig.scheduler.runPending();
+        m_availability.refresh();
+    }
     BluetoothService &s = *m_rig.service;
     s.setPeripheralsNames({});
     s.setPeripheralStatus(ConnectionStatus::scanning);
@@ -115,6 +121,32 @@ void QmlServiceRig::setSignalStrength(int row, int signalStrength)
         if (row >= 0 && size_t(row) < list.size())
             list[size_t(row)].signalStrength = signalStrength;
     });
+}
+
+void QmlServiceRig::moveDevice(int from, int to)
+{
+    m_rig.service->editPeripheralsNames([&](std::vector<PeripheralsNamesEntry> &list) {
+        const auto n = list.size();
+        if (from < 0 || to < 0 || size_t(from) >= n || size_t(to) >= n)
+            return;
+        PeripheralsNamesEntry entry = list[size_t(from)];
+        list.erase(list.begin() + from);
+        list.insert(list.begin() + to, entry);
+    });
+}
+
+void QmlServiceRig::setCentralState(const QString &state)
+{
+    using ble::ManagerState;
+    for (ManagerState s : {ManagerState::Unknown, ManagerState::Resetting, ManagerState::Unsupported,
+                           ManagerState::Unauthorized, ManagerState::PoweredOff, ManagerState::PoweredOn}) {
+        if (ble::toString(s) == state) {
+            m_rig.central.setState(s);
+            m_rig.scheduler.advance(BluetoothAvailability::pollSeconds);
+            return;
+        }
+    }
+    qWarning("QmlServiceRig: no central state \"%s\"", qUtf8Printable(state));
 }
 
 } // namespace qv::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BluetoothAvailability.h"
 #include "ServiceRig.h"
 
 #include <QObject>
@@ -17,6 +18,8 @@ class QmlServiceRig : public QObject
     Q_PROPERTY(qv::BluetoothService *service READ service CONSTANT)
     Q_PROPERTY(qv::Preferences *preferences READ preferences CONSTANT)
     Q_PROPERTY(qv::Scheduler *scheduler READ scheduler CONSTANT)
+    // The Bluetooth notice's model over the rig's central.
+    Q_PROPERTY(qv::BluetoothAvailability *availability READ availability CONSTANT)
     // What the service asked of the central since the last clearCalls(): "scan", "stopScan",
     // "connect <identifier>", ...
     Q_PROPERTY(QStringList centralCalls READ centralCalls)
@@ -32,11 +35,12 @@ public:
     BluetoothService *service() const { return m_rig.service.get(); }
     Preferences *preferences() { return &m_rig.preferences; }
     Scheduler *scheduler() { return &m_rig.scheduler; }
+    BluetoothAvailability *availability() { return &m_availability; }
     QStringList centralCalls() const { return m_rig.central.calls; }
     QStringList connectionLog() const { return m_connectionLog; }
     bool notificationsAuthorized() const { return m_rig.notifier.isAuthorized(); }
 
-    // A scanning service with no devices, no remembered recorder, no messages and no calls; the
+    // A powered-on central and a scanning service with no devices, no remembered recorder, no messages and no calls; the
     // central's scan is stopped, so the next discovery start shows as a scan.
     Q_INVOKABLE void reset();
     Q_INVOKABLE void clearCalls();
@@ -55,6 +59,12 @@ public:
                                double secondsAgo = 0);
     Q_INVOKABLE int deviceCount() const { return int(m_rig.service->PeripheralsNames().size()); }
     Q_INVOKABLE void setSignalStrength(int row, int signalStrength);
+    // Moves a listed device, as a re-sort does.
+    Q_INVOKABLE void moveDevice(int from, int to);
+
+    // "poweredOn", "poweredOff", "unauthorized", "unsupported", "resetting" or "unknown": the
+    // central tells the service, and the notice reads it on its next poll, which this runs.
+    Q_INVOKABLE void setCentralState(const QString &state);
 
     Q_INVOKABLE void advance(double seconds) { m_rig.scheduler.advance(seconds); }
 
@@ -63,6 +73,7 @@ private:
     void watchLog();
 
     ServiceRig m_rig{SerialQueue::Mode::Inline};
+    BluetoothAvailability m_availability{&m_rig.central, m_rig.scheduler};
     QStringList m_connectionLog;
     QtMessageHandler m_previousHandler = nullptr;
     inline static QmlServiceRig *s_current = nullptr;

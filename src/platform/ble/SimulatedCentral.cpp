@@ -790,11 +790,13 @@ QList<RecorderConfig> defaultRecorderSet()
 
 namespace qv::ble {
 
-std::unique_ptr<BleCentral> createSimulatedCentral(Scheduler &scheduler)
+std::unique_ptr<BleCentral> createSimulatedCentral(Scheduler &scheduler, bool recordingAtPowerOn)
 {
     auto central = std::make_unique<sim::SimulatedCentral>(scheduler);
-    for (const auto &config : sim::defaultRecorderSet())
+    for (auto config : sim::defaultRecorderSet()) {
+        config.recordingAtPowerOn = recordingAtPowerOn;
         central->addRecorder(config);
+    }
     return central;
 }
 

@@ -140,5 +140,7 @@ QList<RecorderConfig> defaultRecorderSet();
 
 namespace qv::ble {
 // The simulated central with the default recorder set, for the app.
-std::unique_ptr<BleCentral> createSimulatedCentral(Scheduler &scheduler);
+// recordingAtPowerOn: every recorder records from the moment it is switched on, as if its own
+// button had started it.
+std::unique_ptr<BleCentral> createSimulatedCentral(Scheduler &scheduler, bool recordingAtPowerOn = false);
 } // namespace qv::ble

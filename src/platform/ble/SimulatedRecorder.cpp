@@ -69,6 +69,8 @@ SimulatedRecorder::SimulatedRecorder(Scheduler &scheduler, RecorderConfig config
     if (!m_config.hasSclHardware)
         m_physiology.setSkinResponseRate(0);
     m_housekeeping.resume();
+    if (m_config.recordingAtPowerOn)
+        applyRecording(true);
 }
 
 SimulatedRecorder::~SimulatedRecorder() = default;
@@ -153,6 +155,8 @@ void SimulatedRecorder::powerOn()
     m_uptimeAtPowerOnMs = 0;
     m_clockJumpMs = 0;
     m_housekeeping.resume();
+    if (m_config.recordingAtPowerOn)
+        applyRecording(true);
 }
 
 void SimulatedRecorder::dropLink()

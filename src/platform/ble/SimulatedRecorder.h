@@ -55,6 +55,9 @@ struct RecorderConfig
     double uptimeSeconds = 3600; // running time when the simulation starts (device ms clock)
     // The wearer switches a recorder that went off on again this long after (none: it stays off).
     std::optional<double> powerOnAfter;
+    // The wearer started a recording with the recorder's own button: it records from the moment
+    // it is switched on (also when the simulation starts).
+    bool recordingAtPowerOn = false;
 };
 
 enum class ConnectOutcome { Succeed, Fail, NeverAnswer };

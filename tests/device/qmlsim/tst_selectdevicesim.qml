@@ -17,6 +17,9 @@ Item {
             service: rig.service
             preferenceStore: rig.preferenceStore
             scheduler: rig.scheduler
+            markerStore: rig.markerStore
+            fastPlotScale: rig.fastPlotScale
+            lineWidthSettings: rig.lineWidthSettings
         }
     }
 
@@ -41,7 +44,7 @@ Item {
         function listedNames(list) {
             const names = []
             for (let i = 0; i < list.count; ++i) {
-                const row = list.itemAtIndex(i)
+                const row = list.itemAt(i)
                 if (row)
                     names.push(findChild(row, "deviceName").text)
             }
@@ -59,17 +62,17 @@ Item {
         function test_recordersSortedByName(data) {
             const root = makeRoot(data.phone, true)
             rig.advance(2)
-            const list = find(root, "deviceList")
+            const list = find(root, "deviceRows")
             waitForNames(list, ["V2-0388", "V2-0417", "V7-1205"])
             verify(!find(root, "emptyState").visible)
-            compare(find(list.itemAtIndex(0), "deviceName").textFormat, Text.PlainText)
-            verify(/^-\d+$/.test(find(list.itemAtIndex(0), "signalStrength").text))
+            compare(find(list.itemAt(0), "deviceName").textFormat, Text.PlainText)
+            verify(/^-\d+$/.test(find(list.itemAt(0), "signalStrength").text))
         }
 
         function test_showAllListsTheUnrelatedDevice() {
             const root = makeRoot(false, true)
             rig.advance(2)
-            const list = find(root, "deviceList")
+            const list = find(root, "deviceRows")
             waitForNames(list, ["V2-0388", "V2-0417", "V7-1205"])
             const showAll = find(root, "showAllSwitch")
             verify(!showAll.checked)
@@ -87,17 +90,19 @@ Item {
         function test_tapConnectsAndTheRootSwitches() {
             const root = makeRoot(false, true)
             rig.advance(2)
-            const list = find(root, "deviceList")
+            const list = find(root, "deviceRows")
             waitForNames(list, ["V2-0388", "V2-0417", "V7-1205"])
             compare(find(root, "defaultDeviceText").text, "Default Device: none")
-            mouseClick(find(list.itemAtIndex(1), "deviceRow"))
+            // Shown in list order too, once placed.
+            tryVerify(() => list.itemAt(0).y < list.itemAt(1).y && list.itemAt(1).y < list.itemAt(2).y)
+            mouseClick(list.itemAt(1))
             compare(rig.service.selectedDeviceName, "V2-0417")
             rig.advance(3)
             compare(rig.service.peripheralStatus, "connected")
             verify(root.showsRecordingScreen)
             tryVerify(() => findChild(root, "connectedView") !== null)
             tryVerify(() => findChild(root, "selectDeviceView") === null)
-            const name = find(root, "connectedDeviceName")
+            const name = find(root, "deviceName")
             compare(name.text, "V2-0417")
             compare(name.textFormat, Text.PlainText)
             compare(rig.callsTo("connect"), ["7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417"])
@@ -110,12 +115,36 @@ Item {
             compare(find(root, "defaultDeviceText").text, "Default Device: none")
         }
 
+        // "Edit Markers" lays the marker pop-up over either screen; a tap beside it closes it.
+        function test_editMarkersOnBothScreens() {
+            const root = makeRoot(false, true)
+            rig.advance(2)
+            const layer = find(root, "markersLayer")
+            verify(!layer.visible)
+            mouseClick(find(root, "editMarkersButton"))
+            verify(rig.service.MarkerViewActive)
+            tryVerify(() => layer.popUp !== null)
+            compare(layer.popUp.model.markers.count, 2)
+            mouseClick(find(layer, "markerDim"), 10, 10)
+            verify(!rig.service.MarkerViewActive)
+            tryVerify(() => layer.popUp === null)
+
+            const list = find(root, "deviceRows")
+            waitForNames(list, ["V2-0388", "V2-0417", "V7-1205"])
+            mouseClick(list.itemAt(1))
+            rig.advance(3)
+            tryVerify(() => findChild(root, "connectedView") !== null)
+            mouseClick(find(findChild(root, "connectedView"), "editMarkersButton"))
+            tryVerify(() => layer.popUp !== null)
+            verify(layer.visible)
+        }
+
         function test_emptyStateWhileScanning() {
             const root = makeRoot(true, false)
             compare(rig.service.peripheralStatus, "scanning")
             const empty = find(root, "emptyState")
             verify(empty.visible)
-            compare(find(root, "deviceList").count, 0)
+            compare(find(root, "deviceRows").count, 0)
             compare(find(root, "discoveryStatusLine").text, "Still scanning\u2026")
             // The watchdog restarts a scan that found nothing; the line then counts the retries.
             rig.advance(10)

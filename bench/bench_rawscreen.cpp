@@ -1,0 +1,221 @@
+// Cost of one frame of the raw data screen as the app draws it: the whole screen (pane models,
+// bindings, polish with every chart's update pass) on the main thread, then sync and render on
+// OpenGL through QQuickRenderControl. Each frame publishes a new snapshot. Run it on a display
+// with OpenGL (xvfb-run gives Mesa llvmpipe).
+
+#include "AppState.h"
+#include "BluetoothService.h"
+#include "KeepAwake.h"
+#include "LineWidthSettings.h"
+#include "Notifier.h"
+#include "PlotScaleSettings.h"
+#include "Preferences.h"
+#include "Scheduler.h"
+#include "SignalTables.h"
+#include "SimulatedCentral.h"
+#include "SystemSounds.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickGraphicsDevice>
+#include <QQuickItem>
+#include <QQuickRenderControl>
+#include <QQuickRenderTarget>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(QorViewPlugin)
+
+using namespace qv;
+
+namespace {
+
+constexpr std::size_t kPoints = 12000;
+constexpr std::uint32_t kStep = 10; // ms: 12,000 points fill the 120 s window
+
+// A snapshot with every raw series at 12,000 points ending at `end`, R peaks and markers.
+std::shared_ptr<const ChartRenderSnapshot> worstCaseSnapshot(std::uint32_t end)
+{
+    auto s = std::make_shared<ChartRenderSnapshot>();
+    const std::uint32_t start = end - std::uint32_t(kPoints - 1) * kStep;
+    for (int id = int(SeriesId::ecg1); id <= int(SeriesId::battery); ++id) {
+        std::vector<DataBlock> &series = s->series(SeriesId(id));
+        series.resize(kPoints);
+        for (std::size_t i = 0; i < kPoints; ++i) {
+            const double t = double(i) * kStep / 1000.0;
+            series[i] = DataBlock{start + std::uint32_t(i) * kStep,
+                                  10000.0 * (std::sin(t * 7.1 + id) + 0.3 * std::sin(t * 53.0 + id * 3))};
+        }
+    }
+    for (std::uint32_t t = start; t < end; t += 800)
+        s->graphDataPeaks.push_back(IBII{t, 800, 12000});
+    for (int i = 0; i < 20; ++i)
+        s->markersFast.push_back(I_block{start + std::uint32_t(i) * 6000, QStringLiteral("Marker %1").arg(i), 0});
+    s->latestStreamTime = end;
+    return s;
+}
+
+// The screen on a render control, with the app's device service on simulated recorders.
+struct Screen
+{
+    ManualScheduler scheduler;
+    ble::sim::SimulatedCentral central{scheduler};
+    QTemporaryDir dir;
+    Preferences preferences{dir.filePath(QStringLiteral("prefs.ini"))};
+    KeepAwake keepAwake;
+    RecordingSystemSounds sounds;
+    Notifier notifier{scheduler};
+    AppState appState;
+    BluetoothService service{scheduler, central, preferences, keepAwake, sounds, notifier, appState,
+                             SerialQueue::Mode::Inline};
+    PlotScaleSettings plotScale{PlotScaleSettings::fastChoices(), 120};
+    LineWidthSettings lineWidth;
+
+    QOpenGLContext context;
+    QOffscreenSurface surface;
+    QQuickRenderControl control;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QOpenGLFramebufferObject> fbo;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickItem> root;
+    std::shared_ptr<const ChartRenderSnapshot> snapshots[2];
+    int frameIndex = 0;
+    bool ok = false;
+
+    Screen(bool everyPane, bool withData)
+    {
+        if (everyPane) {
+            service.editPlotSelection([](SignalTable &t) {
+                for (auto &row : t)
+                    row.second.visible = true;
+            });
+            DeviceCapabilities caps;
+            caps.hasSCL = caps.hasVSource = true;
+            service.setDeviceCapabilities(caps);
+        }
+        const QSize size(1180, 1400);
+        if (!context.create())
+            return;
+        surface.setFormat(context.format());
+        surface.create();
+        if (!context.makeCurrent(&surface))
+            return;
+        window = std::make_unique<QQuickWindow>(&control);
+        window->setGraphicsDevice(QQuickGraphicsDevice::fromOpenGLContext(&context));
+        if (!control.initialize())
+            return;
+        fbo = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::CombinedDepthStencil);
+        window->setRenderTarget(QQuickRenderTarget::fromOpenGLTexture(fbo->texture(), size));
+        window->resize(size);
+
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/QorView/charts/RawDataView.qml")));
+        QObject *made = component.createWithInitialProperties({{QStringLiteral("service"), QVariant::fromValue(&service)},
+                                                               {QStringLiteral("plotScale"), QVariant::fromValue(&plotScale)},
+                                                               {QStringLiteral("lineWidth"), QVariant::fromValue(&lineWidth)}});
+        root.reset(qobject_cast<QQuickItem *>(made));
+        if (!root) {
+            qWarning().noquote() << component.errorString();
+            delete made;
+            return;
+        }
+        root->setParentItem(window->contentItem());
+        root->setSize(size);
+        if (withData) {
+            snapshots[0] = worstCaseSnapshot(3'600'000);
+            snapshots[1] = worstCaseSnapshot(3'600'033);
+        } else {
+            // Empty frames still publish new (empty) snapshots: the cost of the screen itself.
+            snapshots[0] = std::make_shared<ChartRenderSnapshot>();
+            snapshots[1] = std::make_shared<ChartRenderSnapshot>();
+        }
+        ok = true;
+    }
+    ~Screen()
+    {
+        root.reset();
+        fbo.reset();
+        window.reset();
+    }
+
+    // Main-thread part of a frame: a new snapshot, the bindings and models it moves, polish.
+    void mainThread()
+    {
+        service.setChartSnapshot(snapshots[frameIndex++ % 2]);
+        QCoreApplication::sendPostedEvents();
+        control.polishItems();
+    }
+    void syncAndRender()
+    {
+        control.beginFrame();
+        control.sync();
+        control.render();
+        control.endFrame();
+        context.functions()->glFinish();
+    }
+};
+
+void runScreen(benchmark::State &state, bool everyPane, bool withData = true)
+{
+    Screen screen(everyPane, withData);
+    if (!screen.ok) {
+        state.SkipWithError("no OpenGL context or the screen did not load (run under xvfb-run)");
+        return;
+    }
+    // The first frames set the charts up; live frames reuse their buffers.
+    for (int i = 0; i < 3; ++i) {
+        screen.mainThread();
+        screen.syncAndRender();
+    }
+    using Clock = std::chrono::steady_clock;
+    double mainMs = 0, frameMs = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        screen.mainThread();
+        const auto t1 = Clock::now();
+        screen.syncAndRender();
+        const auto t2 = Clock::now();
+        mainMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        frameMs += std::chrono::duration<double, std::milli>(t2 - t0).count();
+    }
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["mainThreadMs"] = mainMs / n;
+    state.counters["frameMs"] = frameMs / n;
+}
+
+} // namespace
+
+// Every pane shown: 12 charts, 23 series of 12,000 points each.
+static void BM_RawScreenEveryPane(benchmark::State &state) { runScreen(state, true); }
+BENCHMARK(BM_RawScreenEveryPane)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The selection the app starts with: ECG1, Z0 and ax (3 charts).
+static void BM_RawScreenDefaultSelection(benchmark::State &state) { runScreen(state, false); }
+BENCHMARK(BM_RawScreenDefaultSelection)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The baseline: the screen with every pane selected but an empty snapshot (nothing drawn).
+static void BM_RawScreenNoData(benchmark::State &state) { runScreen(state, true, false); }
+BENCHMARK(BM_RawScreenNoData)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QUICK_BACKEND", "opengl");
+    QGuiApplication app(argc, argv);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,132 @@
+#include "OnboardingModel.h"
+
+#include "DeploymentSettings.h"
+#include "Logging.h"
+
+namespace qv {
+
+namespace onboarding {
+
+QString trimmedStudyName(const QString &typed) { return typed.trimmed(); }
+
+void finish(Preferences &preferences, UserRole role, const QString &study)
+{
+    preferences.set(prefkeys::userRole, userrole::rawValue(role));
+    preferences.set(prefkeys::userStudy, study);
+    preferences.set(prefkeys::onboardingCompleted, true);
+}
+
+} // namespace onboarding
+
+OnboardingModel::OnboardingModel(QObject *parent) : QObject(parent) {}
+
+void OnboardingModel::setPreferenceStore(Preferences *preferences)
+{
+    if (m_preferences.follow(this, preferences, [](const QString &) {}))
+        emit preferenceStoreChanged();
+}
+
+void OnboardingModel::setDeploymentSettings(DeploymentSettings *settings)
+{
+    if (m_deployment == settings)
+        return;
+    m_deployment = settings;
+    emit deploymentSettingsChanged();
+}
+
+void OnboardingModel::setPassword(const QString &password)
+{
+    if (m_password == password)
+        return;
+    m_password = password;
+    emit passwordChanged();
+}
+
+void OnboardingModel::setStudyName(const QString &name)
+{
+    if (m_studyName == name)
+        return;
+    m_studyName = name;
+    emit studyNameChanged();
+}
+
+void OnboardingModel::setShowError(bool show)
+{
+    if (m_showError == show)
+        return;
+    m_showError = show;
+    emit showErrorChanged();
+}
+
+void OnboardingModel::goTo(OnboardingStep step)
+{
+    if (m_step == step)
+        return;
+    // Each step starts afresh: nothing typed, no error.
+    setPassword(QString());
+    setShowError(false);
+    setStudyName(QString());
+    m_step = step;
+    emit currentStepChanged();
+}
+
+void OnboardingModel::selectRole(const QString &role)
+{
+    if (m_step != OnboardingStep::roleSelection)
+        return;
+    const std::optional<UserRole> chosen = userrole::fromRawValue(role);
+    if (!chosen)
+        return;
+    goTo(*chosen == UserRole::leader ? OnboardingStep::leaderPassword : OnboardingStep::participantStudy);
+}
+
+void OnboardingModel::back()
+{
+    goTo(OnboardingStep::roleSelection);
+}
+
+bool OnboardingModel::checkPassword()
+{
+    if (m_step != OnboardingStep::leaderPassword)
+        return false;
+    bool accepted = false;
+    if (!m_deployment || !m_deployment->hasLeaderPassword()) {
+        // Say which setting is missing; never what was typed.
+        qCWarning(lcPlatform, "Leader sign-in refused: no usable %s in the deployment settings (%s)",
+                  DeploymentSettings::LeaderPasswordHashKey, qUtf8Printable(DeploymentSettings::filePath()));
+    } else {
+        accepted = m_deployment->verifyLeaderPassword(m_password);
+    }
+    if (!accepted) {
+        setShowError(true);
+        setPassword(QString());
+        return false;
+    }
+    complete(UserRole::leader, QString());
+    return true;
+}
+
+bool OnboardingModel::continueWithStudy()
+{
+    if (m_step != OnboardingStep::participantStudy)
+        return false;
+    const QString study = onboarding::trimmedStudyName(m_studyName);
+    if (study.isEmpty())
+        return false;
+    complete(UserRole::participant, study);
+    return true;
+}
+
+void OnboardingModel::complete(UserRole role, const QString &study)
+{
+    // The typed password is not kept once it has done its work.
+    setPassword(QString());
+    // Storing the flag swaps the window's screen, which may take this model with it.
+    const QPointer<OnboardingModel> self(this);
+    if (Preferences *preferences = m_preferences)
+        onboarding::finish(*preferences, role, study);
+    if (self)
+        emit finished();
+}
+
+} // namespace qv

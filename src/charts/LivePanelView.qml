@@ -1,0 +1,67 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QorView
+
+// One chart of a live pane with its legend rows over its top-left corner. Hidden panels take no
+// room; a panel that comes back gets a fresh chart.
+Item {
+    id: view
+
+    required property LivePanel panel
+    required property BluetoothService service
+
+    readonly property bool shown: view.panel !== null && view.panel.shown
+
+    visible: view.shown
+
+    // A Repeater of at most one rather than a Loader: Qt 6.4's Loader cannot create the bound
+    // components of this file.
+    Repeater {
+        model: view.shown ? 1 : 0
+        Item {
+            width: view.width
+            height: view.height
+            UniversalChart {
+                objectName: "chart_" + view.panel.graphID
+                anchors.fill: parent
+                renderBackfillSeconds: 1.25
+                renderFrontfillSeconds: 0.25
+                yExpandAlpha: 0.5
+                yShrinkAlpha: 0.05
+                ySnapFraction: 0.01
+                xscale: 0
+                movingGraphWindow: false
+                graphID: view.panel.graphID
+                snapshot: view.service.chartSnapshotHandle
+                seriesIds: view.panel.seriesIds
+                seriesTransforms: view.panel.seriesTransforms
+                markerSource: UniversalChart.Fast
+                colors: view.panel.colors
+                totalTime: view.panel.totalTime
+                lineThickness: view.panel.lineThickness
+                viewportResetToken: 0
+                darkAppearance: Theme.dark
+            }
+            Column {
+                id: legendColumn
+                objectName: "legend_" + view.panel.graphID
+                x: 0
+                y: 4
+                Repeater {
+                    model: view.panel.legendKeys
+                    PlotLegendRow {
+                        required property string modelData
+                        required property int index
+                        // Rows of unequal width are centred on one another.
+                        x: (legendColumn.width - width) / 2
+                        service: view.service
+                        key: modelData
+                        leadingPadding: 40
+                        drawnColor: view.panel.legendColors[index]
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QorView
+
+// The "Loose Back Electrode" alert, shown while the service reports a loose electrode. "OK" reads
+// the electrode again, "Ignore" keeps the alert away until the next recording start; closing it
+// either way clears the report.
+Dialog {
+    id: alert
+
+    required property BluetoothService service
+
+    objectName: "looseElectrodeAlert"
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(320, parent ? parent.width - 40 : 320)
+    padding: 20
+
+    readonly property bool raised: service !== null && service.showLooseElectrodeDetection
+    onRaisedChanged: raised ? open() : close()
+    Component.onCompleted: if (raised) open()
+    onClosed: if (service && service.showLooseElectrodeDetection) service.showLooseElectrodeDetection = false
+
+    background: Rectangle {
+        radius: 14
+        color: Theme.cardBackgroundColor
+        border.width: 1
+        border.color: Theme.cardBorderColor
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 16
+        Text {
+            objectName: "looseElectrodeTitle"
+            Layout.fillWidth: true
+            text: "Loose Back Electrode"
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: Theme.headlineSize
+            font.weight: Font.DemiBold
+            color: Theme.primaryTextColor
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            SidebarSecondaryButton {
+                objectName: "looseElectrodeOk"
+                Layout.fillWidth: true
+                text: "OK"
+                onClicked: {
+                    if (alert.service)
+                        alert.service.looseElectrodeRecheck()
+                    alert.close()
+                }
+            }
+            SidebarSecondaryButton {
+                objectName: "looseElectrodeIgnore"
+                Layout.fillWidth: true
+                text: "Ignore"
+                labelColor: "#FF3B30"
+                onClicked: {
+                    if (alert.service)
+                        alert.service.disarmLooseElectrodeAlert()
+                    alert.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,74 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import QorView
+
+// The analysis sheet's top bar: "Close", the title "EDA Analysis" and the "Primary" menu.
+Rectangle {
+    id: root
+
+    required property EdaChartsViewModel viewModel
+
+    implicitHeight: 44
+    color: Theme.barBackgroundColor
+
+    component BarButton: T.AbstractButton {
+        id: barButton
+        implicitWidth: implicitContentWidth + 24
+        implicitHeight: 44
+        contentItem: Text {
+            text: barButton.text
+            font.pixelSize: Theme.bodySize
+            color: Theme.appAccentColor
+            opacity: barButton.down ? 0.5 : 1.0
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            textFormat: Text.PlainText
+        }
+    }
+
+    BarButton {
+        objectName: "analysisClose"
+        anchors.left: parent.left
+        text: "Close"
+        onClicked: root.viewModel.closeAnalysisMode()
+    }
+    Text {
+        anchors.centerIn: parent
+        text: "EDA Analysis"
+        font.pixelSize: Theme.headlineSize
+        font.weight: Font.DemiBold
+        color: Theme.primaryTextColor
+        textFormat: Text.PlainText
+    }
+    BarButton {
+        id: primaryButton
+        objectName: "analysisPrimaryMenu"
+        anchors.right: parent.right
+        text: "Primary"
+        onClicked: primaryMenu.open()
+    }
+    Menu {
+        id: primaryMenu
+        objectName: "analysisPrimaryMenuList"
+        x: root.width - width - 8
+        y: primaryButton.height
+        Repeater {
+            model: root.viewModel.offeredCharts
+            delegate: MenuItem {
+                required property var modelData
+                objectName: "primary-" + modelData.kind
+                text: modelData.title
+                onTriggered: root.viewModel.selectPrimaryChart(modelData.kind)
+            }
+        }
+    }
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: Theme.separatorColor
+    }
+}

@@ -1,0 +1,124 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import QorView
+
+// One EDA chart card: header, legend, hint row with "Live", and the chart or the text that says
+// why there is nothing to draw. Three variants: the card column ("card"), the layout-edit list
+// ("edit", with a drag handle) and the analysis sheet ("analysis", larger title, no controls).
+Rectangle {
+    id: root
+
+    required property EdaCardModel card
+    required property EdaChartsViewModel viewModel
+    property string variant: "card"
+    property real chartHeight: viewModel.cardChartHeight
+    property real lineThickness: viewModel.cardLineThickness
+    // The drag handle, for the edit list to start a drag from.
+    readonly property Item dragHandle: header.dragHandle
+
+    readonly property bool isAnalysis: variant === "analysis"
+
+    objectName: card.accessibilityId
+    implicitHeight: column.implicitHeight + 20
+    radius: 14
+    color: Theme.ultraThinMaterialColor
+    border.width: 1
+    border.color: viewModel.layoutEditMode ? Qt.alpha(Theme.appAccentColor, 0.28) : Theme.cardBorderColor
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 10
+        spacing: 8
+
+        EdaCardHeader {
+            id: header
+            Layout.fillWidth: true
+            card: root.card
+            viewModel: root.viewModel
+            isAnalysis: root.isAnalysis
+            showDragHandle: root.variant === "edit"
+        }
+
+        Flow {
+            objectName: "legend"
+            Layout.fillWidth: true
+            spacing: 8
+            Repeater {
+                model: root.card.legend
+                delegate: EdaLegendChip {
+                    required property EdaLegendChipModel modelData
+                    chip: modelData
+                    onToggled: root.viewModel.toggleSeries(root.card.kind, modelData.key)
+                    onSoloed: root.viewModel.soloSeries(root.card.kind, modelData.key)
+                }
+            }
+        }
+
+        RowLayout {
+            spacing: 8
+            SymbolImage {
+                name: "hand.draw"
+                font.pixelSize: Theme.caption2Size
+                color: Theme.secondaryTextColor
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "Pinch zoom, drag to pan, double-tap reset"
+                font.pixelSize: Theme.caption2Size
+                color: Theme.secondaryTextColor
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+            }
+            EdaBorderedButton {
+                objectName: "eda-live-" + root.card.kind
+                text: "Live"
+                symbolName: "arrow.clockwise"
+                textSize: Theme.caption2Size
+                onClicked: root.viewModel.resetViewport()
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: root.chartHeight
+
+            Text {
+                objectName: "emptyMessage"
+                anchors.fill: parent
+                visible: !root.card.showsChart
+                text: root.card.emptyMessage
+                font.pixelSize: Theme.footnoteSize
+                color: Theme.secondaryTextColor
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.WordWrap
+                textFormat: Text.PlainText
+            }
+            UniversalChart {
+                objectName: "chart"
+                anchors.fill: parent
+                visible: root.card.showsChart
+                renderBackfillSeconds: 1.25
+                renderFrontfillSeconds: 0.25
+                yExpandAlpha: 0.5
+                yShrinkAlpha: 0.05
+                ySnapFraction: 0.01
+                xscale: root.viewModel.windowStart
+                graphID: root.card.graphID
+                movingGraphWindow: true
+                snapshot: root.viewModel.snapshot
+                seriesIds: root.card.seriesIds
+                markerSource: UniversalChart.Slow
+                totalTime: root.viewModel.totalTime
+                colors: root.card.colors
+                lineThickness: root.lineThickness
+                viewportResetToken: root.viewModel.chartViewportResetToken
+                clockReferenceTime: root.viewModel.clockReferenceTime
+                darkAppearance: Theme.dark
+            }
+        }
+    }
+}

@@ -1,0 +1,100 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QorView
+
+// The EDA charts screen: the pinned header over a column of chart cards of the current preset in
+// the user's order; in layout-edit mode the cards are rows dragged by their handles; the expand
+// button of a card opens the analysis sheet over the whole window. The rules live in
+// EdaChartsViewModel.
+Item {
+    id: root
+
+    required property BluetoothService service
+    required property Preferences preferenceStore
+    required property Scheduler scheduler
+    // Compact width (the phone idiom): menus for the pickers, Essential for an unknown preset.
+    property bool compactWidth: false
+    // The host's token: each change resets the charts' viewports.
+    property int externalResetToken: 0
+    readonly property EdaChartsViewModel viewModel: vm
+
+    EdaChartsViewModel {
+        id: vm
+        service: root.service
+        preferenceStore: root.preferenceStore
+        scheduler: root.scheduler
+        compactWidth: root.compactWidth
+        darkAppearance: Theme.dark
+        externalResetToken: root.externalResetToken
+        active: root.visible
+    }
+
+    ListView {
+        id: cardList
+        objectName: "eda-card-list"
+        anchors.fill: parent
+        model: vm.cards
+        spacing: 10
+        // The cards start below the pinned header and scroll under it.
+        topMargin: presetHeader.height + 2 + 4
+        // Room for what the host lays over the bottom edge.
+        bottomMargin: 88
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        delegate: EdaChartCard {
+            id: cardItem
+            required property int index
+            x: 8
+            width: ListView.view.width - 16
+            viewModel: vm
+            variant: vm.layoutEditMode ? "edit" : "card"
+
+            // Dragging a handle moves the row to the row under the pointer; every move is stored.
+            MouseArea {
+                parent: cardItem.dragHandle
+                anchors.fill: parent
+                enabled: vm.layoutEditMode
+                preventStealing: true
+                cursorShape: Qt.OpenHandCursor
+                onPositionChanged: (mouse) => {
+                    const p = mapToItem(cardList.contentItem, mouse.x, mouse.y)
+                    const to = cardList.indexAt(cardList.width / 2, p.y)
+                    if (to >= 0 && to !== cardItem.index)
+                        vm.moveChart(cardItem.index, to)
+                }
+            }
+        }
+
+        move: Transition {
+            NumberAnimation { properties: "y"; duration: 200; easing.type: Easing.InOutQuad }
+        }
+        moveDisplaced: Transition {
+            NumberAnimation { properties: "y"; duration: 200; easing.type: Easing.InOutQuad }
+        }
+        // A preset change adds and removes cards with a short spring.
+        add: Transition {
+            SpringAnimation { property: "opacity"; from: 0; to: 1; spring: 5; damping: 0.85 }
+        }
+        displaced: Transition {
+            SpringAnimation { property: "y"; spring: 5; damping: 0.85 }
+        }
+    }
+
+    // Pinned above the cards.
+    EdaPresetHeader {
+        id: presetHeader
+        objectName: "eda-preset-header"
+        x: 8
+        y: 4
+        width: root.width - 16
+        viewModel: vm
+    }
+
+    EdaAnalysisSheet {
+        objectName: "eda-analysis-sheet"
+        viewModel: vm
+    }
+}

@@ -1,0 +1,94 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import QorView
+
+// The metrics card's popover: header with the Live/Stale badge and time, five tiles, five
+// sparklines. 390 points wide with its 4-point inset on every idiom (the popup adds 12 around).
+Item {
+    id: root
+
+    required property EdaTopMetricsCardModel cardModel
+
+    // 390 points wide, the content inset by 4 on every side.
+    implicitWidth: 390
+    implicitHeight: column.implicitHeight + 8
+
+    ColumnLayout {
+        id: column
+        x: 4
+        y: 4
+        width: root.width - 8
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+            ColumnLayout {
+                spacing: 2
+                Text {
+                    text: "Live EDA Metrics"
+                    font.pixelSize: Theme.headlineSize
+                    font.weight: Font.DemiBold
+                    color: Theme.primaryTextColor
+                    textFormat: Text.PlainText
+                }
+                Text {
+                    text: "60s trends for active monitoring"
+                    font.pixelSize: Theme.captionSize
+                    color: Theme.secondaryTextColor
+                    textFormat: Text.PlainText
+                }
+            }
+            Item { Layout.fillWidth: true }
+            Rectangle {
+                objectName: "statusBadge"
+                implicitWidth: badgeText.implicitWidth + 14
+                implicitHeight: badgeText.implicitHeight + 6
+                radius: height / 2
+                color: Qt.alpha(root.cardModel.statusColor, 0.16)
+                Text {
+                    id: badgeText
+                    anchors.centerIn: parent
+                    text: root.cardModel.statusText
+                    font.pixelSize: Theme.caption2Size
+                    font.weight: Font.DemiBold
+                    color: root.cardModel.statusColor
+                    textFormat: Text.PlainText
+                }
+            }
+            Text {
+                text: root.cardModel.timeText
+                font.pixelSize: Theme.caption2Size
+                color: Theme.secondaryTextColor
+                textFormat: Text.PlainText
+            }
+        }
+
+        GridLayout {
+            Layout.fillWidth: true
+            columns: 2
+            rowSpacing: 8
+            columnSpacing: 8
+            Repeater {
+                model: root.cardModel.tiles
+                delegate: EdaMetricTile {
+                    required property EdaMetricTileModel modelData
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 10
+                    tile: modelData
+                }
+            }
+        }
+
+        Repeater {
+            model: root.cardModel.sparklines
+            delegate: EdaSparklineRow {
+                required property EdaSparklineModel modelData
+                Layout.fillWidth: true
+                sparkline: modelData
+                summary: root.cardModel.summary
+            }
+        }
+    }
+}

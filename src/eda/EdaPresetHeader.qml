@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Layouts
+import QorView
+
+// The pinned header of the EDA charts screen: the view preset with "Edit Layout", the readability
+// pack with "Tune", and the tuning panel while it is open.
+Rectangle {
+    id: root
+
+    required property EdaChartsViewModel viewModel
+
+    implicitHeight: content.implicitHeight + 20
+    radius: 12
+    color: Theme.ultraThinMaterialColor
+    border.width: 1
+    border.color: viewModel.layoutEditMode ? Qt.alpha(Theme.appAccentColor, 0.45) : Theme.cardBorderColor
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 10
+        spacing: 8
+
+        RowLayout {
+            spacing: 10
+            Text {
+                text: "EDA View"
+                font.pixelSize: Theme.captionSize
+                font.weight: Font.DemiBold
+                color: Theme.secondaryTextColor
+                textFormat: Text.PlainText
+            }
+            EdaOptionPicker {
+                objectName: "eda-preset-picker"
+                title: "EDA View"
+                rows: root.viewModel.presetRows
+                currentIndex: root.viewModel.presetIndex
+                compact: root.viewModel.compactWidth
+                onPicked: (index) => root.viewModel.presetIndex = index
+            }
+            Item { Layout.fillWidth: true }
+            EdaBorderedButton {
+                objectName: "eda-layout-edit-toggle"
+                text: root.viewModel.layoutEditMode ? "Done" : "Edit Layout"
+                onClicked: root.viewModel.toggleLayoutEditMode()
+            }
+        }
+
+        RowLayout {
+            spacing: 8
+            Text {
+                text: "Readability"
+                font.pixelSize: Theme.caption2Size
+                font.weight: Font.DemiBold
+                color: Theme.secondaryTextColor
+                textFormat: Text.PlainText
+            }
+            EdaOptionPicker {
+                objectName: "eda-readability-picker"
+                title: "Readability"
+                rows: root.viewModel.packRows
+                currentIndex: root.viewModel.packIndex
+                compact: root.viewModel.compactWidth
+                onPicked: (index) => root.viewModel.packIndex = index
+            }
+            Item { Layout.fillWidth: true }
+            EdaBorderedButton {
+                objectName: "eda-tune-toggle"
+                text: root.viewModel.showReadabilityTuning ? "Hide Tune" : "Tune"
+                onClicked: root.viewModel.toggleReadabilityTuning()
+            }
+        }
+
+        EdaTuningPanel {
+            objectName: "eda-tuning-panel"
+            Layout.fillWidth: true
+            visible: root.viewModel.showReadabilityTuning
+            viewModel: root.viewModel
+        }
+    }
+}

@@ -1,0 +1,135 @@
+import QtQuick
+import QtQuick.Templates as T
+import QorView
+
+// The marker editor: the symbol large (a tap opens the symbol picker), the name, the two
+// switches and "Save". It edits the draft of `model`; `done` runs on Save, then the sheet asks
+// to close. "Cancel", a tap beside the sheet or a drag down close it without saving.
+BottomSheet {
+    id: root
+
+    required property NewMarkerSheetModel model
+
+    signal done()
+
+    sheetHeight: 420
+
+    PlainButton {
+        objectName: "cancelButton"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        width: 100
+        padding: 16
+        text: "Cancel"
+        contentItem: Text {
+            text: "Cancel"
+            textFormat: Text.PlainText
+            font.pixelSize: 16
+            color: Theme.secondaryTextColor
+        }
+        onClicked: root.closeRequested()
+    }
+
+    Column {
+        anchors.fill: parent
+        spacing: 20
+
+        PlainButton {
+            objectName: "symbolButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            topPadding: 24
+            contentItem: SymbolImage {
+                name: root.model.symbol
+                color: root.model.color
+                font.pixelSize: 60
+            }
+                onClicked: root.model.togglePicker()
+        }
+
+        T.TextField {
+            id: nameField
+            objectName: "nameField"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.max(implicitBackgroundWidth, Math.min(contentWidth + 24, parent.width - 32), 200)
+            implicitHeight: contentHeight + 8
+            horizontalAlignment: TextInput.AlignHCenter
+            text: root.model.name
+            placeholderText: "Marker name"
+            placeholderTextColor: Theme.tertiaryTextColor
+            font.pixelSize: 30
+            font.weight: Font.DemiBold
+            color: root.model.color
+            selectByMouse: true
+            onTextEdited: root.model.name = text
+
+            Text {
+                anchors.centerIn: parent
+                visible: nameField.text.length === 0
+                text: nameField.placeholderText
+                textFormat: Text.PlainText
+                font: nameField.font
+                color: nameField.placeholderTextColor
+            }
+        }
+
+        Text {
+            objectName: "saveHint"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: root.model.saveHint.length > 0
+            text: root.model.saveHint
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.footnoteSize
+            color: Theme.secondaryTextColor
+        }
+
+        MarkerSwitchRow {
+            objectName: "phaseSwitch"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "phasal marker"
+            tint: root.model.color
+            on: root.model.isPhase
+            onClicked: root.model.togglePhase()
+        }
+
+        MarkerSwitchRow {
+            objectName: "silentSwitch"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "silent marker"
+            tint: root.model.color
+            on: root.model.isSilent
+            onClicked: root.model.toggleSilent()
+        }
+
+        Item {
+            width: 1
+            height: 4
+        }
+
+        PlainButton {
+            objectName: "saveButton"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 24
+            anchors.rightMargin: 24
+            enabled: root.model.canSave
+            topPadding: 14
+            bottomPadding: 14
+            contentItem: Text {
+                text: "Save"
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                color: "white"
+            }
+            background: Rectangle {
+                radius: 14
+                color: root.model.canSave ? root.model.color : Qt.rgba(0.5, 0.5, 0.5, 0.4)
+            }
+            onClicked: {
+                root.done()
+                root.closeRequested()
+            }
+        }
+    }
+}

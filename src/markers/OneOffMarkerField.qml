@@ -1,0 +1,66 @@
+import QtQuick
+import QorView
+
+// "Custom disposible marker:": a text field and a send button for a marker that is not stored.
+Column {
+    id: area
+
+    required property MarkerPopUpModel model
+
+    spacing: 4
+
+    Text {
+        leftPadding: 8
+        rightPadding: 8
+        text: "Custom disposible marker:"
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.captionSize
+        color: Theme.secondaryTextColor
+    }
+
+    Row {
+        x: 8
+        width: area.width - 16
+        spacing: 8
+
+        MarkerTextField {
+            id: field
+            objectName: "customMarkerField"
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - send.width - parent.spacing
+            text: area.model.customMarkerText
+            onTextEdited: area.model.customMarkerText = text
+        }
+
+        SidebarPrimaryButton {
+            id: send
+            objectName: "sendCustomButton"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 50
+            leftPadding: 0
+            rightPadding: 0
+            tint: Theme.appAccentColor
+            enabled: area.model.canSendCustomMarker
+            // The field keeps the focus, ready for the next marker.
+            focusPolicy: Qt.NoFocus
+            opacity: enabled ? 1 : 0.5
+            contentItem: SymbolImage {
+                name: "paperplane.fill"
+                color: "white"
+                font.pixelSize: Theme.headlineSize
+                font.weight: Font.DemiBold
+            }
+            onClicked: area.model.sendCustomMarker()
+        }
+    }
+
+    Text {
+        objectName: "customMarkerHint"
+        leftPadding: 8
+        visible: area.model.customMarkerHint.length > 0
+        text: area.model.customMarkerHint
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.captionSize
+        color: Theme.secondaryTextColor
+    }
+}

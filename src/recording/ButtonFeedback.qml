@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import QorView
+
+// What every clickable control of the app shows on a desktop: a tint while hovered or pressed, a
+// ring while it has keyboard focus, the pointing-hand cursor and, for a control without a text, a
+// tooltip naming it. The app's button styles hold one; a new style adds it as a child:
+//   ButtonFeedback { button: myButton; radius: 12; toolTipText: "Hide sidebar" }
+// The control itself sets hoverEnabled and activates on Return/Enter (Space comes with it).
+Item {
+    id: feedback
+    objectName: "buttonFeedback"
+
+    required property T.AbstractButton button
+    property real radius: 8
+    property string toolTipText
+    // Off where the control draws its own pressed state (a switch, a selected segment).
+    property bool tints: true
+
+    anchors.fill: parent
+
+    Rectangle {
+        objectName: "feedbackTint"
+        anchors.fill: parent
+        radius: feedback.radius
+        visible: feedback.tints && feedback.button.enabled && (feedback.button.down || feedback.button.hovered)
+        color: feedback.button.down ? Theme.pressedTintColor : Theme.hoverTintColor
+    }
+
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: feedback.radius + 3
+        visible: feedback.button.visualFocus
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.focusRingColor
+    }
+
+    HoverHandler {
+        objectName: "pointerCursor"
+        enabled: feedback.button.enabled
+        cursorShape: Qt.PointingHandCursor
+    }
+
+    ToolTip.visible: feedback.toolTipText.length > 0 && feedback.button.hovered
+    ToolTip.text: feedback.toolTipText
+    ToolTip.delay: 500
+}

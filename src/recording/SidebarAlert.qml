@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QorView
+
+// An alert over the window: a title, a message and its buttons (the accept button is left out
+// when `acceptText` is empty). `accepted` and `rejected` tell which one closed it.
+Dialog {
+    id: alert
+
+    property string message
+    property string acceptText
+    property string rejectText
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 48 : 320, 320)
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    padding: 16
+    topPadding: 20
+
+    background: Rectangle {
+        radius: 14
+        color: Theme.sheetRowColor
+        border.width: 1
+        border.color: Theme.cardBorderColor
+    }
+    Overlay.modal: Rectangle { color: Theme.dimColor }
+
+    header: Text {
+        topPadding: 20
+        leftPadding: 16
+        rightPadding: 16
+        text: alert.title
+        font.pixelSize: Theme.headlineSize
+        font.weight: Font.DemiBold
+        color: Theme.primaryTextColor
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        textFormat: Text.PlainText
+    }
+
+    contentItem: Text {
+        objectName: "alertMessage"
+        text: alert.message
+        font.pixelSize: Theme.footnoteSize
+        color: Theme.primaryTextColor
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        textFormat: Text.PlainText
+    }
+
+    footer: ColumnLayout {
+        spacing: 8
+        SidebarPrimaryButton {
+            objectName: "alertAccept"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            visible: alert.acceptText.length > 0
+            text: alert.acceptText
+            onClicked: alert.accept()
+        }
+        SidebarSecondaryButton {
+            objectName: "alertReject"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 16
+            text: alert.rejectText
+            onClicked: alert.reject()
+        }
+    }
+}

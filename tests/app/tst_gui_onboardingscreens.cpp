@@ -1,0 +1,122 @@
+#include "DeploymentSettings.h"
+#include "OnboardingModel.h"
+#include "Preferences.h"
+#include "ScreenGrab.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(QorViewPlugin)
+
+using namespace qv;
+
+// Draws each sign-in step (and the password error) in both layouts and both appearances and checks
+// what the pixels say about the appearance and the error. With QORVIEW_SCREENSHOT_DIR set it also
+// saves each picture there (scripts/screenshots.sh).
+class TestGuiOnboardingScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void screens_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("step");
+        for (bool phone : {false, true})
+            for (bool dark : {false, true})
+                for (const char *step : {"role", "password", "password-error", "study"})
+                    QTest::newRow(qPrintable(QStringLiteral("onboarding-%1-%2-%3")
+                                                 .arg(phone ? QStringLiteral("phone") : QStringLiteral("tablet"),
+                                                      dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                                      QLatin1String(step))))
+                        << phone << dark << QString::fromLatin1(step);
+    }
+    void screens()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+        QFETCH(QString, step);
+
+        QTemporaryDir dir;
+        Preferences preferences(dir.filePath(QStringLiteral("prefs.ini")));
+        DeploymentSettings deployment; // no leader password: every entry is wrong
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QorView
+ApplicationWindow {
+    id: window
+    property bool phone
+    property bool dark
+    width: phone ? 390 : 1180
+    height: phone ? 844 : 820
+    visible: true
+    color: Theme.groupedBackgroundColor
+    Binding { target: Theme; property: "dark"; value: window.dark }
+    required property Preferences preferences
+    required property DeploymentSettings deployment
+    readonly property OnboardingView view: onboarding
+    OnboardingView {
+        id: onboarding
+        anchors.fill: parent
+        preferenceStore: window.preferences
+        deploymentSettings: window.deployment
+    }
+}
+)"),
+                          QUrl(QStringLiteral("qrc:/onboardingscreens.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("phone"), phone},
+             {QStringLiteral("dark"), dark},
+             {QStringLiteral("preferences"), QVariant::fromValue(&preferences)},
+             {QStringLiteral("deployment"), QVariant::fromValue(&deployment)}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QObject *view = root->property("view").value<QObject *>();
+        QVERIFY(view);
+        auto *model = view->property("model").value<OnboardingModel *>();
+        QVERIFY(model);
+
+        if (step.startsWith(QLatin1String("password")))
+            model->selectRole(QStringLiteral("leader"));
+        else if (step == QLatin1String("study"))
+            model->selectRole(QStringLiteral("participant"));
+        if (step == QLatin1String("password-error")) {
+            model->setPassword(QStringLiteral("secret"));
+            model->checkPassword();
+        } else if (step == QLatin1String("study")) {
+            model->setStudyName(QStringLiteral("Sleep Lab B"));
+        }
+        QTRY_VERIFY(!view->property("switchingSteps").toBool());
+        if (step == QLatin1String("password-error")) {
+            // The error fades in under the field.
+            QObject *error = view->findChild<QObject *>(QStringLiteral("passwordError"));
+            QVERIFY(error);
+            QTRY_COMPARE(error->property("opacity").toDouble(), 1.0);
+        }
+        const QImage image = test::grabSettledWindow(window);
+        QVERIFY(!image.isNull());
+        QVERIFY(test::saveScreenshotOfDataRow(image));
+
+        // The gradient starts from the grouped background at the top.
+        const QColor top = image.pixelColor(2, 2);
+        if (dark)
+            QVERIFY2(top.lightness() < 40, qPrintable(top.name()));
+        else
+            QVERIFY2(top.lightness() > 200, qPrintable(top.name()));
+    }
+};
+
+QTEST_MAIN(TestGuiOnboardingScreens)
+#include "tst_gui_onboardingscreens.moc"

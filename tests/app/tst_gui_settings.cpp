@@ -1,0 +1,194 @@
+#include "DeploymentSettings.h"
+#include "DeviceSettingsController.h"
+#include "ScreenGrab.h"
+#include "SettingsRules.h"
+#include "SettingsViewModel.h"
+#include "SimulatedServiceRig.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(QorViewPlugin)
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+const QString kKaloId = QStringLiteral("7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417");
+const QString kVornId = QStringLiteral("C41F0B7E-92A5-4E6D-B3F8-1A9D6E2C1205");
+
+} // namespace
+
+// Draws the settings page over the connected screen of a simulated Kalo or EDA Vorn, in both
+// layouts and both appearances, for a leader and a participant, and during a recording with
+// auto-stop on. With QORVIEW_SCREENSHOT_DIR set it saves each picture there.
+class TestGuiSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void screens_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("participant");
+        QTest::addColumn<bool>("vorn");
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<QString>("scrollTo"); // a section's name, or empty for the top
+        QTest::newRow("settings-tablet-light-leader-kalo") << false << false << false << false << false << "";
+        QTest::newRow("settings-tablet-dark-participant-kalo") << false << true << true << false << false << "";
+        QTest::newRow("settings-phone-light-participant-vorn") << true << false << true << true << false << "";
+        QTest::newRow("settings-phone-dark-leader-vorn") << true << true << false << true << false << "";
+        QTest::newRow("settings-tablet-light-leader-recording") << false << false << false << false << true << "";
+        QTest::newRow("settings-phone-dark-leader-recording-lights")
+            << true << true << false << false << true << "SettingsLightsSection";
+        QTest::newRow("settings-tablet-dark-leader-vorn-debug")
+            << false << true << false << true << true << "SettingsDebugBLESection";
+        QTest::newRow("settings-phone-light-leader-kalo-account")
+            << true << false << false << false << false << "SettingsInfoSection";
+    }
+    void screens()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+        QFETCH(bool, participant);
+        QFETCH(bool, vorn);
+        QFETCH(bool, recording);
+        QFETCH(QString, scrollTo);
+
+        SimulatedServiceRig rig;
+        const QString id = vorn ? kVornId : kKaloId;
+        const QString name = vorn ? QStringLiteral("V7-1205") : QStringLiteral("V2-0417");
+        ble::sim::RecorderConfig config = SimulatedServiceRig::recorder(
+            id, name, vorn ? ble::sim::RecorderModel::EdaVorn : ble::sim::RecorderModel::Kalo);
+        config.firmwareRevision = QStringLiteral("3.2.1");
+        ble::sim::SimulatedRecorder &recorder = rig.central.addRecorder(config);
+        BluetoothService &s = rig.start();
+        rig.preferences.set(prefkeys::userRole, participant ? QStringLiteral("participant") : QStringLiteral("leader"));
+        rig.preferences.set(prefkeys::userStudy, participant ? QStringLiteral("Sleep study 2") : QString());
+        rig.scheduler.advance(0.5);
+        QVERIFY(s.connectToDevice(id));
+        rig.scheduler.advance(3.0);
+        QCOMPARE(s.peripheralStatus(), ConnectionStatus::connected);
+        s.idleDisconnectWorkItem.cancel();
+        if (recording) {
+            // Auto-stop after 90 minutes, then a recording that has run for 12.
+            s.setAutoStop(true);
+            s.writeAutoStartStop();
+            s.writeDataIfRunningStatesSupported(settingsrules::autoStopBytes(90), s.QOR_WritePeripheral, s.autostopChar);
+            rig.scheduler.advance(0.5);
+            recorder.setRecording(true);
+            rig.scheduler.advance(12 * 60);
+            s.idleDisconnectWorkItem.cancel();
+        }
+        DeviceSettingsController controller(rig.scheduler, s);
+        DeploymentSettings deployment;
+        s.setRunningViewActive(true);
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QorView
+ApplicationWindow {
+    id: window
+    property bool phone
+    property bool dark
+    width: phone ? 390 : 1180
+    height: phone ? 844 : 820
+    visible: true
+    color: Theme.groupedBackgroundColor
+    Binding { target: Theme; property: "dark"; value: window.dark }
+    required property BluetoothService service
+    required property Preferences preferences
+    required property DeploymentSettings deployment
+    required property DeviceSettingsController deviceSettings
+    readonly property alias overlay: overlay
+    // The record-info panel at sidebar width stands for the recording screen beneath the page.
+    RecordInfoView {
+        width: 340
+        height: parent.height * 0.6
+        service: window.service
+        phoneLayout: window.phone
+    }
+    SettingsOverlay {
+        id: overlay
+        anchors.fill: parent
+        service: window.service
+        preferenceStore: window.preferences
+        deploymentSettings: window.deployment
+        deviceSettings: window.deviceSettings
+    }
+}
+)"),
+                          QUrl(QStringLiteral("qrc:/settings-screens.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("phone"), phone},
+             {QStringLiteral("dark"), dark},
+             {QStringLiteral("service"), QVariant::fromValue(&s)},
+             {QStringLiteral("preferences"), QVariant::fromValue(&rig.preferences)},
+             {QStringLiteral("deployment"), QVariant::fromValue(&deployment)},
+             {QStringLiteral("deviceSettings"), QVariant::fromValue(&controller)}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        // The LED settings load and the first rate tick.
+        rig.scheduler.advance(1.5);
+
+        auto *overlay = root->property("overlay").value<QQuickItem *>();
+        QVERIFY(overlay);
+        auto *page = overlay->property("page").value<QQuickItem *>();
+        QVERIFY(page);
+        auto *model = page->findChild<SettingsViewModel *>();
+        QVERIFY(model);
+        QCOMPARE(model->deviceName(), name);
+        QCOMPARE(model->modelBadge(), vorn ? QStringLiteral("EDA") : QStringLiteral("Kalo"));
+        QCOMPARE(model->roleBadge(), participant ? QStringLiteral("Participant") : QStringLiteral("Study leader"));
+        QCOMPARE(model->ledDimString(), recorder.ledDim());
+        if (recording && !vorn) { // the EDA Vorn has no run states
+            QVERIFY(model->showsMinutesLeft());
+            QCOMPARE(model->minutesLeftText(), QStringLiteral("78"));
+            QCOMPARE(model->maximumHeight(), 720);
+        }
+        auto *card = page->findChild<QQuickItem *>(QStringLiteral("settingsCard"));
+        QVERIFY(card);
+        QVERIFY(card->width() <= 420);
+        QVERIFY(card->height() <= model->maximumHeight());
+
+        if (!scrollTo.isEmpty()) {
+            auto *form = page->findChild<QQuickItem *>(QStringLiteral("settingsForm"));
+            auto *section = page->findChild<QQuickItem *>(scrollTo);
+            QVERIFY(form && section);
+            auto *content = form->property("contentItem").value<QQuickItem *>();
+            const double y = section->mapToItem(content, QPointF(0, 0)).y();
+            const double limit = form->property("contentHeight").toDouble() - form->height();
+            form->setProperty("contentY", std::max(0.0, std::min(y - 8, limit)));
+        }
+
+        const QImage image = grabSettledWindow(window);
+        QVERIFY(!image.isNull());
+        QVERIFY(saveScreenshotOfDataRow(image));
+
+        // The scrim dims the screen behind the card; the card's background follows the appearance.
+        const QColor corner = image.pixelColor(2, image.height() - 2);
+        QVERIFY2(corner.lightness() < (dark ? 20 : 200), qPrintable(corner.name()));
+        const QPointF inside = card->mapToScene(QPointF(4, card->height() / 2));
+        const QColor cardColor = image.pixelColor(int(inside.x() * image.devicePixelRatio()),
+                                                  int(inside.y() * image.devicePixelRatio()));
+        if (dark)
+            QVERIFY2(cardColor.lightness() < 20, qPrintable(cardColor.name()));
+        else
+            QVERIFY2(cardColor.lightness() > 230, qPrintable(cardColor.name()));
+    }
+};
+
+QTEST_MAIN(TestGuiSettings)
+#include "tst_gui_settings.moc"

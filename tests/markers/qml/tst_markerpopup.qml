@@ -1,0 +1,206 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import QorView
+
+// The marker pop-up against the device service and a simulated Kalo on the manual clock of `rig`.
+Item {
+    id: top
+    width: 1180
+    height: 820
+
+    Component {
+        id: popUpComponent
+        MarkerPopUpView {
+            anchors.fill: parent
+            service: rig.service
+            store: rig.store
+            preferenceStore: rig.preferenceStore
+        }
+    }
+
+    TestCase {
+        name: "MarkerPopUp"
+        when: windowShown
+
+        function makePopUp() {
+            rig.restart()
+            const view = createTemporaryObject(popUpComponent, top)
+            verify(view)
+            return view
+        }
+
+        // Types a text key by key into the focused field.
+        function typeText(text) {
+            for (let i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
+
+        // The child of that name, once the positioners above it have laid it out.
+        function find(item, name) {
+            const child = findChild(item, name)
+            verify(child, name)
+            tryVerify(function () {
+                for (let p = child; p; p = p.parent)
+                    if (isPolishScheduled(p))
+                        return false
+                return true
+            })
+            return child
+        }
+
+        function rowNames(view) {
+            const names = []
+            const list = view.model.markers
+            for (let i = 0; i < list.count; ++i)
+                names.push(list.data(list.index(i, 0), 259)) // MarkerRole
+            return names
+        }
+
+        function rowItems(view) {
+            const rows = find(view, "markerRows")
+            tryVerify(() => !isPolishScheduled(rows.parent))
+            const out = []
+            for (let i = 0; i < rows.count; ++i)
+                out.push(rows.itemAt(i))
+            return out
+        }
+
+        function rowNamed(view, name) {
+            const rows = rowItems(view)
+            for (let i = 0; i < rows.length; ++i)
+                if (rows[i].marker === name)
+                    return rows[i]
+            fail("no row " + name)
+        }
+
+        function addThroughSheet(view, name, phase, silent) {
+            mouseClick(find(view, "addButton"))
+            const sheet = find(view, "addSheet")
+            const field = find(sheet, "nameField")
+            mouseClick(field)
+            typeText(name)
+            compare(view.model.addSheet.name, name)
+            mouseClick(find(sheet, "symbolButton"))
+            const picker = find(view, "symbolPicker")
+            const search = find(picker, "searchField")
+            mouseClick(search)
+            typeText("walk")
+            const grid = find(picker, "symbolGrid")
+            tryVerify(() => grid.count === 1)
+            const red = find(picker, "swatch")
+            mouseClick(red)
+            mouseClick(grid.itemAtIndex(0))
+            tryVerify(() => !view.model.addSheet.isPresented)
+            compare(view.model.addSheet.symbol, "figure.walk")
+            if (phase)
+                mouseClick(find(sheet, "phaseSwitch"))
+            if (silent)
+                mouseClick(find(sheet, "silentSwitch"))
+            mouseClick(find(sheet, "saveButton"))
+            tryVerify(() => !view.model.showAddSheet)
+        }
+
+        function test_emptyStoreSeedsAndShowsRows() {
+            const view = makePopUp()
+            compare(rowNames(view), ["sitting", "jump"])
+            verify(!find(view, "emptyText").visible)
+            compare(rowItems(view).length, 2)
+            const sitting = rowNamed(view, "sitting")
+            compare(find(sitting, "modeSymbol").name, "lock")
+            verify(!find(sitting, "rowButton").enabled)
+            verify(!find(sitting, "deleteButton").visible)
+            compare(find(sitting, "markerName").textFormat, Text.PlainText)
+        }
+
+        function test_addRecordSendAndStream() {
+            const view = makePopUp()
+            addThroughSheet(view, "walking", true, true)
+            addThroughSheet(view, "coffee", false, false)
+            compare(rowNames(view), ["sitting", "jump", "walking", "coffee"])
+            rig.startRecording()
+            verify(rig.service.recording)
+            const walking = rowNamed(view, "walking")
+            compare(find(walking, "modeSymbol").name, "paperplane.fill")
+            mouseClick(find(walking, "rowButton"))
+            mouseClick(find(rowNamed(view, "coffee"), "rowButton"))
+            mouseClick(find(rowNamed(view, "walking"), "rowButton"))
+            rig.advance(2)
+            compare(rig.recorderMarkers(), ["walking", "coffee", "walking"])
+            // Switched silent in the sheet: the silent form; "coffee" stays audible.
+            verify(rig.recorderCommands().indexOf("MARKER=walking") >= 0)
+            verify(rig.recorderCommands().indexOf("MARKERA=coffee") >= 0)
+            // Back in the stream: "walking" is a phase (opened, closed), "coffee" a moment.
+            compare(rig.streamedMarkers(), ["walking (phase 0)", "coffee", "walking (phase 1)"])
+        }
+
+        function test_oneOffMarker() {
+            const view = makePopUp()
+            const field = find(view, "customMarkerField")
+            const send = find(view, "sendCustomButton")
+            verify(!send.enabled)
+            compare(send.opacity, 0.5)
+            mouseClick(field)
+            typeText("lap one")
+            verify(send.enabled)
+            mouseClick(send)
+            rig.advance(1)
+            verify(rig.recorderCommands().indexOf("MARKER=lap one") >= 0)
+            compare(field.text, "")
+            typeText("a;b")
+            verify(!send.enabled)
+            verify(find(view, "customMarkerHint").visible)
+            // A sound for other markers makes it audible.
+            rig.preferenceStore.setValue("markerSoundOther", true)
+            view.model.customMarkerText = ""
+            mouseClick(field)
+            typeText("lap two")
+            mouseClick(send)
+            rig.advance(1)
+            verify(rig.recorderCommands().indexOf("MARKERA=lap two") >= 0)
+        }
+
+        function test_editDeleteReset() {
+            const view = makePopUp()
+            mouseClick(find(view, "editButton"))
+            verify(view.model.isEditing)
+            compare(find(view, "editSymbol").name, "checkmark.circle.fill")
+            const jump = rowNamed(view, "jump")
+            compare(find(jump, "modeSymbol").name, "pencil")
+            verify(find(jump, "deleteButton").visible)
+            mouseClick(find(jump, "rowButton"))
+            const sheet = find(view, "editSheet")
+            const field = find(sheet, "nameField")
+            compare(field.text, "jump")
+            mouseClick(field)
+            field.selectAll()
+            typeText("<b>hop</b>")
+            mouseClick(find(sheet, "phaseSwitch"))
+            mouseClick(find(sheet, "saveButton"))
+            tryVerify(() => !view.model.showEditSheet)
+            compare(rowNames(view), ["sitting", "<b>hop</b>"])
+            compare(find(rowNamed(view, "<b>hop</b>"), "markerName").text, "<b>hop</b>")
+
+            mouseClick(find(rowNamed(view, "sitting"), "deleteButton"))
+            compare(rowNames(view), ["<b>hop</b>"])
+            mouseClick(find(view, "resetButton"))
+            compare(rowNames(view), ["sitting", "jump"])
+            verify(view.model.isEditing)
+
+            mouseClick(find(rowNamed(view, "jump"), "deleteButton"))
+            mouseClick(find(rowNamed(view, "sitting"), "deleteButton"))
+            compare(rowNames(view), [])
+            verify(find(view, "emptyText").visible)
+            verify(find(view, "bottomBarCheckBox").visible)
+        }
+
+        function test_bottomBarCheckBox() {
+            const view = makePopUp()
+            const box = find(view, "bottomBarCheckBox")
+            compare(find(view, "checkBoxSymbol").name, "checkmark.square.fill")
+            mouseClick(box)
+            compare(find(view, "checkBoxSymbol").name, "square")
+            verify(!rig.preferenceStore.boolValue("showMarkersInBottomBar", true))
+        }
+    }
+}

@@ -1,0 +1,154 @@
+#include "MarkerPopUpModel.h"
+#include "MarkerStore.h"
+#include "ServiceRig.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(QorViewPlugin)
+
+using namespace qv;
+
+// Draws the marker pop-up over a screen in both layouts and both appearances: empty, with its
+// list, in edit mode, with the editor sheet and with the symbol picker; checks what the pixels say
+// about the appearance. With QORVIEW_SCREENSHOT_DIR set it also saves each picture there
+// (scripts/screenshots.sh).
+class TestGuiMarkerPopUp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void states_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("state");
+        for (bool phone : {false, true})
+            for (bool dark : {false, true})
+                for (const char *state : {"empty", "list", "edit", "sheet", "picker"})
+                    QTest::newRow(qPrintable(QStringLiteral("markers-%1-%2-%3")
+                                                 .arg(phone ? QStringLiteral("phone") : QStringLiteral("tablet"),
+                                                      dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                                      QLatin1String(state))))
+                        << phone << dark << QString::fromLatin1(state);
+    }
+    void states()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+        QFETCH(QString, state);
+
+        test::ServiceRig rig;
+        rig.service->setDeviceTransport(DeviceTransport::legacyQor);
+        rig.service->setPeripheralStatus(ConnectionStatus::connected);
+        rig.service->setMarkerViewActive(true);
+        MarkerStore store(rig.dir.filePath(QStringLiteral("data/markers.sqlite")));
+        if (state != QLatin1String("empty")) {
+            store.seedIfEmpty();
+            store.add(makeMarker(QStringLiteral("walking"), QStringLiteral("figure.walk"), QStringLiteral("#FF9500"),
+                                 true, false));
+            store.add(makeMarker(QStringLiteral("<b>coffee</b> break, a rather long marker name"), QString(),
+                                 QStringLiteral("not a colour"), false, true));
+        }
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QorView
+ApplicationWindow {
+    id: window
+    property bool phone
+    property bool dark
+    required property BluetoothService service
+    required property MarkerStore store
+    required property Preferences prefs
+    readonly property Item layer: layer
+    width: phone ? 390 : 1180
+    height: phone ? 844 : 820
+    visible: true
+    color: Theme.groupedBackgroundColor
+    Binding { target: Theme; property: "dark"; value: window.dark }
+    Text { x: 24; y: 24; text: "The screen below"; color: Theme.primaryTextColor; font.pixelSize: 28 }
+    MarkerPopUpLayer {
+        id: layer
+        anchors.fill: parent
+        service: window.service
+        store: window.store
+        preferenceStore: window.prefs
+        phoneLayout: window.phone
+    }
+}
+)"),
+                          QUrl(QStringLiteral("qrc:/markers.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("phone"), phone},
+             {QStringLiteral("dark"), dark},
+             {QStringLiteral("service"), QVariant::fromValue(rig.service.get())},
+             {QStringLiteral("store"), QVariant::fromValue(&store)},
+             {QStringLiteral("prefs"), QVariant::fromValue(&rig.preferences)}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        auto *layer = window->property("layer").value<QQuickItem *>();
+        QVERIFY(layer);
+        auto *popUp = layer->property("popUp").value<QQuickItem *>();
+        QVERIFY(popUp);
+        auto *model = popUp->property("model").value<MarkerPopUpModel *>();
+        QVERIFY(model);
+        // Showing the pop-up seeds an empty store: empty is what the user gets by deleting all.
+        if (state == QLatin1String("empty")) {
+            while (!store.markers().isEmpty())
+                model->deleteMarker(store.markers().first().key);
+        }
+        if (state == QLatin1String("edit"))
+            model->toggleEditing();
+        if (state == QLatin1String("sheet") || state == QLatin1String("picker")) {
+            model->openAddSheet();
+            model->addSheet()->setName(QStringLiteral("stretching"));
+            model->addSheet()->togglePhase();
+        }
+        if (state == QLatin1String("picker"))
+            model->addSheet()->togglePicker();
+
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        for (int i = 1; i <= 3; ++i) {
+            window->update();
+            QTRY_VERIFY(frames.count() >= i);
+        }
+        const QImage image = window->grabWindow();
+        QVERIFY(!image.isNull());
+
+        // The card's fill, just inside its top edge, follows the appearance.
+        auto *card = popUp->findChild<QQuickItem *>(QStringLiteral("markerCard"));
+        QVERIFY(card);
+        const QPointF inside = card->mapToScene(QPointF(card->width() / 2, 6));
+        const QColor fill = image.pixelColor(int(inside.x() * image.devicePixelRatio()), int(inside.y() * image.devicePixelRatio()));
+        if (state != QLatin1String("sheet") && state != QLatin1String("picker")) {
+            if (dark)
+                QVERIFY2(fill.lightness() < 60, qPrintable(fill.name()));
+            else
+                QVERIFY2(fill.lightness() > 180, qPrintable(fill.name()));
+        }
+        QVERIFY(card->width() <= 420);
+
+        const QString out = qEnvironmentVariable("QORVIEW_SCREENSHOT_DIR");
+        if (!out.isEmpty()) {
+            QDir().mkpath(out);
+            QVERIFY(image.save(QDir(out).filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png"))));
+        }
+    }
+};
+
+QTEST_MAIN(TestGuiMarkerPopUp)
+#include "tst_gui_markerpopup.moc"
