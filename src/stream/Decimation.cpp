@@ -180,22 +180,16 @@ void decimationIndicesPointwise(const std::uint32_t *times, const double *values
     finishKept(kept, n, maxPoints);
 }
 
-// The same indices for a series of finite values, run by run and in one pass: blocks of four
-// points are checked against the run's bucket and folded into its lowest and highest value, and
-// only the block where an extreme first appears is searched for its first position. No branch
-// depends on the values. Returns false (with `kept` in no particular state) on meeting a
-// non-finite value, which the pointwise form handles. n > 0.
-bool decimationIndicesFinite(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
-                             std::vector<std::size_t> &kept)
+// The runs of a series, on its times alone: from a run's first point on, every point whose time
+// lies in that point's bucket, up to the first that does not. `ends` gets each run's end
+// (exclusive), in order. Blocks of four times are checked with one unsigned comparison each.
+void findRuns(const std::uint32_t *times, std::size_t n, int maxPoints, std::vector<std::size_t> &ends)
 {
-    // A value is finite exactly when its magnitude is at most the largest double (NaN fails
-    // every comparison).
-    constexpr double largest = std::numeric_limits<double>::max();
+    ends.clear();
     const DecimationBuckets buckets(times[0], times[n - 1], maxPoints);
     const std::int64_t t0 = buckets.t0;
     const std::int64_t width = buckets.width;
     std::int64_t lo = 0, hi = -1;
-    std::size_t used = 0;
     std::size_t i = 0;
     while (i < n) {
         const std::int64_t d = std::int64_t(times[i]) - t0;
@@ -210,11 +204,37 @@ bool decimationIndicesFinite(const std::uint32_t *times, const double *values, s
         const std::uint64_t base = std::uint64_t(t0 + lo);
         const std::uint64_t extent = std::uint64_t(hi - lo);
         auto outside = [&](std::size_t k) { return std::uint64_t(times[k]) - base > extent; };
+        std::size_t e = i + 1;
+        for (; e + 4 <= n; e += 4) {
+            if (outside(e) | outside(e + 1) | outside(e + 2) | outside(e + 3))
+                break;
+        }
+        while (e < n && !outside(e))
+            ++e;
+        ends.push_back(e);
+        i = e;
+    }
+}
 
+// The kept indices of a series of finite values over its runs (from findRuns): blocks of four
+// values are folded into the run's lowest and highest value, and only the block where an extreme
+// first appears is searched for its first position. No branch depends on the values. Returns
+// false (with `kept` in no particular state) on meeting a non-finite value, which the pointwise
+// form handles. n > 0.
+bool decimationIndicesOverRuns(const double *values, std::size_t n, int maxPoints, const std::vector<std::size_t> &ends,
+                               std::vector<std::size_t> &kept)
+{
+    // A value is finite exactly when its magnitude is at most the largest double (NaN fails
+    // every comparison).
+    constexpr double largest = std::numeric_limits<double>::max();
+    std::size_t used = 0;
+    std::size_t i = 0;
+    bool finite = true;
+    for (const std::size_t e : ends) {
         double lowest = values[i], highest = values[i];
         // Where the current extremes first appear: within four points from here.
         std::size_t lowAt = i, highAt = i;
-        bool finite = std::fabs(values[i]) <= largest;
+        finite &= std::fabs(values[i]) <= largest;
         // Strict comparisons: of equal extremes the earliest stays the candidate.
         auto fold = [&](double low, double high, std::size_t at) {
             const bool lower = low < lowest, higher = high > highest;
@@ -223,20 +243,18 @@ bool decimationIndicesFinite(const std::uint32_t *times, const double *values, s
             highest = higher ? high : highest;
             highAt = higher ? at : highAt;
         };
-        std::size_t e = i + 1;
-        for (; e + 4 <= n; e += 4) {
-            if (outside(e) | outside(e + 1) | outside(e + 2) | outside(e + 3))
-                break;
-            const double v0 = values[e], v1 = values[e + 1], v2 = values[e + 2], v3 = values[e + 3];
+        std::size_t j = i + 1;
+        for (; j + 4 <= e; j += 4) {
+            const double v0 = values[j], v1 = values[j + 1], v2 = values[j + 2], v3 = values[j + 3];
             finite &= (std::fabs(v0) <= largest) & (std::fabs(v1) <= largest) & (std::fabs(v2) <= largest)
                       & (std::fabs(v3) <= largest);
             const double a = v1 < v0 ? v1 : v0, b = v3 < v2 ? v3 : v2;
             const double c = v1 > v0 ? v1 : v0, f = v3 > v2 ? v3 : v2;
-            fold(b < a ? b : a, f > c ? f : c, e);
+            fold(b < a ? b : a, f > c ? f : c, j);
         }
-        for (; e < n && !outside(e); ++e) {
-            finite &= std::fabs(values[e]) <= largest;
-            fold(values[e], values[e], e);
+        for (; j < e; ++j) {
+            finite &= std::fabs(values[j]) <= largest;
+            fold(values[j], values[j], j);
         }
         if (!finite)
             return false;
@@ -255,6 +273,32 @@ bool decimationIndicesFinite(const std::uint32_t *times, const double *values, s
     kept.resize(used);
     finishKept(kept, n, maxPoints);
     return true;
+}
+
+// Run ends of the calling thread, reused from call to call.
+std::vector<std::size_t> &runScratch()
+{
+    thread_local std::vector<std::size_t> ends;
+    return ends;
+}
+
+// The kept indices of one value column over runs already found, into `kept`.
+void indicesOverRuns(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
+                     const std::vector<std::size_t> &ends, std::vector<std::size_t> &kept)
+{
+    if (!decimationIndicesOverRuns(values, n, maxPoints, ends, kept))
+        decimationIndicesPointwise(times, values, n, maxPoints, kept);
+}
+
+// Appends the kept points of one column.
+void appendKept(const std::uint32_t *times, const double *values, const std::vector<std::size_t> &kept, int maxPoints,
+                std::vector<DataBlock> &out)
+{
+    // Room for the most a decimation keeps, so that a reused list is not grown by the next one.
+    if (out.capacity() < out.size() + kept.size())
+        out.reserve(out.size() + std::max(kept.size(), std::size_t(std::max(maxPoints, 2))));
+    for (std::size_t k : kept)
+        out.push_back(DataBlock{times[k], values[k]});
 }
 
 // Scratch index list of the calling thread, reused from call to call.
@@ -277,8 +321,9 @@ void decimationIndices(const std::uint32_t *times, const double *values, std::si
         kept.clear();
         return;
     }
-    if (!decimationIndicesFinite(times, values, n, maxPoints, kept))
-        decimationIndicesPointwise(times, values, n, maxPoints, kept);
+    std::vector<std::size_t> &ends = runScratch();
+    findRuns(times, n, maxPoints, ends);
+    indicesOverRuns(times, values, n, maxPoints, ends, kept);
 }
 
 DecimationColumns &decimationColumns()
@@ -304,11 +349,24 @@ void decimateColumn(const std::uint32_t *times, const double *values, std::size_
     }
     std::vector<std::size_t> &kept = keptScratch();
     detail::decimationIndices(times, values, n, maxPoints, kept);
-    // Room for the most a decimation keeps, so that a reused list is not grown by the next one.
-    if (out.capacity() < out.size() + kept.size())
-        out.reserve(out.size() + std::max(kept.size(), std::size_t(std::max(maxPoints, 2))));
-    for (std::size_t k : kept)
-        out.push_back(DataBlock{times[k], values[k]});
+    appendKept(times, values, kept, maxPoints, out);
+}
+
+void decimateColumns(const std::uint32_t *times, std::size_t n, std::span<const double *const> values, int maxPoints,
+                     std::span<std::vector<DataBlock> *const> out)
+{
+    if (n == 0 || (maxPoints >= 0 && n <= std::size_t(maxPoints))) {
+        for (std::size_t k = 0; k < values.size(); ++k)
+            decimateColumn(times, values[k], n, maxPoints, *out[k]);
+        return;
+    }
+    std::vector<std::size_t> &ends = runScratch();
+    findRuns(times, n, maxPoints, ends);
+    std::vector<std::size_t> &kept = keptScratch();
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        indicesOverRuns(times, values[k], n, maxPoints, ends, kept);
+        appendKept(times, values[k], kept, maxPoints, *out[k]);
+    }
 }
 
 std::vector<DataBlock> windowFilter(std::span<const DataBlock> series, std::uint32_t cutoff)

@@ -49,6 +49,10 @@ DecimationColumns &decimationColumns();
 // over the records the columns were split from.
 void decimateColumn(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
                     std::vector<DataBlock> &out);
+// The same for several value columns over the same times (the fields of one record type): the
+// runs of the times are found once. `out[k]` gets the points of `values[k]`.
+void decimateColumns(const std::uint32_t *times, std::size_t n, std::span<const double *const> values, int maxPoints,
+                     std::span<std::vector<DataBlock> *const> out);
 
 // Reduces a series of records to at most `maxPoints` chart points, keeping the first, lowest,
 // highest and last finite point of every short stretch of time, so that spikes and troughs

@@ -52,7 +52,7 @@ Columns &columnScratch()
 // whole list through the cache up to thirteen times. The result is the same as decimating each
 // field of the records directly.
 template<class Record, class... Field>
-void decimateColumns(const std::array<std::vector<DataBlock> *, sizeof...(Field)> &out,
+void splitAndDecimate(const std::array<std::vector<DataBlock> *, sizeof...(Field)> &out,
                      const std::vector<Record> &records, Field... fields)
 {
     constexpr std::size_t fieldCount = sizeof...(Field);
@@ -83,8 +83,7 @@ void decimateColumns(const std::array<std::vector<DataBlock> *, sizeof...(Field)
         std::size_t k = 0;
         ((values[k++][i] = double(fields(r))), ...);
     }
-    for (std::size_t k = 0; k < fieldCount; ++k)
-        decimateColumn(times, values[k], n, kSnapshotMaxPoints, *out[k]);
+    decimateColumns(times, n, values, kSnapshotMaxPoints, out);
 }
 
 } // namespace
@@ -113,18 +112,18 @@ ChartRenderSnapshot buildChartSnapshot(ChartSnapshotSource source, const QDateTi
     s.markersSlow = std::move(source.markersSlow);
 
     namespace f = snapshotField;
-    decimateColumns({&s.ecg1, &s.ecg2, &s.z0, &s.z0Filtered, &s.respiration, &s.vSource, &s.sclFast, &s.tAdc,
+    splitAndDecimate({&s.ecg1, &s.ecg2, &s.z0, &s.z0Filtered, &s.respiration, &s.vSource, &s.sclFast, &s.tAdc,
                      &s.tickDiff},
                     source.aData, f::ecg1, f::ecg2, f::z0, f::z0Filtered, f::respiration, f::vSource, f::sclFast,
                     f::tAdc, f::tickDiff);
-    decimateColumns({&s.ax, &s.ay, &s.az, &s.phix, &s.phiy, &s.phiz, &s.tMotility}, source.mData, f::ax, f::ay, f::az,
+    splitAndDecimate({&s.ax, &s.ay, &s.az, &s.phix, &s.phiy, &s.phiz, &s.tMotility}, source.mData, f::ax, f::ay, f::az,
                     f::phix, f::phiy, f::phiz, f::tMotility);
-    decimateColumns({&s.gx, &s.gy, &s.gz}, source.gData, f::gx, f::gy, f::gz);
-    decimateColumns({&s.pAir, &s.elevation, &s.tPressure}, source.dData, f::pAir, f::elevation, f::tPressure);
-    decimateColumns({&s.battery}, source.bData, f::battery);
-    decimateColumns({&s.respSlow}, source.respData, f::respSlow);
-    decimateColumns({&s.sclSlow}, source.sclData, f::sclSlow);
-    decimateColumns({&s.edaScl, &s.edaConductanceTotal, &s.edaConductanceReal, &s.edaConductanceImag, &s.edaQuality,
+    splitAndDecimate({&s.gx, &s.gy, &s.gz}, source.gData, f::gx, f::gy, f::gz);
+    splitAndDecimate({&s.pAir, &s.elevation, &s.tPressure}, source.dData, f::pAir, f::elevation, f::tPressure);
+    splitAndDecimate({&s.battery}, source.bData, f::battery);
+    splitAndDecimate({&s.respSlow}, source.respData, f::respSlow);
+    splitAndDecimate({&s.sclSlow}, source.sclData, f::sclSlow);
+    splitAndDecimate({&s.edaScl, &s.edaConductanceTotal, &s.edaConductanceReal, &s.edaConductanceImag, &s.edaQuality,
                      &s.edaFreqHz, &s.edaLockinMag, &s.edaLockinPhasic, &s.edaGamma2, &s.edaGInphase, &s.edaPhiDeg,
                      &s.edaGFastUs, &s.edaConductanceRatio},
                     source.qor7Metrics, f::edaScl, f::edaConductanceTotal, f::edaConductanceReal,
