@@ -1,5 +1,6 @@
 #include "Decimation.h"
 
+#include <bit>
 #include <limits>
 
 namespace qv {
@@ -216,25 +217,26 @@ void findRuns(const std::uint32_t *times, std::size_t n, int maxPoints, std::vec
     }
 }
 
-// The kept indices of a series of finite values over its runs (from findRuns): blocks of four
-// values are folded into the run's lowest and highest value, and only the block where an extreme
-// first appears is searched for its first position. No branch depends on the values. Returns
-// false (with `kept` in no particular state) on meeting a non-finite value, which the pointwise
-// form handles. n > 0.
+// The kept indices of a series of finite values over its runs (from findRuns). No branch depends
+// on the values. Returns false (with `kept` in no particular state) when the series holds a
+// non-finite value, which the pointwise form handles. n > 0.
 bool decimationIndicesOverRuns(const double *values, std::size_t n, int maxPoints, const std::vector<std::size_t> &ends,
                                std::vector<std::size_t> &kept)
 {
-    // A value is finite exactly when its magnitude is at most the largest double (NaN fails
-    // every comparison).
-    constexpr double largest = std::numeric_limits<double>::max();
+    // Every run of five points or more is read in blocks of four, the last one moved back to end
+    // with the run (points read twice change no extreme). Runs of a regular clock all take the
+    // same number of blocks: that many are always read, so the loop's end is always foreseen.
+    const std::size_t typicalLength = (n + ends.size() - 1) / ends.size();
+    const std::size_t typicalBlocks = std::max<std::size_t>((typicalLength + 2) / 4, 1);
+    // The sum of every value read is finite only if they all are (one that overflows sends the
+    // series to the pointwise form, which gives the same result).
+    double sum = 0;
     std::size_t used = 0;
     std::size_t i = 0;
-    bool finite = true;
     for (const std::size_t e : ends) {
         double lowest = values[i], highest = values[i];
-        // Where the current extremes first appear: within four points from here.
         std::size_t lowAt = i, highAt = i;
-        finite &= std::fabs(values[i]) <= largest;
+        sum += values[i];
         // Strict comparisons: of equal extremes the earliest stays the candidate.
         auto fold = [&](double low, double high, std::size_t at) {
             const bool lower = low < lowest, higher = high > highest;
@@ -243,33 +245,37 @@ bool decimationIndicesOverRuns(const double *values, std::size_t n, int maxPoint
             highest = higher ? high : highest;
             highAt = higher ? at : highAt;
         };
-        std::size_t j = i + 1;
-        for (; j + 4 <= e; j += 4) {
-            const double v0 = values[j], v1 = values[j + 1], v2 = values[j + 2], v3 = values[j + 3];
-            finite &= (std::fabs(v0) <= largest) & (std::fabs(v1) <= largest) & (std::fabs(v2) <= largest)
-                      & (std::fabs(v3) <= largest);
-            const double a = v1 < v0 ? v1 : v0, b = v3 < v2 ? v3 : v2;
-            const double c = v1 > v0 ? v1 : v0, f = v3 > v2 ? v3 : v2;
-            fold(b < a ? b : a, f > c ? f : c, j);
+        if (e - i >= 5) {
+            const std::size_t blocks = std::max((e - i + 2) / 4, typicalBlocks);
+            for (std::size_t b = 0; b < blocks; ++b) {
+                const std::size_t j = std::min(i + 1 + 4 * b, e - 4);
+                const double v0 = values[j], v1 = values[j + 1], v2 = values[j + 2], v3 = values[j + 3];
+                sum += (v0 + v1) + (v2 + v3);
+                const double a = v1 < v0 ? v1 : v0, c = v3 < v2 ? v3 : v2;
+                const double f = v1 > v0 ? v1 : v0, g = v3 > v2 ? v3 : v2;
+                fold(c < a ? c : a, g > f ? g : f, j);
+            }
+            // An extreme's position is now known to four points (the run's first point or the
+            // start of the block where it first appeared): its first occurrence there.
+            // A mask of the matches, not a chain of selects: those become branches on the values.
+            auto firstOf = [&](double v, std::size_t from) {
+                const unsigned matches = unsigned(values[from] == v) | unsigned(values[from + 1] == v) << 1
+                                         | unsigned(values[from + 2] == v) << 2 | 8u;
+                return from + std::size_t(std::countr_zero(matches));
+            };
+            lowAt = firstOf(lowest, lowAt);
+            highAt = firstOf(highest, highAt);
+        } else {
+            for (std::size_t j = i + 1; j < e; ++j) {
+                sum += values[j];
+                fold(values[j], values[j], j);
+            }
         }
-        for (; j < e; ++j) {
-            finite &= std::fabs(values[j]) <= largest;
-            fold(values[j], values[j], j);
-        }
-        if (!finite)
-            return false;
-        // The first position of an extreme that first appears in the four points from `from`
-        // (fewer at the run's end).
-        auto firstOf = [&](double v, std::size_t from) {
-            const std::size_t to = std::min(from + 4, e);
-            std::size_t at = to - 1;
-            for (std::size_t k = to - 1; k-- > from;)
-                at = values[k] == v ? k : at;
-            return at;
-        };
-        used += keepRun(roomForRun(kept, used), i, firstOf(lowest, lowAt), firstOf(highest, highAt), e - 1);
+        used += keepRun(roomForRun(kept, used), i, lowAt, highAt, e - 1);
         i = e;
     }
+    if (!std::isfinite(sum))
+        return false;
     kept.resize(used);
     finishKept(kept, n, maxPoints);
     return true;
@@ -297,8 +303,10 @@ void appendKept(const std::uint32_t *times, const double *values, const std::vec
     // Room for the most a decimation keeps, so that a reused list is not grown by the next one.
     if (out.capacity() < out.size() + kept.size())
         out.reserve(out.size() + std::max(kept.size(), std::size_t(std::max(maxPoints, 2))));
-    for (std::size_t k : kept)
-        out.push_back(DataBlock{times[k], values[k]});
+    detail::appendPoints(out, kept.size(), [&](std::size_t k) {
+        const std::size_t at = kept[k];
+        return DataBlock{times[at], values[at]};
+    });
 }
 
 // Scratch index list of the calling thread, reused from call to call.
@@ -342,9 +350,7 @@ void decimateColumn(const std::uint32_t *times, const double *values, std::size_
     // Appended one by one into reserved room: growing the list first would write every point
     // twice.
     if (maxPoints >= 0 && n <= std::size_t(maxPoints)) {
-        out.reserve(out.size() + n);
-        for (std::size_t i = 0; i < n; ++i)
-            out.push_back(DataBlock{times[i], values[i]});
+        detail::appendPoints(out, n, [&](std::size_t i) { return DataBlock{times[i], values[i]}; });
         return;
     }
     std::vector<std::size_t> &kept = keptScratch();

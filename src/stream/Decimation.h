@@ -34,6 +34,40 @@ namespace detail {
 void decimationIndices(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
                        std::vector<std::size_t> &kept);
 
+// The points point(at) for ascending `at`, read by a list's insert.
+template<class Point>
+struct GeneratedPoints
+{
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = DataBlock;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const DataBlock *;
+    using reference = DataBlock;
+    std::size_t at;
+    const Point *point;
+    DataBlock operator*() const { return (*point)(at); }
+    GeneratedPoints &operator++()
+    {
+        ++at;
+        return *this;
+    }
+    GeneratedPoints operator++(int)
+    {
+        GeneratedPoints old = *this;
+        ++at;
+        return old;
+    }
+    bool operator==(const GeneratedPoints &other) const { return at == other.at; }
+};
+
+// Appends point(0) ... point(count - 1) to `out`. One insert sizes the list once and writes
+// through a plain pointer; a push_back per point stores and reloads the list's end each time.
+template<class Point>
+void appendPoints(std::vector<DataBlock> &out, std::size_t count, const Point &point)
+{
+    out.insert(out.end(), GeneratedPoints<Point>{0, &point}, GeneratedPoints<Point>{count, &point});
+}
+
 // Columns of the calling thread, reused from call to call.
 struct DecimationColumns
 {
