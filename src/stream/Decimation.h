@@ -67,41 +67,57 @@ struct DecimationBuckets
 };
 
 // The runs of a series, on its times alone: from a run's first point on, every point whose time
-// lies in that point's bucket, up to the first that does not. `ends` gets each run's end
-// (exclusive), in order. Blocks of four times are checked with one unsigned comparison each.
+// lies in that point's bucket, up to the first that does not. Blocks of four times are checked
+// with one unsigned comparison each.
 template<class TimeAt>
-void findRuns(const TimeAt &timeAt, std::size_t n, int maxPoints, std::vector<std::size_t> &ends)
+class RunFinder
 {
-    ends.clear();
-    const DecimationBuckets buckets(timeAt(0), timeAt(n - 1), maxPoints);
-    const std::int64_t t0 = buckets.t0;
-    const std::int64_t width = buckets.width;
-    std::int64_t lo = 0, hi = -1;
-    std::size_t i = 0;
-    while (i < n) {
-        const std::int64_t d = std::int64_t(timeAt(i)) - t0;
+public:
+    RunFinder(const TimeAt &timeAt, std::size_t n, int maxPoints)
+        : m_timeAt(timeAt), m_n(n), m_buckets(timeAt(0), timeAt(n - 1), maxPoints)
+    {
+    }
+
+    // How many runs a clock that never runs back makes at most.
+    std::size_t risingRuns() const
+    {
+        const std::int64_t span = std::int64_t(m_timeAt(m_n - 1)) - m_buckets.t0;
+        return std::min(m_n, std::size_t(std::max<std::int64_t>(span, 0) / m_buckets.width) + 2);
+    }
+
+    // The end (exclusive) of the run that starts at i < n; runs are asked for in order.
+    std::size_t end(std::size_t i)
+    {
+        const std::int64_t t0 = m_buckets.t0;
+        const std::int64_t width = m_buckets.width;
+        const std::int64_t d = std::int64_t(m_timeAt(i)) - t0;
         // On a rising clock the next run mostly lies in the next bucket: no division then.
-        if (hi >= width - 1 && d > hi && d - hi <= width) {
-            lo = hi + 1;
-            hi += width;
+        if (m_hi >= width - 1 && d > m_hi && d - m_hi <= width) {
+            m_lo = m_hi + 1;
+            m_hi += width;
         } else {
-            buckets.range(d, lo, hi);
+            m_buckets.range(d, m_lo, m_hi);
         }
         // As unsigned offsets from t0 + lo, "inside the bucket" is one comparison.
-        const std::uint64_t base = std::uint64_t(t0 + lo);
-        const std::uint64_t extent = std::uint64_t(hi - lo);
-        auto outside = [&](std::size_t k) { return std::uint64_t(timeAt(k)) - base > extent; };
+        const std::uint64_t base = std::uint64_t(t0 + m_lo);
+        const std::uint64_t extent = std::uint64_t(m_hi - m_lo);
+        auto outside = [&](std::size_t k) { return std::uint64_t(m_timeAt(k)) - base > extent; };
         std::size_t e = i + 1;
-        for (; e + 4 <= n; e += 4) {
+        for (; e + 4 <= m_n; e += 4) {
             if (outside(e) | outside(e + 1) | outside(e + 2) | outside(e + 3))
                 break;
         }
-        while (e < n && !outside(e))
+        while (e < m_n && !outside(e))
             ++e;
-        ends.push_back(e);
-        i = e;
+        return e;
     }
-}
+
+private:
+    const TimeAt &m_timeAt;
+    std::size_t m_n;
+    DecimationBuckets m_buckets;
+    std::int64_t m_lo = 0, m_hi = -1;
+};
 
 // Folds the run [i, e) of one series of finite values and writes its candidates at `to`, which
 // has room for four: the run's first point, then its lowest and highest in input order, then its
@@ -171,8 +187,7 @@ std::size_t thinByPosition(Item *items, std::size_t c, int maxPoints)
 void decimatePointwise(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
                        std::vector<DataBlock> &out);
 
-// Lists of the calling thread, reused from call to call.
-std::vector<std::size_t> &runScratch();
+// Columns of the calling thread, reused from call to call.
 struct DecimationColumns
 {
     std::vector<std::uint32_t> times;
@@ -237,12 +252,9 @@ void finishSeries(std::size_t n, int maxPoints, const TimeAt &timeAt, const Valu
 
 // The min/max decimation of several series over the same n times: `timeAt(j)` is the time of
 // point j, and `valueAt(j)` of each series its value there. Appends series k's points to
-// `*out[k]`.
-//
-// The runs are found once on the times. Each run is then folded series by series, while its
-// points are in the cache. A series of finite values takes the run-by-run form; the sum of its
-// values tells whether they were (one that overflows takes the pointwise form too, which gives
-// the same result).
+// `*out[k]`. A series of finite values takes the run-by-run form; the sum of its values tells
+// whether they were (one that overflows takes the pointwise form too, which gives the same
+// result).
 template<class TimeAt, class... ValueAt>
 void decimateSeries(std::size_t n, int maxPoints, const TimeAt &timeAt,
                     const std::array<std::vector<DataBlock> *, sizeof...(ValueAt)> &out, const ValueAt &...valueAt)
@@ -255,19 +267,30 @@ void decimateSeries(std::size_t n, int maxPoints, const TimeAt &timeAt,
         (appendPoints(*out[k++], n, [&](std::size_t j) { return DataBlock{timeAt(j), valueAt(j)}; }), ...);
         return;
     }
-    std::vector<std::size_t> &ends = runScratch();
-    findRuns(timeAt, n, maxPoints, ends);
-    // Room for four candidates a run, written straight into the series.
+    // Each run is found once and then folded series by series while its points are in the cache.
+    // Its candidates go straight into the series, four places a run; a clock that runs back
+    // makes more runs than the room first made.
+    RunFinder runs(timeAt, n, maxPoints);
+    std::size_t room = 4 * runs.risingRuns();
     std::array<std::size_t, count> start{}, used{};
     std::array<double, count> sums{};
     std::array<DataBlock *, count> to{};
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k = 0; k < count; ++k)
         start[k] = out[k]->size();
-        out[k]->resize(start[k] + 4 * ends.size());
-        to[k] = out[k]->data() + start[k];
-    }
-    std::size_t i = 0;
-    for (const std::size_t e : ends) {
+    auto makeRoom = [&] {
+        for (std::size_t k = 0; k < count; ++k) {
+            out[k]->resize(start[k] + room);
+            to[k] = out[k]->data() + start[k];
+        }
+    };
+    makeRoom();
+    std::size_t runCount = 0;
+    for (std::size_t i = 0; i < n; ++runCount) {
+        if (4 * (runCount + 1) > room) {
+            room *= 2;
+            makeRoom();
+        }
+        const std::size_t e = runs.end(i);
         std::size_t k = 0;
         ((used[k] += keepRun(i, e, timeAt, valueAt, to[k] + used[k], sums[k]), ++k), ...);
         i = e;
