@@ -8,8 +8,8 @@
 #include <vector>
 
 // Decimation runs for 38 series on every snapshot build, up to 30 builds a second. The build
-// splits each record type into (time, value) columns once and decimates the columns; the record
-// benchmarks below decimate straight from the records, as a single series would be.
+// decimates all fields of a record type straight from the records; the benchmarks below take one
+// series, from records or from (time, value) columns.
 
 namespace {
 
@@ -49,9 +49,9 @@ void BM_DecimateAData(benchmark::State &state)
 }
 BENCHMARK(BM_DecimateAData)->Arg(1'000'000)->Arg(12'001)->Unit(benchmark::kMicrosecond);
 
-// The ECG1 series of A records as the snapshot build decimates it: from columns, into a reused
-// list. Compared with one plain pass over the same columns (lowest, highest and a sum of the
-// times), timed in the same run.
+// The ECG1 series of A records, decimated from columns into a reused list. Compared with one
+// plain pass over the same columns (lowest, highest and a sum of the times), timed in the same
+// run.
 void BM_DecimateAColumns(benchmark::State &state)
 {
     const auto data = makeAData(std::size_t(state.range(0)));

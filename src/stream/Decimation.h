@@ -122,9 +122,10 @@ private:
 // Folds the run [i, e) of one series of finite values and writes its candidates at `to`, which
 // has room for four: the run's first point, then its lowest and highest in input order, then its
 // last, each once. Returns how many. Adds the values to `sum`. No branch depends on the values.
+// Always inlined: called once per field of a record type, it is otherwise left as a call per run.
 template<class TimeAt, class ValueAt>
-std::size_t keepRun(std::size_t i, std::size_t e, const TimeAt &timeAt, const ValueAt &valueAt, DataBlock *to,
-                    double &sum)
+[[gnu::always_inline]] inline std::size_t keepRun(std::size_t i, std::size_t e, const TimeAt &timeAt,
+                                                  const ValueAt &valueAt, DataBlock *to, double &sum)
 {
     double lowest = valueAt(i), highest = lowest, total = lowest;
     std::size_t lowAt = i, highAt = i;

@@ -58,21 +58,26 @@ ChartRenderSnapshot buildChartSnapshot(ChartSnapshotSource source, const QDateTi
     s.markersSlow = std::move(source.markersSlow);
 
     namespace f = snapshotField;
-    decimateFields(source.aData, kSnapshotMaxPoints, {&s.ecg1, &s.ecg2, &s.z0, &s.z0Filtered, &s.respiration, &s.vSource, &s.sclFast, &s.tAdc,
-                     &s.tickDiff}, f::ecg1, f::ecg2, f::z0, f::z0Filtered, f::respiration, f::vSource, f::sclFast,
-                    f::tAdc, f::tickDiff);
-    decimateFields(source.mData, kSnapshotMaxPoints, {&s.ax, &s.ay, &s.az, &s.phix, &s.phiy, &s.phiz, &s.tMotility}, f::ax, f::ay, f::az,
-                    f::phix, f::phiy, f::phiz, f::tMotility);
-    decimateFields(source.gData, kSnapshotMaxPoints, {&s.gx, &s.gy, &s.gz}, f::gx, f::gy, f::gz);
-    decimateFields(source.dData, kSnapshotMaxPoints, {&s.pAir, &s.elevation, &s.tPressure}, f::pAir, f::elevation, f::tPressure);
-    decimateFields(source.bData, kSnapshotMaxPoints, {&s.battery}, f::battery);
-    decimateFields(source.respData, kSnapshotMaxPoints, {&s.respSlow}, f::respSlow);
-    decimateFields(source.sclData, kSnapshotMaxPoints, {&s.sclSlow}, f::sclSlow);
-    decimateFields(source.qor7Metrics, kSnapshotMaxPoints, {&s.edaScl, &s.edaConductanceTotal, &s.edaConductanceReal, &s.edaConductanceImag, &s.edaQuality,
-                     &s.edaFreqHz, &s.edaLockinMag, &s.edaLockinPhasic, &s.edaGamma2, &s.edaGInphase, &s.edaPhiDeg,
-                     &s.edaGFastUs, &s.edaConductanceRatio}, f::edaScl, f::edaConductanceTotal, f::edaConductanceReal,
-                    f::edaConductanceImag, f::edaQuality, f::edaFreqHz, f::edaLockinMag, f::edaLockinPhasic,
-                    f::edaGamma2, f::edaGInphase, f::edaPhiDeg, f::edaGFastUs, f::edaConductanceRatio);
+    constexpr int limit = kSnapshotMaxPoints;
+    decimateFields(source.aData, limit,
+                   {&s.ecg1, &s.ecg2, &s.z0, &s.z0Filtered, &s.respiration, &s.vSource, &s.sclFast, &s.tAdc,
+                    &s.tickDiff},
+                   f::ecg1, f::ecg2, f::z0, f::z0Filtered, f::respiration, f::vSource, f::sclFast, f::tAdc,
+                   f::tickDiff);
+    decimateFields(source.mData, limit, {&s.ax, &s.ay, &s.az, &s.phix, &s.phiy, &s.phiz, &s.tMotility}, f::ax, f::ay,
+                   f::az, f::phix, f::phiy, f::phiz, f::tMotility);
+    decimateFields(source.gData, limit, {&s.gx, &s.gy, &s.gz}, f::gx, f::gy, f::gz);
+    decimateFields(source.dData, limit, {&s.pAir, &s.elevation, &s.tPressure}, f::pAir, f::elevation, f::tPressure);
+    decimateFields(source.bData, limit, {&s.battery}, f::battery);
+    decimateFields(source.respData, limit, {&s.respSlow}, f::respSlow);
+    decimateFields(source.sclData, limit, {&s.sclSlow}, f::sclSlow);
+    decimateFields(source.qor7Metrics, limit,
+                   {&s.edaScl, &s.edaConductanceTotal, &s.edaConductanceReal, &s.edaConductanceImag, &s.edaQuality,
+                    &s.edaFreqHz, &s.edaLockinMag, &s.edaLockinPhasic, &s.edaGamma2, &s.edaGInphase, &s.edaPhiDeg,
+                    &s.edaGFastUs, &s.edaConductanceRatio},
+                   f::edaScl, f::edaConductanceTotal, f::edaConductanceReal, f::edaConductanceImag, f::edaQuality,
+                   f::edaFreqHz, f::edaLockinMag, f::edaLockinPhasic, f::edaGamma2, f::edaGInphase, f::edaPhiDeg,
+                   f::edaGFastUs, f::edaConductanceRatio);
 
     appendHeartRate(source.ibiIntervals, s.heartRate);
     s.rPeakHeights = std::move(source.rPeakHeights);
