@@ -287,6 +287,51 @@ private slots:
         }
     }
 
+    void fieldsOfOneRecordTypeDecimateAsSingleSeries()
+    {
+        // Several fields decimated together, each into its own list behind what it already
+        // holds, give each field's own decimation, also when one field holds a non-finite value
+        // and when the clock runs back (more runs than a rising clock makes).
+        struct Record
+        {
+            std::uint32_t time = 0;
+            double a = 0;
+            std::int32_t b = 0;
+            double c = 0;
+        };
+        auto fieldA = [](const Record &r) { return r.a; };
+        auto fieldB = [](const Record &r) { return double(r.b); };
+        auto fieldC = [](const Record &r) { return r.c; };
+        std::mt19937 rng(7);
+        for (int round = 0; round < 40; ++round) {
+            const int n = std::uniform_int_distribution<int>(50, 4000)(rng);
+            const int maxPoints = std::uniform_int_distribution<int>(4, 400)(rng);
+            std::vector<Record> records(static_cast<std::size_t>(n));
+            std::uint32_t t = 1000;
+            std::normal_distribution<double> value(0, 30);
+            for (auto &r : records) {
+                r = {t, std::round(value(rng)), std::int32_t(value(rng)), value(rng)};
+                t += std::uint32_t(std::uniform_int_distribution<int>(1, 9)(rng));
+                if (round % 2 == 1 && std::uniform_int_distribution<int>(0, 19)(rng) == 0)
+                    t -= std::min<std::uint32_t>(t, 300);
+            }
+            if (round % 3 == 0)
+                records[std::size_t(n) / 2].c = round % 6 == 0 ? NaN : -Inf;
+
+            const DataBlock earlier{1, 2.5};
+            std::vector<DataBlock> a{earlier}, b{earlier}, c{earlier};
+            decimateFields(records, maxPoints, {&a, &b, &c}, fieldA, fieldB, fieldC);
+            auto alone = [&](auto field) {
+                auto out = decimateMinMax(records, maxPoints, field);
+                out.insert(out.begin(), earlier);
+                return out;
+            };
+            QVERIFY2(a == alone(fieldA), qPrintable(QStringLiteral("round %1").arg(round)));
+            QVERIFY2(b == alone(fieldB), qPrintable(QStringLiteral("round %1").arg(round)));
+            QVERIFY2(c == alone(fieldC), qPrintable(QStringLiteral("round %1").arg(round)));
+        }
+    }
+
     void windowFilterKeepsFiniteFromCutoff_data()
     {
         QTest::addColumn<QList<quint32>>("times");
