@@ -141,6 +141,12 @@ void decimatePointwise(const std::uint32_t *times, const double *values, std::si
     appendPoints(out, kept.size(), [&](std::size_t k) { return DataBlock{times[kept[k]], values[kept[k]]}; });
 }
 
+std::vector<std::size_t> &runEnds()
+{
+    thread_local std::vector<std::size_t> ends;
+    return ends;
+}
+
 DecimationColumns &decimationColumns()
 {
     thread_local DecimationColumns columns;

@@ -78,13 +78,6 @@ public:
     {
     }
 
-    // How many runs a clock that never runs back makes at most.
-    std::size_t risingRuns() const
-    {
-        const std::int64_t span = std::int64_t(m_timeAt(m_n - 1)) - m_buckets.t0;
-        return std::min(m_n, std::size_t(std::max<std::int64_t>(span, 0) / m_buckets.width) + 2);
-    }
-
     // The end (exclusive) of the run that starts at i < n; runs are asked for in order.
     std::size_t end(std::size_t i)
     {
@@ -188,7 +181,8 @@ std::size_t thinByPosition(Item *items, std::size_t c, int maxPoints)
 void decimatePointwise(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
                        std::vector<DataBlock> &out);
 
-// Columns of the calling thread, reused from call to call.
+// Lists of the calling thread, reused from call to call.
+std::vector<std::size_t> &runEnds();
 struct DecimationColumns
 {
     std::vector<std::uint32_t> times;
@@ -268,30 +262,23 @@ void decimateSeries(std::size_t n, int maxPoints, const TimeAt &timeAt,
         (appendPoints(*out[k++], n, [&](std::size_t j) { return DataBlock{timeAt(j), valueAt(j)}; }), ...);
         return;
     }
-    // Each run is found once and then folded series by series while its points are in the cache.
-    // Its candidates go straight into the series, four places a run; a clock that runs back
-    // makes more runs than the room first made.
+    // The runs first, on the times alone; then each run is folded series by series while its
+    // points are in the cache. The candidates go straight into the series, four places a run.
+    std::vector<std::size_t> &ends = runEnds();
+    ends.clear();
     RunFinder runs(timeAt, n, maxPoints);
-    std::size_t room = 4 * runs.risingRuns();
+    for (std::size_t i = 0; i < n; i = ends.back())
+        ends.push_back(runs.end(i));
     std::array<std::size_t, count> start{}, used{};
     std::array<double, count> sums{};
     std::array<DataBlock *, count> to{};
-    for (std::size_t k = 0; k < count; ++k)
+    for (std::size_t k = 0; k < count; ++k) {
         start[k] = out[k]->size();
-    auto makeRoom = [&] {
-        for (std::size_t k = 0; k < count; ++k) {
-            out[k]->resize(start[k] + room);
-            to[k] = out[k]->data() + start[k];
-        }
-    };
-    makeRoom();
-    std::size_t runCount = 0;
-    for (std::size_t i = 0; i < n; ++runCount) {
-        if (4 * (runCount + 1) > room) {
-            room *= 2;
-            makeRoom();
-        }
-        const std::size_t e = runs.end(i);
+        out[k]->resize(start[k] + 4 * ends.size());
+        to[k] = out[k]->data() + start[k];
+    }
+    std::size_t i = 0;
+    for (const std::size_t e : ends) {
         std::size_t k = 0;
         ((used[k] += keepRun(i, e, timeAt, valueAt, to[k] + used[k], sums[k]), ++k), ...);
         i = e;
