@@ -1,51 +1,21 @@
 #include "Decimation.h"
 
-#include <limits>
-
 namespace qv {
 
 namespace {
 
-// The time buckets of one decimation: `bucketCount` equal stretches of the series' time span.
-struct DecimationBuckets
+// Room for one more run's candidates after the first `used` entries of `kept`.
+inline std::size_t *roomForRun(std::vector<std::size_t> &kept, std::size_t used)
 {
-    std::int64_t t0 = 0;
-    std::int64_t width = 1;
-
-    DecimationBuckets(std::int64_t first, std::int64_t last, int maxPoints) : t0(first)
-    {
-        std::int64_t span = last - first;
-        if (span < 1)
-            span = 1;
-        const std::int64_t bucketCount = maxPoints > 3 ? maxPoints / 4 : 1;
-        width = span / bucketCount;
-        if (width < 1)
-            width = 1;
-    }
-
-    // The offsets [lo, hi] of the bucket that holds offset d. Truncation toward zero, so bucket 0
-    // reaches one width either side of t0.
-    void range(std::int64_t d, std::int64_t &lo, std::int64_t &hi) const
-    {
-        const std::int64_t bucket = d / width;
-        if (bucket > 0) {
-            lo = bucket * width;
-            hi = lo + width - 1;
-        } else if (bucket < 0) {
-            hi = bucket * width;
-            lo = hi - width + 1;
-        } else {
-            lo = -(width - 1);
-            hi = width - 1;
-        }
-    }
-};
+    if (kept.size() < used + 4)
+        kept.resize(std::max(2 * kept.size(), used + 4));
+    return kept.data() + used;
+}
 
 // Writes the candidates of one closed run at `out`, which has room for four: its first point,
-// then its lowest and highest in input order, then its last, each once. Returns how many; no
-// branch on the data.
-inline std::size_t keepRun(std::size_t *out, std::size_t first, std::size_t minIdx, std::size_t maxIdx,
-                           std::size_t last)
+// then its lowest and highest in input order, then its last, each once. Returns how many.
+inline std::size_t keepRunIndices(std::size_t *out, std::size_t first, std::size_t minIdx, std::size_t maxIdx,
+                                  std::size_t last)
 {
     const std::size_t a = minIdx < maxIdx ? minIdx : maxIdx;
     const std::size_t b = minIdx < maxIdx ? maxIdx : minIdx;
@@ -60,48 +30,11 @@ inline std::size_t keepRun(std::size_t *out, std::size_t first, std::size_t minI
     return w;
 }
 
-// Room for one more run's candidates after the first `used` entries of `kept`.
-inline std::size_t *roomForRun(std::vector<std::size_t> &kept, std::size_t used)
-{
-    if (kept.size() < used + 4)
-        kept.resize(std::max(2 * kept.size(), used + 4));
-    return kept.data() + used;
-}
-
 // Rounds a non-negative double half away from zero, as std::round does, without the library call.
 double roundHalfUp(double x)
 {
     const double whole = double(std::int64_t(x));
     return x - whole >= 0.5 ? whole + 1.0 : whole;
-}
-
-// The thinning positions depend on the candidate count and the limit only, and most series of
-// one build share both: the last list is kept per thread.
-struct ThinningPositions
-{
-    std::size_t candidates = 0;
-    int maxPoints = 0;
-    std::vector<std::size_t> positions;
-};
-
-const std::vector<std::size_t> &thinningPositions(std::size_t c, int maxPoints)
-{
-    thread_local ThinningPositions cache;
-    if (cache.candidates == c && cache.maxPoints == maxPoints)
-        return cache.positions;
-    cache.candidates = c;
-    cache.maxPoints = maxPoints;
-    cache.positions.clear();
-    const double last = double(c - 1);
-    const double denominator = double(maxPoints - 1);
-    for (int k = 1; k <= maxPoints - 2; ++k) {
-        // Halves go away from zero, as std::round takes them.
-        double pos = roundHalfUp((double(k) / denominator) * last);
-        if (pos > last)
-            pos = last;
-        cache.positions.push_back(std::size_t(pos));
-    }
-    return cache.positions;
 }
 
 // Makes sure the kept indices hold the first and last point, then thins them by position to at
@@ -112,24 +45,7 @@ void finishKept(std::vector<std::size_t> &kept, std::size_t n, int maxPoints)
         kept.insert(kept.begin(), 0);
     if (kept.back() != n - 1)
         kept.push_back(n - 1);
-
-    const std::size_t c = kept.size();
-    if (maxPoints >= 0 && c <= std::size_t(maxPoints))
-        return;
-    // Thinned in place: the k-th position is never below k, so every read is ahead of the write.
-    const std::size_t lastKept = kept.back();
-    std::size_t w = 1;
-    if (maxPoints > 2) {
-        for (std::size_t pos : thinningPositions(c, maxPoints)) {
-            const std::size_t idx = kept[pos];
-            // Positions never decrease, so a duplicate can only be the previous entry.
-            if (idx != kept[w - 1])
-                kept[w++] = idx;
-        }
-    }
-    if (lastKept != kept[w - 1])
-        kept[w++] = lastKept;
-    kept.resize(w);
+    kept.resize(detail::thinByPosition(kept.data(), kept.size(), maxPoints));
 }
 
 // The index work of the min/max decimation for series that hold a non-finite value: point by
@@ -138,7 +54,7 @@ void finishKept(std::vector<std::size_t> &kept, std::size_t n, int maxPoints)
 void decimationIndicesPointwise(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
                                 std::vector<std::size_t> &kept)
 {
-    const DecimationBuckets buckets(times[0], times[n - 1], maxPoints);
+    const detail::DecimationBuckets buckets(times[0], times[n - 1], maxPoints);
     const std::int64_t t0 = buckets.t0;
 
     // The open run. Its bucket covers the offsets [lo, hi]; checking that range avoids a 64-bit
@@ -168,137 +84,16 @@ void decimationIndicesPointwise(const std::uint32_t *times, const double *values
             continue;
         }
         if (open)
-            used += keepRun(roomForRun(kept, used), first, minIdx, maxIdx, last);
+            used += keepRunIndices(roomForRun(kept, used), first, minIdx, maxIdx, last);
         buckets.range(d, lo, hi);
         open = true;
         first = minIdx = maxIdx = last = i;
         minVal = maxVal = v;
     }
     if (open)
-        used += keepRun(roomForRun(kept, used), first, minIdx, maxIdx, last);
+        used += keepRunIndices(roomForRun(kept, used), first, minIdx, maxIdx, last);
     kept.resize(used);
     finishKept(kept, n, maxPoints);
-}
-
-// The runs of a series, on its times alone: from a run's first point on, every point whose time
-// lies in that point's bucket, up to the first that does not. `ends` gets each run's end
-// (exclusive), in order. Blocks of four times are checked with one unsigned comparison each.
-void findRuns(const std::uint32_t *times, std::size_t n, int maxPoints, std::vector<std::size_t> &ends)
-{
-    ends.clear();
-    const DecimationBuckets buckets(times[0], times[n - 1], maxPoints);
-    const std::int64_t t0 = buckets.t0;
-    const std::int64_t width = buckets.width;
-    std::int64_t lo = 0, hi = -1;
-    std::size_t i = 0;
-    while (i < n) {
-        const std::int64_t d = std::int64_t(times[i]) - t0;
-        // On a rising clock the next run mostly lies in the next bucket: no division then.
-        if (hi >= width - 1 && d > hi && d - hi <= width) {
-            lo = hi + 1;
-            hi += width;
-        } else {
-            buckets.range(d, lo, hi);
-        }
-        // As unsigned offsets from t0 + lo, "inside the bucket" is one comparison.
-        const std::uint64_t base = std::uint64_t(t0 + lo);
-        const std::uint64_t extent = std::uint64_t(hi - lo);
-        auto outside = [&](std::size_t k) { return std::uint64_t(times[k]) - base > extent; };
-        std::size_t e = i + 1;
-        for (; e + 4 <= n; e += 4) {
-            if (outside(e) | outside(e + 1) | outside(e + 2) | outside(e + 3))
-                break;
-        }
-        while (e < n && !outside(e))
-            ++e;
-        ends.push_back(e);
-        i = e;
-    }
-}
-
-// The kept indices of a series of finite values over its runs (from findRuns): blocks of four
-// values are folded into the run's lowest and highest value, and only the block where an extreme
-// first appears is searched for its first position. No branch depends on the values. Returns
-// false (with `kept` in no particular state) on meeting a non-finite value, which the pointwise
-// form handles. n > 0.
-bool decimationIndicesOverRuns(const double *values, std::size_t n, int maxPoints, const std::vector<std::size_t> &ends,
-                               std::vector<std::size_t> &kept)
-{
-    // A value is finite exactly when its magnitude is at most the largest double (NaN fails
-    // every comparison).
-    constexpr double largest = std::numeric_limits<double>::max();
-    std::size_t used = 0;
-    std::size_t i = 0;
-    bool finite = true;
-    for (const std::size_t e : ends) {
-        double lowest = values[i], highest = values[i];
-        // Where the current extremes first appear: within four points from here.
-        std::size_t lowAt = i, highAt = i;
-        finite &= std::fabs(values[i]) <= largest;
-        // Strict comparisons: of equal extremes the earliest stays the candidate.
-        auto fold = [&](double low, double high, std::size_t at) {
-            const bool lower = low < lowest, higher = high > highest;
-            lowest = lower ? low : lowest;
-            lowAt = lower ? at : lowAt;
-            highest = higher ? high : highest;
-            highAt = higher ? at : highAt;
-        };
-        std::size_t j = i + 1;
-        for (; j + 4 <= e; j += 4) {
-            const double v0 = values[j], v1 = values[j + 1], v2 = values[j + 2], v3 = values[j + 3];
-            finite &= (std::fabs(v0) <= largest) & (std::fabs(v1) <= largest) & (std::fabs(v2) <= largest)
-                      & (std::fabs(v3) <= largest);
-            const double a = v1 < v0 ? v1 : v0, b = v3 < v2 ? v3 : v2;
-            const double c = v1 > v0 ? v1 : v0, f = v3 > v2 ? v3 : v2;
-            fold(b < a ? b : a, f > c ? f : c, j);
-        }
-        for (; j < e; ++j) {
-            finite &= std::fabs(values[j]) <= largest;
-            fold(values[j], values[j], j);
-        }
-        if (!finite)
-            return false;
-        // The first position of an extreme that first appears in the four points from `from`
-        // (fewer at the run's end).
-        auto firstOf = [&](double v, std::size_t from) {
-            const std::size_t to = std::min(from + 4, e);
-            std::size_t at = to - 1;
-            for (std::size_t k = to - 1; k-- > from;)
-                at = values[k] == v ? k : at;
-            return at;
-        };
-        used += keepRun(roomForRun(kept, used), i, firstOf(lowest, lowAt), firstOf(highest, highAt), e - 1);
-        i = e;
-    }
-    kept.resize(used);
-    finishKept(kept, n, maxPoints);
-    return true;
-}
-
-// Run ends of the calling thread, reused from call to call.
-std::vector<std::size_t> &runScratch()
-{
-    thread_local std::vector<std::size_t> ends;
-    return ends;
-}
-
-// The kept indices of one value column over runs already found, into `kept`.
-void indicesOverRuns(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
-                     const std::vector<std::size_t> &ends, std::vector<std::size_t> &kept)
-{
-    if (!decimationIndicesOverRuns(values, n, maxPoints, ends, kept))
-        decimationIndicesPointwise(times, values, n, maxPoints, kept);
-}
-
-// Appends the kept points of one column.
-void appendKept(const std::uint32_t *times, const double *values, const std::vector<std::size_t> &kept, int maxPoints,
-                std::vector<DataBlock> &out)
-{
-    // Room for the most a decimation keeps, so that a reused list is not grown by the next one.
-    if (out.capacity() < out.size() + kept.size())
-        out.reserve(out.size() + std::max(kept.size(), std::size_t(std::max(maxPoints, 2))));
-    for (std::size_t k : kept)
-        out.push_back(DataBlock{times[k], values[k]});
 }
 
 // Scratch index list of the calling thread, reused from call to call.
@@ -312,18 +107,44 @@ std::vector<std::size_t> &keptScratch()
 
 namespace detail {
 
-void decimationIndices(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
-                       std::vector<std::size_t> &kept)
+const std::vector<std::size_t> &thinningPositions(std::size_t c, int maxPoints)
 {
-    // `kept` is written by position and cut to length at the end: its old entries need no
-    // clearing, and its length from the last call is room that needs no zeroing.
-    if (n == 0) {
-        kept.clear();
-        return;
+    struct Positions
+    {
+        std::size_t candidates = 0;
+        int maxPoints = 0;
+        std::vector<std::size_t> list;
+    };
+    thread_local Positions cache;
+    if (cache.candidates == c && cache.maxPoints == maxPoints)
+        return cache.list;
+    cache.candidates = c;
+    cache.maxPoints = maxPoints;
+    cache.list.clear();
+    const double last = double(c - 1);
+    const double denominator = double(maxPoints - 1);
+    for (int k = 1; k <= maxPoints - 2; ++k) {
+        // Halves go away from zero, as std::round takes them.
+        double pos = roundHalfUp((double(k) / denominator) * last);
+        if (pos > last)
+            pos = last;
+        cache.list.push_back(std::size_t(pos));
     }
-    std::vector<std::size_t> &ends = runScratch();
-    findRuns(times, n, maxPoints, ends);
-    indicesOverRuns(times, values, n, maxPoints, ends, kept);
+    return cache.list;
+}
+
+void decimatePointwise(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
+                       std::vector<DataBlock> &out)
+{
+    std::vector<std::size_t> &kept = keptScratch();
+    decimationIndicesPointwise(times, values, n, maxPoints, kept);
+    appendPoints(out, kept.size(), [&](std::size_t k) { return DataBlock{times[kept[k]], values[kept[k]]}; });
+}
+
+std::vector<std::size_t> &runScratch()
+{
+    thread_local std::vector<std::size_t> ends;
+    return ends;
 }
 
 DecimationColumns &decimationColumns()
@@ -337,36 +158,9 @@ DecimationColumns &decimationColumns()
 void decimateColumn(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
                     std::vector<DataBlock> &out)
 {
-    if (n == 0)
-        return;
-    // Appended one by one into reserved room: growing the list first would write every point
-    // twice.
-    if (maxPoints >= 0 && n <= std::size_t(maxPoints)) {
-        out.reserve(out.size() + n);
-        for (std::size_t i = 0; i < n; ++i)
-            out.push_back(DataBlock{times[i], values[i]});
-        return;
-    }
-    std::vector<std::size_t> &kept = keptScratch();
-    detail::decimationIndices(times, values, n, maxPoints, kept);
-    appendKept(times, values, kept, maxPoints, out);
-}
-
-void decimateColumns(const std::uint32_t *times, std::size_t n, std::span<const double *const> values, int maxPoints,
-                     std::span<std::vector<DataBlock> *const> out)
-{
-    if (n == 0 || (maxPoints >= 0 && n <= std::size_t(maxPoints))) {
-        for (std::size_t k = 0; k < values.size(); ++k)
-            decimateColumn(times, values[k], n, maxPoints, *out[k]);
-        return;
-    }
-    std::vector<std::size_t> &ends = runScratch();
-    findRuns(times, n, maxPoints, ends);
-    std::vector<std::size_t> &kept = keptScratch();
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        indicesOverRuns(times, values[k], n, maxPoints, ends, kept);
-        appendKept(times, values[k], kept, maxPoints, *out[k]);
-    }
+    detail::decimateSeries(
+        n, maxPoints, [times](std::size_t j) { return times[j]; }, {&out},
+        [values](std::size_t j) { return values[j]; });
 }
 
 std::vector<DataBlock> windowFilter(std::span<const DataBlock> series, std::uint32_t cutoff)

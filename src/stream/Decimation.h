@@ -4,6 +4,7 @@
 #include "Records.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -30,17 +31,250 @@ inline std::uint32_t recordTime(const Record &record)
 
 namespace detail {
 
-// The kept indices of a min/max decimation of n points held as columns, ascending, into `kept`.
-void decimationIndices(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
-                       std::vector<std::size_t> &kept);
+// The time buckets of one decimation: `bucketCount` equal stretches of the series' time span.
+struct DecimationBuckets
+{
+    std::int64_t t0 = 0;
+    std::int64_t width = 1;
 
-// Columns of the calling thread, reused from call to call.
+    DecimationBuckets(std::int64_t first, std::int64_t last, int maxPoints) : t0(first)
+    {
+        std::int64_t span = last - first;
+        if (span < 1)
+            span = 1;
+        const std::int64_t bucketCount = maxPoints > 3 ? maxPoints / 4 : 1;
+        width = span / bucketCount;
+        if (width < 1)
+            width = 1;
+    }
+
+    // The offsets [lo, hi] of the bucket that holds offset d. Truncation toward zero, so bucket 0
+    // reaches one width either side of t0.
+    void range(std::int64_t d, std::int64_t &lo, std::int64_t &hi) const
+    {
+        const std::int64_t bucket = d / width;
+        if (bucket > 0) {
+            lo = bucket * width;
+            hi = lo + width - 1;
+        } else if (bucket < 0) {
+            hi = bucket * width;
+            lo = hi - width + 1;
+        } else {
+            lo = -(width - 1);
+            hi = width - 1;
+        }
+    }
+};
+
+// The runs of a series, on its times alone: from a run's first point on, every point whose time
+// lies in that point's bucket, up to the first that does not. `ends` gets each run's end
+// (exclusive), in order. Blocks of four times are checked with one unsigned comparison each.
+template<class TimeAt>
+void findRuns(const TimeAt &timeAt, std::size_t n, int maxPoints, std::vector<std::size_t> &ends)
+{
+    ends.clear();
+    const DecimationBuckets buckets(timeAt(0), timeAt(n - 1), maxPoints);
+    const std::int64_t t0 = buckets.t0;
+    const std::int64_t width = buckets.width;
+    std::int64_t lo = 0, hi = -1;
+    std::size_t i = 0;
+    while (i < n) {
+        const std::int64_t d = std::int64_t(timeAt(i)) - t0;
+        // On a rising clock the next run mostly lies in the next bucket: no division then.
+        if (hi >= width - 1 && d > hi && d - hi <= width) {
+            lo = hi + 1;
+            hi += width;
+        } else {
+            buckets.range(d, lo, hi);
+        }
+        // As unsigned offsets from t0 + lo, "inside the bucket" is one comparison.
+        const std::uint64_t base = std::uint64_t(t0 + lo);
+        const std::uint64_t extent = std::uint64_t(hi - lo);
+        auto outside = [&](std::size_t k) { return std::uint64_t(timeAt(k)) - base > extent; };
+        std::size_t e = i + 1;
+        for (; e + 4 <= n; e += 4) {
+            if (outside(e) | outside(e + 1) | outside(e + 2) | outside(e + 3))
+                break;
+        }
+        while (e < n && !outside(e))
+            ++e;
+        ends.push_back(e);
+        i = e;
+    }
+}
+
+// Folds the run [i, e) of one series of finite values and writes its candidates at `to`, which
+// has room for four: the run's first point, then its lowest and highest in input order, then its
+// last, each once. Returns how many. Adds the values to `sum`. No branch depends on the values.
+template<class TimeAt, class ValueAt>
+std::size_t keepRun(std::size_t i, std::size_t e, const TimeAt &timeAt, const ValueAt &valueAt, DataBlock *to,
+                    double &sum)
+{
+    double lowest = valueAt(i), highest = lowest, total = lowest;
+    std::size_t lowAt = i, highAt = i;
+    for (std::size_t j = i + 1; j < e; ++j) {
+        const double v = valueAt(j);
+        total += v;
+        // Strict comparisons: of equal values the earliest stays the candidate.
+        const bool lower = v < lowest, higher = v > highest;
+        lowest = lower ? v : lowest;
+        lowAt = lower ? j : lowAt;
+        highest = higher ? v : highest;
+        highAt = higher ? j : highAt;
+    }
+    sum += total;
+    const std::size_t last = e - 1;
+    const std::size_t a = std::min(lowAt, highAt), b = std::max(lowAt, highAt);
+    auto point = [&](std::size_t at) { return DataBlock{timeAt(at), valueAt(at)}; };
+    std::size_t w = 0;
+    to[w++] = point(i);
+    to[w] = point(a);
+    w += std::size_t(a != i);
+    to[w] = point(b);
+    w += std::size_t((b != a) & (b != i));
+    to[w] = point(last);
+    w += std::size_t((last != b) & (last != i));
+    return w;
+}
+
+// The positions to keep when thinning c candidates to maxPoints (maxPoints > 2): they depend on
+// both counts only, so the last list is kept per thread.
+const std::vector<std::size_t> &thinningPositions(std::size_t c, int maxPoints);
+
+// Thins the c candidates at `items` (the first and last point among them) by position to at most
+// `maxPoints`, in place. Returns how many are left.
+template<class Item>
+std::size_t thinByPosition(Item *items, std::size_t c, int maxPoints)
+{
+    if (maxPoints >= 0 && c <= std::size_t(maxPoints))
+        return c;
+    // The k-th position is never below k, so every read is ahead of the write.
+    const Item last = items[c - 1];
+    std::size_t w = 1;
+    std::size_t taken = 0;
+    if (maxPoints > 2) {
+        for (const std::size_t pos : thinningPositions(c, maxPoints)) {
+            // Positions never decrease: a repeat can only be the one taken last.
+            if (pos != taken) {
+                items[w++] = items[pos];
+                taken = pos;
+            }
+        }
+    }
+    if (taken != c - 1)
+        items[w++] = last;
+    return w;
+}
+
+// The point-by-point form for a series that holds a non-finite value: appends its decimation,
+// skipping the non-finite values, to `out`.
+void decimatePointwise(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
+                       std::vector<DataBlock> &out);
+
+// Lists of the calling thread, reused from call to call.
+std::vector<std::size_t> &runScratch();
 struct DecimationColumns
 {
     std::vector<std::uint32_t> times;
     std::vector<double> values;
 };
 DecimationColumns &decimationColumns();
+
+// The points point(at) for ascending `at`, read by a list's insert.
+template<class Point>
+struct GeneratedPoints
+{
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = DataBlock;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const DataBlock *;
+    using reference = DataBlock;
+    std::size_t at;
+    const Point *point;
+    DataBlock operator*() const { return (*point)(at); }
+    GeneratedPoints &operator++()
+    {
+        ++at;
+        return *this;
+    }
+    GeneratedPoints operator++(int)
+    {
+        GeneratedPoints old = *this;
+        ++at;
+        return old;
+    }
+    bool operator==(const GeneratedPoints &other) const { return at == other.at; }
+};
+
+// Appends point(0) ... point(count - 1) to `out`. One insert sizes the list once and writes
+// through a plain pointer; a push_back per point stores and reloads the list's end each time.
+template<class Point>
+void appendPoints(std::vector<DataBlock> &out, std::size_t count, const Point &point)
+{
+    out.insert(out.end(), GeneratedPoints<Point>{0, &point}, GeneratedPoints<Point>{count, &point});
+}
+
+// The end of one series' decimation: thins the candidates from `start` on, or, when a value was
+// not finite, replaces them with the point-by-point form.
+template<class TimeAt, class ValueAt>
+void finishSeries(std::size_t n, int maxPoints, const TimeAt &timeAt, const ValueAt &valueAt,
+                  std::vector<DataBlock> &out, std::size_t start, std::size_t candidates, double sum)
+{
+    if (std::isfinite(sum)) {
+        out.resize(start + thinByPosition(out.data() + start, candidates, maxPoints));
+        return;
+    }
+    out.resize(start);
+    DecimationColumns &columns = decimationColumns();
+    columns.times.resize(n);
+    columns.values.resize(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        columns.times[j] = timeAt(j);
+        columns.values[j] = valueAt(j);
+    }
+    decimatePointwise(columns.times.data(), columns.values.data(), n, maxPoints, out);
+}
+
+// The min/max decimation of several series over the same n times: `timeAt(j)` is the time of
+// point j, and `valueAt(j)` of each series its value there. Appends series k's points to
+// `*out[k]`.
+//
+// The runs are found once on the times. Each run is then folded series by series, while its
+// points are in the cache. A series of finite values takes the run-by-run form; the sum of its
+// values tells whether they were (one that overflows takes the pointwise form too, which gives
+// the same result).
+template<class TimeAt, class... ValueAt>
+void decimateSeries(std::size_t n, int maxPoints, const TimeAt &timeAt,
+                    const std::array<std::vector<DataBlock> *, sizeof...(ValueAt)> &out, const ValueAt &...valueAt)
+{
+    constexpr std::size_t count = sizeof...(ValueAt);
+    if (n == 0)
+        return;
+    if (maxPoints >= 0 && n <= std::size_t(maxPoints)) {
+        std::size_t k = 0;
+        (appendPoints(*out[k++], n, [&](std::size_t j) { return DataBlock{timeAt(j), valueAt(j)}; }), ...);
+        return;
+    }
+    std::vector<std::size_t> &ends = runScratch();
+    findRuns(timeAt, n, maxPoints, ends);
+    // Room for four candidates a run, written straight into the series.
+    std::array<std::size_t, count> start{}, used{};
+    std::array<double, count> sums{};
+    std::array<DataBlock *, count> to{};
+    for (std::size_t k = 0; k < count; ++k) {
+        start[k] = out[k]->size();
+        out[k]->resize(start[k] + 4 * ends.size());
+        to[k] = out[k]->data() + start[k];
+    }
+    std::size_t i = 0;
+    for (const std::size_t e : ends) {
+        std::size_t k = 0;
+        ((used[k] += keepRun(i, e, timeAt, valueAt, to[k] + used[k], sums[k]), ++k), ...);
+        i = e;
+    }
+    std::size_t k = 0;
+    ((finishSeries(n, maxPoints, timeAt, valueAt, *out[k], start[k], used[k], sums[k]), ++k), ...);
+}
 
 } // namespace detail
 
@@ -49,10 +283,19 @@ DecimationColumns &decimationColumns();
 // over the records the columns were split from.
 void decimateColumn(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
                     std::vector<DataBlock> &out);
-// The same for several value columns over the same times (the fields of one record type): the
-// runs of the times are found once. `out[k]` gets the points of `values[k]`.
-void decimateColumns(const std::uint32_t *times, std::size_t n, std::span<const double *const> values, int maxPoints,
-                     std::span<std::vector<DataBlock> *const> out);
+
+// The decimation of several fields of one list of records (the fields of one record type), each
+// appended to its own series: `*out[k]` gets the points of `fields...[k]`. The runs of the
+// records' times are found once for all fields.
+template<class Container, class... Field>
+void decimateFields(const Container &records, int maxPoints,
+                    const std::array<std::vector<DataBlock> *, sizeof...(Field)> &out, const Field &...fields)
+{
+    const auto *base = std::data(records);
+    auto timeAt = [base](std::size_t j) { return recordTime(base[j]); };
+    detail::decimateSeries(std::size(records), maxPoints, timeAt, out,
+                           [base, &fields](std::size_t j) { return double(fields(base[j])); }...);
+}
 
 // Reduces a series of records to at most `maxPoints` chart points, keeping the first, lowest,
 // highest and last finite point of every short stretch of time, so that spikes and troughs
@@ -65,31 +308,8 @@ void decimateColumns(const std::uint32_t *times, std::size_t n, std::span<const 
 template<class Container, class Value>
 std::vector<DataBlock> decimateMinMax(const Container &records, int maxPoints, Value value)
 {
-    const std::size_t n = std::size(records);
     std::vector<DataBlock> out;
-    if (n == 0)
-        return out;
-    const auto *base = std::data(records);
-    auto point = [&](std::size_t i) {
-        const auto &r = base[i];
-        return DataBlock{recordTime(r), double(value(r))};
-    };
-    if (maxPoints >= 0 && n <= std::size_t(maxPoints)) {
-        out.reserve(n);
-        for (std::size_t i = 0; i < n; ++i)
-            out.push_back(point(i));
-        return out;
-    }
-    // Split into columns first: the decimation reads each field densely, and one implementation
-    // serves every record type.
-    detail::DecimationColumns &columns = detail::decimationColumns();
-    columns.times.resize(n);
-    columns.values.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        columns.times[i] = recordTime(base[i]);
-        columns.values[i] = double(value(base[i]));
-    }
-    decimateColumn(columns.times.data(), columns.values.data(), n, maxPoints, out);
+    decimateFields(records, maxPoints, {&out}, value);
     return out;
 }
 

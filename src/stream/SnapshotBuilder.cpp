@@ -32,60 +32,6 @@ void appendHeartRate(std::span<const DataBlock> ibiIntervals, std::vector<DataBl
     }
 }
 
-// The split columns of one record type, kept per thread from build to build: the times once,
-// one value column per series.
-struct Columns
-{
-    std::vector<std::uint32_t> times;
-    std::array<std::vector<double>, 13> values;
-};
-
-Columns &columnScratch()
-{
-    thread_local Columns columns;
-    return columns;
-}
-
-// Several series of one record type in one pass over the records. A list within the point limit
-// is written straight into the series. A longer one is first split into (time, value) columns,
-// which the decimation then reads densely: reading a wide record once per series would move the
-// whole list through the cache up to thirteen times. The result is the same as decimating each
-// field of the records directly.
-template<class Record, class... Field>
-void splitAndDecimate(const std::array<std::vector<DataBlock> *, sizeof...(Field)> &out,
-                     const std::vector<Record> &records, Field... fields)
-{
-    constexpr std::size_t fieldCount = sizeof...(Field);
-    const std::size_t n = records.size();
-    if (n <= std::size_t(kSnapshotMaxPoints)) {
-        for (auto *c : out)
-            c->reserve(n);
-        for (const Record &r : records) {
-            const std::uint32_t t = recordTime(r);
-            std::size_t k = 0;
-            (out[k++]->push_back(DataBlock{t, double(fields(r))}), ...);
-        }
-        return;
-    }
-
-    Columns &columns = columnScratch();
-    static_assert(fieldCount <= std::tuple_size_v<decltype(columns.values)>);
-    columns.times.resize(n);
-    std::array<double *, fieldCount> values;
-    for (std::size_t k = 0; k < fieldCount; ++k) {
-        columns.values[k].resize(n);
-        values[k] = columns.values[k].data();
-    }
-    std::uint32_t *times = columns.times.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Record &r = records[i];
-        times[i] = recordTime(r);
-        std::size_t k = 0;
-        ((values[k++][i] = double(fields(r))), ...);
-    }
-    decimateColumns(times, n, values, kSnapshotMaxPoints, out);
-}
-
 } // namespace
 
 std::vector<DataBlock> heartRateSeries(std::span<const DataBlock> ibiIntervals)
@@ -112,21 +58,19 @@ ChartRenderSnapshot buildChartSnapshot(ChartSnapshotSource source, const QDateTi
     s.markersSlow = std::move(source.markersSlow);
 
     namespace f = snapshotField;
-    splitAndDecimate({&s.ecg1, &s.ecg2, &s.z0, &s.z0Filtered, &s.respiration, &s.vSource, &s.sclFast, &s.tAdc,
-                     &s.tickDiff},
-                    source.aData, f::ecg1, f::ecg2, f::z0, f::z0Filtered, f::respiration, f::vSource, f::sclFast,
+    decimateFields(source.aData, kSnapshotMaxPoints, {&s.ecg1, &s.ecg2, &s.z0, &s.z0Filtered, &s.respiration, &s.vSource, &s.sclFast, &s.tAdc,
+                     &s.tickDiff}, f::ecg1, f::ecg2, f::z0, f::z0Filtered, f::respiration, f::vSource, f::sclFast,
                     f::tAdc, f::tickDiff);
-    splitAndDecimate({&s.ax, &s.ay, &s.az, &s.phix, &s.phiy, &s.phiz, &s.tMotility}, source.mData, f::ax, f::ay, f::az,
+    decimateFields(source.mData, kSnapshotMaxPoints, {&s.ax, &s.ay, &s.az, &s.phix, &s.phiy, &s.phiz, &s.tMotility}, f::ax, f::ay, f::az,
                     f::phix, f::phiy, f::phiz, f::tMotility);
-    splitAndDecimate({&s.gx, &s.gy, &s.gz}, source.gData, f::gx, f::gy, f::gz);
-    splitAndDecimate({&s.pAir, &s.elevation, &s.tPressure}, source.dData, f::pAir, f::elevation, f::tPressure);
-    splitAndDecimate({&s.battery}, source.bData, f::battery);
-    splitAndDecimate({&s.respSlow}, source.respData, f::respSlow);
-    splitAndDecimate({&s.sclSlow}, source.sclData, f::sclSlow);
-    splitAndDecimate({&s.edaScl, &s.edaConductanceTotal, &s.edaConductanceReal, &s.edaConductanceImag, &s.edaQuality,
+    decimateFields(source.gData, kSnapshotMaxPoints, {&s.gx, &s.gy, &s.gz}, f::gx, f::gy, f::gz);
+    decimateFields(source.dData, kSnapshotMaxPoints, {&s.pAir, &s.elevation, &s.tPressure}, f::pAir, f::elevation, f::tPressure);
+    decimateFields(source.bData, kSnapshotMaxPoints, {&s.battery}, f::battery);
+    decimateFields(source.respData, kSnapshotMaxPoints, {&s.respSlow}, f::respSlow);
+    decimateFields(source.sclData, kSnapshotMaxPoints, {&s.sclSlow}, f::sclSlow);
+    decimateFields(source.qor7Metrics, kSnapshotMaxPoints, {&s.edaScl, &s.edaConductanceTotal, &s.edaConductanceReal, &s.edaConductanceImag, &s.edaQuality,
                      &s.edaFreqHz, &s.edaLockinMag, &s.edaLockinPhasic, &s.edaGamma2, &s.edaGInphase, &s.edaPhiDeg,
-                     &s.edaGFastUs, &s.edaConductanceRatio},
-                    source.qor7Metrics, f::edaScl, f::edaConductanceTotal, f::edaConductanceReal,
+                     &s.edaGFastUs, &s.edaConductanceRatio}, f::edaScl, f::edaConductanceTotal, f::edaConductanceReal,
                     f::edaConductanceImag, f::edaQuality, f::edaFreqHz, f::edaLockinMag, f::edaLockinPhasic,
                     f::edaGamma2, f::edaGInphase, f::edaPhiDeg, f::edaGFastUs, f::edaConductanceRatio);
 
