@@ -5,7 +5,8 @@ import QorView
 
 // The settings page over a dimmed scrim while the device service's RunningViewActive holds and the
 // host shows the recording screen (`active`); the page's "Cancel" and "Save" clear the flag, which
-// removes it. The scrim takes every click and does nothing with it.
+// removes it. A tap on the scrim around the page clears the flag too, discarding the page's edits
+// as "Cancel" does; the scrim keeps clicks and wheel turns from the screen underneath.
 Item {
     id: overlay
 
@@ -24,8 +25,10 @@ Item {
         anchors.fill: parent
         color: Theme.dimColor
         MouseArea {
+            objectName: "settingsScrim"
             anchors.fill: parent
             onWheel: (wheel) => wheel.accepted = true
+            onClicked: overlay.service.RunningViewActive = false
         }
     }
 

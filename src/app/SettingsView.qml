@@ -57,6 +57,12 @@ Item {
             anchors.fill: parent
             radius: 18
             color: Theme.groupedBackgroundColor
+            // A click on the card's own background stays on the card: it must not reach the
+            // host's scrim, which closes the page.
+            MouseArea {
+                anchors.fill: parent
+                onWheel: (wheel) => wheel.accepted = true
+            }
         }
         Rectangle {
             anchors.fill: parent

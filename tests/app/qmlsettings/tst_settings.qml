@@ -145,6 +145,14 @@ Item {
             verify(!rig.service.RunningViewActive)
             verify(!overlay.visible)
             compare(overlay.page, null)
+            // A tap on the card's background keeps the page; a tap on the scrim beside it closes it.
+            rig.service.RunningViewActive = true
+            const card = findChild(overlay.page, "settingsCard")
+            mouseClick(card, 6, card.height / 2) // in the margin beside the form
+            verify(rig.service.RunningViewActive)
+            mouseClick(overlay, 4, 4)
+            verify(!rig.service.RunningViewActive)
+            compare(overlay.page, null)
             // Not over the device selection, even while the flag is still up.
             rig.service.RunningViewActive = true
             rig.setStatus("disconnected")
