@@ -2,10 +2,10 @@
 #include "FakeCameraBackend.h"
 #include "IBI.h"
 #include "ImageModel.h"
+#include "ScreenGrab.h"
 #include "SignalTables.h"
 #include "SimulatedScreenRig.h"
 
-#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -136,23 +136,11 @@ ApplicationWindow {
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
-        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         // New snapshots for a few frames, so the charts have data and their ranges settle.
-        for (int i = 1; i <= 8; ++i) {
-            rig.advance(0.1);
-            window->update();
-            QTRY_VERIFY(frames.count() >= i);
-        }
-        const QImage image = window->grabWindow();
+        const QImage image = test::grabSettledWindow(window, 8, [&] { rig.advance(0.1); });
         QVERIFY(!image.isNull());
         // Saved before the checks, so a failing picture can be looked at.
-        const QString out = qEnvironmentVariable("QORVIEW_SCREENSHOT_DIR");
-        if (!out.isEmpty()) {
-            QDir().mkpath(out);
-            const QString name = QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png");
-            QVERIFY(image.save(QDir(out).filePath(name)));
-        }
+        QVERIFY(test::saveScreenshotOfDataRow(image));
 
         // The background follows the appearance.
         const QColor corner = image.pixelColor(2, image.height() - 2);

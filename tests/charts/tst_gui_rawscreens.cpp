@@ -1,7 +1,7 @@
+#include "ScreenGrab.h"
 #include "SignalTables.h"
 #include "SimulatedScreenRig.h"
 
-#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -103,15 +103,8 @@ ApplicationWindow {
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
-        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         // New snapshots for a few frames, so the charts have data and their ranges settle.
-        for (int i = 1; i <= 6; ++i) {
-            rig.advance(0.1);
-            window->update();
-            QTRY_VERIFY(frames.count() >= i);
-        }
-        const QImage image = window->grabWindow();
+        const QImage image = test::grabSettledWindow(window, 6, [&] { rig.advance(0.1); });
         QVERIFY(!image.isNull());
 
         // The background follows the appearance.
@@ -133,12 +126,7 @@ ApplicationWindow {
             QVERIFY2(red > 50 && blue > 50, qPrintable(QStringLiteral("red %1 blue %2").arg(red).arg(blue)));
         }
 
-        const QString out = qEnvironmentVariable("QORVIEW_SCREENSHOT_DIR");
-        if (!out.isEmpty()) {
-            QDir().mkpath(out);
-            const QString name = QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png");
-            QVERIFY(image.save(QDir(out).filePath(name)));
-        }
+        QVERIFY(test::saveScreenshotOfDataRow(image));
         root.reset();
         rig.tearDown();
     }

@@ -2,7 +2,6 @@
 #include "QmlServiceRig.h"
 #include "ScreenGrab.h"
 
-#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -17,6 +16,7 @@ Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 
 using namespace qv;
 using qv::test::findItem;
+using qv::test::settleWindow;
 
 // Draws the EDA charts screen and the live metrics card on the phone and tablet layouts, light
 // and dark, in each state a user meets: data under Advanced and All, layout editing, tuning, the
@@ -146,11 +146,7 @@ ApplicationWindow {
             card->property("cardModel").value<QObject *>()->setProperty("showCard", true);
         }
         // A few frames, so the list, the sheet and the charts' first passes have settled.
-        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-        for (int i = 1; i <= 4; ++i) {
-            window->update();
-            QTRY_VERIFY(frames.count() >= i);
-        }
+        QVERIFY(settleWindow(window, 4));
 
         if (!expectedText.isEmpty()) {
             // List delegates hang in the item tree, not under the view's objects.
@@ -168,12 +164,8 @@ ApplicationWindow {
         const QColor corner = image.pixelColor(image.width() - 2, image.height() - 2);
         QVERIFY2(dark ? corner.lightness() < 60 : corner.lightness() > 200, qPrintable(corner.name()));
 
-        const QString dir = qEnvironmentVariable("QORVIEW_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(dir);
-            image.save(QStringLiteral("%1/eda-%2-%3-%4.png")
-                           .arg(dir, phone ? "phone" : "tablet", dark ? "dark" : "light", state));
-        }
+        qv::test::saveScreenshot(image, QStringLiteral("eda-%1-%2-%3")
+                                            .arg(phone ? "phone" : "tablet", dark ? "dark" : "light", state));
     }
 };
 

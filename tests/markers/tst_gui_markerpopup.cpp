@@ -1,8 +1,8 @@
 #include "MarkerPopUpModel.h"
 #include "MarkerStore.h"
+#include "ScreenGrab.h"
 #include "ServiceRig.h"
 
-#include <QDir>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -120,13 +120,7 @@ ApplicationWindow {
         if (state == QLatin1String("picker"))
             model->addSheet()->togglePicker();
 
-        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        for (int i = 1; i <= 3; ++i) {
-            window->update();
-            QTRY_VERIFY(frames.count() >= i);
-        }
-        const QImage image = window->grabWindow();
+        const QImage image = test::grabSettledWindow(window);
         QVERIFY(!image.isNull());
 
         // The card's fill, just inside its top edge, follows the appearance.
@@ -142,11 +136,7 @@ ApplicationWindow {
         }
         QVERIFY(card->width() <= 420);
 
-        const QString out = qEnvironmentVariable("QORVIEW_SCREENSHOT_DIR");
-        if (!out.isEmpty()) {
-            QDir().mkpath(out);
-            QVERIFY(image.save(QDir(out).filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png"))));
-        }
+        QVERIFY(test::saveScreenshotOfDataRow(image));
     }
 };
 

@@ -2,9 +2,9 @@
 // the manual clock: a user's path through it (connect, fill in, start, stop, the idle power-off),
 // the three alerts, and an EDA Vorn. With QORVIEW_SCREENSHOT_DIR set, each state is also saved as
 // a picture (scripts/screenshots.sh).
+#include "ScreenGrab.h"
 #include "SimulatedServiceRig.h"
 
-#include <QDir>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -110,24 +110,13 @@ ApplicationWindow {
             QTest::keyClick(window, c.toLatin1());
         QCoreApplication::processEvents();
     }
-    void settle()
-    {
-        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-        for (int i = 1; i <= 3; ++i) {
-            window->update();
-            QTRY_VERIFY(frames.count() >= i);
-        }
-    }
+    void settle() { QVERIFY(test::settleWindow(window)); }
     void shoot(const QString &name)
     {
         settle();
         const QImage image = window->grabWindow();
         QVERIFY(!image.isNull());
-        const QString out = qEnvironmentVariable("QORVIEW_SCREENSHOT_DIR");
-        if (!out.isEmpty()) {
-            QDir().mkpath(out);
-            QVERIFY(image.save(QDir(out).filePath(QStringLiteral("recordinfo-") + name + QStringLiteral(".png"))));
-        }
+        QVERIFY(test::saveScreenshot(image, QStringLiteral("recordinfo-") + name));
     }
     bool alertOpen(const char *name) const { return object(name) && object(name)->property("visible").toBool(); }
 };

@@ -1,6 +1,6 @@
 #include "CameraRig.h"
+#include "ScreenGrab.h"
 
-#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -82,11 +82,7 @@ Window {
             auto *photo = window->findChild<QQuickItem *>("capturedPhoto");
             QTRY_COMPARE(photo->opacity(), 1.0);
         }
-        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-        for (int i = 1; i <= 3; ++i) {
-            window->update();
-            QTRY_VERIFY(frames.count() >= i);
-        }
+        QVERIFY(qv::test::settleWindow(window));
         const QImage image = window->grabWindow().scaled(width, height);
 
         // The window: black while live without a camera picture, the photo's green middle in
@@ -99,12 +95,7 @@ Window {
         const QPoint inBar = portrait ? QPoint(width / 2, 2) : QPoint(2, height / 2);
         QVERIFY2(image.pixelColor(inBar).lightness() < 10, qPrintable(image.pixelColor(inBar).name()));
 
-        const QString out = qEnvironmentVariable("QORVIEW_SCREENSHOT_DIR");
-        if (!out.isEmpty()) {
-            QDir().mkpath(out);
-            const QString name = QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png");
-            QVERIFY(image.save(QDir(out).filePath(name)));
-        }
+        QVERIFY(qv::test::saveScreenshotOfDataRow(image));
     }
 };
 

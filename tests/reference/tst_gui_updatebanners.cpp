@@ -2,9 +2,9 @@
 #include "FirmwareUpdateChecker.h"
 #include "LocalHttpServer.h"
 #include "QmlServiceRig.h"
+#include "ScreenGrab.h"
 #include "UpdateBanners.h"
 
-#include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QQmlComponent>
@@ -113,23 +113,11 @@ ApplicationWindow {
 
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
-        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        const auto grab = [&] {
-            // A few frames, so the layouts have settled.
-            const qsizetype seen = frames.count();
-            for (int i = 1; i <= 3; ++i) {
-                window->update();
-                if (!QTest::qWaitFor([&] { return frames.count() >= seen + i; }))
-                    return QImage();
-            }
-            return window->grabWindow();
-        };
-        const QImage plain = grab();
+        const QImage plain = test::grabSettledWindow(window);
         QVERIFY(!plain.isNull());
         appChecker.setUpdateAvailable(app);
         firmwareChecker.setUpdateAvailable(firmware);
-        const QImage image = grab();
+        const QImage image = test::grabSettledWindow(window);
         QVERIFY(!image.isNull());
 
         // Black at 0.35 once per banner over the corner.
@@ -145,12 +133,7 @@ ApplicationWindow {
         const QColor card = image.pixelColor(inCard.toPoint() * image.devicePixelRatio());
         QCOMPARE(card.name(), dark ? QStringLiteral("#000000") : QStringLiteral("#f2f2f7"));
 
-        const QString out = qEnvironmentVariable("QORVIEW_SCREENSHOT_DIR");
-        if (!out.isEmpty()) {
-            QDir().mkpath(out);
-            const QString name = QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png");
-            QVERIFY(image.save(QDir(out).filePath(name)));
-        }
+        QVERIFY(test::saveScreenshotOfDataRow(image));
     }
 };
 

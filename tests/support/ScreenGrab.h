@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+
 namespace qv::test {
 
 // The item of that object name in the tree under `item` (itself included), or null. Items made by
@@ -21,30 +23,47 @@ inline QQuickItem *findItem(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
-// Shows the window, lets a few frames pass (so list rows, layouts and openings settle) and grabs
-// it; a null image when the window never drew.
-inline QImage grabSettledWindow(QQuickWindow *window)
+// Shows the window and lets `count` frames pass (so list rows, layouts and openings settle),
+// calling `beforeEachFrame` ahead of each (a chart screen's rig publishes its next snapshot there).
+// False when the window never drew.
+inline bool settleWindow(QQuickWindow *window, int count = 3, const std::function<void()> &beforeEachFrame = {})
 {
     QSignalSpy frames(window, &QQuickWindow::frameSwapped);
     if (!QTest::qWaitForWindowExposed(window))
-        return {};
-    for (int i = 1; i <= 3; ++i) {
+        return false;
+    for (int i = 1; i <= count; ++i) {
+        if (beforeEachFrame)
+            beforeEachFrame();
         window->update();
         if (!QTest::qWaitFor([&] { return frames.count() >= i; }))
-            return {};
+            return false;
     }
+    return true;
+}
+
+// The window grabbed once settled (see settleWindow); a null image when it never drew.
+inline QImage grabSettledWindow(QQuickWindow *window, int count = 3, const std::function<void()> &beforeEachFrame = {})
+{
+    if (!settleWindow(window, count, beforeEachFrame))
+        return {};
     return window->grabWindow();
 }
 
-// With QORVIEW_SCREENSHOT_DIR set (scripts/screenshots.sh), saves the picture there, named after
-// the current data row. True when there was nothing to do or the file was written.
-inline bool saveScreenshotOfDataRow(const QImage &image)
+// With QORVIEW_SCREENSHOT_DIR set (scripts/screenshots.sh), saves the picture there as
+// `<name>.png`. True when there was nothing to do or the file was written.
+inline bool saveScreenshot(const QImage &image, const QString &name)
 {
     const QString out = qEnvironmentVariable("QORVIEW_SCREENSHOT_DIR");
     if (out.isEmpty())
         return true;
     QDir().mkpath(out);
-    return image.save(QDir(out).filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png")));
+    return image.save(QDir(out).filePath(name + QStringLiteral(".png")));
+}
+
+// saveScreenshot named after the current data row.
+inline bool saveScreenshotOfDataRow(const QImage &image)
+{
+    return saveScreenshot(image, QString::fromLatin1(QTest::currentDataTag()));
 }
 
 } // namespace qv::test
