@@ -1,9 +1,100 @@
 #pragma once
 
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickGraphicsDevice>
+#include <QQuickItem>
+#include <QQuickRenderControl>
+#include <QQuickRenderTarget>
+#include <QQuickWindow>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+
+// A QML screen drawn offscreen on OpenGL through QQuickRenderControl, frame by frame on demand.
+class OffscreenScreen
+{
+public:
+    ~OffscreenScreen()
+    {
+        m_root.reset();
+        m_fbo.reset();
+        m_window.reset();
+    }
+
+    // Loads `url` with its required `properties` into a window of `size`. False when there is no
+    // OpenGL context (run under xvfb-run) or the screen did not load (the errors are logged).
+    bool load(QSize size, const QUrl &url, const QVariantMap &properties)
+    {
+        if (!m_context.create())
+            return false;
+        m_surface.setFormat(m_context.format());
+        m_surface.create();
+        if (!m_context.makeCurrent(&m_surface))
+            return false;
+        m_window = std::make_unique<QQuickWindow>(&m_control);
+        m_window->setGraphicsDevice(QQuickGraphicsDevice::fromOpenGLContext(&m_context));
+        if (!m_control.initialize())
+            return false;
+        m_fbo = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::CombinedDepthStencil);
+        m_window->setRenderTarget(QQuickRenderTarget::fromOpenGLTexture(m_fbo->texture(), size));
+        m_window->resize(size);
+
+        m_engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&m_engine, url);
+        QObject *made = component.createWithInitialProperties(properties);
+        m_root.reset(qobject_cast<QQuickItem *>(made));
+        if (!m_root) {
+            qWarning().noquote() << component.errorString();
+            delete made;
+            return false;
+        }
+        m_root->setParentItem(m_window->contentItem());
+        m_root->setSize(size);
+        return true;
+    }
+
+    // The GUI thread's polish pass (every chart's update pass).
+    void polish() { m_control.polishItems(); }
+
+    void syncAndRender()
+    {
+        m_control.beginFrame();
+        m_control.sync();
+        m_control.render();
+        m_control.endFrame();
+        m_context.functions()->glFinish();
+    }
+
+private:
+    QOpenGLContext m_context;
+    QOffscreenSurface m_surface;
+    QQuickRenderControl m_control;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickItem> m_root;
+};
+
+// The main of a screen benchmark: screens draw with OpenGL.
+inline int runScreenBenchmarks(int argc, char **argv)
+{
+    qputenv("QT_QUICK_BACKEND", "opengl");
+    QGuiApplication app(argc, argv);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 // Times a screen's frames: `screen` has `ok`, `mainThread()` (the work the GUI thread does for one
 // frame) and `syncAndRender()`. Reports the mean main-thread and whole-frame times in ms.

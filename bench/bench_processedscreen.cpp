@@ -19,19 +19,7 @@
 #include "SimulatedCentral.h"
 #include "SystemSounds.h"
 
-#include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QOpenGLFunctions>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQmlExtensionPlugin>
-#include <QQuickGraphicsDevice>
-#include <QQuickItem>
-#include <QQuickRenderControl>
-#include <QQuickRenderTarget>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 
 #include "ScreenFrames.h"
@@ -115,13 +103,7 @@ struct Screen
     IBI ibi;
     BeatPulse pulse{ibi};
 
-    QOpenGLContext context;
-    QOffscreenSurface surface;
-    QQuickRenderControl control;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickItem> root;
+    OffscreenScreen view;
     std::shared_ptr<const ChartRenderSnapshot> snapshots[2];
     int frameIndex = 0;
     bool ok = false;
@@ -142,40 +124,17 @@ struct Screen
         picture.fill(QColor(90, 140, 110));
         images.setRunPicture(picture);
         const QSize size(1180, 820);
-        if (!context.create())
+        if (!view.load(size, QUrl(QStringLiteral("qrc:/QorView/charts/ProcessedDataView.qml")),
+                       {{QStringLiteral("service"), QVariant::fromValue(&service)},
+                        {QStringLiteral("preferenceStore"), QVariant::fromValue(&preferences)},
+                        {QStringLiteral("scheduler"), QVariant::fromValue(static_cast<Scheduler *>(&scheduler))},
+                        {QStringLiteral("fastPlotScale"), QVariant::fromValue(&fastScale)},
+                        {QStringLiteral("slowPlotScale"), QVariant::fromValue(&slowScale)},
+                        {QStringLiteral("lineWidth"), QVariant::fromValue(&lineWidth)},
+                        {QStringLiteral("imageModel"), QVariant::fromValue(&images)},
+                        {QStringLiteral("sharedIbi"), QVariant::fromValue(&ibi)},
+                        {QStringLiteral("beatPulse"), QVariant::fromValue(&pulse)}}))
             return;
-        surface.setFormat(context.format());
-        surface.create();
-        if (!context.makeCurrent(&surface))
-            return;
-        window = std::make_unique<QQuickWindow>(&control);
-        window->setGraphicsDevice(QQuickGraphicsDevice::fromOpenGLContext(&context));
-        if (!control.initialize())
-            return;
-        fbo = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::CombinedDepthStencil);
-        window->setRenderTarget(QQuickRenderTarget::fromOpenGLTexture(fbo->texture(), size));
-        window->resize(size);
-
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/QorView/charts/ProcessedDataView.qml")));
-        QObject *made = component.createWithInitialProperties(
-            {{QStringLiteral("service"), QVariant::fromValue(&service)},
-             {QStringLiteral("preferenceStore"), QVariant::fromValue(&preferences)},
-             {QStringLiteral("scheduler"), QVariant::fromValue(static_cast<Scheduler *>(&scheduler))},
-             {QStringLiteral("fastPlotScale"), QVariant::fromValue(&fastScale)},
-             {QStringLiteral("slowPlotScale"), QVariant::fromValue(&slowScale)},
-             {QStringLiteral("lineWidth"), QVariant::fromValue(&lineWidth)},
-             {QStringLiteral("imageModel"), QVariant::fromValue(&images)},
-             {QStringLiteral("sharedIbi"), QVariant::fromValue(&ibi)},
-             {QStringLiteral("beatPulse"), QVariant::fromValue(&pulse)}});
-        root.reset(qobject_cast<QQuickItem *>(made));
-        if (!root) {
-            qWarning().noquote() << component.errorString();
-            delete made;
-            return;
-        }
-        root->setParentItem(window->contentItem());
-        root->setSize(size);
         if (withData) {
             snapshots[0] = worstCaseSnapshot(3'600'000);
             snapshots[1] = worstCaseSnapshot(3'600'033);
@@ -186,28 +145,15 @@ struct Screen
         }
         ok = true;
     }
-    ~Screen()
-    {
-        root.reset();
-        fbo.reset();
-        window.reset();
-    }
 
     // Main-thread part of a frame: a new snapshot, the bindings and models it moves, polish.
     void mainThread()
     {
         service.setChartSnapshot(snapshots[frameIndex++ % 2]);
         QCoreApplication::sendPostedEvents();
-        control.polishItems();
+        view.polish();
     }
-    void syncAndRender()
-    {
-        control.beginFrame();
-        control.sync();
-        control.render();
-        control.endFrame();
-        context.functions()->glFinish();
-    }
+    void syncAndRender() { view.syncAndRender(); }
 };
 
 void runScreen(benchmark::State &state, bool everyChart, bool withData = true)
@@ -233,11 +179,5 @@ BENCHMARK(BM_ProcessedScreenNoData)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QUICK_BACKEND", "opengl");
-    QGuiApplication app(argc, argv);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runScreenBenchmarks(argc, argv);
 }

@@ -15,19 +15,7 @@
 #include "SimulatedCentral.h"
 #include "SystemSounds.h"
 
-#include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QOpenGLFunctions>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQmlExtensionPlugin>
-#include <QQuickGraphicsDevice>
-#include <QQuickItem>
-#include <QQuickRenderControl>
-#include <QQuickRenderTarget>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 
 #include "ScreenFrames.h"
@@ -85,13 +73,7 @@ struct Screen
     PlotScaleSettings plotScale{PlotScaleSettings::fastChoices(), 120};
     LineWidthSettings lineWidth;
 
-    QOpenGLContext context;
-    QOffscreenSurface surface;
-    QQuickRenderControl control;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickItem> root;
+    OffscreenScreen view;
     std::shared_ptr<const ChartRenderSnapshot> snapshots[2];
     int frameIndex = 0;
     bool ok = false;
@@ -108,33 +90,11 @@ struct Screen
             service.setDeviceCapabilities(caps);
         }
         const QSize size(1180, 1400);
-        if (!context.create())
+        if (!view.load(size, QUrl(QStringLiteral("qrc:/QorView/charts/RawDataView.qml")),
+                       {{QStringLiteral("service"), QVariant::fromValue(&service)},
+                        {QStringLiteral("plotScale"), QVariant::fromValue(&plotScale)},
+                        {QStringLiteral("lineWidth"), QVariant::fromValue(&lineWidth)}}))
             return;
-        surface.setFormat(context.format());
-        surface.create();
-        if (!context.makeCurrent(&surface))
-            return;
-        window = std::make_unique<QQuickWindow>(&control);
-        window->setGraphicsDevice(QQuickGraphicsDevice::fromOpenGLContext(&context));
-        if (!control.initialize())
-            return;
-        fbo = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::CombinedDepthStencil);
-        window->setRenderTarget(QQuickRenderTarget::fromOpenGLTexture(fbo->texture(), size));
-        window->resize(size);
-
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/QorView/charts/RawDataView.qml")));
-        QObject *made = component.createWithInitialProperties({{QStringLiteral("service"), QVariant::fromValue(&service)},
-                                                               {QStringLiteral("plotScale"), QVariant::fromValue(&plotScale)},
-                                                               {QStringLiteral("lineWidth"), QVariant::fromValue(&lineWidth)}});
-        root.reset(qobject_cast<QQuickItem *>(made));
-        if (!root) {
-            qWarning().noquote() << component.errorString();
-            delete made;
-            return;
-        }
-        root->setParentItem(window->contentItem());
-        root->setSize(size);
         if (withData) {
             snapshots[0] = worstCaseSnapshot(3'600'000);
             snapshots[1] = worstCaseSnapshot(3'600'033);
@@ -145,28 +105,15 @@ struct Screen
         }
         ok = true;
     }
-    ~Screen()
-    {
-        root.reset();
-        fbo.reset();
-        window.reset();
-    }
 
     // Main-thread part of a frame: a new snapshot, the bindings and models it moves, polish.
     void mainThread()
     {
         service.setChartSnapshot(snapshots[frameIndex++ % 2]);
         QCoreApplication::sendPostedEvents();
-        control.polishItems();
+        view.polish();
     }
-    void syncAndRender()
-    {
-        control.beginFrame();
-        control.sync();
-        control.render();
-        control.endFrame();
-        context.functions()->glFinish();
-    }
+    void syncAndRender() { view.syncAndRender(); }
 };
 
 void runScreen(benchmark::State &state, bool everyPane, bool withData = true)
@@ -191,11 +138,5 @@ BENCHMARK(BM_RawScreenNoData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QUICK_BACKEND", "opengl");
-    QGuiApplication app(argc, argv);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runScreenBenchmarks(argc, argv);
 }
