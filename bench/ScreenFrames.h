@@ -1,5 +1,14 @@
 #pragma once
 
+#include "AppState.h"
+#include "BluetoothService.h"
+#include "KeepAwake.h"
+#include "Notifier.h"
+#include "Preferences.h"
+#include "Scheduler.h"
+#include "SimulatedCentral.h"
+#include "SystemSounds.h"
+
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -12,6 +21,7 @@
 #include <QQuickRenderControl>
 #include <QQuickRenderTarget>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +33,10 @@
 class OffscreenScreen
 {
 public:
-    ~OffscreenScreen()
+    ~OffscreenScreen() { close(); }
+
+    // Destroys the screen, then its render target and window.
+    void close()
     {
         m_root.reset();
         m_fbo.reset();
@@ -82,6 +95,52 @@ private:
     std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
     QQmlEngine m_engine;
     std::unique_ptr<QQuickItem> m_root;
+};
+
+// A chart screen's frames: the app's device service on simulated recorders publishes one of two
+// snapshots in turn (so that every frame brings a new one) to the screen in `view`. A screen
+// loads `view`, fills `snapshots` and sets `ok`; one whose own members feed the view closes it in
+// its destructor, before they go.
+struct ChartScreenFrames
+{
+    qv::ManualScheduler scheduler;
+    qv::ble::sim::SimulatedCentral central{scheduler};
+    QTemporaryDir dir;
+    qv::Preferences preferences{dir.filePath(QStringLiteral("prefs.ini"))};
+    qv::KeepAwake keepAwake;
+    qv::RecordingSystemSounds sounds;
+    qv::Notifier notifier{scheduler};
+    qv::AppState appState;
+    qv::BluetoothService service{scheduler, central,  preferences, keepAwake,
+                                 sounds,    notifier, appState,    qv::SerialQueue::Mode::Inline};
+
+    OffscreenScreen view;
+    std::shared_ptr<const qv::ChartRenderSnapshot> snapshots[2];
+    int frameIndex = 0;
+    bool ok = false;
+
+    // Two worst-case snapshots from `make(end)`, or two empty ones: empty frames still publish new
+    // (empty) snapshots, the cost of the screen itself.
+    template <typename Make>
+    void fillSnapshots(bool withData, Make make)
+    {
+        if (withData) {
+            snapshots[0] = make(3'600'000);
+            snapshots[1] = make(3'600'033);
+        } else {
+            snapshots[0] = std::make_shared<qv::ChartRenderSnapshot>();
+            snapshots[1] = std::make_shared<qv::ChartRenderSnapshot>();
+        }
+    }
+
+    // Main-thread part of a frame: a new snapshot, the bindings and models it moves, polish.
+    void mainThread()
+    {
+        service.setChartSnapshot(snapshots[frameIndex++ % 2]);
+        QCoreApplication::sendPostedEvents();
+        view.polish();
+    }
+    void syncAndRender() { view.syncAndRender(); }
 };
 
 // The main of a screen benchmark: screens draw with OpenGL.

@@ -4,23 +4,14 @@
 // thread, then sync and render on OpenGL through QQuickRenderControl. Each frame publishes a new
 // snapshot. Run it on a display with OpenGL (xvfb-run gives Mesa llvmpipe).
 
-#include "AppState.h"
 #include "BeatPulse.h"
-#include "BluetoothService.h"
 #include "IBI.h"
 #include "ImageModel.h"
-#include "KeepAwake.h"
 #include "LineWidthSettings.h"
-#include "Notifier.h"
 #include "PlotScaleSettings.h"
-#include "Preferences.h"
-#include "Scheduler.h"
 #include "SignalTables.h"
-#include "SimulatedCentral.h"
-#include "SystemSounds.h"
 
 #include <QQmlExtensionPlugin>
-#include <QTemporaryDir>
 
 #include "ScreenFrames.h"
 
@@ -84,29 +75,14 @@ std::shared_ptr<const ChartRenderSnapshot> worstCaseSnapshot(std::uint32_t end)
 }
 
 // The screen on a render control, with the app's device service on simulated recorders.
-struct Screen
+struct Screen : ChartScreenFrames
 {
-    ManualScheduler scheduler;
-    ble::sim::SimulatedCentral central{scheduler};
-    QTemporaryDir dir;
-    Preferences preferences{dir.filePath(QStringLiteral("prefs.ini"))};
-    KeepAwake keepAwake;
-    RecordingSystemSounds sounds;
-    Notifier notifier{scheduler};
-    AppState appState;
-    BluetoothService service{scheduler, central, preferences, keepAwake, sounds, notifier, appState,
-                             SerialQueue::Mode::Inline};
     PlotScaleSettings fastScale{PlotScaleSettings::fastChoices(), 120};
     PlotScaleSettings slowScale{PlotScaleSettings::slowChoices(), 1200};
     LineWidthSettings lineWidth;
     ImageModel images;
     IBI ibi;
     BeatPulse pulse{ibi};
-
-    OffscreenScreen view;
-    std::shared_ptr<const ChartRenderSnapshot> snapshots[2];
-    int frameIndex = 0;
-    bool ok = false;
 
     Screen(bool everyChart, bool withData)
     {
@@ -135,25 +111,10 @@ struct Screen
                         {QStringLiteral("sharedIbi"), QVariant::fromValue(&ibi)},
                         {QStringLiteral("beatPulse"), QVariant::fromValue(&pulse)}}))
             return;
-        if (withData) {
-            snapshots[0] = worstCaseSnapshot(3'600'000);
-            snapshots[1] = worstCaseSnapshot(3'600'033);
-        } else {
-            // Empty frames still publish new (empty) snapshots: the cost of the screen itself.
-            snapshots[0] = std::make_shared<ChartRenderSnapshot>();
-            snapshots[1] = std::make_shared<ChartRenderSnapshot>();
-        }
+        fillSnapshots(withData, worstCaseSnapshot);
         ok = true;
     }
-
-    // Main-thread part of a frame: a new snapshot, the bindings and models it moves, polish.
-    void mainThread()
-    {
-        service.setChartSnapshot(snapshots[frameIndex++ % 2]);
-        QCoreApplication::sendPostedEvents();
-        view.polish();
-    }
-    void syncAndRender() { view.syncAndRender(); }
+    ~Screen() { view.close(); }
 };
 
 void runScreen(benchmark::State &state, bool everyChart, bool withData = true)

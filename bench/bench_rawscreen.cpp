@@ -3,20 +3,11 @@
 // OpenGL through QQuickRenderControl. Each frame publishes a new snapshot. Run it on a display
 // with OpenGL (xvfb-run gives Mesa llvmpipe).
 
-#include "AppState.h"
-#include "BluetoothService.h"
-#include "KeepAwake.h"
 #include "LineWidthSettings.h"
-#include "Notifier.h"
 #include "PlotScaleSettings.h"
-#include "Preferences.h"
-#include "Scheduler.h"
 #include "SignalTables.h"
-#include "SimulatedCentral.h"
-#include "SystemSounds.h"
 
 #include <QQmlExtensionPlugin>
-#include <QTemporaryDir>
 
 #include "ScreenFrames.h"
 
@@ -58,25 +49,10 @@ std::shared_ptr<const ChartRenderSnapshot> worstCaseSnapshot(std::uint32_t end)
 }
 
 // The screen on a render control, with the app's device service on simulated recorders.
-struct Screen
+struct Screen : ChartScreenFrames
 {
-    ManualScheduler scheduler;
-    ble::sim::SimulatedCentral central{scheduler};
-    QTemporaryDir dir;
-    Preferences preferences{dir.filePath(QStringLiteral("prefs.ini"))};
-    KeepAwake keepAwake;
-    RecordingSystemSounds sounds;
-    Notifier notifier{scheduler};
-    AppState appState;
-    BluetoothService service{scheduler, central, preferences, keepAwake, sounds, notifier, appState,
-                             SerialQueue::Mode::Inline};
     PlotScaleSettings plotScale{PlotScaleSettings::fastChoices(), 120};
     LineWidthSettings lineWidth;
-
-    OffscreenScreen view;
-    std::shared_ptr<const ChartRenderSnapshot> snapshots[2];
-    int frameIndex = 0;
-    bool ok = false;
 
     Screen(bool everyPane, bool withData)
     {
@@ -95,25 +71,10 @@ struct Screen
                         {QStringLiteral("plotScale"), QVariant::fromValue(&plotScale)},
                         {QStringLiteral("lineWidth"), QVariant::fromValue(&lineWidth)}}))
             return;
-        if (withData) {
-            snapshots[0] = worstCaseSnapshot(3'600'000);
-            snapshots[1] = worstCaseSnapshot(3'600'033);
-        } else {
-            // Empty frames still publish new (empty) snapshots: the cost of the screen itself.
-            snapshots[0] = std::make_shared<ChartRenderSnapshot>();
-            snapshots[1] = std::make_shared<ChartRenderSnapshot>();
-        }
+        fillSnapshots(withData, worstCaseSnapshot);
         ok = true;
     }
-
-    // Main-thread part of a frame: a new snapshot, the bindings and models it moves, polish.
-    void mainThread()
-    {
-        service.setChartSnapshot(snapshots[frameIndex++ % 2]);
-        QCoreApplication::sendPostedEvents();
-        view.polish();
-    }
-    void syncAndRender() { view.syncAndRender(); }
+    ~Screen() { view.close(); }
 };
 
 void runScreen(benchmark::State &state, bool everyPane, bool withData = true)
