@@ -7,10 +7,7 @@ build_number=0
 if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
   build_number=$(git -C "$root" rev-list --count HEAD 2>/dev/null || echo 0)
 fi
-# Line tables only (-g1): backtraces keep file and line, and the ~130 statically linked test
-# programs stay small (full debug info made each ~140 MB and filled the disk).
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DQORVIEW_BUILD_NUMBER="$build_number" >/dev/null
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQORVIEW_BUILD_NUMBER="$build_number" >/dev/null
 # moc misses a header added to an existing build folder ("undefined reference to vtable"): when
 # the set of source files changed since the last build, make the moc steps run again.
 sources=$(cd "$root" && find src tests -name '*.h' -o -name '*.cpp' -o -name '*.qml' | LC_ALL=C sort | md5sum)
