@@ -1,5 +1,8 @@
 #include "Decimation.h"
 
+#include <array>
+#include <atomic>
+
 namespace qv {
 
 namespace {
@@ -37,6 +40,20 @@ double roundHalfUp(double x)
     return x - whole >= 0.5 ? whole + 1.0 : whole;
 }
 
+// Thins the c candidates at `items` (the first and last point among them) by position to at most
+// `maxPoints`, in place. Returns how many are left.
+template<class Item>
+std::size_t thinByPosition(Item *items, std::size_t c, int maxPoints)
+{
+    if (maxPoints >= 0 && c <= std::size_t(maxPoints))
+        return c;
+    const std::vector<std::size_t> &kept = detail::thinnedPositions(c, maxPoints);
+    // The k-th position is never below k, so every read is ahead of the write.
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        items[k] = items[kept[k]];
+    return kept.size();
+}
+
 // Makes sure the kept indices hold the first and last point, then thins them by position to at
 // most `maxPoints`.
 void finishKept(std::vector<std::size_t> &kept, std::size_t n, int maxPoints)
@@ -45,7 +62,7 @@ void finishKept(std::vector<std::size_t> &kept, std::size_t n, int maxPoints)
         kept.insert(kept.begin(), 0);
     if (kept.back() != n - 1)
         kept.push_back(n - 1);
-    kept.resize(detail::thinByPosition(kept.data(), kept.size(), maxPoints));
+    kept.resize(thinByPosition(kept.data(), kept.size(), maxPoints));
 }
 
 // The index work of the min/max decimation for series that hold a non-finite value: point by
@@ -107,20 +124,27 @@ std::vector<std::size_t> &keptScratch()
 
 namespace detail {
 
-const std::vector<std::size_t> &thinningPositions(std::size_t c, int maxPoints)
+const std::vector<std::size_t> &thinnedPositions(std::size_t c, int maxPoints)
 {
+    // The series of one build differ in their candidate counts: a few lists are kept, the
+    // oldest replaced.
     struct Positions
     {
         std::size_t candidates = 0;
         int maxPoints = 0;
         std::vector<std::size_t> list;
     };
-    thread_local Positions cache;
-    if (cache.candidates == c && cache.maxPoints == maxPoints)
-        return cache.list;
-    cache.candidates = c;
-    cache.maxPoints = maxPoints;
-    cache.list.clear();
+    thread_local std::array<Positions, 8> cache;
+    thread_local std::size_t next = 0;
+    for (const Positions &p : cache) {
+        if (p.candidates == c && p.maxPoints == maxPoints)
+            return p.list;
+    }
+    Positions &p = cache[next];
+    next = (next + 1) % cache.size();
+    p.candidates = c;
+    p.maxPoints = maxPoints;
+    p.list.assign(1, 0);
     const double last = double(c - 1);
     const double denominator = double(maxPoints - 1);
     for (int k = 1; k <= maxPoints - 2; ++k) {
@@ -128,9 +152,13 @@ const std::vector<std::size_t> &thinningPositions(std::size_t c, int maxPoints)
         double pos = roundHalfUp((double(k) / denominator) * last);
         if (pos > last)
             pos = last;
-        cache.list.push_back(std::size_t(pos));
+        // Positions never decrease: a repeat can only be the one taken last.
+        if (std::size_t(pos) != p.list.back())
+            p.list.push_back(std::size_t(pos));
     }
-    return cache.list;
+    if (p.list.back() != c - 1)
+        p.list.push_back(c - 1);
+    return p.list;
 }
 
 void decimatePointwise(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
@@ -151,6 +179,34 @@ DecimationColumns &decimationColumns()
 {
     thread_local DecimationColumns columns;
     return columns;
+}
+
+DataBlock *candidateRoom(std::size_t count)
+{
+    // Only ever grows, so that its pages are touched once.
+    thread_local std::vector<DataBlock> room;
+    if (room.size() < count)
+        room.resize(count);
+    return room.data();
+}
+
+namespace {
+std::atomic<bool> wideLanesAllowed{true};
+}
+
+bool wideLanesAvailable()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available && wideLanesAllowed.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+void allowWideLanes(bool allowed)
+{
+    wideLanesAllowed.store(allowed, std::memory_order_relaxed);
 }
 
 } // namespace detail

@@ -8,10 +8,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -112,69 +115,189 @@ private:
     std::int64_t m_lo = 0, m_hi = -1;
 };
 
-// Folds the run [i, e) of one series of finite values and writes its candidates at `to`, which
-// has room for four: the run's first point, then its lowest and highest in input order, then its
-// last, each once. Returns how many. Adds the values to `sum`. No branch depends on the values.
-// Always inlined: called once per field of a record type, it is otherwise left as a call per run.
-template<class TimeAt, class ValueAt>
-[[gnu::always_inline]] inline std::size_t keepRun(std::size_t i, std::size_t e, const TimeAt &timeAt,
-                                                  const ValueAt &valueAt, DataBlock *to, double &sum)
+// The fold runs across the fields of a record type: each lane of a vector holds one field, so a
+// record's fields are compared, kept and summed side by side, four at a time. GCC's vector
+// extensions give the same source for every instruction set; `foldRuns` below picks the widest
+// the processor has.
+using FieldLanes = double __attribute__((vector_size(4 * sizeof(double))));
+using LanePositions = std::int64_t __attribute__((vector_size(4 * sizeof(std::int64_t))));
+inline constexpr std::size_t kLanes = 4;
+
+// Field k's value at record j; 0 for the lanes past the last field.
+template<std::size_t k, class Fields>
+[[gnu::always_inline]] inline double laneValue(const Fields &fields, std::size_t j)
 {
-    double lowest = valueAt(i), highest = lowest, total = lowest;
-    std::size_t lowAt = i, highAt = i;
+    if constexpr (k < std::tuple_size_v<Fields>)
+        return std::get<k>(fields)(j);
+    else
+        return 0.0;
+}
+
+// Loads fields 4g ... 4g + 3 of record j into a vector, one value at a time.
+template<std::size_t g, class Fields>
+struct LaneByLane
+{
+    const Fields &fields;
+    [[gnu::always_inline]] void operator()(FieldLanes &v, std::size_t j) const
+    {
+        constexpr std::size_t k = kLanes * g;
+        v = FieldLanes{laneValue<k>(fields, j), laneValue<k + 1>(fields, j), laneValue<k + 2>(fields, j),
+                       laneValue<k + 3>(fields, j)};
+    }
+};
+
+// Loads fields 4g ... 4g + 3 of record j with one load: they are four adjacent doubles.
+template<std::size_t g, class Fields>
+struct AdjacentLanes
+{
+    const Fields &fields;
+    [[gnu::always_inline]] void operator()(FieldLanes &v, std::size_t j) const
+    {
+        std::memcpy(&v, &std::get<kLanes * g>(fields)(j), sizeof v);
+    }
+};
+
+// Whether fields 4g ... 4g + 3 all exist and are doubles read by reference: only then can they be
+// adjacent.
+template<std::size_t g, class Fields>
+constexpr bool lanesAreReferences()
+{
+    constexpr std::size_t k = kLanes * g;
+    if constexpr (k + kLanes > std::tuple_size_v<Fields>) {
+        return false;
+    } else {
+        return []<std::size_t... lane>(std::index_sequence<lane...>) {
+            return (std::is_same_v<decltype(std::get<k + lane>(std::declval<const Fields &>())(0)), const double &> &&
+                    ...);
+        }(std::make_index_sequence<kLanes>{});
+    }
+}
+
+// Whether fields 4g ... 4g + 3 are four adjacent doubles of a record (looked at on record 0).
+template<std::size_t g, class Fields>
+bool lanesAdjacent(const Fields &fields)
+{
+    if constexpr (!lanesAreReferences<g, Fields>()) {
+        return false;
+    } else {
+        constexpr std::size_t k = kLanes * g;
+        return [&]<std::size_t... lane>(std::index_sequence<lane...>) {
+            return ((&std::get<k + lane>(fields)(0) == &std::get<k>(fields)(0) + lane) && ...);
+        }(std::make_index_sequence<kLanes>{});
+    }
+}
+
+// Folds the run [i, e) of fields 4g ... 4g + 3 (`load` puts a record's into a vector): the lowest
+// and highest value of each and where they first occur (strict comparisons: of equal values the
+// earliest stays), and the sum of its values into `sum`. No branch depends on the values. Then
+// writes each field's candidates at `cursor[field]` and moves it on: room for four, the run's
+// first point, then its lowest and highest in input order, then its last, each once. The values
+// come from the lanes, the times from the records.
+template<std::size_t g, class TimeAt, class Load>
+[[gnu::always_inline]] inline void foldLaneGroup(std::size_t i, std::size_t e, const TimeAt &timeAt, std::size_t count,
+                                                 const Load &load, DataBlock **cursor, FieldLanes &sum)
+{
+    FieldLanes first;
+    load(first, i);
+    FieldLanes lowest = first, highest = first, total = first, last = first;
+    LanePositions lowAt = LanePositions{} + std::int64_t(i), highAt = lowAt;
     for (std::size_t j = i + 1; j < e; ++j) {
-        const double v = valueAt(j);
-        total += v;
-        // Strict comparisons: of equal values the earliest stays the candidate.
-        const bool lower = v < lowest, higher = v > highest;
-        lowest = lower ? v : lowest;
-        lowAt = lower ? j : lowAt;
-        highest = higher ? v : highest;
-        highAt = higher ? j : highAt;
+        load(last, j);
+        total += last;
+        const LanePositions at = LanePositions{} + std::int64_t(j);
+        const LanePositions lower = last < lowest, higher = last > highest;
+        lowest = lower ? last : lowest;
+        lowAt = lower ? at : lowAt;
+        highest = higher ? last : highest;
+        highAt = higher ? at : highAt;
     }
     sum += total;
-    const std::size_t last = e - 1;
-    const std::size_t a = std::min(lowAt, highAt), b = std::max(lowAt, highAt);
-    auto point = [&](std::size_t at) { return DataBlock{timeAt(at), valueAt(at)}; };
-    std::size_t w = 0;
-    to[w++] = point(i);
-    to[w] = point(a);
-    w += std::size_t(a != i);
-    to[w] = point(b);
-    w += std::size_t((b != a) & (b != i));
-    to[w] = point(last);
-    w += std::size_t((last != b) & (last != i));
-    return w;
-}
-
-// The positions to keep when thinning c candidates to maxPoints (maxPoints > 2): they depend on
-// both counts only, so the last list is kept per thread.
-const std::vector<std::size_t> &thinningPositions(std::size_t c, int maxPoints);
-
-// Thins the c candidates at `items` (the first and last point among them) by position to at most
-// `maxPoints`, in place. Returns how many are left.
-template<class Item>
-std::size_t thinByPosition(Item *items, std::size_t c, int maxPoints)
-{
-    if (maxPoints >= 0 && c <= std::size_t(maxPoints))
-        return c;
-    // The k-th position is never below k, so every read is ahead of the write.
-    const Item last = items[c - 1];
-    std::size_t w = 1;
-    std::size_t taken = 0;
-    if (maxPoints > 2) {
-        for (const std::size_t pos : thinningPositions(c, maxPoints)) {
-            // Positions never decrease: a repeat can only be the one taken last.
-            if (pos != taken) {
-                items[w++] = items[pos];
-                taken = pos;
-            }
-        }
+    // The lowest and the highest in input order: a before b. As i <= a <= b <= last, a candidate
+    // is new when it lies past the one before it.
+    const LanePositions lowFirst = lowAt < highAt;
+    const LanePositions aAt = lowFirst ? lowAt : highAt, bAt = lowFirst ? highAt : lowAt;
+    const FieldLanes aValue = lowFirst ? lowest : highest, bValue = lowFirst ? highest : lowest;
+    const LanePositions iAt = LanePositions{} + std::int64_t(i), lastAt = LanePositions{} + std::int64_t(e - 1);
+    const LanePositions aSlot = -(aAt > iAt), bSlot = aSlot - (bAt > aAt), lastSlot = bSlot - (lastAt > bAt);
+    const std::uint32_t firstTime = timeAt(i), lastTime = timeAt(e - 1);
+    const std::size_t lanes = std::min(kLanes, count - kLanes * g);
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+        DataBlock *&out = cursor[kLanes * g + lane];
+        out[0] = DataBlock{firstTime, first[lane]};
+        out[aSlot[lane]] = DataBlock{timeAt(std::size_t(aAt[lane])), aValue[lane]};
+        out[bSlot[lane]] = DataBlock{timeAt(std::size_t(bAt[lane])), bValue[lane]};
+        out[lastSlot[lane]] = DataBlock{lastTime, last[lane]};
+        out += lastSlot[lane] + 1;
     }
-    if (taken != c - 1)
-        items[w++] = last;
-    return w;
 }
+
+// Folds every run (the run k is [ends[k - 1], ends[k]), the first starts at 0) of every field,
+// writing each field's candidates from `cursor[field]` on (and moving it past them) and the sum
+// of its values in `sums[field]`. A run's records are read once per group of four fields while
+// they are in the cache.
+template<class TimeAt, class Fields>
+[[gnu::always_inline]] inline void foldRunsWith(const std::vector<std::size_t> &ends, const TimeAt &timeAt,
+                                                const Fields &fields, DataBlock **cursor, double *sums)
+{
+    constexpr std::size_t count = std::tuple_size_v<Fields>;
+    constexpr std::size_t groups = (count + kLanes - 1) / kLanes;
+    [&]<std::size_t... g>(std::index_sequence<g...>) __attribute__((always_inline)) {
+        FieldLanes groupSums[groups] = {};
+        const bool adjacent[groups] = {lanesAdjacent<g>(fields)...};
+        auto foldGroup = [&]<std::size_t group>(std::size_t i, std::size_t e) __attribute__((always_inline)) {
+            if constexpr (lanesAreReferences<group, Fields>()) {
+                if (adjacent[group]) {
+                    foldLaneGroup<group>(i, e, timeAt, count, AdjacentLanes<group, Fields>{fields}, cursor,
+                                         groupSums[group]);
+                    return;
+                }
+            }
+            foldLaneGroup<group>(i, e, timeAt, count, LaneByLane<group, Fields>{fields}, cursor, groupSums[group]);
+        };
+        std::size_t i = 0;
+        for (const std::size_t e : ends) {
+            (foldGroup.template operator()<g>(i, e), ...);
+            i = e;
+        }
+        for (std::size_t k = 0; k < count; ++k)
+            sums[k] = groupSums[k / kLanes][k % kLanes];
+    }(std::make_index_sequence<groups>{});
+}
+
+// Whether the processor has 256-bit vectors (AVX2) and the fold may use them.
+bool wideLanesAvailable();
+// Lets the fold use 256-bit vectors where the processor has them (the default), or not: for
+// tests that hold both forms to the same result.
+void allowWideLanes(bool allowed);
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same fold compiled for AVX2, where a group of four fields is one register.
+template<class TimeAt, class Fields>
+[[gnu::target("avx2")]] void foldRunsWide(const std::vector<std::size_t> &ends, const TimeAt &timeAt,
+                                          const Fields &fields, DataBlock **cursor, double *sums)
+{
+    foldRunsWith(ends, timeAt, fields, cursor, sums);
+}
+#endif
+
+// The fold of `foldRunsWith`, in the widest form the processor runs.
+template<class TimeAt, class Fields>
+void foldRuns(const std::vector<std::size_t> &ends, const TimeAt &timeAt, const Fields &fields, DataBlock **cursor,
+              double *sums)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (wideLanesAvailable()) {
+        foldRunsWide(ends, timeAt, fields, cursor, sums);
+        return;
+    }
+#endif
+    foldRunsWith(ends, timeAt, fields, cursor, sums);
+}
+
+// The positions kept when thinning c candidates to at most maxPoints (c > maxPoints): the first,
+// up to maxPoints - 2 spread evenly, and the last, ascending, each once. They depend on both
+// counts only, so the last few lists are kept per thread.
+const std::vector<std::size_t> &thinnedPositions(std::size_t c, int maxPoints);
 
 // The point-by-point form for a series that holds a non-finite value: appends its decimation,
 // skipping the non-finite values, to `out`.
@@ -224,17 +347,32 @@ void appendPoints(std::vector<DataBlock> &out, std::size_t count, const Point &p
     out.insert(out.end(), GeneratedPoints<Point>{0, &point}, GeneratedPoints<Point>{count, &point});
 }
 
-// The end of one series' decimation: thins the candidates from `start` on, or, when a value was
-// not finite, replaces them with the point-by-point form.
-template<class TimeAt, class ValueAt>
-void finishSeries(std::size_t n, int maxPoints, const TimeAt &timeAt, const ValueAt &valueAt,
-                  std::vector<DataBlock> &out, std::size_t start, std::size_t candidates, double sum)
+// Appends the c candidates at `items` (the first and last point among them) to `out`, thinned by
+// position to at most `maxPoints`.
+inline void appendThinned(std::vector<DataBlock> &out, const DataBlock *items, std::size_t c, int maxPoints)
 {
-    if (std::isfinite(sum)) {
-        out.resize(start + thinByPosition(out.data() + start, candidates, maxPoints));
+    if (maxPoints >= 0 && c <= std::size_t(maxPoints)) {
+        out.insert(out.end(), items, items + c);
         return;
     }
-    out.resize(start);
+    const std::vector<std::size_t> &kept = thinnedPositions(c, maxPoints);
+    appendPoints(out, kept.size(), [&](std::size_t k) { return items[kept[k]]; });
+}
+
+// Room for `count` candidates, the calling thread's, reused from call to call (a list of the
+// series' own would be filled with zeros first, and thinned in place after).
+DataBlock *candidateRoom(std::size_t count);
+
+// The end of one series' decimation: appends its candidates, thinned, or, when a value was not
+// finite, the point-by-point form.
+template<class TimeAt, class ValueAt>
+void finishSeries(std::size_t n, int maxPoints, const TimeAt &timeAt, const ValueAt &valueAt,
+                  std::vector<DataBlock> &out, const DataBlock *candidates, std::size_t count, double sum)
+{
+    if (std::isfinite(sum)) {
+        appendThinned(out, candidates, count, maxPoints);
+        return;
+    }
     DecimationColumns &columns = decimationColumns();
     columns.times.resize(n);
     columns.values.resize(n);
@@ -262,29 +400,29 @@ void decimateSeries(std::size_t n, int maxPoints, const TimeAt &timeAt,
         (appendPoints(*out[k++], n, [&](std::size_t j) { return DataBlock{timeAt(j), valueAt(j)}; }), ...);
         return;
     }
-    // The runs first, on the times alone; then each run is folded series by series while its
-    // points are in the cache. The candidates go straight into the series, four places a run.
+    // The runs first, on the times alone; then each run is folded, all series side by side,
+    // while its points are in the cache. Four places a run and series for the candidates.
     std::vector<std::size_t> &ends = runEnds();
     ends.clear();
     RunFinder runs(timeAt, n, maxPoints);
     for (std::size_t i = 0; i < n; i = ends.back())
         ends.push_back(runs.end(i));
-    std::array<std::size_t, count> start{}, used{};
+    const std::size_t room = 4 * ends.size();
+    DataBlock *const candidates = candidateRoom(count * room);
+    std::array<DataBlock *, count> cursor{};
+    for (std::size_t k = 0; k < count; ++k)
+        cursor[k] = candidates + k * room;
     std::array<double, count> sums{};
-    std::array<DataBlock *, count> to{};
-    for (std::size_t k = 0; k < count; ++k) {
-        start[k] = out[k]->size();
-        out[k]->resize(start[k] + 4 * ends.size());
-        to[k] = out[k]->data() + start[k];
-    }
-    std::size_t i = 0;
-    for (const std::size_t e : ends) {
-        std::size_t k = 0;
-        ((used[k] += keepRun(i, e, timeAt, valueAt, to[k] + used[k], sums[k]), ++k), ...);
-        i = e;
-    }
+    foldRuns(ends, timeAt, std::tuple<const ValueAt &...>(valueAt...), cursor.data(), sums.data());
     std::size_t k = 0;
-    ((finishSeries(n, maxPoints, timeAt, valueAt, *out[k], start[k], used[k], sums[k]), ++k), ...);
+    // Room in the series for as many points as a run can give: a list kept from build to build
+    // then grows once, not whenever a window yields a point more.
+    for (std::vector<DataBlock> *series : out)
+        series->reserve(series->size() + room);
+    ((finishSeries(n, maxPoints, timeAt, valueAt, *out[k], candidates + k * room,
+                   std::size_t(cursor[k] - (candidates + k * room)), sums[k]),
+      ++k),
+     ...);
 }
 
 } // namespace detail
@@ -304,8 +442,17 @@ void decimateFields(const Container &records, int maxPoints,
 {
     const auto *base = std::data(records);
     auto timeAt = [base](std::size_t j) { return recordTime(base[j]); };
-    detail::decimateSeries(std::size(records), maxPoints, timeAt, out,
-                           [base, &fields](std::size_t j) { return double(fields(base[j])); }...);
+    // A field of type double is passed on by reference, so that the fold can see which are
+    // adjacent; any other is converted.
+    auto valueOf = [base](const auto &field) {
+        return [base, &field](std::size_t j) -> decltype(auto) {
+            if constexpr (std::is_same_v<decltype(field(base[j])), const double &>)
+                return field(base[j]);
+            else
+                return double(field(base[j]));
+        };
+    };
+    detail::decimateSeries(std::size(records), maxPoints, timeAt, out, valueOf(fields)...);
 }
 
 // Reduces a series of records to at most `maxPoints` chart points, keeping the first, lowest,
@@ -324,18 +471,19 @@ std::vector<DataBlock> decimateMinMax(const Container &records, int maxPoints, V
     return out;
 }
 
-// The fields that feed the snapshot series, one accessor per series. Integer channels are
-// converted exactly; the slow respiration value is divided by 200.0 (a division, so that the
+// The fields that feed the snapshot series, one accessor per series. A double field is returned
+// by reference (the decimation loads adjacent ones together); integer channels are converted
+// exactly; the slow respiration value is divided by 200.0 (a division, so that the
 // result matches the legacy figures to the last bit).
 namespace snapshotField {
-inline constexpr auto ecg1 = [](const A_block &r) { return r.filterdECG1; };
-inline constexpr auto ecg2 = [](const A_block &r) { return r.filterdECG2; };
+inline constexpr auto ecg1 = [](const A_block &r) -> const double & { return r.filterdECG1; };
+inline constexpr auto ecg2 = [](const A_block &r) -> const double & { return r.filterdECG2; };
 inline constexpr auto z0 = [](const A_block &r) { return double(r.Z0); };
-inline constexpr auto z0Filtered = [](const A_block &r) { return r.filterdZ0_dZ; };
-inline constexpr auto respiration = [](const A_block &r) { return r.filterdZ0_Resp; };
+inline constexpr auto z0Filtered = [](const A_block &r) -> const double & { return r.filterdZ0_dZ; };
+inline constexpr auto respiration = [](const A_block &r) -> const double & { return r.filterdZ0_Resp; };
 inline constexpr auto vSource = [](const A_block &r) { return double(r.V_source); };
-inline constexpr auto sclFast = [](const A_block &r) { return r.scl; };
-inline constexpr auto tAdc = [](const A_block &r) { return r.Temperature; };
+inline constexpr auto sclFast = [](const A_block &r) -> const double & { return r.scl; };
+inline constexpr auto tAdc = [](const A_block &r) -> const double & { return r.Temperature; };
 inline constexpr auto tickDiff = [](const A_block &r) { return double(r.tickDiff); };
 inline constexpr auto ax = [](const M_block &r) { return double(r.ax); };
 inline constexpr auto ay = [](const M_block &r) { return double(r.ay); };
@@ -343,29 +491,29 @@ inline constexpr auto az = [](const M_block &r) { return double(r.az); };
 inline constexpr auto phix = [](const M_block &r) { return double(r.phix); };
 inline constexpr auto phiy = [](const M_block &r) { return double(r.phiy); };
 inline constexpr auto phiz = [](const M_block &r) { return double(r.phiz); };
-inline constexpr auto tMotility = [](const M_block &r) { return r.temperature; };
+inline constexpr auto tMotility = [](const M_block &r) -> const double & { return r.temperature; };
 inline constexpr auto gx = [](const G_block &r) { return double(r.gx); };
 inline constexpr auto gy = [](const G_block &r) { return double(r.gy); };
 inline constexpr auto gz = [](const G_block &r) { return double(r.gz); };
-inline constexpr auto pAir = [](const D_block &r) { return r.druk; };
-inline constexpr auto elevation = [](const D_block &r) { return r.hoogte; };
-inline constexpr auto tPressure = [](const D_block &r) { return r.temperature; };
-inline constexpr auto battery = [](const B_block &r) { return r.voltage; };
+inline constexpr auto pAir = [](const D_block &r) -> const double & { return r.druk; };
+inline constexpr auto elevation = [](const D_block &r) -> const double & { return r.hoogte; };
+inline constexpr auto tPressure = [](const D_block &r) -> const double & { return r.temperature; };
+inline constexpr auto battery = [](const B_block &r) -> const double & { return r.voltage; };
 inline constexpr auto respSlow = [](const SlowDataBlock &r) { return r.slowData / 200.0; };
-inline constexpr auto sclSlow = [](const SlowDataBlock &r) { return r.slowData; };
-inline constexpr auto edaScl = [](const Qor7MetricsPoint &r) { return r.sclUs; };
-inline constexpr auto edaConductanceTotal = [](const Qor7MetricsPoint &r) { return r.conductanceUs; };
-inline constexpr auto edaConductanceReal = [](const Qor7MetricsPoint &r) { return r.conductanceRealUs; };
-inline constexpr auto edaConductanceImag = [](const Qor7MetricsPoint &r) { return r.conductanceImagUs; };
-inline constexpr auto edaQuality = [](const Qor7MetricsPoint &r) { return r.quality; };
-inline constexpr auto edaFreqHz = [](const Qor7MetricsPoint &r) { return r.freqHz; };
-inline constexpr auto edaLockinMag = [](const Qor7MetricsPoint &r) { return r.lockinMag; };
-inline constexpr auto edaLockinPhasic = [](const Qor7MetricsPoint &r) { return r.lockinPhasic; };
-inline constexpr auto edaGamma2 = [](const Qor7MetricsPoint &r) { return r.gamma2; };
-inline constexpr auto edaGInphase = [](const Qor7MetricsPoint &r) { return r.gInphase; };
-inline constexpr auto edaPhiDeg = [](const Qor7MetricsPoint &r) { return r.phiDeg; };
-inline constexpr auto edaGFastUs = [](const Qor7MetricsPoint &r) { return r.gFastUs; };
-inline constexpr auto edaConductanceRatio = [](const Qor7MetricsPoint &r) { return r.conductanceRatio; };
+inline constexpr auto sclSlow = [](const SlowDataBlock &r) -> const double & { return r.slowData; };
+inline constexpr auto edaScl = [](const Qor7MetricsPoint &r) -> const double & { return r.sclUs; };
+inline constexpr auto edaConductanceTotal = [](const Qor7MetricsPoint &r) -> const double & { return r.conductanceUs; };
+inline constexpr auto edaConductanceReal = [](const Qor7MetricsPoint &r) -> const double & { return r.conductanceRealUs; };
+inline constexpr auto edaConductanceImag = [](const Qor7MetricsPoint &r) -> const double & { return r.conductanceImagUs; };
+inline constexpr auto edaQuality = [](const Qor7MetricsPoint &r) -> const double & { return r.quality; };
+inline constexpr auto edaFreqHz = [](const Qor7MetricsPoint &r) -> const double & { return r.freqHz; };
+inline constexpr auto edaLockinMag = [](const Qor7MetricsPoint &r) -> const double & { return r.lockinMag; };
+inline constexpr auto edaLockinPhasic = [](const Qor7MetricsPoint &r) -> const double & { return r.lockinPhasic; };
+inline constexpr auto edaGamma2 = [](const Qor7MetricsPoint &r) -> const double & { return r.gamma2; };
+inline constexpr auto edaGInphase = [](const Qor7MetricsPoint &r) -> const double & { return r.gInphase; };
+inline constexpr auto edaPhiDeg = [](const Qor7MetricsPoint &r) -> const double & { return r.phiDeg; };
+inline constexpr auto edaGFastUs = [](const Qor7MetricsPoint &r) -> const double & { return r.gFastUs; };
+inline constexpr auto edaConductanceRatio = [](const Qor7MetricsPoint &r) -> const double & { return r.conductanceRatio; };
 } // namespace snapshotField
 
 // The decimation of each snapshot series, named after the series it fills; e.g.

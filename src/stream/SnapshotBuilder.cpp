@@ -59,10 +59,12 @@ ChartRenderSnapshot buildChartSnapshot(ChartSnapshotSource source, const QDateTi
 
     namespace f = snapshotField;
     constexpr int limit = kSnapshotMaxPoints;
+    // Fields in the order of the record (of a group of four adjacent ones the fold loads all at
+    // once), each with the series it fills.
     decimateFields(source.aData, limit,
-                   {&s.ecg1, &s.ecg2, &s.z0, &s.z0Filtered, &s.respiration, &s.vSource, &s.sclFast, &s.tAdc,
+                   {&s.z0Filtered, &s.respiration, &s.ecg2, &s.ecg1, &s.tAdc, &s.sclFast, &s.z0, &s.vSource,
                     &s.tickDiff},
-                   f::ecg1, f::ecg2, f::z0, f::z0Filtered, f::respiration, f::vSource, f::sclFast, f::tAdc,
+                   f::z0Filtered, f::respiration, f::ecg2, f::ecg1, f::tAdc, f::sclFast, f::z0, f::vSource,
                    f::tickDiff);
     decimateFields(source.mData, limit, {&s.ax, &s.ay, &s.az, &s.phix, &s.phiy, &s.phiz, &s.tMotility}, f::ax, f::ay,
                    f::az, f::phix, f::phiy, f::phiz, f::tMotility);
@@ -72,12 +74,12 @@ ChartRenderSnapshot buildChartSnapshot(ChartSnapshotSource source, const QDateTi
     decimateFields(source.respData, limit, {&s.respSlow}, f::respSlow);
     decimateFields(source.sclData, limit, {&s.sclSlow}, f::sclSlow);
     decimateFields(source.qor7Metrics, limit,
-                   {&s.edaScl, &s.edaConductanceTotal, &s.edaConductanceReal, &s.edaConductanceImag, &s.edaQuality,
-                    &s.edaFreqHz, &s.edaLockinMag, &s.edaLockinPhasic, &s.edaGamma2, &s.edaGInphase, &s.edaPhiDeg,
-                    &s.edaGFastUs, &s.edaConductanceRatio},
-                   f::edaScl, f::edaConductanceTotal, f::edaConductanceReal, f::edaConductanceImag, f::edaQuality,
-                   f::edaFreqHz, f::edaLockinMag, f::edaLockinPhasic, f::edaGamma2, f::edaGInphase, f::edaPhiDeg,
-                   f::edaGFastUs, f::edaConductanceRatio);
+                   {&s.edaScl, &s.edaConductanceTotal, &s.edaConductanceReal, &s.edaConductanceImag, &s.edaLockinMag,
+                    &s.edaLockinPhasic, &s.edaGamma2, &s.edaGInphase, &s.edaPhiDeg, &s.edaGFastUs,
+                    &s.edaConductanceRatio, &s.edaQuality, &s.edaFreqHz},
+                   f::edaScl, f::edaConductanceTotal, f::edaConductanceReal, f::edaConductanceImag, f::edaLockinMag,
+                   f::edaLockinPhasic, f::edaGamma2, f::edaGInphase, f::edaPhiDeg, f::edaGFastUs,
+                   f::edaConductanceRatio, f::edaQuality, f::edaFreqHz);
 
     appendHeartRate(source.ibiIntervals, s.heartRate);
     s.rPeakHeights = std::move(source.rPeakHeights);

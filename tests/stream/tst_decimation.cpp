@@ -332,6 +332,79 @@ private slots:
         }
     }
 
+    void recordFieldsFoldTogetherInEveryForm()
+    {
+        // Nine fields of one record type: five adjacent doubles (loaded four at a time), then
+        // integers and a double elsewhere. Each field decimated with the others gives what it
+        // gives alone, with and without 256-bit vectors, on rising and stalling clocks, with runs
+        // of one record and long ones, with ties and with a non-finite value.
+        struct Record
+        {
+            std::uint32_t time = 0;
+            std::int32_t counter = 0;
+            double d[5] = {};
+            std::int16_t small = 0;
+            double far = 0;
+            std::int32_t big = 0;
+        };
+        auto d0 = [](const Record &r) -> const double & { return r.d[0]; };
+        auto d1 = [](const Record &r) -> const double & { return r.d[1]; };
+        auto d2 = [](const Record &r) -> const double & { return r.d[2]; };
+        auto d3 = [](const Record &r) -> const double & { return r.d[3]; };
+        auto d4 = [](const Record &r) -> const double & { return r.d[4]; };
+        auto counter = [](const Record &r) { return double(r.counter); };
+        auto small = [](const Record &r) { return double(r.small); };
+        auto far = [](const Record &r) -> const double & { return r.far; };
+        auto big = [](const Record &r) { return double(r.big); };
+        std::mt19937 rng(15122026);
+        for (int round = 0; round < 60; ++round) {
+            const int n = std::uniform_int_distribution<int>(20, 6000)(rng);
+            const int maxPoints = std::uniform_int_distribution<int>(4, 900)(rng);
+            std::vector<Record> records(static_cast<std::size_t>(n));
+            std::uint32_t t = 5000;
+            std::normal_distribution<double> value(0, 20);
+            std::uniform_int_distribution<int> step(round % 3 == 0 ? 0 : 1, round % 2 ? 3 : 40);
+            for (auto &r : records) {
+                r.time = t;
+                t += std::uint32_t(step(rng));
+                r.counter = std::int32_t(value(rng) * 1000);
+                for (double &d : r.d)
+                    d = round % 4 == 0 ? std::round(value(rng) / 10) : value(rng); // ties in some rounds
+                r.small = std::int16_t(value(rng));
+                r.far = value(rng);
+                r.big = std::int32_t(value(rng));
+            }
+            if (round % 5 == 0)
+                records[std::size_t(n) / 3].d[round % 10 == 0 ? 2 : 4] = round % 10 == 0 ? NaN : Inf;
+
+            std::vector<std::vector<DataBlock>> alone;
+            auto decimateAlone = [&](auto field) {
+                alone.push_back(decimateMinMax(records, maxPoints, [&](const Record &r) { return double(field(r)); }));
+            };
+            decimateAlone(d0);
+            decimateAlone(d1);
+            decimateAlone(d2);
+            decimateAlone(d3);
+            decimateAlone(d4);
+            decimateAlone(counter);
+            decimateAlone(small);
+            decimateAlone(far);
+            decimateAlone(big);
+            for (const bool wide : {true, false}) {
+                detail::allowWideLanes(wide);
+                std::vector<std::vector<DataBlock>> together(9);
+                decimateFields(records, maxPoints,
+                               {&together[0], &together[1], &together[2], &together[3], &together[4], &together[5],
+                                &together[6], &together[7], &together[8]},
+                               d0, d1, d2, d3, d4, counter, small, far, big);
+                for (std::size_t k = 0; k < 9; ++k)
+                    QVERIFY2(together[k] == alone[k],
+                             qPrintable(QStringLiteral("round %1, field %2, wide %3").arg(round).arg(k).arg(wide)));
+            }
+            detail::allowWideLanes(true);
+        }
+    }
+
     void windowFilterKeepsFiniteFromCutoff_data()
     {
         QTest::addColumn<QList<quint32>>("times");
