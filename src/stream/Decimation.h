@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -187,24 +188,58 @@ bool lanesAdjacent(const Fields &fields)
     }
 }
 
+// Two points written as one vector: a DataBlock is its time in the low half of eight bytes, then
+// its value.
+static_assert(sizeof(DataBlock) == 16 && offsetof(DataBlock, data) == 8 && std::endian::native == std::endian::little);
+
+// Calls f.template operator()<lane>() for every lane, the lane a constant.
+template<class F>
+[[gnu::always_inline]] inline void forEachLane(const F &f)
+{
+    [&]<std::size_t... lane>(std::index_sequence<lane...>) __attribute__((always_inline)) {
+        (f.template operator()<lane>(), ...);
+    }(std::make_index_sequence<kLanes>{});
+}
+
+// Stores two points laid out as DataBlocks at `to`, with one store.
+[[gnu::always_inline]] inline void storePair(DataBlock *to, const FieldLanes &pair)
+{
+    using Unaligned = double __attribute__((vector_size(sizeof(FieldLanes)), aligned(alignof(DataBlock)), may_alias));
+    *reinterpret_cast<Unaligned *>(to) = pair;
+}
+
+// The 4 x 4 transpose: lane k of the result holds {r0[k], r1[k], r2[k], r3[k]}.
+[[gnu::always_inline]] inline void transposeLanes(FieldLanes (&lane)[kLanes], const FieldLanes &r0, const FieldLanes &r1,
+                                                  const FieldLanes &r2, const FieldLanes &r3)
+{
+    const FieldLanes even01 = __builtin_shuffle(r0, r1, LanePositions{0, 4, 2, 6});
+    const FieldLanes odd01 = __builtin_shuffle(r0, r1, LanePositions{1, 5, 3, 7});
+    const FieldLanes even23 = __builtin_shuffle(r2, r3, LanePositions{0, 4, 2, 6});
+    const FieldLanes odd23 = __builtin_shuffle(r2, r3, LanePositions{1, 5, 3, 7});
+    lane[0] = __builtin_shuffle(even01, even23, LanePositions{0, 1, 4, 5});
+    lane[1] = __builtin_shuffle(odd01, odd23, LanePositions{0, 1, 4, 5});
+    lane[2] = __builtin_shuffle(even01, even23, LanePositions{2, 3, 6, 7});
+    lane[3] = __builtin_shuffle(odd01, odd23, LanePositions{2, 3, 6, 7});
+}
+
 // Folds the run [i, e) of fields 4g ... 4g + 3 (`load` puts a record's into a vector): the lowest
 // and highest value of each and where they first occur (strict comparisons: of equal values the
 // earliest stays), and the sum of its values into `sum`. No branch depends on the values. Then
 // writes each field's candidates at `cursor[field]` and moves it on: room for four, the run's
 // first point, then its lowest and highest in input order, then its last, each once. The values
 // come from the lanes, the times from the records.
-template<std::size_t g, class TimeAt, class Load>
-[[gnu::always_inline]] inline void foldLaneGroup(std::size_t i, std::size_t e, const TimeAt &timeAt, std::size_t count,
-                                                 const Load &load, DataBlock **cursor, FieldLanes &sum)
+template<std::size_t g, std::size_t count, class TimeAt, class Load>
+[[gnu::always_inline]] inline void foldLaneGroup(std::size_t i, std::size_t e, const TimeAt &timeAt, const Load &load,
+                                                 DataBlock **cursor, FieldLanes &sum)
 {
     FieldLanes first;
     load(first, i);
     FieldLanes lowest = first, highest = first, total = first, last = first;
-    LanePositions lowAt = LanePositions{} + std::int64_t(i), highAt = lowAt;
+    LanePositions lowAt = LanePositions{} + std::int64_t(i), highAt = lowAt, at = lowAt;
     for (std::size_t j = i + 1; j < e; ++j) {
         load(last, j);
         total += last;
-        const LanePositions at = LanePositions{} + std::int64_t(j);
+        at += 1;
         const LanePositions lower = last < lowest, higher = last > highest;
         lowest = lower ? last : lowest;
         lowAt = lower ? at : lowAt;
@@ -218,17 +253,30 @@ template<std::size_t g, class TimeAt, class Load>
     const LanePositions aAt = lowFirst ? lowAt : highAt, bAt = lowFirst ? highAt : lowAt;
     const FieldLanes aValue = lowFirst ? lowest : highest, bValue = lowFirst ? highest : lowest;
     const LanePositions iAt = LanePositions{} + std::int64_t(i), lastAt = LanePositions{} + std::int64_t(e - 1);
-    const LanePositions aSlot = -(aAt > iAt), bSlot = aSlot - (bAt > aAt), lastSlot = bSlot - (lastAt > bAt);
-    const std::uint32_t firstTime = timeAt(i), lastTime = timeAt(e - 1);
-    const std::size_t lanes = std::min(kLanes, count - kLanes * g);
-    for (std::size_t lane = 0; lane < lanes; ++lane) {
-        DataBlock *&out = cursor[kLanes * g + lane];
-        out[0] = DataBlock{firstTime, first[lane]};
-        out[aSlot[lane]] = DataBlock{timeAt(std::size_t(aAt[lane])), aValue[lane]};
-        out[bSlot[lane]] = DataBlock{timeAt(std::size_t(bAt[lane])), bValue[lane]};
-        out[lastSlot[lane]] = DataBlock{lastTime, last[lane]};
-        out += lastSlot[lane] + 1;
-    }
+    const LanePositions bSlot = -(aAt > iAt) - (bAt > aAt), lastSlot = bSlot - (lastAt > bAt);
+    // Each lane's four candidates as two pairs of points laid out as DataBlocks: [first, a] and
+    // [b, last], time in the first eight bytes (the rest zero), value in the next. [first, a] goes
+    // to slots 0 and 1, [b, last] to b's slot and the one after. A candidate that repeats the one
+    // before it is overwritten by the next pair or left past the end: as a lies in slot 0 or 1,
+    // the second pair covers slot 1 whenever a is a repeat, and when last repeats b it lies past
+    // the lane's count.
+    LanePositions aTime, bTime;
+    forEachLane([&]<std::size_t lane>() __attribute__((always_inline)) {
+        aTime[lane] = timeAt(std::size_t(aAt[lane]));
+        bTime[lane] = timeAt(std::size_t(bAt[lane]));
+    });
+    FieldLanes firstPairs[kLanes], lastPairs[kLanes];
+    transposeLanes(firstPairs, FieldLanes(LanePositions{} + std::int64_t(timeAt(i))), first, FieldLanes(aTime), aValue);
+    transposeLanes(lastPairs, FieldLanes(bTime), bValue, FieldLanes(LanePositions{} + std::int64_t(timeAt(e - 1))),
+                   last);
+    forEachLane([&]<std::size_t lane>() __attribute__((always_inline)) {
+        if constexpr (kLanes * g + lane < count) {
+            DataBlock *const out = cursor[kLanes * g + lane];
+            storePair(out, firstPairs[lane]);
+            storePair(out + bSlot[lane], lastPairs[lane]);
+            cursor[kLanes * g + lane] = out + lastSlot[lane] + 1;
+        }
+    });
 }
 
 // Folds every run (the run k is [ends[k - 1], ends[k]), the first starts at 0) of every field,
@@ -247,12 +295,12 @@ template<class TimeAt, class Fields>
         auto foldGroup = [&]<std::size_t group>(std::size_t i, std::size_t e) __attribute__((always_inline)) {
             if constexpr (lanesAreReferences<group, Fields>()) {
                 if (adjacent[group]) {
-                    foldLaneGroup<group>(i, e, timeAt, count, AdjacentLanes<group, Fields>{fields}, cursor,
-                                         groupSums[group]);
+                    foldLaneGroup<group, count>(i, e, timeAt, AdjacentLanes<group, Fields>{fields}, cursor,
+                                                groupSums[group]);
                     return;
                 }
             }
-            foldLaneGroup<group>(i, e, timeAt, count, LaneByLane<group, Fields>{fields}, cursor, groupSums[group]);
+            foldLaneGroup<group, count>(i, e, timeAt, LaneByLane<group, Fields>{fields}, cursor, groupSums[group]);
         };
         std::size_t i = 0;
         for (const std::size_t e : ends) {
