@@ -40,20 +40,6 @@ double roundHalfUp(double x)
     return x - whole >= 0.5 ? whole + 1.0 : whole;
 }
 
-// Thins the c candidates at `items` (the first and last point among them) by position to at most
-// `maxPoints`, in place. Returns how many are left.
-template<class Item>
-std::size_t thinByPosition(Item *items, std::size_t c, int maxPoints)
-{
-    if (maxPoints >= 0 && c <= std::size_t(maxPoints))
-        return c;
-    const std::vector<std::size_t> &kept = detail::thinnedPositions(c, maxPoints);
-    // The k-th position is never below k, so every read is ahead of the write.
-    for (std::size_t k = 0; k < kept.size(); ++k)
-        items[k] = items[kept[k]];
-    return kept.size();
-}
-
 // Makes sure the kept indices hold the first and last point, then thins them by position to at
 // most `maxPoints`.
 void finishKept(std::vector<std::size_t> &kept, std::size_t n, int maxPoints)
@@ -62,7 +48,7 @@ void finishKept(std::vector<std::size_t> &kept, std::size_t n, int maxPoints)
         kept.insert(kept.begin(), 0);
     if (kept.back() != n - 1)
         kept.push_back(n - 1);
-    kept.resize(thinByPosition(kept.data(), kept.size(), maxPoints));
+    kept.resize(detail::thinByPosition(kept.data(), kept.size(), maxPoints));
 }
 
 // The index work of the min/max decimation for series that hold a non-finite value: point by
@@ -181,15 +167,6 @@ DecimationColumns &decimationColumns()
     return columns;
 }
 
-DataBlock *candidateRoom(std::size_t count)
-{
-    // Only ever grows, so that its pages are touched once.
-    thread_local std::vector<DataBlock> room;
-    if (room.size() < count)
-        room.resize(count);
-    return room.data();
-}
-
 namespace {
 std::atomic<bool> wideLanesAllowed{true};
 }
@@ -216,7 +193,7 @@ void decimateColumn(const std::uint32_t *times, const double *values, std::size_
 {
     detail::decimateSeries(
         n, maxPoints, [times](std::size_t j) { return times[j]; }, {&out},
-        [values](std::size_t j) { return values[j]; });
+        {out.size()}, [values](std::size_t j) { return values[j]; });
 }
 
 std::vector<DataBlock> windowFilter(std::span<const DataBlock> series, std::uint32_t cutoff)

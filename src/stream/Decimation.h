@@ -395,32 +395,31 @@ void appendPoints(std::vector<DataBlock> &out, std::size_t count, const Point &p
     out.insert(out.end(), GeneratedPoints<Point>{0, &point}, GeneratedPoints<Point>{count, &point});
 }
 
-// Appends the c candidates at `items` (the first and last point among them) to `out`, thinned by
-// position to at most `maxPoints`.
-inline void appendThinned(std::vector<DataBlock> &out, const DataBlock *items, std::size_t c, int maxPoints)
+// Thins the c candidates at `items` (the first and last point among them) by position to at most
+// `maxPoints`, in place. Returns how many are left.
+template<class Item>
+std::size_t thinByPosition(Item *items, std::size_t c, int maxPoints)
 {
-    if (maxPoints >= 0 && c <= std::size_t(maxPoints)) {
-        out.insert(out.end(), items, items + c);
-        return;
-    }
+    if (maxPoints >= 0 && c <= std::size_t(maxPoints))
+        return c;
     const std::vector<std::size_t> &kept = thinnedPositions(c, maxPoints);
-    appendPoints(out, kept.size(), [&](std::size_t k) { return items[kept[k]]; });
+    // The k-th position is never below k, so every read is ahead of the write.
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        items[k] = items[kept[k]];
+    return kept.size();
 }
 
-// Room for `count` candidates, the calling thread's, reused from call to call (a list of the
-// series' own would be filled with zeros first, and thinned in place after).
-DataBlock *candidateRoom(std::size_t count);
-
-// The end of one series' decimation: appends its candidates, thinned, or, when a value was not
-// finite, the point-by-point form.
+// The end of one series' decimation: thins its candidates (from `start` on) in place, or, when a
+// value was not finite, replaces them with the point-by-point form.
 template<class TimeAt, class ValueAt>
 void finishSeries(std::size_t n, int maxPoints, const TimeAt &timeAt, const ValueAt &valueAt,
-                  std::vector<DataBlock> &out, const DataBlock *candidates, std::size_t count, double sum)
+                  std::vector<DataBlock> &out, std::size_t start, std::size_t count, double sum)
 {
     if (std::isfinite(sum)) {
-        appendThinned(out, candidates, count, maxPoints);
+        out.resize(start + thinByPosition(out.data() + start, count, maxPoints));
         return;
     }
+    out.resize(start);
     DecimationColumns &columns = decimationColumns();
     columns.times.resize(n);
     columns.values.resize(n);
@@ -432,43 +431,43 @@ void finishSeries(std::size_t n, int maxPoints, const TimeAt &timeAt, const Valu
 }
 
 // The min/max decimation of several series over the same n times: `timeAt(j)` is the time of
-// point j, and `valueAt(j)` of each series its value there. Appends series k's points to
-// `*out[k]`. A series of finite values takes the run-by-run form; the sum of its values tells
-// whether they were (one that overflows takes the pointwise form too, which gives the same
-// result).
+// point j, and `valueAt(j)` of each series its value there. Writes series k's points into
+// `*out[k]` from `start[k]` on, replacing whatever the list held there. A series of finite values
+// takes the run-by-run form; the sum of its values tells whether they were (one that overflows
+// takes the pointwise form too, which gives the same result).
 template<class TimeAt, class... ValueAt>
 void decimateSeries(std::size_t n, int maxPoints, const TimeAt &timeAt,
-                    const std::array<std::vector<DataBlock> *, sizeof...(ValueAt)> &out, const ValueAt &...valueAt)
+                    const std::array<std::vector<DataBlock> *, sizeof...(ValueAt)> &out,
+                    const std::array<std::size_t, sizeof...(ValueAt)> &start, const ValueAt &...valueAt)
 {
     constexpr std::size_t count = sizeof...(ValueAt);
-    if (n == 0)
-        return;
-    if (maxPoints >= 0 && n <= std::size_t(maxPoints)) {
+    if (n == 0 || (maxPoints >= 0 && n <= std::size_t(maxPoints))) {
+        for (std::size_t k = 0; k < count; ++k)
+            out[k]->resize(start[k]);
         std::size_t k = 0;
         (appendPoints(*out[k++], n, [&](std::size_t j) { return DataBlock{timeAt(j), valueAt(j)}; }), ...);
         return;
     }
     // The runs first, on the times alone; then each run is folded, all series side by side,
-    // while its points are in the cache. Four places a run and series for the candidates.
+    // while its points are in the cache. The candidates go straight into the series, four
+    // places a run; a list that held more points before keeps them as that room (only growth
+    // is filled first).
     std::vector<std::size_t> &ends = runEnds();
     ends.clear();
     RunFinder runs(timeAt, n, maxPoints);
     for (std::size_t i = 0; i < n; i = ends.back())
         ends.push_back(runs.end(i));
     const std::size_t room = 4 * ends.size();
-    DataBlock *const candidates = candidateRoom(count * room);
     std::array<DataBlock *, count> cursor{};
-    for (std::size_t k = 0; k < count; ++k)
-        cursor[k] = candidates + k * room;
+    for (std::size_t k = 0; k < count; ++k) {
+        out[k]->resize(start[k] + room);
+        cursor[k] = out[k]->data() + start[k];
+    }
     std::array<double, count> sums{};
     foldRuns(ends, timeAt, std::tuple<const ValueAt &...>(valueAt...), cursor.data(), sums.data());
     std::size_t k = 0;
-    // Room in the series for as many points as a run can give: a list kept from build to build
-    // then grows once, not whenever a window yields a point more.
-    for (std::vector<DataBlock> *series : out)
-        series->reserve(series->size() + room);
-    ((finishSeries(n, maxPoints, timeAt, valueAt, *out[k], candidates + k * room,
-                   std::size_t(cursor[k] - (candidates + k * room)), sums[k]),
+    ((finishSeries(n, maxPoints, timeAt, valueAt, *out[k], start[k],
+                   std::size_t(cursor[k] - (out[k]->data() + start[k])), sums[k]),
       ++k),
      ...);
 }
@@ -481,12 +480,14 @@ void decimateSeries(std::size_t n, int maxPoints, const TimeAt &timeAt,
 void decimateColumn(const std::uint32_t *times, const double *values, std::size_t n, int maxPoints,
                     std::vector<DataBlock> &out);
 
-// The decimation of several fields of one list of records (the fields of one record type), each
-// appended to its own series: `*out[k]` gets the points of `fields...[k]`. The runs of the
-// records' times are found once for all fields.
+namespace detail {
+
+// The decimation of several fields of one list of records, series k written into `*out[k]` from
+// `start[k]` on.
 template<class Container, class... Field>
-void decimateFields(const Container &records, int maxPoints,
-                    const std::array<std::vector<DataBlock> *, sizeof...(Field)> &out, const Field &...fields)
+void decimateFieldsFrom(const Container &records, int maxPoints,
+                        const std::array<std::vector<DataBlock> *, sizeof...(Field)> &out,
+                        const std::array<std::size_t, sizeof...(Field)> &start, const Field &...fields)
 {
     const auto *base = std::data(records);
     auto timeAt = [base](std::size_t j) { return recordTime(base[j]); };
@@ -500,7 +501,32 @@ void decimateFields(const Container &records, int maxPoints,
                 return double(field(base[j]));
         };
     };
-    detail::decimateSeries(std::size(records), maxPoints, timeAt, out, valueOf(fields)...);
+    decimateSeries(std::size(records), maxPoints, timeAt, out, start, valueOf(fields)...);
+}
+
+} // namespace detail
+
+// The decimation of several fields of one list of records (the fields of one record type), each
+// appended to its own series: `*out[k]` gets the points of `fields...[k]`. The runs of the
+// records' times are found once for all fields.
+template<class Container, class... Field>
+void decimateFields(const Container &records, int maxPoints,
+                    const std::array<std::vector<DataBlock> *, sizeof...(Field)> &out, const Field &...fields)
+{
+    std::array<std::size_t, sizeof...(Field)> start{};
+    for (std::size_t k = 0; k < start.size(); ++k)
+        start[k] = out[k]->size();
+    detail::decimateFieldsFrom(records, maxPoints, out, start, fields...);
+}
+
+// As `decimateFields`, but each series is replaced by its field's points. The old points of a
+// list are overwritten, never read: a list kept from an earlier build is handed over as it is
+// (cleared, it would be filled with zeros before the candidates go in).
+template<class Container, class... Field>
+void decimateFieldsInto(const Container &records, int maxPoints,
+                        const std::array<std::vector<DataBlock> *, sizeof...(Field)> &out, const Field &...fields)
+{
+    detail::decimateFieldsFrom(records, maxPoints, out, {}, fields...);
 }
 
 // Reduces a series of records to at most `maxPoints` chart points, keeping the first, lowest,

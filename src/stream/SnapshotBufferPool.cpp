@@ -16,7 +16,7 @@ void SnapshotBufferPool::put(Shelf<T> &shelf, std::vector<T> &buffer)
         return;
     if (shelf.buffers.capacity() < keptPerKind)
         shelf.buffers.reserve(keptPerKind);
-    buffer.clear();
+    // Kept as it is: whoever takes it clears it, or overwrites it.
     shelf.buffers.push_back(std::move(buffer));
     buffer = std::vector<T>();
 }
@@ -28,6 +28,7 @@ void SnapshotBufferPool::take(Shelf<T> &shelf, std::vector<T> &into)
         return;
     into = std::move(shelf.buffers.back());
     shelf.buffers.pop_back();
+    into.clear();
 }
 
 std::vector<DataBlock> SnapshotBufferPool::takeSeries(SeriesId id)
@@ -35,6 +36,18 @@ std::vector<DataBlock> SnapshotBufferPool::takeSeries(SeriesId id)
     std::vector<DataBlock> buffer;
     std::lock_guard lock(m_mutex);
     take(m_series[std::size_t(id)], buffer);
+    return buffer;
+}
+
+std::vector<DataBlock> SnapshotBufferPool::takeSeriesAsRoom(SeriesId id)
+{
+    std::vector<DataBlock> buffer;
+    std::lock_guard lock(m_mutex);
+    Shelf<DataBlock> &shelf = m_series[std::size_t(id)];
+    if (!shelf.buffers.empty()) {
+        buffer = std::move(shelf.buffers.back());
+        shelf.buffers.pop_back();
+    }
     return buffer;
 }
 

@@ -24,6 +24,10 @@ public:
 
     // An empty buffer for the series, with the capacity of a released one when there is one.
     std::vector<DataBlock> takeSeries(SeriesId id);
+    // A released buffer of the series as it was, old points and all, for a build that
+    // overwrites them (a cleared list would be filled with zeros again as it grows); empty when
+    // none is held.
+    std::vector<DataBlock> takeSeriesAsRoom(SeriesId id);
     // A source whose record lists are empty and keep the capacity of a used source's.
     ChartSnapshotSource takeSource();
 

@@ -45,11 +45,7 @@ ChartRenderSnapshot buildChartSnapshot(ChartSnapshotSource source, const QDateTi
 {
     SnapshotBufferPool &pool = SnapshotBufferPool::shared();
     ChartRenderSnapshot s;
-    for (int i = 0; i < kSnapshotSeriesCount; ++i) {
-        const auto id = static_cast<SeriesId>(i);
-        if (id != SeriesId::rPeakHeights && id != SeriesId::ibiIntervals && id != SeriesId::hrv)
-            s.series(id) = pool.takeSeries(id);
-    }
+    s.heartRate = pool.takeSeries(SeriesId::heartRate);
     s.timestamp = timestamp;
     s.dataVersion = source.dataVersion;
     s.recordingStartTime = source.recordingStartTime;
@@ -59,27 +55,38 @@ ChartRenderSnapshot buildChartSnapshot(ChartSnapshotSource source, const QDateTi
 
     namespace f = snapshotField;
     constexpr int limit = kSnapshotMaxPoints;
+    // A decimated series takes a released buffer as it is: the decimation overwrites its old
+    // points.
+    auto into = [&](SeriesId id) {
+        std::vector<DataBlock> &series = s.series(id);
+        series = pool.takeSeriesAsRoom(id);
+        return &series;
+    };
+    using enum SeriesId;
     // Fields in the order of the record (of a group of four adjacent ones the fold loads all at
     // once), each with the series it fills.
-    decimateFields(source.aData, limit,
-                   {&s.z0Filtered, &s.respiration, &s.ecg2, &s.ecg1, &s.tAdc, &s.sclFast, &s.z0, &s.vSource,
-                    &s.tickDiff},
-                   f::z0Filtered, f::respiration, f::ecg2, f::ecg1, f::tAdc, f::sclFast, f::z0, f::vSource,
-                   f::tickDiff);
-    decimateFields(source.mData, limit, {&s.ax, &s.ay, &s.az, &s.phix, &s.phiy, &s.phiz, &s.tMotility}, f::ax, f::ay,
-                   f::az, f::phix, f::phiy, f::phiz, f::tMotility);
-    decimateFields(source.gData, limit, {&s.gx, &s.gy, &s.gz}, f::gx, f::gy, f::gz);
-    decimateFields(source.dData, limit, {&s.pAir, &s.elevation, &s.tPressure}, f::pAir, f::elevation, f::tPressure);
-    decimateFields(source.bData, limit, {&s.battery}, f::battery);
-    decimateFields(source.respData, limit, {&s.respSlow}, f::respSlow);
-    decimateFields(source.sclData, limit, {&s.sclSlow}, f::sclSlow);
-    decimateFields(source.qor7Metrics, limit,
-                   {&s.edaScl, &s.edaConductanceTotal, &s.edaConductanceReal, &s.edaConductanceImag, &s.edaLockinMag,
-                    &s.edaLockinPhasic, &s.edaGamma2, &s.edaGInphase, &s.edaPhiDeg, &s.edaGFastUs,
-                    &s.edaConductanceRatio, &s.edaQuality, &s.edaFreqHz},
-                   f::edaScl, f::edaConductanceTotal, f::edaConductanceReal, f::edaConductanceImag, f::edaLockinMag,
-                   f::edaLockinPhasic, f::edaGamma2, f::edaGInphase, f::edaPhiDeg, f::edaGFastUs,
-                   f::edaConductanceRatio, f::edaQuality, f::edaFreqHz);
+    decimateFieldsInto(source.aData, limit,
+                       {into(z0Filtered), into(respiration), into(ecg2), into(ecg1), into(tAdc), into(sclFast),
+                        into(z0), into(vSource), into(tickDiff)},
+                       f::z0Filtered, f::respiration, f::ecg2, f::ecg1, f::tAdc, f::sclFast, f::z0, f::vSource,
+                       f::tickDiff);
+    decimateFieldsInto(source.mData, limit,
+                       {into(ax), into(ay), into(az), into(phix), into(phiy), into(phiz), into(tMotility)}, f::ax,
+                       f::ay, f::az, f::phix, f::phiy, f::phiz, f::tMotility);
+    decimateFieldsInto(source.gData, limit, {into(gx), into(gy), into(gz)}, f::gx, f::gy, f::gz);
+    decimateFieldsInto(source.dData, limit, {into(pAir), into(elevation), into(tPressure)}, f::pAir, f::elevation,
+                       f::tPressure);
+    decimateFieldsInto(source.bData, limit, {into(battery)}, f::battery);
+    decimateFieldsInto(source.respData, limit, {into(respSlow)}, f::respSlow);
+    decimateFieldsInto(source.sclData, limit, {into(sclSlow)}, f::sclSlow);
+    decimateFieldsInto(source.qor7Metrics, limit,
+                       {into(edaScl), into(edaConductanceTotal), into(edaConductanceReal), into(edaConductanceImag),
+                        into(edaLockinMag), into(edaLockinPhasic), into(edaGamma2), into(edaGInphase),
+                        into(edaPhiDeg), into(edaGFastUs), into(edaConductanceRatio), into(edaQuality),
+                        into(edaFreqHz)},
+                       f::edaScl, f::edaConductanceTotal, f::edaConductanceReal, f::edaConductanceImag,
+                       f::edaLockinMag, f::edaLockinPhasic, f::edaGamma2, f::edaGInphase, f::edaPhiDeg, f::edaGFastUs,
+                       f::edaConductanceRatio, f::edaQuality, f::edaFreqHz);
 
     appendHeartRate(source.ibiIntervals, s.heartRate);
     s.rPeakHeights = std::move(source.rPeakHeights);

@@ -107,6 +107,55 @@ private slots:
         QCOMPARE(static_cast<const void *>(again->ecg1.data()), ecg1);
     }
 
+    // A decimated series is written over a released buffer's old points: after larger builds, a
+    // build holds its own points only, whether its lists are decimated, short enough to be kept
+    // whole, or empty.
+    void reusedBuffersHoldOnlyTheirBuild_data()
+    {
+        QTest::addColumn<int>("aRecords");
+        QTest::addColumn<int>("metrics");
+        QTest::newRow("decimated, less room than before") << 15'000 << 200;
+        QTest::newRow("kept whole") << 5'000 << 40;
+        QTest::newRow("empty") << 0 << 0;
+    }
+    void reusedBuffersHoldOnlyTheirBuild()
+    {
+        QFETCH(int, aRecords);
+        QFETCH(int, metrics);
+        for (std::uint32_t frame = 0; frame < 4; ++frame)
+            build(frame * 100); // released at once: the pool holds their full buffers
+
+        ChartSnapshotSource source = SnapshotBufferPool::shared().takeSource();
+        for (int i = 0; i < aRecords; ++i) {
+            A_block a;
+            a.time = 50'000 + 7 * std::uint32_t(i);
+            a.filterdECG1 = double((i * 31) % 997);
+            a.filterdZ0_Resp = -double(i % 13);
+            a.tickDiff = i % 5;
+            source.aData.push_back(a);
+        }
+        for (int i = 0; i < metrics; ++i) {
+            Qor7MetricsPoint p;
+            p.timeMs = 60'000 + 50 * std::uint32_t(i);
+            p.sclUs = 2.0 + i % 9;
+            p.freqHz = 128;
+            source.qor7Metrics.push_back(p);
+        }
+        const std::vector<A_block> aData = source.aData;
+        const std::vector<Qor7MetricsPoint> metricsData = source.qor7Metrics;
+        const ChartRenderSnapshot s = buildChartSnapshot(std::move(source), QDateTime());
+
+        QCOMPARE(s.ecg1, decimateEcg1(aData));
+        QCOMPARE(s.respiration, decimateRespiration(aData));
+        QCOMPARE(s.tickDiff, decimateTickDiff(aData));
+        QCOMPARE(s.z0, decimateZ0(aData));
+        QCOMPARE(s.edaScl, decimateEdaScl(metricsData));
+        QCOMPARE(s.edaFreqHz, decimateEdaFreqHz(metricsData));
+        for (const SeriesId id : {SeriesId::ax, SeriesId::gz, SeriesId::pAir, SeriesId::battery, SeriesId::respSlow,
+                                  SeriesId::sclSlow, SeriesId::heartRate, SeriesId::ibiIntervals})
+            QVERIFY2(s.series(id).empty(), qPrintable(seriesName(id)));
+    }
+
     // However many snapshots are let go at once, the pool keeps a few buffers of each series.
     void poolStaysSmall()
     {
