@@ -161,6 +161,12 @@ std::vector<std::size_t> &runEnds()
     return ends;
 }
 
+std::vector<std::int64_t> &positionKeys()
+{
+    thread_local std::vector<std::int64_t> keys;
+    return keys;
+}
+
 DecimationColumns &decimationColumns()
 {
     thread_local DecimationColumns columns;

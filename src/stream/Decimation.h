@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -228,18 +229,19 @@ template<class F>
 // writes each field's candidates at `cursor[field]` and moves it on: room for four, the run's
 // first point, then its lowest and highest in input order, then its last, each once. The values
 // come from the lanes, the times from the records.
-template<std::size_t g, std::size_t count, class TimeAt, class Load>
-[[gnu::always_inline]] inline void foldLaneGroup(std::size_t i, std::size_t e, const TimeAt &timeAt, const Load &load,
-                                                 DataBlock **cursor, FieldLanes &sum)
+template<std::size_t g, std::size_t count, class Load>
+[[gnu::always_inline]] inline void foldLaneGroup(std::size_t i, std::size_t e, const std::int64_t *keys,
+                                                 const Load &load, DataBlock **cursor, FieldLanes &sum)
 {
     FieldLanes first;
     load(first, i);
     FieldLanes lowest = first, highest = first, total = first, last = first;
-    LanePositions lowAt = LanePositions{} + std::int64_t(i), highAt = lowAt, at = lowAt;
+    const LanePositions firstAt = LanePositions{} + keys[i];
+    LanePositions lowAt = firstAt, highAt = firstAt;
     for (std::size_t j = i + 1; j < e; ++j) {
         load(last, j);
         total += last;
-        at += 1;
+        const LanePositions at = LanePositions{} + keys[j];
         const LanePositions lower = last < lowest, higher = last > highest;
         lowest = lower ? last : lowest;
         lowAt = lower ? at : lowAt;
@@ -247,28 +249,22 @@ template<std::size_t g, std::size_t count, class TimeAt, class Load>
         highAt = higher ? at : highAt;
     }
     sum += total;
-    // The lowest and the highest in input order: a before b. As i <= a <= b <= last, a candidate
-    // is new when it lies past the one before it.
+    // The lowest and the highest in input order: a before b. As first <= a <= b <= last, a
+    // candidate is new when it lies past the one before it.
     const LanePositions lowFirst = lowAt < highAt;
     const LanePositions aAt = lowFirst ? lowAt : highAt, bAt = lowFirst ? highAt : lowAt;
     const FieldLanes aValue = lowFirst ? lowest : highest, bValue = lowFirst ? highest : lowest;
-    const LanePositions iAt = LanePositions{} + std::int64_t(i), lastAt = LanePositions{} + std::int64_t(e - 1);
-    const LanePositions bSlot = -(aAt > iAt) - (bAt > aAt), lastSlot = bSlot - (lastAt > bAt);
+    const LanePositions lastAt = LanePositions{} + keys[e - 1];
+    const LanePositions bSlot = -(aAt > firstAt) - (bAt > aAt), lastSlot = bSlot - (lastAt > bAt);
     // Each lane's four candidates as two pairs of points laid out as DataBlocks: [first, a] and
-    // [b, last], time in the first eight bytes (the rest zero), value in the next. [first, a] goes
-    // to slots 0 and 1, [b, last] to b's slot and the one after. A candidate that repeats the one
-    // before it is overwritten by the next pair or left past the end: as a lies in slot 0 or 1,
-    // the second pair covers slot 1 whenever a is a repeat, and when last repeats b it lies past
-    // the lane's count.
-    LanePositions aTime, bTime;
-    forEachLane([&]<std::size_t lane>() __attribute__((always_inline)) {
-        aTime[lane] = timeAt(std::size_t(aAt[lane]));
-        bTime[lane] = timeAt(std::size_t(bAt[lane]));
-    });
+    // [b, last]; a key is the first eight bytes of its point (the position lands in the padding).
+    // [first, a] goes to slots 0 and 1, [b, last] to b's slot and the one after. A candidate that
+    // repeats the one before it is overwritten by the next pair or left past the end: as a lies in
+    // slot 0 or 1, the second pair covers slot 1 whenever a is a repeat, and when last repeats b
+    // it lies past the lane's count.
     FieldLanes firstPairs[kLanes], lastPairs[kLanes];
-    transposeLanes(firstPairs, FieldLanes(LanePositions{} + std::int64_t(timeAt(i))), first, FieldLanes(aTime), aValue);
-    transposeLanes(lastPairs, FieldLanes(bTime), bValue, FieldLanes(LanePositions{} + std::int64_t(timeAt(e - 1))),
-                   last);
+    transposeLanes(firstPairs, FieldLanes(firstAt), first, FieldLanes(aAt), aValue);
+    transposeLanes(lastPairs, FieldLanes(bAt), bValue, FieldLanes(lastAt), last);
     forEachLane([&]<std::size_t lane>() __attribute__((always_inline)) {
         if constexpr (kLanes * g + lane < count) {
             DataBlock *const out = cursor[kLanes * g + lane];
@@ -283,8 +279,8 @@ template<std::size_t g, std::size_t count, class TimeAt, class Load>
 // writing each field's candidates from `cursor[field]` on (and moving it past them) and the sum
 // of its values in `sums[field]`. A run's records are read once per group of four fields while
 // they are in the cache.
-template<class TimeAt, class Fields>
-[[gnu::always_inline]] inline void foldRunsWith(const std::vector<std::size_t> &ends, const TimeAt &timeAt,
+template<class Fields>
+[[gnu::always_inline]] inline void foldRunsWith(const std::vector<std::size_t> &ends, const std::int64_t *keys,
                                                 const Fields &fields, DataBlock **cursor, double *sums)
 {
     constexpr std::size_t count = std::tuple_size_v<Fields>;
@@ -295,12 +291,12 @@ template<class TimeAt, class Fields>
         auto foldGroup = [&]<std::size_t group>(std::size_t i, std::size_t e) __attribute__((always_inline)) {
             if constexpr (lanesAreReferences<group, Fields>()) {
                 if (adjacent[group]) {
-                    foldLaneGroup<group, count>(i, e, timeAt, AdjacentLanes<group, Fields>{fields}, cursor,
+                    foldLaneGroup<group, count>(i, e, keys, AdjacentLanes<group, Fields>{fields}, cursor,
                                                 groupSums[group]);
                     return;
                 }
             }
-            foldLaneGroup<group, count>(i, e, timeAt, LaneByLane<group, Fields>{fields}, cursor, groupSums[group]);
+            foldLaneGroup<group, count>(i, e, keys, LaneByLane<group, Fields>{fields}, cursor, groupSums[group]);
         };
         std::size_t i = 0;
         for (const std::size_t e : ends) {
@@ -320,26 +316,26 @@ void allowWideLanes(bool allowed);
 
 #if defined(__x86_64__) || defined(__i386__)
 // The same fold compiled for AVX2, where a group of four fields is one register.
-template<class TimeAt, class Fields>
-[[gnu::target("avx2")]] void foldRunsWide(const std::vector<std::size_t> &ends, const TimeAt &timeAt,
+template<class Fields>
+[[gnu::target("avx2")]] void foldRunsWide(const std::vector<std::size_t> &ends, const std::int64_t *keys,
                                           const Fields &fields, DataBlock **cursor, double *sums)
 {
-    foldRunsWith(ends, timeAt, fields, cursor, sums);
+    foldRunsWith(ends, keys, fields, cursor, sums);
 }
 #endif
 
 // The fold of `foldRunsWith`, in the widest form the processor runs.
-template<class TimeAt, class Fields>
-void foldRuns(const std::vector<std::size_t> &ends, const TimeAt &timeAt, const Fields &fields, DataBlock **cursor,
+template<class Fields>
+void foldRuns(const std::vector<std::size_t> &ends, const std::int64_t *keys, const Fields &fields, DataBlock **cursor,
               double *sums)
 {
 #if defined(__x86_64__) || defined(__i386__)
     if (wideLanesAvailable()) {
-        foldRunsWide(ends, timeAt, fields, cursor, sums);
+        foldRunsWide(ends, keys, fields, cursor, sums);
         return;
     }
 #endif
-    foldRunsWith(ends, timeAt, fields, cursor, sums);
+    foldRunsWith(ends, keys, fields, cursor, sums);
 }
 
 // The positions kept when thinning c candidates to at most maxPoints (c > maxPoints): the first,
@@ -354,6 +350,7 @@ void decimatePointwise(const std::uint32_t *times, const double *values, std::si
 
 // Lists of the calling thread, reused from call to call.
 std::vector<std::size_t> &runEnds();
+std::vector<std::int64_t> &positionKeys();
 struct DecimationColumns
 {
     std::vector<std::uint32_t> times;
@@ -448,13 +445,31 @@ void decimateSeries(std::size_t n, int maxPoints, const TimeAt &timeAt,
         (appendPoints(*out[k++], n, [&](std::size_t j) { return DataBlock{timeAt(j), valueAt(j)}; }), ...);
         return;
     }
+    // The run-by-run form keeps positions in 31 bits; a series of 2^31 points or more (far
+    // beyond any window) takes the pointwise form, which gives the same result.
+    if (n >= (std::size_t(1) << 31)) {
+        std::size_t k = 0;
+        ((finishSeries(n, maxPoints, timeAt, valueAt, *out[k], start[k], 0, std::numeric_limits<double>::quiet_NaN()),
+          ++k),
+         ...);
+        return;
+    }
+    // Each point's key: its time in the low 32 bits and its position above, so that one
+    // comparison orders positions and one blend keeps both.
+    std::vector<std::int64_t> &keys = positionKeys();
+    if (keys.size() < n)
+        keys.resize(n);
+    for (std::size_t j = 0; j < n; ++j)
+        keys[j] = std::int64_t(j) << 32 | std::int64_t(timeAt(j));
     // The runs first, on the times alone; then each run is folded, all series side by side,
     // while its points are in the cache. The candidates go straight into the series, four
     // places a run; a list that held more points before keeps them as that room (only growth
     // is filled first).
     std::vector<std::size_t> &ends = runEnds();
     ends.clear();
-    RunFinder runs(timeAt, n, maxPoints);
+    const std::int64_t *const key = keys.data();
+    auto keyTime = [key](std::size_t j) { return std::uint32_t(key[j]); };
+    RunFinder runs(keyTime, n, maxPoints);
     for (std::size_t i = 0; i < n; i = ends.back())
         ends.push_back(runs.end(i));
     const std::size_t room = 4 * ends.size();
@@ -464,7 +479,7 @@ void decimateSeries(std::size_t n, int maxPoints, const TimeAt &timeAt,
         cursor[k] = out[k]->data() + start[k];
     }
     std::array<double, count> sums{};
-    foldRuns(ends, timeAt, std::tuple<const ValueAt &...>(valueAt...), cursor.data(), sums.data());
+    foldRuns(ends, key, std::tuple<const ValueAt &...>(valueAt...), cursor.data(), sums.data());
     std::size_t k = 0;
     ((finishSeries(n, maxPoints, timeAt, valueAt, *out[k], start[k],
                    std::size_t(cursor[k] - (out[k]->data() + start[k])), sums[k]),
