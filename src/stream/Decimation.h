@@ -230,18 +230,19 @@ template<class F>
 // first point, then its lowest and highest in input order, then its last, each once. The values
 // come from the lanes, the times from the records.
 template<std::size_t g, std::size_t count, class Load>
-[[gnu::always_inline]] inline void foldLaneGroup(std::size_t i, std::size_t e, const std::int64_t *keys,
+[[gnu::always_inline]] inline void foldLaneGroup(std::size_t i, std::size_t e, const std::int64_t *runKeys,
                                                  const Load &load, DataBlock **cursor, FieldLanes &sum)
 {
+    auto keyOf = [runKeys, i](std::size_t j) { return runKeys[j - i]; };
     FieldLanes first;
     load(first, i);
     FieldLanes lowest = first, highest = first, total = first, last = first;
-    const LanePositions firstAt = LanePositions{} + keys[i];
+    const LanePositions firstAt = LanePositions{} + keyOf(i);
     LanePositions lowAt = firstAt, highAt = firstAt;
     for (std::size_t j = i + 1; j < e; ++j) {
         load(last, j);
         total += last;
-        const LanePositions at = LanePositions{} + keys[j];
+        const LanePositions at = LanePositions{} + keyOf(j);
         const LanePositions lower = last < lowest, higher = last > highest;
         lowest = lower ? last : lowest;
         lowAt = lower ? at : lowAt;
@@ -254,7 +255,7 @@ template<std::size_t g, std::size_t count, class Load>
     const LanePositions lowFirst = lowAt < highAt;
     const LanePositions aAt = lowFirst ? lowAt : highAt, bAt = lowFirst ? highAt : lowAt;
     const FieldLanes aValue = lowFirst ? lowest : highest, bValue = lowFirst ? highest : lowest;
-    const LanePositions lastAt = LanePositions{} + keys[e - 1];
+    const LanePositions lastAt = LanePositions{} + keyOf(e - 1);
     const LanePositions bSlot = -(aAt > firstAt) - (bAt > aAt), lastSlot = bSlot - (lastAt > bAt);
     // Each lane's four candidates as two pairs of points laid out as DataBlocks: [first, a] and
     // [b, last]; a key is the first eight bytes of its point (the position lands in the padding).
@@ -278,10 +279,13 @@ template<std::size_t g, std::size_t count, class Load>
 // Folds every run (the run k is [ends[k - 1], ends[k]), the first starts at 0) of every field,
 // writing each field's candidates from `cursor[field]` on (and moving it past them) and the sum
 // of its values in `sums[field]`. A run's records are read once per group of four fields while
-// they are in the cache.
-template<class Fields>
-[[gnu::always_inline]] inline void foldRunsWith(const std::vector<std::size_t> &ends, const std::int64_t *keys,
-                                                const Fields &fields, DataBlock **cursor, double *sums)
+// they are in the cache. `runKeys` has room for the longest run's keys: a point's key is its time
+// in the low 32 bits and its position above, so that one comparison orders positions and one
+// blend keeps both.
+template<class TimeAt, class Fields>
+[[gnu::always_inline]] inline void foldRunsWith(const std::vector<std::size_t> &ends, const TimeAt &timeAt,
+                                                const Fields &fields, std::int64_t *runKeys, DataBlock **cursor,
+                                                double *sums)
 {
     constexpr std::size_t count = std::tuple_size_v<Fields>;
     constexpr std::size_t groups = (count + kLanes - 1) / kLanes;
@@ -291,15 +295,17 @@ template<class Fields>
         auto foldGroup = [&]<std::size_t group>(std::size_t i, std::size_t e) __attribute__((always_inline)) {
             if constexpr (lanesAreReferences<group, Fields>()) {
                 if (adjacent[group]) {
-                    foldLaneGroup<group, count>(i, e, keys, AdjacentLanes<group, Fields>{fields}, cursor,
+                    foldLaneGroup<group, count>(i, e, runKeys, AdjacentLanes<group, Fields>{fields}, cursor,
                                                 groupSums[group]);
                     return;
                 }
             }
-            foldLaneGroup<group, count>(i, e, keys, LaneByLane<group, Fields>{fields}, cursor, groupSums[group]);
+            foldLaneGroup<group, count>(i, e, runKeys, LaneByLane<group, Fields>{fields}, cursor, groupSums[group]);
         };
         std::size_t i = 0;
         for (const std::size_t e : ends) {
+            for (std::size_t j = i; j < e; ++j)
+                runKeys[j - i] = std::int64_t(j) << 32 | std::int64_t(timeAt(j));
             (foldGroup.template operator()<g>(i, e), ...);
             i = e;
         }
@@ -316,26 +322,27 @@ void allowWideLanes(bool allowed);
 
 #if defined(__x86_64__) || defined(__i386__)
 // The same fold compiled for AVX2, where a group of four fields is one register.
-template<class Fields>
-[[gnu::target("avx2")]] void foldRunsWide(const std::vector<std::size_t> &ends, const std::int64_t *keys,
-                                          const Fields &fields, DataBlock **cursor, double *sums)
+template<class TimeAt, class Fields>
+[[gnu::target("avx2")]] void foldRunsWide(const std::vector<std::size_t> &ends, const TimeAt &timeAt,
+                                          const Fields &fields, std::int64_t *runKeys, DataBlock **cursor,
+                                          double *sums)
 {
-    foldRunsWith(ends, keys, fields, cursor, sums);
+    foldRunsWith(ends, timeAt, fields, runKeys, cursor, sums);
 }
 #endif
 
 // The fold of `foldRunsWith`, in the widest form the processor runs.
-template<class Fields>
-void foldRuns(const std::vector<std::size_t> &ends, const std::int64_t *keys, const Fields &fields, DataBlock **cursor,
-              double *sums)
+template<class TimeAt, class Fields>
+void foldRuns(const std::vector<std::size_t> &ends, const TimeAt &timeAt, const Fields &fields, std::int64_t *runKeys,
+              DataBlock **cursor, double *sums)
 {
 #if defined(__x86_64__) || defined(__i386__)
     if (wideLanesAvailable()) {
-        foldRunsWide(ends, keys, fields, cursor, sums);
+        foldRunsWide(ends, timeAt, fields, runKeys, cursor, sums);
         return;
     }
 #endif
-    foldRunsWith(ends, keys, fields, cursor, sums);
+    foldRunsWith(ends, timeAt, fields, runKeys, cursor, sums);
 }
 
 // The positions kept when thinning c candidates to at most maxPoints (c > maxPoints): the first,
@@ -454,24 +461,21 @@ void decimateSeries(std::size_t n, int maxPoints, const TimeAt &timeAt,
          ...);
         return;
     }
-    // Each point's key: its time in the low 32 bits and its position above, so that one
-    // comparison orders positions and one blend keeps both.
-    std::vector<std::int64_t> &keys = positionKeys();
-    if (keys.size() < n)
-        keys.resize(n);
-    for (std::size_t j = 0; j < n; ++j)
-        keys[j] = std::int64_t(j) << 32 | std::int64_t(timeAt(j));
     // The runs first, on the times alone; then each run is folded, all series side by side,
     // while its points are in the cache. The candidates go straight into the series, four
     // places a run; a list that held more points before keeps them as that room (only growth
     // is filled first).
     std::vector<std::size_t> &ends = runEnds();
     ends.clear();
-    const std::int64_t *const key = keys.data();
-    auto keyTime = [key](std::size_t j) { return std::uint32_t(key[j]); };
-    RunFinder runs(keyTime, n, maxPoints);
-    for (std::size_t i = 0; i < n; i = ends.back())
+    RunFinder runs(timeAt, n, maxPoints);
+    std::size_t longestRun = 0;
+    for (std::size_t i = 0; i < n; i = ends.back()) {
         ends.push_back(runs.end(i));
+        longestRun = std::max(longestRun, ends.back() - i);
+    }
+    std::vector<std::int64_t> &runKeys = positionKeys();
+    if (runKeys.size() < longestRun)
+        runKeys.resize(longestRun);
     const std::size_t room = 4 * ends.size();
     std::array<DataBlock *, count> cursor{};
     for (std::size_t k = 0; k < count; ++k) {
@@ -479,7 +483,7 @@ void decimateSeries(std::size_t n, int maxPoints, const TimeAt &timeAt,
         cursor[k] = out[k]->data() + start[k];
     }
     std::array<double, count> sums{};
-    foldRuns(ends, key, std::tuple<const ValueAt &...>(valueAt...), cursor.data(), sums.data());
+    foldRuns(ends, timeAt, std::tuple<const ValueAt &...>(valueAt...), runKeys.data(), cursor.data(), sums.data());
     std::size_t k = 0;
     ((finishSeries(n, maxPoints, timeAt, valueAt, *out[k], start[k],
                    std::size_t(cursor[k] - (out[k]->data() + start[k])), sums[k]),
