@@ -189,8 +189,8 @@ bool lanesAdjacent(const Fields &fields)
     }
 }
 
-// Two points written as one vector: a DataBlock is its time in the low half of eight bytes, then
-// its value.
+// Two points written as one vector: a DataBlock is eight bytes that begin with its time (the rest
+// is padding), then its value.
 static_assert(sizeof(DataBlock) == 16 && offsetof(DataBlock, data) == 8 && std::endian::native == std::endian::little);
 
 // Calls f.template operator()<lane>() for every lane, the lane a constant.
@@ -228,7 +228,7 @@ template<class F>
 // earliest stays), and the sum of its values into `sum`. No branch depends on the values. Then
 // writes each field's candidates at `cursor[field]` and moves it on: room for four, the run's
 // first point, then its lowest and highest in input order, then its last, each once. The values
-// come from the lanes, the times from the records.
+// come from the lanes, the times (with the positions) from the run's keys.
 template<std::size_t g, std::size_t count, class Load>
 [[gnu::always_inline]] inline void foldLaneGroup(std::size_t i, std::size_t e, const std::int64_t *runKeys,
                                                  const Load &load, DataBlock **cursor, FieldLanes &sum)
