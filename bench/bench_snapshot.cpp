@@ -1,4 +1,5 @@
 #include "ChartSnapshotSource.h"
+#include "Decimation.h"
 #include "SnapshotBufferPool.h"
 #include "SnapshotBuilder.h"
 
@@ -234,6 +235,15 @@ BENCHMARK(BM_SnapshotBuildDefaultWindows)->Unit(benchmark::kMicrosecond);
 
 void BM_SnapshotBuildLargestWindows(benchmark::State &state) { snapshotBuild(state, 120, 1200); }
 BENCHMARK(BM_SnapshotBuildLargestWindows)->Unit(benchmark::kMillisecond);
+
+// The same on a processor without AVX2: the decimation folds field by field.
+void BM_SnapshotBuildLargestWindowsFieldByField(benchmark::State &state)
+{
+    qv::detail::allowWideLanes(false);
+    snapshotBuild(state, 120, 1200);
+    qv::detail::allowWideLanes(true);
+}
+BENCHMARK(BM_SnapshotBuildLargestWindowsFieldByField)->Unit(benchmark::kMillisecond);
 
 void BM_PlainCopyLargestWindows(benchmark::State &state)
 {

@@ -316,8 +316,8 @@ template<class TimeAt, class Fields>
 
 // Whether the processor has 256-bit vectors (AVX2) and the fold may use them.
 bool wideLanesAvailable();
-// Lets the fold use 256-bit vectors where the processor has them (the default), or not: for
-// tests that hold both forms to the same result.
+// Lets the fold use 256-bit vectors where the processor has them (the default), or not (field by
+// field): for tests that hold both forms to the same result, and benchmarks.
 void allowWideLanes(bool allowed);
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -331,7 +331,55 @@ template<class TimeAt, class Fields>
 }
 #endif
 
-// The fold of `foldRunsWith`, in the widest form the processor runs.
+// Folds the run [i, e) of one field the plain way, one value at a time, and writes its candidates
+// at `out` and moves it on, as `foldLaneGroup` does for four.
+template<class TimeAt, class ValueAt>
+[[gnu::always_inline]] inline void foldRunOfOneField(std::size_t i, std::size_t e, const TimeAt &timeAt,
+                                                     const ValueAt &valueAt, DataBlock *&out, double &sum)
+{
+    double lowest = valueAt(i), highest = lowest, total = lowest;
+    std::size_t lowAt = i, highAt = i;
+    for (std::size_t j = i + 1; j < e; ++j) {
+        const double v = valueAt(j);
+        total += v;
+        const bool lower = v < lowest, higher = v > highest;
+        lowest = lower ? v : lowest;
+        lowAt = lower ? j : lowAt;
+        highest = higher ? v : highest;
+        highAt = higher ? j : highAt;
+    }
+    sum += total;
+    // As i <= a <= b <= last, a candidate is new when it differs from the one before it.
+    const std::size_t a = std::min(lowAt, highAt), b = std::max(lowAt, highAt), last = e - 1;
+    auto point = [&](std::size_t at) { return DataBlock{timeAt(at), valueAt(at)}; };
+    out[0] = point(i);
+    std::size_t w = 1;
+    out[w] = point(a);
+    w -= std::size_t(a == i);
+    out[++w] = point(b);
+    w -= std::size_t(b == a);
+    out[++w] = point(last);
+    w -= std::size_t(last == b);
+    out += w + 1;
+}
+
+// The fold field by field without vectors, for processors without AVX2: there the compiler's
+// stand-in for 256-bit vectors is far slower than this.
+template<class TimeAt, class Fields>
+void foldRunsFieldByField(const std::vector<std::size_t> &ends, const TimeAt &timeAt, const Fields &fields,
+                          DataBlock **cursor, double *sums)
+{
+    [&]<std::size_t... k>(std::index_sequence<k...>) {
+        std::size_t i = 0;
+        for (const std::size_t e : ends) {
+            (foldRunOfOneField(i, e, timeAt, std::get<k>(fields), cursor[k], sums[k]), ...);
+            i = e;
+        }
+    }(std::make_index_sequence<std::tuple_size_v<Fields>>{});
+}
+
+// The fold in the best form the processor runs: all fields side by side in AVX2 lanes, or field
+// by field.
 template<class TimeAt, class Fields>
 void foldRuns(const std::vector<std::size_t> &ends, const TimeAt &timeAt, const Fields &fields, std::int64_t *runKeys,
               DataBlock **cursor, double *sums)
@@ -342,7 +390,7 @@ void foldRuns(const std::vector<std::size_t> &ends, const TimeAt &timeAt, const 
         return;
     }
 #endif
-    foldRunsWith(ends, timeAt, fields, runKeys, cursor, sums);
+    foldRunsFieldByField(ends, timeAt, fields, cursor, sums);
 }
 
 // The positions kept when thinning c candidates to at most maxPoints (c > maxPoints): the first,
