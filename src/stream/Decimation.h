@@ -378,14 +378,14 @@ void foldRunsFieldByField(const std::vector<std::size_t> &ends, const TimeAt &ti
     }(std::make_index_sequence<std::tuple_size_v<Fields>>{});
 }
 
-// The fold in the best form the processor runs: all fields side by side in AVX2 lanes, or field
-// by field.
+// The fold in the best form the processor runs: several fields side by side in AVX2 lanes, or
+// field by field (also a single field, which would leave three lanes of four idle).
 template<class TimeAt, class Fields>
 void foldRuns(const std::vector<std::size_t> &ends, const TimeAt &timeAt, const Fields &fields, std::int64_t *runKeys,
               DataBlock **cursor, double *sums)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if (wideLanesAvailable()) {
+    if (std::tuple_size_v<Fields> > 1 && wideLanesAvailable()) {
         foldRunsWide(ends, timeAt, fields, runKeys, cursor, sums);
         return;
     }
