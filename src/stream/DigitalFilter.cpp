@@ -38,6 +38,10 @@ void filter::updateOrder()
     const std::size_t n = std::min({m_A.size(), m_B.size(), m_state.size()});
     m_usable = n > 0;
     m_order = m_usable ? int(n) - 1 : 0;
+    if (m_order == 4) {
+        std::copy_n(m_A.begin(), 5, m_a4.begin());
+        std::copy_n(m_B.begin(), 5, m_b4.begin());
+    }
 }
 
 double filter::stepOnce(double x)

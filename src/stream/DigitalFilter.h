@@ -23,8 +23,8 @@ public:
         // The shared filters are all of order four: their step is written out, coefficients and
         // delay line read once, in the same order of operations as the general loop.
         if (m_order == 4 && m_lastFilteredData) [[likely]] {
-            const double *a = m_A.data();
-            const double *b = m_B.data();
+            const double *a = m_a4.data();
+            const double *b = m_b4.data();
             double *z = m_state.data();
             const double b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3], b4 = b[4];
             const double a1 = a[1], a2 = a[2], a3 = a[3], a4 = a[4];
@@ -74,6 +74,9 @@ private:
     // mismatched set can never read past an array.
     int m_order = 0;
     bool m_usable = false;
+    // A and B of an order-four filter, inside the object: the written-out step reads them
+    // without going through the lists. Set whenever the order is.
+    std::array<double, 5> m_a4{}, m_b4{};
 };
 
 // Builds one of the process-wide filters: five zeros as delay line and initial state.
