@@ -28,14 +28,12 @@ void SnapshotBufferPool::take(Shelf<T> &shelf, std::vector<T> &into)
         return;
     into = std::move(shelf.buffers.back());
     shelf.buffers.pop_back();
-    into.clear();
 }
 
 std::vector<DataBlock> SnapshotBufferPool::takeSeries(SeriesId id)
 {
-    std::vector<DataBlock> buffer;
-    std::lock_guard lock(m_mutex);
-    take(m_series[std::size_t(id)], buffer);
+    std::vector<DataBlock> buffer = takeSeriesAsRoom(id);
+    buffer.clear();
     return buffer;
 }
 
@@ -43,11 +41,7 @@ std::vector<DataBlock> SnapshotBufferPool::takeSeriesAsRoom(SeriesId id)
 {
     std::vector<DataBlock> buffer;
     std::lock_guard lock(m_mutex);
-    Shelf<DataBlock> &shelf = m_series[std::size_t(id)];
-    if (!shelf.buffers.empty()) {
-        buffer = std::move(shelf.buffers.back());
-        shelf.buffers.pop_back();
-    }
+    take(m_series[std::size_t(id)], buffer);
     return buffer;
 }
 
@@ -71,7 +65,10 @@ ChartSnapshotSource SnapshotBufferPool::takeSource()
 {
     ChartSnapshotSource source;
     std::lock_guard lock(m_mutex);
-    forEachSourceList(source, [](auto &shelf, auto &list) { take(shelf, list); });
+    forEachSourceList(source, [](auto &shelf, auto &list) {
+        take(shelf, list);
+        list.clear();
+    });
     return source;
 }
 
