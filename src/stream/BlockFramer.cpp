@@ -1,5 +1,9 @@
 #include "BlockFramer.h"
 
+#include "LegacyIngest.h"
+
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -9,6 +13,94 @@ std::uint32_t readLe32(const char *p)
     const auto *u = reinterpret_cast<const unsigned char *>(p);
     return std::uint32_t(u[0]) | (std::uint32_t(u[1]) << 8) | (std::uint32_t(u[2]) << 16)
         | (std::uint32_t(u[3]) << 24);
+}
+
+// What a header's letter allows. The records the app decodes have one length each; a marker is
+// known by its letter alone and holds at least its time; any other capital is a record type of a
+// newer firmware, skipped by its length. Every other letter is a malformed header.
+enum class LetterKind : std::uint8_t { malformed, fixedLength, marker, unknown };
+
+struct LetterRule
+{
+    LetterKind kind = LetterKind::malformed;
+    int length = 0; // the one length of a fixed-length record, the least length otherwise
+};
+
+// Header and time.
+inline constexpr int minimumMarkerLength = 8;
+
+constexpr std::array<LetterRule, 256> makeLetterRules()
+{
+    std::array<LetterRule, 256> rules{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        rules[std::size_t(c)] = {LetterKind::unknown, minimumBlockLength};
+    for (const std::uint32_t key : {legacykeys::A, legacykeys::B, legacykeys::D, legacykeys::G, legacykeys::M})
+        rules[blockLetter(key)] = {LetterKind::fixedLength, blockLength(key)};
+    rules[legacykeys::markerLetter] = {LetterKind::marker, minimumMarkerLength};
+    return rules;
+}
+
+constexpr std::array<LetterRule, 256> letterRules = makeLetterRules();
+
+constexpr bool lengthFits(LetterRule rule, int length)
+{
+    switch (rule.kind) {
+    case LetterKind::malformed:
+        return false;
+    case LetterKind::fixedLength:
+        return length == rule.length;
+    case LetterKind::marker:
+    case LetterKind::unknown:
+        return length >= rule.length;
+    }
+    return false;
+}
+
+// A header that may start a block where the stream is in step.
+bool wellFormed(std::uint32_t header)
+{
+    return lengthFits(letterRules[blockLetter(header)], blockLength(header));
+}
+
+// A header to regain step on: a record this app knows, with a length that record has.
+bool plausible(std::uint32_t header)
+{
+    const LetterRule rule = letterRules[blockLetter(header)];
+    return (rule.kind == LetterKind::fixedLength || rule.kind == LetterKind::marker)
+        && lengthFits(rule, blockLength(header));
+}
+
+struct SearchResult
+{
+    qsizetype at = 0;       // where framing resumes, or where the kept tail begins
+    bool confirmed = false; // at holds a header to resume on
+};
+
+// Byte by byte from `from` (up to `until`), the first plausible header whose block is followed by
+// another plausible header, or, for a fixed-length record, ends the buffer. A marker's letter says
+// too little on its own: it always needs the header after it. A candidate that cannot be judged
+// yet (its block or the header after it not all there) is where the kept tail begins unless a
+// confirmed one follows; without any, the last three bytes are kept, the start of a header
+// perhaps.
+SearchResult searchForStep(const char *data, qsizetype size, qsizetype from, qsizetype until)
+{
+    qsizetype pending = -1;
+    for (qsizetype p = from; p + 4 <= size && p < until; ++p) {
+        const std::uint32_t header = readLe32(data + p);
+        if (!plausible(header))
+            continue;
+        const qsizetype end = p + blockLength(header);
+        if (end + 4 <= size) {
+            if (plausible(readLe32(data + end)))
+                return {p, true};
+            continue;
+        }
+        if (end == size && letterRules[blockLetter(header)].kind == LetterKind::fixedLength)
+            return {p, true};
+        if (pending < 0)
+            pending = p;
+    }
+    return {pending >= 0 ? pending : std::max(from, size - 3), false};
 }
 
 } // namespace
@@ -23,36 +115,81 @@ ParsedPacketResult parseBlocks(QByteArrayView buffer, ParserState &state)
         return result;
 
     const char *data = buffer.data();
-    qsizetype offset = 0;
+    // A buffer that does not begin with the tail handed back last time starts out of step.
+    bool searching = false;
+    if (state.carriedSize > 0) {
+        const auto head = std::min<qsizetype>(state.carriedSize, qsizetype(state.carriedHead.size()));
+        const bool kept = size >= state.carriedSize && std::equal(data, data + head, state.carriedHead.begin());
+        searching = kept ? state.carriedWhileSearching : true;
+    }
+
+    qsizetype offset = 0;    // in step: the next header; searching: where the search begins
+    qsizetype skipFrom = 0;  // searching: the first byte passed over
+    qsizetype keepFrom = -1; // the start of the remainder, if any
     int malformed = 0;
+    int skipped = 0;
     for (;;) {
+        if (searching) {
+            const SearchResult found = searchForStep(data, size, offset, size);
+            skipped += int(found.at - skipFrom);
+            if (!found.confirmed) {
+                keepFrom = found.at;
+                break;
+            }
+            offset = found.at;
+            searching = false;
+            continue;
+        }
         if (offset + 4 > size) {
             // A 1-to-3-byte tail is kept (it normally completes a header next time) and counted.
             if (offset < size) {
-                result.remainder = QByteArray(data + offset, size - offset);
+                keepFrom = offset;
                 ++malformed;
             }
             break;
         }
         const std::uint32_t header = readLe32(data + offset);
-        const int length = blockLength(header);
-        if (length < minimumBlockLength) {
-            // Skip the header alone and look for a plausible one at the next four bytes.
-            ++malformed;
-            offset += 4;
-            continue;
+        const LetterRule rule = letterRules[blockLetter(header)];
+        const qsizetype end = offset + blockLength(header);
+        bool inStep = lengthFits(rule, blockLength(header));
+        // A record of fixed length is trusted on its key. A weaker header (a marker, an unknown
+        // type) only when the next header, where it can be seen, fits too, and when no record
+        // this app decodes, confirmed by the header after it, starts inside its block: that is
+        // the stream in step again, and the weak header was the middle of a record.
+        if (inStep && rule.kind != LetterKind::fixedLength) {
+            if (end + 4 <= size)
+                inStep = wellFormed(readLe32(data + end));
+            if (inStep)
+                inStep = !searchForStep(data, size, offset + 1, end).confirmed;
         }
-        if (offset + length > size) {
+        if (inStep && end > size) {
             // Not complete yet: keep it, header included, for the next notification.
-            result.remainder = QByteArray(data + offset, size - offset);
+            keepFrom = offset;
             break;
         }
-        result.events.append(ParsedBlock{std::int32_t(header), int(offset), int(offset + 4),
-                                         int(offset + length)});
-        offset += length;
+        if (!inStep) {
+            ++malformed;
+            skipFrom = offset;
+            offset += 1;
+            searching = true;
+            continue;
+        }
+        result.events.append(ParsedBlock{std::int32_t(header), int(offset), int(offset + 4), int(end)});
+        offset = end;
     }
-    result.consumedBytes = int(offset);
-    result.statsDelta = ParsedPacketStatsDelta{0, malformed};
+
+    if (keepFrom >= 0) {
+        result.remainder = QByteArray(data + keepFrom, size - keepFrom);
+        result.consumedBytes = int(keepFrom);
+    } else {
+        result.consumedBytes = int(size);
+    }
+    result.statsDelta = ParsedPacketStatsDelta{0, malformed, skipped};
+
+    state.carriedSize = int(result.remainder.size());
+    state.carriedHead = {};
+    std::copy_n(result.remainder.constData(), std::min<qsizetype>(result.remainder.size(), 4), state.carriedHead.begin());
+    state.carriedWhileSearching = searching;
     return result;
 }
 

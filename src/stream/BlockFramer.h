@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <array>
 #include <cstdint>
 
 namespace qv {
@@ -14,11 +15,22 @@ namespace qv {
 //
 // Block header: one little-endian 32-bit word. Bits 0-7 hold the record letter, bits 8-19 the
 // total block length (header included, 0 to 4095); bits 20-31 are not read.
+//
+// A lost, cut or garbled notification leaves the framer out of step: the word it reads next is
+// the middle of a record. It then searches byte by byte for a header it can trust (see
+// BlockFramer.cpp) instead of believing whatever length that word holds.
 
-// Framer runs since the last reset.
+// Framer runs since the last reset, and what the framer remembers of the tail it handed back.
 struct ParserState
 {
     int chunksParsed = 0;
+
+    // The remainder of the last run: its size, its first (up to four) bytes, and whether it was
+    // kept while searching for step. A buffer that does not begin with it means the caller
+    // dropped it (the ingest gate was closed), so the new bytes may begin inside a block.
+    int carriedSize = 0;
+    std::array<char, 4> carriedHead{};
+    bool carriedWhileSearching = false;
 };
 
 // One framed block; offsets count from the first byte of the buffer handed in.
@@ -34,7 +46,8 @@ struct ParsedBlock
 struct ParsedPacketStatsDelta
 {
     int droppedPackets = 0;
-    int malformedBlocks = 0;
+    int malformedBlocks = 0; // headers that could not be right, and 1-to-3-byte tails
+    int skippedBytes = 0;    // bytes passed over while searching for step
     friend bool operator==(const ParsedPacketStatsDelta &, const ParsedPacketStatsDelta &) = default;
 };
 

@@ -1,6 +1,9 @@
 #include "BlockFramer.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace qv;
 
@@ -57,7 +60,7 @@ QByteArray mixedStream()
     s += hex("41200000 e8030000 01000000 10270000 20000000 30000000 40000000 50000000");
     // B record: length 12.
     s += hex("420c0000 f2030000 0080 0000");
-    // A malformed header (length 2), skipped by four bytes.
+    // A malformed header (length 2): the framer searches past it for the marker.
     s += hex("49020000");
     // Marker: letter 'I', length 11: time then the text "abc".
     s += hex("490b0000 d0070000 616263");
@@ -72,7 +75,85 @@ QByteArray mixedStream()
     return s;
 }
 
+// Little-endian fields, for records written out by hand from their layouts.
+QByteArray le32(std::uint32_t v)
+{
+    QByteArray b;
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+    return b;
+}
+QByteArray le16(std::uint16_t v) { return le32(v).left(2); }
+
+// A record: 41 20 00 00, then time, status, Z0, ECG2, V_source, ECG1, raw temperature.
+QByteArray aRecord(std::uint32_t time, std::int32_t ecg)
+{
+    return hex("41200000") + le32(time) + le32(0x0100) + le32(std::uint32_t(1500000 + 3 * ecg))
+        + le32(std::uint32_t(-ecg / 2)) + le32(std::uint32_t(300000 + ecg / 8)) + le32(std::uint32_t(ecg))
+        + le32(500000);
+}
+
+// M record: 4d 18 00 00, then time, temperatureRaw, ax, ay, az, phi x, y, z, two unread bytes.
+QByteArray mRecord(std::uint32_t time, std::int16_t motion)
+{
+    return hex("4d180000") + le32(time) + le16(1325) + le16(std::uint16_t(-2048 + motion)) + le16(1)
+        + le16(std::uint16_t(2048 - motion)) + le16(std::uint16_t(-5)) + le16(6) + le16(std::uint16_t(motion * 7))
+        + hex("0000");
+}
+
+// B record: 42 0c 00 00, then time, voltageRaw, two unread bytes.
+QByteArray bRecord(std::uint32_t time) { return hex("420c0000") + le32(time) + le16(2015) + hex("0000"); }
+
+// Marker: 49, the length (time and text, under 256 here), 00 00, then time and the UTF-8 text.
+QByteArray marker(std::uint32_t time, const QByteArray &text)
+{
+    return QByteArray(1, 'I') + char(8 + text.size()) + hex("0000") + le32(time) + text;
+}
+
+// A record of a type this app does not know ('Q', 20 bytes): skipped by its length.
+QByteArray unknownRecord(std::uint32_t time) { return hex("51140000") + le32(time) + hex("0102030405060708090a0b0c"); }
+
+// A Kalo-like stream: A records at 100 a second with an ECG-like wave, M at 25 a second, one B,
+// one marker and, when asked, unknown records between the known ones.
+QList<QByteArray> kaloBlocks(bool withUnknown)
+{
+    QList<QByteArray> blocks;
+    for (int i = 0; i < 80; ++i) {
+        const auto time = std::uint32_t(3600000 + 10 * i);
+        const int phase = i % 25;
+        const std::int32_t ecg = phase == 3 ? 24000 : (phase == 4 ? -6000 : 300 * (phase % 7) - 900);
+        blocks.append(aRecord(time, ecg));
+        if (i % 4 == 0)
+            blocks.append(mRecord(time, std::int16_t(37 * i - 900)));
+        if (i == 25)
+            blocks.append(bRecord(time));
+        if (i == 40)
+            blocks.append(marker(time, "jump"));
+        if (withUnknown && i % 15 == 7)
+            blocks.append(unknownRecord(time));
+    }
+    return blocks;
+}
+
+QList<QByteArray> cut(const QByteArray &stream, int packetSize)
+{
+    QList<QByteArray> out;
+    for (qsizetype at = 0; at < stream.size(); at += packetSize)
+        out.append(stream.mid(at, packetSize));
+    return out;
+}
+
+std::int32_t headerOf(const QByteArray &block)
+{
+    return std::int32_t(std::uint8_t(block[0]) | (std::uint8_t(block[1]) << 8) | (std::uint8_t(block[2]) << 16)
+                        | (std::uint32_t(std::uint8_t(block[3])) << 24));
+}
+
+enum class Damage { none, lost, random, truncated, midStart };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Damage)
 
 class TestBlockFramer : public QObject
 {
@@ -86,6 +167,12 @@ private slots:
     void splitAtEveryOffsetFramesLikeTheWhole();
     void byteByByteFramesLikeTheWhole();
     void partialBlockCompletesInTheNextNotification();
+    void cleanStreamFramesEveryNotificationExactly_data();
+    void cleanStreamFramesEveryNotificationExactly();
+    void damagedStreamLosesOnlyTheDamagedBlocks_data();
+    void damagedStreamLosesOnlyTheDamagedBlocks();
+    void droppedCarryOverStartsOutOfStep();
+    void markerFoundBySearchWaitsForTheNextHeader();
 };
 
 void TestBlockFramer::frames_data()
@@ -95,48 +182,79 @@ void TestBlockFramer::frames_data()
     QTest::addColumn<QByteArray>("remainder");
     QTest::addColumn<int>("consumed");
     QTest::addColumn<int>("malformed");
+    QTest::addColumn<int>("skipped");
 
     const QByteArray aBlock = hex("41200000 e8030000 00000000 01000000 02000000 03000000 04000000 05000000");
     QCOMPARE(aBlock.size(), 32);
 
-    QTest::newRow("empty") << QByteArray() << QList<ParsedBlock>{} << QByteArray() << 0 << 0;
-    QTest::newRow("1 byte") << hex("41") << QList<ParsedBlock>{} << hex("41") << 0 << 1;
-    QTest::newRow("2 bytes") << hex("4120") << QList<ParsedBlock>{} << hex("4120") << 0 << 1;
-    QTest::newRow("3 bytes") << hex("412000") << QList<ParsedBlock>{} << hex("412000") << 0 << 1;
+    // A real B record (12 bytes) to follow a damaged header.
+    const QByteArray bBlock = hex("420c0000 f2030000 0080 0000");
+
+    QTest::newRow("empty") << QByteArray() << QList<ParsedBlock>{} << QByteArray() << 0 << 0 << 0;
+    QTest::newRow("1 byte") << hex("41") << QList<ParsedBlock>{} << hex("41") << 0 << 1 << 0;
+    QTest::newRow("2 bytes") << hex("4120") << QList<ParsedBlock>{} << hex("4120") << 0 << 1 << 0;
+    QTest::newRow("3 bytes") << hex("412000") << QList<ParsedBlock>{} << hex("412000") << 0 << 1 << 0;
     QTest::newRow("header only of a 32-byte block")
-        << hex("41200000") << QList<ParsedBlock>{} << hex("41200000") << 0 << 0;
-    QTest::newRow("exact A block") << aBlock << QList<ParsedBlock>{block(0x2041, 0, 32)} << QByteArray() << 32 << 0;
+        << hex("41200000") << QList<ParsedBlock>{} << hex("41200000") << 0 << 0 << 0;
+    QTest::newRow("exact A block") << aBlock << QList<ParsedBlock>{block(0x2041, 0, 32)} << QByteArray() << 32 << 0 << 0;
+    // 'X' is no record this app decodes: a well-formed header of an unknown type.
     QTest::newRow("smallest block, length 5")
-        << hex("58050000 7f") << QList<ParsedBlock>{block(0x0558, 0, 5)} << QByteArray() << 5 << 0;
+        << hex("58050000 7f") << QList<ParsedBlock>{block(0x0558, 0, 5)} << QByteArray() << 5 << 0 << 0;
     QTest::newRow("A block and 10 bytes of the next")
-        << aBlock + aBlock.left(10) << QList<ParsedBlock>{block(0x2041, 0, 32)} << aBlock.left(10) << 32 << 0;
+        << aBlock + aBlock.left(10) << QList<ParsedBlock>{block(0x2041, 0, 32)} << aBlock.left(10) << 32 << 0 << 0;
     QTest::newRow("A block and a 3-byte tail")
-        << aBlock + hex("412000") << QList<ParsedBlock>{block(0x2041, 0, 32)} << hex("412000") << 32 << 1;
+        << aBlock + hex("412000") << QList<ParsedBlock>{block(0x2041, 0, 32)} << hex("412000") << 32 << 1 << 0;
+    // Out of step, the framer searches byte by byte: 1, 2 and 3 bytes into the bad header hold
+    // no plausible header, the B record at 4 ends the buffer.
     for (int length = 0; length <= 4; ++length) {
         QByteArray bad = hex("41000000");
         bad[1] = char(length);
         QTest::addRow("length %d skipped, then a block", length)
-            << bad + hex("42050000 01") << QList<ParsedBlock>{block(0x0542, 4, 9)} << QByteArray() << 9 << 1;
+            << bad + bBlock << QList<ParsedBlock>{block(0x0C42, 4, 16)} << QByteArray() << 16 << 1 << 4;
     }
-    QTest::newRow("two malformed headers and a 2-byte tail")
-        << hex("41000000 41040000 4120") << QList<ParsedBlock>{} << hex("4120") << 8 << 3;
+    QTest::newRow("out of step to the end: the last three bytes are kept")
+        << hex("41000000 41040000 4120") << QList<ParsedBlock>{} << hex("004120") << 7 << 1 << 7;
+    // Known letters at lengths their records never have, a marker too short for its time, a
+    // letter that is no capital: the header cannot be right.
+    QTest::newRow("A of 36 bytes, then a block")
+        << hex("41240000") + QByteArray(32, '\x11') + bBlock << QList<ParsedBlock>{block(0x0C42, 36, 48)}
+        << QByteArray() << 48 << 1 << 36;
+    QTest::newRow("B of 5 bytes, then a block")
+        << hex("42050000 01") + bBlock << QList<ParsedBlock>{block(0x0C42, 5, 17)} << QByteArray() << 17 << 1 << 5;
+    QTest::newRow("marker of 7 bytes, then a block")
+        << hex("49070000 e80300") + bBlock << QList<ParsedBlock>{block(0x0C42, 7, 19)} << QByteArray() << 19 << 1 << 7;
+    QTest::newRow("lower-case letter, then a block")
+        << hex("71080000 01020304") + bBlock << QList<ParsedBlock>{block(0x0C42, 8, 20)} << QByteArray() << 20 << 1 << 8;
+    // A marker or an unknown type is believed only when the header after it fits too.
+    QTest::newRow("unknown type followed by no header")
+        << hex("51080000 01020304 ffffffff") + bBlock << QList<ParsedBlock>{block(0x0C42, 12, 24)} << QByteArray()
+        << 24 << 1 << 12;
+    QTest::newRow("marker followed by no header")
+        << hex("490c0000 e8030000 6a756d70 00000000") + bBlock << QList<ParsedBlock>{block(0x0C42, 16, 28)}
+        << QByteArray() << 28 << 1 << 16;
+    QTest::newRow("unknown type, then a marker, then a block")
+        << hex("51080000 01020304 490c0000 e8030000 6a756d70") + bBlock
+        << QList<ParsedBlock>{block(0x0851, 0, 8), block(0x0C49, 8, 20), block(0x0C42, 20, 32)} << QByteArray() << 32
+        << 0 << 0;
     QTest::newRow("high bits set frame alike")
-        << hex("4105f0ff 07") << QList<ParsedBlock>{block(0xFFF00541u, 0, 5)} << QByteArray() << 5 << 0;
+        << hex("5805f0ff 07") << QList<ParsedBlock>{block(0xFFF00558u, 0, 5)} << QByteArray() << 5 << 0 << 0;
     QTest::newRow("only bit 20 set")
-        << hex("41051000 07") << QList<ParsedBlock>{block(0x00100541u, 0, 5)} << QByteArray() << 5 << 0;
+        << hex("58051000 07") << QList<ParsedBlock>{block(0x00100558u, 0, 5)} << QByteArray() << 5 << 0 << 0;
+    QTest::newRow("A block with bits 20-31 set")
+        << hex("4120f0ff") + aBlock.mid(4) << QList<ParsedBlock>{block(0xFFF02041u, 0, 32)} << QByteArray() << 32 << 0 << 0;
     QTest::newRow("bits 16-19 belong to the length")
-        << hex("41051000 07") + hex("41050100 07") << QList<ParsedBlock>{block(0x00100541u, 0, 5)}
-        << hex("41050100 07") << 5 << 0;
+        << hex("58051000 07") + hex("58050100 07") << QList<ParsedBlock>{block(0x00100558u, 0, 5)}
+        << hex("58050100 07") << 5 << 0 << 0;
 
-    // Length 4095: header 41 ff 0f 00 and 4091 payload bytes.
-    const QByteArray longBlock = hex("41ff0f00") + QByteArray(4091, '\x5a');
+    // Length 4095: header 5a ff 0f 00 and 4091 payload bytes.
+    const QByteArray longBlock = hex("5aff0f00") + QByteArray(4091, '\x5a');
     QTest::newRow("length 4095 complete")
-        << longBlock << QList<ParsedBlock>{block(0x0FFF41, 0, 4095)} << QByteArray() << 4095 << 0;
+        << longBlock << QList<ParsedBlock>{block(0x0FFF5A, 0, 4095)} << QByteArray() << 4095 << 0 << 0;
     QTest::newRow("length 4095 one byte short")
-        << longBlock.left(4094) << QList<ParsedBlock>{} << longBlock.left(4094) << 0 << 0;
+        << longBlock.left(4094) << QList<ParsedBlock>{} << longBlock.left(4094) << 0 << 0 << 0;
     QTest::newRow("length 4095 then a block")
-        << longBlock + hex("42050000 01")
-        << QList<ParsedBlock>{block(0x0FFF41, 0, 4095), block(0x0542, 4095, 4100)} << QByteArray() << 4100 << 0;
+        << longBlock + hex("58050000 01")
+        << QList<ParsedBlock>{block(0x0FFF5A, 0, 4095), block(0x0558, 4095, 4100)} << QByteArray() << 4100 << 0 << 0;
 }
 
 void TestBlockFramer::frames()
@@ -146,6 +264,7 @@ void TestBlockFramer::frames()
     QFETCH(QByteArray, remainder);
     QFETCH(int, consumed);
     QFETCH(int, malformed);
+    QFETCH(int, skipped);
 
     ParserState state;
     const ParsedPacketResult result = parseBlocks(buffer, state);
@@ -153,6 +272,7 @@ void TestBlockFramer::frames()
     QCOMPARE(result.remainder, remainder);
     QCOMPARE(result.consumedBytes, consumed);
     QCOMPARE(result.statsDelta.malformedBlocks, malformed);
+    QCOMPARE(result.statsDelta.skippedBytes, skipped);
     QCOMPARE(result.statsDelta.droppedPackets, 0);
     QCOMPARE(state.chunksParsed, 1);
 }
@@ -168,10 +288,10 @@ void TestBlockFramer::countsEveryRun()
 
 void TestBlockFramer::offsetsAreRelativeToASlice()
 {
-    const QByteArray whole = hex("ffffff 42050000 01 41050000 02 9999");
+    const QByteArray whole = hex("ffffff 58050000 01 59050000 02 9999");
     ParserState state;
     const ParsedPacketResult result = parseBlocks(QByteArrayView(whole).sliced(3, 10), state);
-    QCOMPARE(result.events, (QList<ParsedBlock>{block(0x0542, 0, 5), block(0x0541, 5, 10)}));
+    QCOMPARE(result.events, (QList<ParsedBlock>{block(0x0558, 0, 5), block(0x0559, 5, 10)}));
     QCOMPARE(result.consumedBytes, 10);
     QVERIFY(result.remainder.isEmpty());
 }
@@ -217,6 +337,211 @@ void TestBlockFramer::partialBlockCompletesInTheNextNotification()
     QCOMPARE(second.events, QList<ParsedBlock>{block(0x2041, 0, 32)});
     QVERIFY(second.remainder.isEmpty());
     QCOMPARE(state.chunksParsed, 2);
+}
+
+void TestBlockFramer::cleanStreamFramesEveryNotificationExactly_data()
+{
+    QTest::addColumn<bool>("withUnknown");
+    QTest::addColumn<int>("packetSize");
+    for (const bool unknown : {false, true})
+        for (const int size : {1, 3, 20, 31, 182, 244, 5000})
+            QTest::addRow("%s, %d-byte notifications", unknown ? "unknown records" : "known records", size)
+                << unknown << size;
+}
+
+// A clean stream, however it is cut: every run frames exactly the whole blocks of its buffer, keeps
+// the first incomplete one from its header on, and counts nothing but a 1-to-3-byte tail.
+void TestBlockFramer::cleanStreamFramesEveryNotificationExactly()
+{
+    QFETCH(bool, withUnknown);
+    QFETCH(int, packetSize);
+    const QList<QByteArray> blocks = kaloBlocks(withUnknown);
+    const QByteArray stream = blocks.join();
+    QList<qsizetype> starts;
+    qsizetype at = 0;
+    for (const QByteArray &b : blocks) {
+        starts.append(at);
+        at += b.size();
+    }
+
+    ParserState state;
+    QByteArray leftover;
+    qsizetype bufferStart = 0; // stream offset of the joined buffer's first byte
+    int next = 0;              // the first block not yet framed
+    for (const QByteArray &n : cut(stream, packetSize)) {
+        const QByteArray joined = leftover + n;
+        const ParsedPacketResult result = parseBlocks(joined, state);
+        QList<ParsedBlock> expected;
+        while (next < blocks.size() && starts[next] + blocks[next].size() <= bufferStart + joined.size()) {
+            const int start = int(starts[next] - bufferStart);
+            expected.append(block(std::uint32_t(headerOf(blocks[next])), start, start + int(blocks[next].size())));
+            ++next;
+        }
+        const qsizetype kept = (next < blocks.size() ? starts[next] : stream.size()) - bufferStart;
+        QCOMPARE(result.events, expected);
+        QCOMPARE(result.consumedBytes, int(kept));
+        QCOMPARE(result.remainder, joined.mid(kept));
+        const int tail = int(joined.size() - kept);
+        QCOMPARE(result.statsDelta, (ParsedPacketStatsDelta{0, tail > 0 && tail < 4 ? 1 : 0, 0}));
+        leftover = result.remainder;
+        bufferStart += kept;
+    }
+    QCOMPARE(next, blocks.size());
+    QVERIFY(leftover.isEmpty());
+}
+
+void TestBlockFramer::damagedStreamLosesOnlyTheDamagedBlocks_data()
+{
+    QTest::addColumn<int>("packetSize");
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<int>("at");    // the damaged notification; for midStart, the first byte fed
+    QTest::addColumn<int>("extra"); // truncated: the bytes kept; random: the seed
+
+    const int packets = int(kaloBlocks(false).join().size() + 181) / 182;
+    for (int k = 1; k + 1 < packets; ++k)
+        QTest::addRow("notification %d of 182 bytes lost", k) << 182 << Damage::lost << k << 0;
+    for (int k = 3; k < 140; k += 11)
+        QTest::addRow("notification %d of 20 bytes lost", k) << 20 << Damage::lost << k << 0;
+    for (int k = 1; k + 1 < packets; ++k)
+        for (const int seed : {1, 2, 3})
+            QTest::addRow("notification %d replaced by random bytes, seed %d", k, seed)
+                << 182 << Damage::random << k << seed;
+    for (int k = 2; k + 1 < packets; k += 3)
+        for (const int keep : {1, 3, 50, 101, 181})
+            QTest::addRow("notification %d cut to %d bytes", k, keep) << 182 << Damage::truncated << k << keep;
+    for (int start = 1; start < 64; ++start)
+        QTest::addRow("stream starting at byte %d", start) << 182 << Damage::midStart << start << 0;
+}
+
+// Against what the clean stream gives: the blocks that come through are the stream's own, in
+// order; the only other one is the block a gap split (its header is real, its tail is not), and
+// never a marker; every block that does not come through had bytes in the damaged stretch.
+void TestBlockFramer::damagedStreamLosesOnlyTheDamagedBlocks()
+{
+    QFETCH(int, packetSize);
+    QFETCH(Damage, damage);
+    QFETCH(int, at);
+    QFETCH(int, extra);
+
+    const QList<QByteArray> blocks = kaloBlocks(false);
+    const QByteArray stream = blocks.join();
+    QList<QByteArray> notifications = cut(stream, packetSize);
+    qsizetype damagedFrom = qsizetype(at) * packetSize;
+    qsizetype damagedTo = damage == Damage::midStart ? at : damagedFrom + notifications[at].size();
+    switch (damage) {
+    case Damage::none:
+        damagedTo = damagedFrom;
+        break;
+    case Damage::lost:
+        notifications.removeAt(at);
+        break;
+    case Damage::random: {
+        QRandomGenerator random{quint32(extra)};
+        for (char &c : notifications[at])
+            c = char(random.bounded(256));
+        break;
+    }
+    case Damage::truncated:
+        notifications[at].truncate(extra);
+        damagedFrom += extra;
+        break;
+    case Damage::midStart:
+        notifications = cut(stream.mid(at), packetSize);
+        damagedFrom = 0;
+        damagedTo = at;
+        break;
+    }
+
+    QByteArray remainder;
+    const QList<Framed> framed = frameNotifications(notifications, &remainder);
+    QVERIFY(remainder.isEmpty());
+
+    QList<bool> through(blocks.size(), false);
+    qsizetype start = 0;
+    int next = 0;
+    QList<qsizetype> starts;
+    for (const QByteArray &b : blocks) {
+        starts.append(start);
+        start += b.size();
+    }
+    // The block the damaged stretch began in, if it began inside one.
+    int splitIndex = -1;
+    for (int j = 0; j < blocks.size(); ++j)
+        if (starts[j] < damagedFrom && starts[j] + blocks[j].size() > damagedFrom)
+            splitIndex = j;
+    int foreign = 0;
+    for (const Framed &f : framed) {
+        int j = next;
+        while (j < blocks.size() && blocks[j] != f.bytes)
+            ++j;
+        if (j < blocks.size()) {
+            through[j] = true;
+            next = j + 1;
+            continue;
+        }
+        // Not one of the stream's blocks: the one the damaged stretch began in, its key intact.
+        ++foreign;
+        QVERIFY2(blockLetter(std::uint32_t(f.header)) != 'I', "a marker out of damaged bytes");
+        QVERIFY(splitIndex >= 0);
+        QCOMPARE(blockKey(std::uint32_t(f.header)), blockKey(std::uint32_t(headerOf(blocks[splitIndex]))));
+    }
+    QVERIFY(foreign <= 1);
+    if (damage == Damage::midStart)
+        QCOMPARE(foreign, 0);
+    // Lost: blocks with damaged bytes, and what the split block, completed from the bytes after
+    // the gap, reached into.
+    const qsizetype reach = splitIndex >= 0 ? damagedTo + blocks[splitIndex].size() : damagedTo;
+    for (int j = 0; j < blocks.size(); ++j) {
+        if (through[j])
+            continue;
+        const qsizetype from = starts[j], to = starts[j] + blocks[j].size();
+        QVERIFY2(from < reach && to > damagedFrom,
+                 qPrintable(QStringLiteral("block %1 at %2 lost, damage %3-%4").arg(j).arg(from).arg(damagedFrom).arg(damagedTo)));
+    }
+}
+
+void TestBlockFramer::droppedCarryOverStartsOutOfStep()
+{
+    // A B record and the first 10 bytes of an A record: those 10 bytes are handed back.
+    const QByteArray b = hex("420c0000 f2030000 0080 0000");
+    const QByteArray a = aRecord(3600000, 500);
+    ParserState state;
+    QCOMPARE(parseBlocks(b + a.left(10), state).remainder, a.left(10));
+
+    // The caller dropped them (its gate was closed): the next bytes begin inside an M record,
+    // where "Q" and a length of 260 read like a record of an unknown type.
+    // M at 66641 ms (51 04 01 00): temperature 1325, ax -2048, ay 1, az 2048, phi -5, 6, 32767.
+    const QByteArray m = hex("4d180000 51040100 2d05 00f8 0100 0008 fbff 0600 ff7f 0000");
+    const QByteArray next = m.mid(4) + a + b;
+    const ParsedPacketResult result = parseBlocks(next, state);
+    QCOMPARE(result.events, (QList<ParsedBlock>{block(0x2041, 20, 52), block(0x0C42, 52, 64)}));
+    QCOMPARE(result.statsDelta.skippedBytes, 20);
+    QVERIFY(result.remainder.isEmpty());
+
+    // With the tail kept, the same bytes behind it are framed in step.
+    ParserState kept;
+    parseBlocks(b + a.left(10), kept);
+    const ParsedPacketResult joined = parseBlocks(a.left(10) + a.mid(10) + b, kept);
+    QCOMPARE(joined.events, (QList<ParsedBlock>{block(0x2041, 0, 32), block(0x0C42, 32, 44)}));
+    QCOMPARE(joined.statsDelta.skippedBytes, 0);
+}
+
+void TestBlockFramer::markerFoundBySearchWaitsForTheNextHeader()
+{
+    // Out of step after a malformed header; the marker that ends the buffer is kept until the
+    // header after it shows that it is one.
+    const QByteArray jump = hex("490c0000 e8030000 6a756d70");
+    const QByteArray b = hex("420c0000 f2030000 0080 0000");
+    ParserState state;
+    const ParsedPacketResult first = parseBlocks(hex("41000000") + jump, state);
+    QVERIFY(first.events.isEmpty());
+    QCOMPARE(first.remainder, jump);
+    QCOMPARE(first.statsDelta, (ParsedPacketStatsDelta{0, 1, 4}));
+
+    const ParsedPacketResult second = parseBlocks(first.remainder + b, state);
+    QCOMPARE(second.events, (QList<ParsedBlock>{block(0x0C49, 0, 12), block(0x0C42, 12, 24)}));
+    QCOMPARE(second.statsDelta, (ParsedPacketStatsDelta{}));
+    QVERIFY(second.remainder.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestBlockFramer)
