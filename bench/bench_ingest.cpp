@@ -5,6 +5,7 @@
 // second of wall time.
 #include "GattUuids.h"
 #include "AppState.h"
+#include "BlockFramer.h"
 #include "BluetoothService.h"
 #include "IBI.h"
 #include "KeepAwake.h"
@@ -23,6 +24,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -211,7 +214,94 @@ void replay(benchmark::State &state, Service &rig, std::vector<QByteArray> &stre
     state.counters["metrics_stored"] = double(rig.service.totalQor7Metrics.size());
 }
 
+// The framer as it was before it searched for step, the baseline of BM_FrameCleanStream: it
+// trusts every header whose length is at least 5.
+int trustingFramer(QByteArrayView buffer, QList<ParsedBlock> &events)
+{
+    const qsizetype size = buffer.size();
+    const auto *u = reinterpret_cast<const unsigned char *>(buffer.data());
+    qsizetype offset = 0;
+    while (offset + 4 <= size) {
+        const std::uint32_t header = std::uint32_t(u[offset]) | (std::uint32_t(u[offset + 1]) << 8)
+            | (std::uint32_t(u[offset + 2]) << 16) | (std::uint32_t(u[offset + 3]) << 24);
+        const int length = blockLength(header);
+        if (length < minimumBlockLength) {
+            offset += 4;
+            continue;
+        }
+        if (offset + length > size)
+            break;
+        events.append(ParsedBlock{std::int32_t(header), int(offset), int(offset + 4), int(offset + length)});
+        offset += length;
+    }
+    return int(offset);
+}
+
 } // namespace
+
+// The framer alone on a clean legacy stream in 182-byte notifications (each with the tail of the
+// one before in front), against the trusting framer it replaced, timed in the same run:
+// ratioToTrustingFramer is the time of a pass over the stream relative to the baseline's, the
+// fastest pass of each compared (other work on a busy machine lands in some of them).
+static void BM_FrameCleanStream(benchmark::State &state)
+{
+    const std::vector<QByteArray> packets = legacyStream(1, 182);
+    // The buffers the framer sees: each notification behind the tail of the one before.
+    std::vector<QByteArray> buffers;
+    {
+        ParserState framing;
+        QByteArray leftover;
+        for (const QByteArray &p : packets) {
+            buffers.push_back(leftover + p);
+            leftover = parseBlocks(buffers.back(), framing).remainder;
+        }
+    }
+    auto framePass = [&buffers](ParserState &framing) {
+        int blocks = 0;
+        for (const QByteArray &b : buffers)
+            blocks += int(parseBlocks(b, framing).events.size());
+        return blocks;
+    };
+    auto baselinePass = [&buffers] {
+        int blocks = 0;
+        QList<ParsedBlock> events;
+        for (const QByteArray &b : buffers) {
+            events.clear();
+            const int consumed = trustingFramer(b, events);
+            // The baseline hands back its tail as the framer does.
+            const QByteArray remainder = b.mid(consumed);
+            benchmark::DoNotOptimize(remainder);
+            blocks += int(events.size());
+        }
+        return blocks;
+    };
+
+    ParserState framing;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parseBlocks(buffers[i], framing));
+        if (++i == buffers.size())
+            i = 0;
+    }
+    state.SetBytesProcessed(state.iterations() * 182);
+
+    double framerSeconds = 1e9, baselineSeconds = 1e9;
+    bool sameBlocks = true;
+    for (int pass = 0; pass < 40; ++pass) {
+        ParserState again;
+        const auto t0 = std::chrono::steady_clock::now();
+        const int framed = framePass(again);
+        const auto t1 = std::chrono::steady_clock::now();
+        const int baseline = baselinePass();
+        const auto t2 = std::chrono::steady_clock::now();
+        framerSeconds = std::min(framerSeconds, std::chrono::duration<double>(t1 - t0).count());
+        baselineSeconds = std::min(baselineSeconds, std::chrono::duration<double>(t2 - t1).count());
+        sameBlocks = sameBlocks && framed == baseline;
+    }
+    state.counters["ratioToTrustingFramer"] = framerSeconds / baselineSeconds;
+    state.counters["sameBlocks"] = sameBlocks ? 1 : 0;
+}
+BENCHMARK(BM_FrameCleanStream)->Unit(benchmark::kNanosecond);
 
 // The legacy stream in notifications of 244 bytes (a large ATT MTU) or 20 bytes (the smallest).
 static void BM_LegacyIngest(benchmark::State &state)
