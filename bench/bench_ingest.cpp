@@ -216,25 +216,42 @@ void replay(benchmark::State &state, Service &rig, std::vector<QByteArray> &stre
 
 // The framer as it was before it searched for step, the baseline of BM_FrameCleanStream: it
 // trusts every header whose length is at least 5.
-int trustingFramer(QByteArrayView buffer, QList<ParsedBlock> &events)
+ParsedPacketResult trustingFramer(QByteArrayView buffer, ParserState &state)
 {
+    ++state.chunksParsed;
+    ParsedPacketResult result;
     const qsizetype size = buffer.size();
+    if (size == 0)
+        return result;
     const auto *u = reinterpret_cast<const unsigned char *>(buffer.data());
     qsizetype offset = 0;
-    while (offset + 4 <= size) {
+    int malformed = 0;
+    for (;;) {
+        if (offset + 4 > size) {
+            if (offset < size) {
+                result.remainder = QByteArray(buffer.data() + offset, size - offset);
+                ++malformed;
+            }
+            break;
+        }
         const std::uint32_t header = std::uint32_t(u[offset]) | (std::uint32_t(u[offset + 1]) << 8)
             | (std::uint32_t(u[offset + 2]) << 16) | (std::uint32_t(u[offset + 3]) << 24);
         const int length = blockLength(header);
         if (length < minimumBlockLength) {
+            ++malformed;
             offset += 4;
             continue;
         }
-        if (offset + length > size)
+        if (offset + length > size) {
+            result.remainder = QByteArray(buffer.data() + offset, size - offset);
             break;
-        events.append(ParsedBlock{std::int32_t(header), int(offset), int(offset + 4), int(offset + length)});
+        }
+        result.events.append(ParsedBlock{std::int32_t(header), int(offset), int(offset + 4), int(offset + length)});
         offset += length;
     }
-    return int(offset);
+    result.consumedBytes = int(offset);
+    result.statsDelta = ParsedPacketStatsDelta{0, malformed, 0};
+    return result;
 }
 
 } // namespace
@@ -262,17 +279,10 @@ static void BM_FrameCleanStream(benchmark::State &state)
             blocks += int(parseBlocks(b, framing).events.size());
         return blocks;
     };
-    auto baselinePass = [&buffers] {
+    auto baselinePass = [&buffers](ParserState &framing) {
         int blocks = 0;
-        QList<ParsedBlock> events;
-        for (const QByteArray &b : buffers) {
-            events.clear();
-            const int consumed = trustingFramer(b, events);
-            // The baseline hands back its tail as the framer does.
-            const QByteArray remainder = b.mid(consumed);
-            benchmark::DoNotOptimize(remainder);
-            blocks += int(events.size());
-        }
+        for (const QByteArray &b : buffers)
+            blocks += int(trustingFramer(b, framing).events.size());
         return blocks;
     };
 
@@ -287,15 +297,25 @@ static void BM_FrameCleanStream(benchmark::State &state)
 
     double framerSeconds = 1e9, baselineSeconds = 1e9;
     bool sameBlocks = true;
-    for (int pass = 0; pass < 40; ++pass) {
-        ParserState again;
+    for (int pass = 0; pass < 60; ++pass) {
+        // Each goes first in every other pass, so that neither gains from a warm cache.
+        ParserState again, baselineState;
+        int framed = 0, baseline = 0;
         const auto t0 = std::chrono::steady_clock::now();
-        const int framed = framePass(again);
+        if (pass % 2 == 0)
+            framed = framePass(again);
+        else
+            baseline = baselinePass(baselineState);
         const auto t1 = std::chrono::steady_clock::now();
-        const int baseline = baselinePass();
+        if (pass % 2 == 0)
+            baseline = baselinePass(baselineState);
+        else
+            framed = framePass(again);
         const auto t2 = std::chrono::steady_clock::now();
-        framerSeconds = std::min(framerSeconds, std::chrono::duration<double>(t1 - t0).count());
-        baselineSeconds = std::min(baselineSeconds, std::chrono::duration<double>(t2 - t1).count());
+        const double first = std::chrono::duration<double>(t1 - t0).count();
+        const double second = std::chrono::duration<double>(t2 - t1).count();
+        framerSeconds = std::min(framerSeconds, pass % 2 == 0 ? first : second);
+        baselineSeconds = std::min(baselineSeconds, pass % 2 == 0 ? second : first);
         sameBlocks = sameBlocks && framed == baseline;
     }
     state.counters["ratioToTrustingFramer"] = framerSeconds / baselineSeconds;

@@ -17,44 +17,34 @@ std::uint32_t readLe32(const char *p)
 
 // What a header's letter allows. The records the app decodes have one length each; a marker is
 // known by its letter alone and holds at least its time; any other capital is a record type of a
-// newer firmware, skipped by its length. Every other letter is a malformed header.
-enum class LetterKind : std::uint8_t { malformed, fixedLength, marker, unknown };
-
+// newer firmware, skipped by its length. Every other letter is a malformed header (no length
+// fits).
 struct LetterRule
 {
-    LetterKind kind = LetterKind::malformed;
-    int length = 0; // the one length of a fixed-length record, the least length otherwise
+    int least = 4096;     // the shortest length that fits
+    int most = 0;         // the longest
+    bool weak = false;    // a marker or an unknown type: the letter alone says little
+    bool decoded = false; // a record this app decodes: one to regain step on
 };
 
 // Header and time.
 inline constexpr int minimumMarkerLength = 8;
+inline constexpr int maximumBlockLength = 0xFFF;
 
 constexpr std::array<LetterRule, 256> makeLetterRules()
 {
     std::array<LetterRule, 256> rules{};
     for (int c = 'A'; c <= 'Z'; ++c)
-        rules[std::size_t(c)] = {LetterKind::unknown, minimumBlockLength};
+        rules[std::size_t(c)] = {minimumBlockLength, maximumBlockLength, true, false};
     for (const std::uint32_t key : {legacykeys::A, legacykeys::B, legacykeys::D, legacykeys::G, legacykeys::M})
-        rules[blockLetter(key)] = {LetterKind::fixedLength, blockLength(key)};
-    rules[legacykeys::markerLetter] = {LetterKind::marker, minimumMarkerLength};
+        rules[blockLetter(key)] = {blockLength(key), blockLength(key), false, true};
+    rules[legacykeys::markerLetter] = {minimumMarkerLength, maximumBlockLength, true, true};
     return rules;
 }
 
 constexpr std::array<LetterRule, 256> letterRules = makeLetterRules();
 
-constexpr bool lengthFits(LetterRule rule, int length)
-{
-    switch (rule.kind) {
-    case LetterKind::malformed:
-        return false;
-    case LetterKind::fixedLength:
-        return length == rule.length;
-    case LetterKind::marker:
-    case LetterKind::unknown:
-        return length >= rule.length;
-    }
-    return false;
-}
+constexpr bool lengthFits(const LetterRule &rule, int length) { return length >= rule.least && length <= rule.most; }
 
 // A header that may start a block where the stream is in step.
 bool wellFormed(std::uint32_t header)
@@ -65,9 +55,8 @@ bool wellFormed(std::uint32_t header)
 // A header to regain step on: a record this app knows, with a length that record has.
 bool plausible(std::uint32_t header)
 {
-    const LetterRule rule = letterRules[blockLetter(header)];
-    return (rule.kind == LetterKind::fixedLength || rule.kind == LetterKind::marker)
-        && lengthFits(rule, blockLength(header));
+    const LetterRule &rule = letterRules[blockLetter(header)];
+    return rule.decoded && lengthFits(rule, blockLength(header));
 }
 
 struct SearchResult
@@ -95,7 +84,7 @@ SearchResult searchForStep(const char *data, qsizetype size, qsizetype from, qsi
                 return {p, true};
             continue;
         }
-        if (end == size && letterRules[blockLetter(header)].kind == LetterKind::fixedLength)
+        if (end == size && !letterRules[blockLetter(header)].weak)
             return {p, true};
         if (pending < 0)
             pending = p;
@@ -149,14 +138,15 @@ ParsedPacketResult parseBlocks(QByteArrayView buffer, ParserState &state)
             break;
         }
         const std::uint32_t header = readLe32(data + offset);
-        const LetterRule rule = letterRules[blockLetter(header)];
-        const qsizetype end = offset + blockLength(header);
-        bool inStep = lengthFits(rule, blockLength(header));
+        const LetterRule &rule = letterRules[blockLetter(header)];
+        const int length = blockLength(header);
+        const qsizetype end = offset + length;
+        bool inStep = lengthFits(rule, length);
         // A record of fixed length is trusted on its key. A weaker header (a marker, an unknown
         // type) only when the next header, where it can be seen, fits too, and when no record
         // this app decodes, confirmed by the header after it, starts inside its block: that is
         // the stream in step again, and the weak header was the middle of a record.
-        if (inStep && rule.kind != LetterKind::fixedLength) {
+        if (rule.weak && inStep) {
             if (end + 4 <= size)
                 inStep = wellFormed(readLe32(data + end));
             if (inStep)
