@@ -58,7 +58,8 @@ Item {
                         service: view.service
                         key: modelData
                         leadingPadding: 40
-                        drawnColor: view.panel.legendColors[index]
+                        // The panel goes before its legend rows when the pane is torn down.
+                        drawnColor: view.panel?.legendColors[index] ?? "transparent"
                     }
                 }
             }

@@ -65,7 +65,8 @@ Item {
                         isSlowSelection: true
                         key: modelData
                         leadingPadding: 40
-                        drawnColor: group.panel.legendColors[index]
+                        // The panel goes before its legend rows when the pane is torn down.
+                        drawnColor: group.panel?.legendColors[index] ?? "transparent"
                     }
                 }
             }
