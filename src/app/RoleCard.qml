@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Templates as T
 import QorView
 
-// A role to choose on the first sign-in step: symbol, name and a chevron on a bordered card.
+// A role to choose on the first sign-in step: symbol, name and a chevron on a bordered card. Tab
+// reaches it; a click, Return, Enter or Space chooses it.
 T.AbstractButton {
     id: card
 
@@ -15,6 +16,9 @@ T.AbstractButton {
     leftPadding: 18
     rightPadding: 18
     opacity: card.down ? 0.7 : 1.0
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: text
 
     contentItem: Item {
         implicitWidth: children[0].implicitWidth + children[2].implicitWidth + children[1].implicitWidth + 24
@@ -56,4 +60,14 @@ T.AbstractButton {
         border.width: 1
         border.color: Theme.cardBorderColor
     }
+
+    // The card already fades while pressed; the tint shows hover only.
+    ButtonFeedback {
+        button: card
+        radius: 14
+        tints: !card.down
+    }
+
+    Keys.onReturnPressed: card.clicked()
+    Keys.onEnterPressed: card.clicked()
 }

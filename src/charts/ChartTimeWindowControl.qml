@@ -58,7 +58,8 @@ Item {
                     TimeWindowChip {
                         required property int modelData
                         objectName: "choiceChip" + modelData
-                        anchors.verticalCenter: parent.verticalCenter
+                        // A chip being torn down has no parent: its anchor is let go.
+                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                         text: ChartTimeWindowRules.chipLabel(modelData)
                         selected: modelData === control.selectedInterval
                         onClicked: ChartTimeWindowRules.selectInterval(control.settings, modelData)
@@ -77,7 +78,8 @@ Item {
                 TimeWindowChip {
                     required property int modelData
                     objectName: "quickChip" + modelData
-                    anchors.verticalCenter: parent.verticalCenter
+                    // A chip being torn down has no parent: its anchor is let go.
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     text: ChartTimeWindowRules.intervalLabel(modelData)
                     fontSize: Theme.captionSize
                     leftPadding: 7

@@ -30,7 +30,8 @@ Item {
         width: 80
         height: 60
         // Scaled up while no beat is shown, like a symbol's scale-up effect.
-        scale: root.ibi.notBeat ? 1.2 : 1.0
+        // A host may have no beat model (null): the heart stays still.
+        scale: (root.ibi?.notBeat ?? false) ? 1.2 : 1.0
         Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
         transform: Scale { origin.x: 40; origin.y: 30; xScale: 1.4; yScale: 1.0 }
 
@@ -89,7 +90,7 @@ Item {
             }
             Text {
                 objectName: "bpmText"
-                text: root.ibi.averageHeartRate
+                text: root.ibi?.averageHeartRate ?? ""
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.caption2Size
                 color: Theme.adaptiveBackgroundColor

@@ -12,6 +12,9 @@ Item {
     required property BluetoothService service
 
     readonly property bool shown: view.panel !== null && view.panel.shown
+    // The content below outlives the panel by a moment when the pane is torn down: it then reads
+    // these defaults.
+    property seriesTransforms noTransforms
 
     visible: view.shown
 
@@ -23,7 +26,7 @@ Item {
             width: view.width
             height: view.height
             UniversalChart {
-                objectName: "chart_" + view.panel.graphID
+                objectName: "chart_" + (view.panel?.graphID ?? "")
                 anchors.fill: parent
                 renderBackfillSeconds: 1.25
                 renderFrontfillSeconds: 0.25
@@ -32,24 +35,24 @@ Item {
                 ySnapFraction: 0.01
                 xscale: 0
                 movingGraphWindow: false
-                graphID: view.panel.graphID
+                graphID: view.panel?.graphID ?? ""
                 snapshot: view.service.chartSnapshotHandle
-                seriesIds: view.panel.seriesIds
-                seriesTransforms: view.panel.seriesTransforms
+                seriesIds: view.panel?.seriesIds ?? []
+                seriesTransforms: view.panel?.seriesTransforms ?? view.noTransforms
                 markerSource: UniversalChart.Fast
-                colors: view.panel.colors
-                totalTime: view.panel.totalTime
-                lineThickness: view.panel.lineThickness
+                colors: view.panel?.colors ?? []
+                totalTime: view.panel?.totalTime ?? 0
+                lineThickness: view.panel?.lineThickness ?? 1
                 viewportResetToken: 0
                 darkAppearance: Theme.dark
             }
             Column {
                 id: legendColumn
-                objectName: "legend_" + view.panel.graphID
+                objectName: "legend_" + (view.panel?.graphID ?? "")
                 x: 0
                 y: 4
                 Repeater {
-                    model: view.panel.legendKeys
+                    model: view.panel?.legendKeys ?? []
                     PlotLegendRow {
                         required property string modelData
                         required property int index
@@ -58,7 +61,8 @@ Item {
                         service: view.service
                         key: modelData
                         leadingPadding: 40
-                        drawnColor: view.panel.legendColors[index]
+                        // The panel goes before its legend rows when the pane is torn down.
+                        drawnColor: view.panel?.legendColors[index] ?? "transparent"
                     }
                 }
             }

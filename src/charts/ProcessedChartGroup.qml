@@ -18,8 +18,11 @@ Item {
     property int resetToken: 0
 
     readonly property bool shown: group.panel !== null && group.panel.shown
+    // The content below outlives the panel by a moment when the pane is torn down: it then reads
+    // these defaults.
+    property seriesTransforms noTransforms
 
-    objectName: "group_" + (group.panel ? group.panel.graphID : "")
+    objectName: "group_" + (group.panel?.graphID ?? "")
     visible: group.shown
 
     // A Repeater of at most one rather than a Loader: Qt 6.4's Loader cannot create the bound
@@ -30,7 +33,7 @@ Item {
             width: group.width
             height: group.height
             UniversalChart {
-                objectName: "chart_" + group.panel.graphID
+                objectName: "chart_" + (group.panel?.graphID ?? "")
                 anchors.fill: parent
                 renderBackfillSeconds: 1.25
                 renderFrontfillSeconds: 0.25
@@ -41,23 +44,23 @@ Item {
                 xscale: group.moving ? group.windowStart : 0
                 clockReferenceTime: group.moving ? group.clockReferenceTime : -1
                 markerSource: group.moving ? UniversalChart.Slow : UniversalChart.Fast
-                graphID: group.panel.graphID
+                graphID: group.panel?.graphID ?? ""
                 snapshot: group.service.chartSnapshotHandle
-                seriesIds: group.panel.seriesIds
-                seriesTransforms: group.panel.seriesTransforms
-                colors: group.panel.colors
-                totalTime: group.panel.totalTime
-                lineThickness: group.panel.lineThickness
+                seriesIds: group.panel?.seriesIds ?? []
+                seriesTransforms: group.panel?.seriesTransforms ?? group.noTransforms
+                colors: group.panel?.colors ?? []
+                totalTime: group.panel?.totalTime ?? 0
+                lineThickness: group.panel?.lineThickness ?? 1
                 viewportResetToken: group.resetToken
                 darkAppearance: Theme.dark
             }
             Column {
-                objectName: "legend_" + group.panel.graphID
+                objectName: "legend_" + (group.panel?.graphID ?? "")
                 x: 0
                 y: 4
                 spacing: 10
                 Repeater {
-                    model: group.panel.legendKeys
+                    model: group.panel?.legendKeys ?? []
                     PlotLegendRow {
                         required property string modelData
                         required property int index
@@ -65,7 +68,8 @@ Item {
                         isSlowSelection: true
                         key: modelData
                         leadingPadding: 40
-                        drawnColor: group.panel.legendColors[index]
+                        // The panel goes before its legend rows when the pane is torn down.
+                        drawnColor: group.panel?.legendColors[index] ?? "transparent"
                     }
                 }
             }

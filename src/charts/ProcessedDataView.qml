@@ -56,16 +56,22 @@ Item {
             onPicked: mode => vm.chartMode = mode
         }
 
-        EdaChartsView {
-            objectName: "edaChartsView"
-            visible: vm.showsEda
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            service: screen.service
-            preferenceStore: screen.preferenceStore
-            scheduler: screen.scheduler
-            compactWidth: screen.phoneLayout
-            externalResetToken: vm.modeSwitchToken
+        // Built only for a recorder that streams EDA metrics (a Repeater of at most one: Qt 6.4's
+        // Loader cannot create the bound components of this file); kept while the picker shows the
+        // Kalo content, so that the cards keep their state.
+        Repeater {
+            model: vm.isChartModeAvailable ? 1 : 0
+            EdaChartsView {
+                objectName: "edaChartsView"
+                visible: vm.showsEda
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                service: screen.service
+                preferenceStore: screen.preferenceStore
+                scheduler: screen.scheduler
+                compactWidth: screen.phoneLayout
+                externalResetToken: vm.modeSwitchToken
+            }
         }
 
         ProcessedKaloContent {

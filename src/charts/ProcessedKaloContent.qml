@@ -91,14 +91,16 @@ Item {
             height: content.paneHeight
 
             Column {
+                id: slowChartColumn
                 anchors.fill: parent
                 Repeater {
                     model: content.viewModel.slowCharts
+                    // Sized from the column by name: a group being torn down has no parent.
                     ProcessedChartGroup {
                         required property LivePanel modelData
-                        width: parent.width
+                        width: slowChartColumn.width
                         // The shown charts share the pane's height.
-                        height: content.viewModel.slowChartCount > 0 ? parent.height / content.viewModel.slowChartCount : 0
+                        height: content.viewModel.slowChartCount > 0 ? slowChartColumn.height / content.viewModel.slowChartCount : 0
                         panel: modelData
                         service: content.service
                         moving: true

@@ -63,6 +63,7 @@ ScrollColumn {
 
             // A Column, not a layout: it re-places the rows when the Repeater restacks them.
             Column {
+                id: rowsColumn
                 Layout.fillWidth: true
                 Layout.topMargin: 12
                 Layout.bottomMargin: 4
@@ -76,15 +77,19 @@ ScrollColumn {
                         id: row
                         objectName: "deviceRow"
                         // A list model gives roles; a plain list gives one object per entry (its modelData).
+                        // The row outlives its entry while it is torn down (the entry goes first): then
+                        // it reads nothing.
                         required property var model
-                        readonly property var entry: model.modelData !== undefined ? model.modelData : model
-                        readonly property var strength: entry.signalStrength
+                        readonly property var entry: row.model?.modelData !== undefined ? row.model.modelData : row.model
+                        readonly property string name: row.entry?.name ?? ""
+                        readonly property var strength: row.entry?.signalStrength
                         property bool ready: false
                         // The antenna bounces when the signal changes.
                         property real antennaScale: 1.0
                         x: 16
-                        width: parent.width - 32
-                        Accessible.name: entry.name
+                        // Not `parent`: a row being torn down has none.
+                        width: rowsColumn.width - 32
+                        Accessible.name: row.name
 
                         onStrengthChanged: if (ready) bounce.restart()
                         Component.onCompleted: ready = true
@@ -101,7 +106,7 @@ ScrollColumn {
                             Text {
                                 objectName: "deviceName"
                                 Layout.fillWidth: true
-                                text: row.entry.name
+                                text: row.name
                                 font.pixelSize: Theme.titleSize
                                 color: Theme.primaryTextColor
                                 textFormat: Text.PlainText
@@ -224,7 +229,8 @@ ScrollColumn {
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                     scale: 0.7
-                    checked: column.displaySettings.showAllDiscoveredDevices
+                    // The settings go before the column when the screen is torn down.
+                    checked: column.displaySettings?.showAllDiscoveredDevices ?? false
                     onClicked: column.displaySettings.showAllDiscoveredDevices = !checked
                 }
             }

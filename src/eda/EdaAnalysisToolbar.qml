@@ -16,6 +16,9 @@ Rectangle {
 
     component BarButton: T.AbstractButton {
         id: barButton
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: text
         implicitWidth: implicitContentWidth + 24
         implicitHeight: 44
         contentItem: Text {
@@ -27,6 +30,13 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
         }
+
+        ButtonFeedback {
+            button: barButton
+            radius: 8
+        }
+        Keys.onReturnPressed: barButton.clicked()
+        Keys.onEnterPressed: barButton.clicked()
     }
 
     BarButton {

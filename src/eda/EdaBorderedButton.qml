@@ -5,6 +5,9 @@ import QorView
 // A small bordered button: accent text on a light fill, optionally with a leading symbol.
 T.Button {
     id: control
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: text
 
     property string symbolName
     property int textSize: Theme.captionSize
@@ -40,4 +43,11 @@ T.Button {
         color: Theme.fillColor
         opacity: control.down ? 0.6 : 1.0
     }
+
+    ButtonFeedback {
+        button: control
+        radius: 7
+    }
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 }

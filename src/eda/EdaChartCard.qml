@@ -51,7 +51,7 @@ Rectangle {
                 delegate: EdaLegendChip {
                     required property EdaLegendChipModel modelData
                     chip: modelData
-                    onToggled: root.viewModel.toggleSeries(root.card.kind, modelData.key)
+                    onToggleRequested: root.viewModel.toggleSeries(root.card.kind, modelData.key)
                     onSoloed: root.viewModel.soloSeries(root.card.kind, modelData.key)
                 }
             }

@@ -7,6 +7,9 @@ import QorView
 // `option` is one entry of the view model's offeredCharts.
 T.AbstractButton {
     id: root
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: option.title
 
     required property var option
 
@@ -66,4 +69,11 @@ T.AbstractButton {
         }
         Item { Layout.fillHeight: true }
     }
+
+    ButtonFeedback {
+        button: root
+        radius: 10
+    }
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
 }

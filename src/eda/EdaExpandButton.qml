@@ -5,6 +5,9 @@ import QorView
 // The square button that opens a chart in the analysis sheet; dimmed while it cannot be used.
 T.AbstractButton {
     id: control
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: "Expand chart"
 
     implicitWidth: 28
     implicitHeight: 28
@@ -23,4 +26,12 @@ T.AbstractButton {
         border.color: Theme.cardBorderColor
         opacity: control.down ? 0.6 : 1.0
     }
+
+    ButtonFeedback {
+        button: control
+        radius: 8
+        toolTipText: "Expand chart"
+    }
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 }

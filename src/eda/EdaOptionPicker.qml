@@ -26,6 +26,9 @@ Item {
 
     T.AbstractButton {
         id: menuButton
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: text
         objectName: "menuButton"
         visible: root.compact
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
@@ -55,6 +58,13 @@ Item {
             color: Theme.fillColor
             opacity: menuButton.down ? 0.6 : 1.0
         }
+
+        ButtonFeedback {
+            button: menuButton
+            radius: 7
+        }
+        Keys.onReturnPressed: menuButton.clicked()
+        Keys.onEnterPressed: menuButton.clicked()
     }
     Menu {
         id: menu

@@ -27,6 +27,9 @@ Item {
 
     T.AbstractButton {
         id: summaryButton
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: text
         objectName: "edaMetricsSummary"
         width: Math.min(root.width, implicitWidth)
         implicitWidth: Math.min(270, implicitContentWidth + leftPadding + rightPadding)
@@ -71,6 +74,13 @@ Item {
             border.color: Theme.cardBorderColor
             opacity: summaryButton.down ? 0.7 : 1.0
         }
+
+        ButtonFeedback {
+            button: summaryButton
+            radius: 10
+        }
+        Keys.onReturnPressed: summaryButton.clicked()
+        Keys.onEnterPressed: summaryButton.clicked()
     }
 
     // A floating popover on both idioms: 390 points of content inside a 12-point inset.

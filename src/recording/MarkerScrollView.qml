@@ -48,7 +48,8 @@ Flickable {
                 required property bool hasColor
 
                 objectName: "markerChip_" + chip.index
-                anchors.verticalCenter: parent.verticalCenter
+                // A chip being torn down has no parent: its anchor is let go.
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 implicitWidth: implicitContentWidth + leftPadding + rightPadding
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 topPadding: 7

@@ -26,10 +26,11 @@ Flickable {
         policy: flick.contentHeight > flick.height + 0.5 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
     }
 
+    // The column can outlive the view by a moment while a screen is torn down.
     ColumnLayout {
         id: body
-        width: flick.width
-        height: flick.contentHeight
+        width: flick?.width ?? 0
+        height: flick?.contentHeight ?? 0
         spacing: 0
     }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QorView
 
 // A card with a header button (symbol, title, chevron) that opens and closes its content with a
@@ -27,11 +28,20 @@ Item {
         border.color: Qt.rgba(0, 0, 0, 0.06)
     }
 
-    Item {
+    // Tab reaches the header; a click, Return, Enter or Space asks for a toggle.
+    T.AbstractButton {
         id: header
         objectName: "cardHeader"
         anchors { left: parent.left; right: parent.right; leftMargin: 14; rightMargin: 14 }
         height: Math.max(titleText.implicitHeight, symbol.implicitHeight) + 24
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: root.title
+        Accessible.checkable: true
+        Accessible.checked: root.expanded
+        onClicked: root.toggleRequested()
+        Keys.onReturnPressed: header.clicked()
+        Keys.onEnterPressed: header.clicked()
 
         SymbolImage {
             id: symbol
@@ -59,8 +69,9 @@ Item {
             font.pixelSize: Theme.captionSize + 2
             color: Theme.secondaryTextColor
         }
-        TapHandler {
-            onTapped: root.toggleRequested()
+        ButtonFeedback {
+            button: header
+            radius: 12
         }
     }
 

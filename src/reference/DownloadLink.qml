@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import QorView
 
 // The firmware download address: a link (open it; a long press or a right click offers "Copy Link"
-// and "Open in Browser") when it is a web address, else the plain text in the secondary colour.
-Item {
+// and "Open in Browser") when it is a web address, else the plain text in the secondary colour. A
+// link is reached with Tab and opens on Return, Enter or Space; the menu key offers the menu.
+T.AbstractButton {
     id: root
 
     // Bound to the checker's text, so "Copy Link" copies it as it stands when chosen.
@@ -16,6 +18,27 @@ Item {
 
     implicitHeight: label.implicitHeight
     height: implicitHeight
+    hoverEnabled: root.isLink
+    focusPolicy: Qt.StrongFocus
+    // Plain text is not a stop of the Tab order.
+    activeFocusOnTab: root.isLink
+    Accessible.role: root.isLink ? Accessible.Link : Accessible.StaticText
+    Accessible.name: root.address
+
+    onClicked: {
+        if (root.isLink)
+            root.linkActions.openLink(root.address)
+    }
+    onPressAndHold: {
+        if (root.isLink)
+            menu.popup()
+    }
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Keys.onMenuPressed: {
+        if (root.isLink)
+            menu.popup(root, 0, root.height)
+    }
 
     Text {
         id: label
@@ -30,12 +53,13 @@ Item {
         textFormat: Text.PlainText
     }
 
-    TapHandler {
-        enabled: root.isLink
-        acceptedButtons: Qt.LeftButton
-        onTapped: root.linkActions.openLink(root.address)
-        onLongPressed: menu.popup()
+    ButtonFeedback {
+        button: root
+        radius: 4
+        tints: false
+        visible: root.isLink
     }
+
     TapHandler {
         enabled: root.isLink
         acceptedButtons: Qt.RightButton

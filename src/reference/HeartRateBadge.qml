@@ -30,7 +30,7 @@ Rectangle {
             name: "heart.fill"
             font.pixelSize: Theme.title2Size
             color: Theme.redColor
-            scale: badge.ibi.notBeat ? 1.2 : 1.0
+            scale: (badge.ibi?.notBeat ?? false) ? 1.2 : 1.0
             Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
         }
         Text {

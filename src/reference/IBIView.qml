@@ -15,7 +15,8 @@ Item {
     required property BluetoothService service
     required property Scheduler scheduler
 
-    readonly property bool hasPicture: root.imageModel.hasRunPicture
+    // Hosts may have no picture holder or beat model (null).
+    readonly property bool hasPicture: root.imageModel?.hasRunPicture ?? false
     readonly property ParticipantHeaderModel headerModel: model
 
     objectName: "ibiView"

@@ -9,8 +9,9 @@ Rectangle {
 
     required property DetailViewModel readerModel
 
-    readonly property bool webViewWanted: root.readerModel.showWebContent && WebEngineSupport.available
-                                          && root.readerModel.hasManualURL
+    // The reader's model goes before this page when the reader is torn down: then it wants nothing.
+    readonly property bool webViewWanted: (root.readerModel?.showWebContent ?? false) && WebEngineSupport.available
+                                          && (root.readerModel?.hasManualURL ?? false)
     readonly property QtObject webView: webLoader.item
 
     color: Theme.backgroundColor
@@ -19,7 +20,7 @@ Rectangle {
         if (!root.readerModel.showWebContent)
             root.readerModel.placeholderAppeared()
     }
-    Component.onDestruction: root.readerModel.placeholderDisappeared()
+    Component.onDestruction: root.readerModel?.placeholderDisappeared()
 
     Loader {
         id: webLoader
@@ -44,9 +45,9 @@ Rectangle {
         }
         Binding {
             target: webLoader.item
-            when: webLoader.status === Loader.Ready
+            when: webLoader.status === Loader.Ready && root.readerModel !== null
             property: "url"
-            value: root.readerModel.manualURL
+            value: root.readerModel?.manualURL ?? ""
         }
     }
 }

@@ -45,7 +45,7 @@ Item {
                 anchors.fill: parent
                 fillMode: PictureItem.Fill
                 radius: 18
-                image: card.imageModel.runPicture
+                image: card.imageModel?.runPicture ?? null
             }
             ButtonFeedback {
                 button: pictureButton

@@ -59,7 +59,7 @@ Item {
                 height: row.height
                 label: modelData.label
                 selected: index === root.selectedIndex
-                onChosen: root.tabChosen(index)
+                onClicked: root.tabChosen(index)
             }
         }
     }

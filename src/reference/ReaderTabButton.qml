@@ -1,18 +1,27 @@
 import QtQuick
+import QtQuick.Templates as T
 import QorView
 
-// One button of the reader's tab bar: filled with the accent colour while chosen.
-Rectangle {
+// One button of the reader's tab bar: filled with the accent colour while chosen. Tab reaches it; a
+// click, Return, Enter or Space chooses it.
+T.AbstractButton {
     id: root
 
     required property string label
     required property bool selected
     // The label's height at this width (a long label wraps on a narrow screen).
     readonly property real labelHeight: labelText.implicitHeight
-    signal chosen()
 
-    radius: 7
-    color: root.selected ? Theme.appAccentColor : Theme.backgroundColor
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.PageTab
+    Accessible.name: label
+    Accessible.checked: selected
+
+    background: Rectangle {
+        radius: 7
+        color: root.selected ? Theme.appAccentColor : Theme.backgroundColor
+    }
 
     Text {
         id: labelText
@@ -28,7 +37,11 @@ Rectangle {
         textFormat: Text.PlainText
     }
 
-    TapHandler {
-        onTapped: root.chosen()
+    ButtonFeedback {
+        button: root
+        radius: 7
     }
+
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
 }

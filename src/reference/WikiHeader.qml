@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QorView
 
 // The wiki's header: title and connection text, subtitle and the guide switch.
@@ -51,16 +52,25 @@ Item {
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }
-            Rectangle {
+            // Tab reaches it; a click, Return, Enter or Space switches the guide.
+            T.AbstractButton {
                 id: switchButton
                 objectName: "wikiProfileSwitch"
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 width: switchLabel.implicitWidth + 12
                 height: switchLabel.implicitHeight + 12
-                radius: 9
-                color: Theme.cardBackgroundColor
-                border.width: 1
-                border.color: Theme.cardBorderColor
+                hoverEnabled: true
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: switchLabel.text
+                onClicked: root.wiki.toggleWikiProfile()
+                Keys.onReturnPressed: switchButton.clicked()
+                Keys.onEnterPressed: switchButton.clicked()
+                background: Rectangle {
+                    radius: 9
+                    color: Theme.cardBackgroundColor
+                    border.width: 1
+                    border.color: Theme.cardBorderColor
+                }
                 Text {
                     id: switchLabel
                     objectName: "wikiProfileSwitchLabel"
@@ -71,8 +81,9 @@ Item {
                     color: Theme.blueColor
                     textFormat: Text.PlainText
                 }
-                TapHandler {
-                    onTapped: root.wiki.toggleWikiProfile()
+                ButtonFeedback {
+                    button: switchButton
+                    radius: 9
                 }
             }
         }

@@ -111,7 +111,8 @@ Rectangle {
                     title: modelData.title
                     icon: modelData.icon
                     items: modelData.items
-                    expanded: root.wiki.expandedSections.indexOf(modelData.id) >= 0
+                    // The wiki goes before its cards when the reader is torn down.
+                    expanded: (root.wiki?.expandedSections.indexOf(modelData.id) ?? -1) >= 0
                     onToggleRequested: root.wiki.setSectionExpanded(sectionId, !expanded)
                 }
             }

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import QorView
 
 // One wiki section as a disclosure card: the title with its symbol, and while open its advice lines.
@@ -30,10 +31,21 @@ Item {
             id: content
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
 
-            Item {
+            // Tab reaches the header; a click, Return, Enter or Space opens or closes the section.
+            T.AbstractButton {
+                id: header
                 objectName: "sectionHeader"
                 width: parent.width
                 height: Math.max(label.implicitHeight, symbol.implicitHeight, chevron.implicitHeight)
+                hoverEnabled: true
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: root.title
+                Accessible.checkable: true
+                Accessible.checked: root.expanded
+                onClicked: root.toggleRequested()
+                Keys.onReturnPressed: header.clicked()
+                Keys.onEnterPressed: header.clicked()
+
                 SymbolImage {
                     id: symbol
                     anchors { left: parent.left; verticalCenter: parent.verticalCenter }
@@ -59,8 +71,9 @@ Item {
                     font.pixelSize: Theme.captionSize + 2
                     color: Theme.blueColor
                 }
-                TapHandler {
-                    onTapped: root.toggleRequested()
+                ButtonFeedback {
+                    button: header
+                    radius: 6
                 }
             }
 

@@ -5,6 +5,7 @@
 #include "PlotScaleSettings.h"
 #include "Preferences.h"
 #include "QmlServiceRig.h"
+#include "QmlWarnings.h"
 #include "ScreenGrab.h"
 
 #include <QQmlComponent>
@@ -48,6 +49,8 @@ class TestGuiAppScreens : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void screens_data()
     {
         QTest::addColumn<bool>("phone");

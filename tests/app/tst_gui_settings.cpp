@@ -1,5 +1,6 @@
 #include "DeploymentSettings.h"
 #include "DeviceSettingsController.h"
+#include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "SettingsRules.h"
 #include "SettingsViewModel.h"
@@ -33,6 +34,8 @@ class TestGuiSettings : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void screens_data()
     {
         QTest::addColumn<bool>("phone");

@@ -3,6 +3,7 @@
 #include "MarkerStore.h"
 #include "PlotScaleSettings.h"
 #include "QmlServiceRig.h"
+#include "QmlWarnings.h"
 
 #include <QFile>
 #include <QQmlContext>
@@ -40,6 +41,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        qv::test::failOnQmlWarnings(engine);
         const QString path = m_dir.filePath(QStringLiteral("deployment.ini"));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly)) {

@@ -4,6 +4,7 @@
 #include "MarkerStore.h"
 #include "PlotScaleSettings.h"
 #include "QmlServiceRig.h"
+#include "QmlWarnings.h"
 
 #include <QTemporaryDir>
 
@@ -54,6 +55,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        qv::test::failOnQmlWarnings(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->rootContext()->setContextProperty(QStringLiteral("rig"), &m_rig);
         engine->rootContext()->setContextProperty(QStringLiteral("settingsRig"), &m_settings);

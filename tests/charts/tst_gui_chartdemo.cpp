@@ -1,3 +1,4 @@
+#include "QmlWarnings.h"
 #include "UniversalChart.h"
 
 #include <QQmlEngine>
@@ -15,6 +16,8 @@ class TestGuiChartDemo : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void demoPageDrawsItsCharts()
     {
         QQuickView view;

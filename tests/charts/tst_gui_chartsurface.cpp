@@ -1,4 +1,5 @@
 #include "ChartSurface.h"
+#include "QmlWarnings.h"
 
 #include <QQuickWindow>
 #include <QtTest>
@@ -20,6 +21,8 @@ class TestGuiChartSurface : public QObject
     }
 
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void drawsBackgroundLineGapAndBand()
     {
         QQuickWindow window;

@@ -2,6 +2,7 @@
 #include "FakeCameraBackend.h"
 #include "IBI.h"
 #include "ImageModel.h"
+#include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "SignalTables.h"
 #include "SimulatedScreenRig.h"
@@ -26,6 +27,8 @@ class TestGuiProcessedScreens : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void screens_data()
     {
         QTest::addColumn<QString>("variant");

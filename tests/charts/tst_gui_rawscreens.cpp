@@ -1,3 +1,4 @@
+#include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "SignalTables.h"
 #include "SimulatedScreenRig.h"
@@ -22,6 +23,8 @@ class TestGuiRawScreens : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void screens_data()
     {
         QTest::addColumn<bool>("phone");

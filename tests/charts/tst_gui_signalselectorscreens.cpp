@@ -1,5 +1,6 @@
 #include "LineWidthSettings.h"
 #include "PlotScaleSettings.h"
+#include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "SimulatedServiceRig.h"
 
@@ -24,6 +25,8 @@ class TestGuiSignalSelectorScreens : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void screens_data()
     {
         QTest::addColumn<bool>("phone");

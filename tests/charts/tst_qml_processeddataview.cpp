@@ -2,6 +2,7 @@
 #include "FakeCameraBackend.h"
 #include "IBI.h"
 #include "ImageModel.h"
+#include "QmlWarnings.h"
 #include "RunCameraController.h"
 #include "SimulatedScreenRig.h"
 
@@ -73,6 +74,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        qv::test::failOnQmlWarnings(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->rootContext()->setContextProperty(QStringLiteral("rig"), &m_rig);
         engine->rootContext()->setContextProperty(QStringLiteral("extras"), &m_extras);

@@ -1,6 +1,7 @@
 // The signal selectors in the bottom bar's pop-up overlay, over the simulated recorders on a manual clock that
 // the QML cases drive.
 #include "LineWidthSettings.h"
+#include "QmlWarnings.h"
 #include "SimulatedServiceRig.h"
 
 #include <QQmlContext>
@@ -96,6 +97,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        qv::test::failOnQmlWarnings(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->rootContext()->setContextProperty(QStringLiteral("rig"), &m_rig);
     }

@@ -1,4 +1,5 @@
 #include "QmlServiceRig.h"
+#include "QmlWarnings.h"
 #include "ScreenGrab.h"
 
 #include <QQmlComponent>
@@ -23,6 +24,8 @@ class TestGuiSelectDeviceScreens : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void screens_data()
     {
         QTest::addColumn<bool>("phone");

@@ -1,7 +1,8 @@
 #include "AppInfo.h"
-#include "MarkerStore.h"
 #include "LineWidthSettings.h"
+#include "MarkerStore.h"
 #include "PlotScaleSettings.h"
+#include "QmlWarnings.h"
 #include "SimulatedServiceRig.h"
 
 #include <QQmlContext>
@@ -96,6 +97,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        qv::test::failOnQmlWarnings(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->rootContext()->setContextProperty(QStringLiteral("rig"), &m_rig);
     }

@@ -1,5 +1,6 @@
 #include "EdaFeed.h"
 #include "QmlServiceRig.h"
+#include "QmlWarnings.h"
 #include "ScreenGrab.h"
 
 #include <QQmlComponent>
@@ -27,6 +28,8 @@ class TestGuiEdaViews : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void screens_data()
     {
         QTest::addColumn<bool>("phone");

@@ -1,5 +1,6 @@
 #include "EdaFeed.h"
 #include "QmlServiceRig.h"
+#include "QmlWarnings.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -33,6 +34,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        qv::test::failOnQmlWarnings(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->rootContext()->setContextProperty(QStringLiteral("rig"), &m_rig);
         engine->rootContext()->setContextProperty(QStringLiteral("feed"), &m_feed);

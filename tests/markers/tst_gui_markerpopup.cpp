@@ -1,5 +1,6 @@
 #include "MarkerPopUpModel.h"
 #include "MarkerStore.h"
+#include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "ServiceRig.h"
 
@@ -25,6 +26,8 @@ class TestGuiMarkerPopUp : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void states_data()
     {
         QTest::addColumn<bool>("phone");

@@ -1,3 +1,4 @@
+#include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "Theme.h"
 #include "TimerRig.h"
@@ -23,6 +24,8 @@ class TestGuiTimerView : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void states_data()
     {
         QTest::addColumn<bool>("phone");

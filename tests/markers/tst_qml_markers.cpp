@@ -1,6 +1,7 @@
 // The marker pop-up in Qt Quick against the device service and a simulated Kalo on the manual
 // clock, with a marker store in a scratch data folder.
 #include "MarkerStore.h"
+#include "QmlWarnings.h"
 #include "SimulatedServiceRig.h"
 #include "StreamDataLock.h"
 
@@ -90,6 +91,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        qv::test::failOnQmlWarnings(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->rootContext()->setContextProperty(QStringLiteral("rig"), &m_rig);
     }

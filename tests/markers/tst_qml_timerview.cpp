@@ -1,5 +1,6 @@
 // The timed measurement in Qt Quick: opened from the record-info panel's timer button, against the device service and a simulated Kalo on the manual clock, with the
 // wall clock set per case; and the tappable slider on its own.
+#include "QmlWarnings.h"
 #include "SimulatedServiceRig.h"
 
 #include <QQmlContext>
@@ -97,6 +98,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        qv::test::failOnQmlWarnings(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->rootContext()->setContextProperty(QStringLiteral("rig"), &m_rig);
     }

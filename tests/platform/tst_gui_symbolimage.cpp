@@ -1,3 +1,4 @@
+#include "QmlWarnings.h"
 #include "Symbols.h"
 
 #include <QQmlComponent>
@@ -51,6 +52,8 @@ class TestGuiSymbolImage : public QObject
     }
 
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void initTestCase()
     {
         m_symbols = std::make_unique<Symbols>();

@@ -2,6 +2,7 @@
 // the manual clock: a user's path through it (connect, fill in, start, stop, the idle power-off),
 // the three alerts, and an EDA Vorn. With QORVIEW_SCREENSHOT_DIR set, each state is also saved as
 // a picture (scripts/screenshots.sh).
+#include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "SimulatedServiceRig.h"
 
@@ -132,6 +133,8 @@ class TestGuiRecordInfo : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void kaloSession_data()
     {
         QTest::addColumn<bool>("phone");

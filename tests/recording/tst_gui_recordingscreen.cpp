@@ -5,6 +5,7 @@
 #include "LineWidthSettings.h"
 #include "MarkerStore.h"
 #include "PlotScaleSettings.h"
+#include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "SimulatedServiceRig.h"
 
@@ -37,6 +38,8 @@ class TestGuiRecordingScreen : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void screens_data()
     {
         QTest::addColumn<bool>("phone");

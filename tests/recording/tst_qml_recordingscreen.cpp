@@ -1,3 +1,4 @@
+#include "QmlWarnings.h"
 #include "SimulatedScreenRig.h"
 
 #include <QQmlContext>
@@ -15,6 +16,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        qv::test::failOnQmlWarnings(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->rootContext()->setContextProperty(QStringLiteral("rig"), &m_rig);
     }

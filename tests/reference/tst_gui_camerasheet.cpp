@@ -1,4 +1,5 @@
 #include "CameraRig.h"
+#include "QmlWarnings.h"
 #include "ScreenGrab.h"
 
 #include <QQmlComponent>
@@ -19,6 +20,8 @@ class TestGuiCameraSheet : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void sheet_data()
     {
         QTest::addColumn<int>("width");

@@ -1,6 +1,7 @@
 #include "FirmwareUpdateChecker.h"
 #include "LocalHttpServer.h"
 #include "QmlServiceRig.h"
+#include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "Theme.h"
 #include "WebEngineStartup.h"
@@ -74,6 +75,8 @@ class TestGuiReaderScreens : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void reader_data()
     {
         QTest::addColumn<bool>("phone");

@@ -2,6 +2,7 @@
 #include "FirmwareUpdateChecker.h"
 #include "LocalHttpServer.h"
 #include "QmlServiceRig.h"
+#include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "UpdateBanners.h"
 
@@ -30,6 +31,8 @@ class TestGuiUpdateBanners : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void banners_data()
     {
         QTest::addColumn<bool>("phone");

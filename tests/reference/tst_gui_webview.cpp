@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "QmlWarnings.h"
 #include "Scheduler.h"
 #include "WebEngineStartup.h"
 #include "WebPageState.h"
@@ -33,6 +34,8 @@ class TestGuiWebView : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
+
     void loadsAndRefusesLocalFiles()
     {
         test::LocalHttpServer server;

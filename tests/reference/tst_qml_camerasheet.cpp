@@ -1,4 +1,5 @@
 #include "CameraRig.h"
+#include "QmlWarnings.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -14,6 +15,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        qv::test::failOnQmlWarnings(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->rootContext()->setContextProperty(QStringLiteral("rig"), &m_rig);
     }

@@ -2,6 +2,7 @@
 #include "FirmwareUpdateChecker.h"
 #include "LinkActions.h"
 #include "LocalHttpServer.h"
+#include "QmlWarnings.h"
 #include "ServiceRig.h"
 #include "UpdateBanners.h"
 
@@ -131,6 +132,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        qv::test::failOnQmlWarnings(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         m_rig = std::make_unique<ReaderRig>();
         engine->rootContext()->setContextProperty(QStringLiteral("rig"), m_rig.get());

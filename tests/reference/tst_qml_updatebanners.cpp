@@ -1,6 +1,7 @@
 #include "AutoUpdateChecker.h"
 #include "FirmwareUpdateChecker.h"
 #include "LocalHttpServer.h"
+#include "QmlWarnings.h"
 #include "ServiceRig.h"
 #include "UpdateBanners.h"
 
@@ -84,6 +85,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        qv::test::failOnQmlWarnings(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         m_rig = std::make_unique<BannerRig>();
         QQmlContext *context = engine->rootContext();

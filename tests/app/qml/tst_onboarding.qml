@@ -120,6 +120,37 @@ Item {
             compare(writes.count, 0)
         }
 
+        // Tab reaches the role cards in order, each with its focus ring; Return, Enter and Space
+        // choose the focused one.
+        function test_roleCardsByKeyboard_data() {
+            return [
+                { tag: "leader by Return", card: "leaderCard", key: Qt.Key_Return, step: "leaderPasswordView" },
+                { tag: "leader by Space", card: "leaderCard", key: Qt.Key_Space, step: "leaderPasswordView" },
+                { tag: "participant by Enter", card: "participantCard", key: Qt.Key_Enter, step: "participantStudyView" },
+                { tag: "participant by Space", card: "participantCard", key: Qt.Key_Space, step: "participantStudyView" },
+            ]
+        }
+        function test_roleCardsByKeyboard(data) {
+            const view = showOnboarding().onboarding
+            const step = stepShown(view, "roleSelectionView")
+            const leader = find(step, "leaderCard")
+            const participant = find(step, "participantCard")
+            view.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(leader.activeFocus)
+            verify(find(leader, "focusRing").visible)
+            verify(!find(participant, "focusRing").visible)
+            if (data.card === "participantCard") {
+                keyClick(Qt.Key_Tab)
+                verify(participant.activeFocus)
+                verify(find(participant, "focusRing").visible)
+                verify(!find(leader, "focusRing").visible)
+            }
+            keyClick(data.key)
+            stepShown(view, data.step)
+            compare(writes.count, 0)
+        }
+
         function test_wrongPasswordShowsTheErrorAndEmptiesTheField() {
             const view = showOnboarding().onboarding
             mouseClick(find(stepShown(view, "roleSelectionView"), "leaderCard"))

@@ -402,9 +402,11 @@ Item {
             return [
                 { tag: "split", phone: false, hidden: false,
                   order: ["hideSidebarButton", "displaySettingsButton", "row V1-0003", "row V1-0001", "row V1-0002",
-                          "showAllSwitch", "editMarkersButton", "hideSidebarButton"] },
+                          "showAllSwitch", "editMarkersButton", "detail-tab-manual", "detail-tab-wiki",
+                          "detail-tab-version log", "detail-tab-stress roulette", "hideSidebarButton"] },
                 { tag: "split, sidebar hidden", phone: false, hidden: true,
-                  order: ["reopenFace", "reopenFace"] },
+                  order: ["detail-tab-manual", "detail-tab-wiki", "detail-tab-version log", "detail-tab-stress roulette",
+                          "reopenFace", "detail-tab-manual"] },
                 { tag: "phone", phone: true, hidden: false,
                   order: ["displaySettingsButton", "bookButton", "row V1-0003", "row V1-0001", "row V1-0002",
                           "showAllSwitch", "editMarkersButton", "displaySettingsButton"] }

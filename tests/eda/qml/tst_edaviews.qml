@@ -34,7 +34,8 @@ Item {
         function init() {
             for (const key of ["eda.chartPreset.profile.edaVorn", "eda.layout.order.essential",
                                "eda.layout.order.advanced", "eda.layout.order.all",
-                               "eda.series.visibility.advanced.conductance"])
+                               "eda.series.visibility.advanced.conductance",
+                               "eda.analysis.secondaryChart.profile.edaVorn"])
                 rig.preferences.remove(key)
             feed.setDevice("edaVorn", "qor7Stream", "connected")
             feed.publish(90)
@@ -123,6 +124,78 @@ Item {
             chip.soloed() // what the 0.35 s press reports
             compare(findChild(card, "chart").seriesIds, ["edaConductanceImag"])
             compare(findChild(card, "eda-legend-conductance-conductanceTotal").chip.accessibilityValue, "hidden")
+        }
+
+        // Presses Tab until the item has the focus (at most `most` times); it shows the focus ring.
+        function tabTo(item, most) {
+            for (let i = 0; i < most && !item.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(item.activeFocus, item.objectName)
+            verify(findChild(item, "focusRing").visible, item.objectName)
+        }
+
+        // From a card's expand button Tab walks its legend chips and "Live"; each key works them.
+        function test_cardControlsByKeyboard_data() {
+            const rows = []
+            for (const key of [{ name: "Return", code: Qt.Key_Return }, { name: "Enter", code: Qt.Key_Enter },
+                               { name: "Space", code: Qt.Key_Space }]) {
+                rows.push({ tag: "legend chip by " + key.name, control: "eda-legend-conductance-conductanceReal", key: key.code })
+                rows.push({ tag: "Live by " + key.name, control: "eda-live-conductance", key: key.code })
+                rows.push({ tag: "expand by " + key.name, control: "eda-expand-conductance", key: key.code })
+            }
+            return rows
+        }
+        function test_cardControlsByKeyboard(data) {
+            const view = makeCharts()
+            const card = findChild(view, "eda-card-conductance")
+            const expand = findChild(card, "eda-expand-conductance")
+            expand.forceActiveFocus(Qt.TabFocusReason)
+            const control = findChild(card, data.control)
+            tabTo(control, 5)
+            const token = view.viewModel.chartViewportResetToken
+            keyClick(data.key)
+            if (data.control === "eda-expand-conductance") {
+                verify(view.viewModel.analysisModeActive)
+                compare(view.viewModel.primaryCard.kind, "conductance")
+                view.viewModel.closeAnalysisMode()
+                tryVerify(() => !findChild(view, "eda-analysis-sheet").visible)
+            } else if (data.control === "eda-live-conductance") {
+                verify(view.viewModel.chartViewportResetToken !== token)
+            } else {
+                compare(control.chip.accessibilityValue, "hidden")
+                compare(findChild(card, "chart").seriesIds, ["edaConductanceTotal", "edaConductanceImag"])
+                keyClick(data.key)
+                compare(control.chip.accessibilityValue, "visible")
+            }
+        }
+
+        // In the analysis sheet Tab reaches the compare chips; each key makes the focused one the
+        // compare chart.
+        function test_compareChipsByKeyboard_data() {
+            return [
+                { tag: "Return", key: Qt.Key_Return },
+                { tag: "Enter", key: Qt.Key_Enter },
+                { tag: "Space", key: Qt.Key_Space },
+            ]
+        }
+        function test_compareChipsByKeyboard(data) {
+            const view = makeCharts()
+            view.viewModel.expandChart("scl")
+            const sheet = findChild(view, "eda-analysis-sheet")
+            tryVerify(() => sheet.opened)
+            let target = ""
+            for (const option of view.viewModel.offeredCharts) {
+                if (!option.isPrimary && !option.isCompare && target === "")
+                    target = option.kind
+            }
+            verify(target !== "")
+            findChild(sheet.contentItem, "analysisClose").forceActiveFocus(Qt.TabFocusReason)
+            const chip = findChild(sheet.contentItem, "compare-" + target)
+            tabTo(chip, 30)
+            keyClick(data.key)
+            compare(view.viewModel.secondaryCard.kind, target)
+            view.viewModel.closeAnalysisMode()
+            tryVerify(() => !sheet.visible)
         }
 
         function test_expandOpensTheSheet() {

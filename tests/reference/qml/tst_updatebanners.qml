@@ -138,6 +138,48 @@ Item {
             verify(!deviceService.navigateToVersionLog)
         }
 
+        // Tab reaches both buttons of a banner, secondary then primary, each with its focus ring;
+        // Return, Enter and Space work them.
+        function test_buttonsByKeyboard_data() {
+            return [
+                { tag: "Later by Return", banner: "app", button: "bannerSecondaryButton", key: Qt.Key_Return },
+                { tag: "Later by Space", banner: "app", button: "bannerSecondaryButton", key: Qt.Key_Space },
+                { tag: "Install by Enter", banner: "app", button: "bannerPrimaryButton", key: Qt.Key_Enter },
+                { tag: "Install by Space", banner: "app", button: "bannerPrimaryButton", key: Qt.Key_Space },
+                { tag: "Remind Me Later by Return", banner: "firmware", button: "bannerSecondaryButton", key: Qt.Key_Return },
+                { tag: "Update Now by Space", banner: "firmware", button: "bannerPrimaryButton", key: Qt.Key_Space },
+            ]
+        }
+        function test_buttonsByKeyboard(data) {
+            const view = make()
+            if (data.banner === "firmware") {
+                appChecker.updateAvailable = false
+                firmwareChecker.updateAvailable = true
+            }
+            const banner = find(view, data.banner === "app" ? "appUpdateBanner" : "firmwareUpdateBanner")
+            const secondary = find(banner, "bannerSecondaryButton")
+            const primary = find(banner, "bannerPrimaryButton")
+            view.forceActiveFocus()
+            for (let i = 0; i < 4 && !secondary.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(secondary.activeFocus)
+            verify(find(secondary, "focusRing").visible)
+            if (data.button === "bannerPrimaryButton") {
+                keyClick(Qt.Key_Tab)
+                verify(primary.activeFocus)
+                verify(find(primary, "focusRing").visible)
+            }
+            keyClick(data.key)
+            rig.advance(1)
+            if (data.banner === "app") {
+                compare(appChecker.updateAvailable, data.button === "bannerPrimaryButton")
+                compare(rig.openedCount, data.button === "bannerPrimaryButton" ? 1 : 0)
+            } else {
+                verify(!firmwareChecker.updateAvailable)
+                compare(deviceService.navigateToVersionLog, data.button === "bannerPrimaryButton")
+            }
+        }
+
         // The dim layer takes clicks meant for the screen below.
         function test_dimTakesClicks() {
             let clicks = 0

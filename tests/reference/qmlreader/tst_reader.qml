@@ -78,6 +78,90 @@ Item {
             verify(findChild(view, "detail-tab-stress roulette"))
         }
 
+        // Presses Tab until the item has the focus (at most `most` times); it shows the focus ring.
+        function tabTo(item, most) {
+            for (let i = 0; i < most && !item.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(item.activeFocus, item.objectName)
+            verify(find(item, "focusRing").visible, item.objectName)
+        }
+
+        function keysData() {
+            return [
+                { tag: "Return", key: Qt.Key_Return },
+                { tag: "Enter", key: Qt.Key_Enter },
+                { tag: "Space", key: Qt.Key_Space },
+            ]
+        }
+
+        // Tab walks the tabs from left to right; each key chooses the focused one.
+        function test_tabsByKeyboard_data() { return keysData() }
+        function test_tabsByKeyboard(data) {
+            const view = make()
+            view.forceActiveFocus()
+            for (const label of ["Manual", "Wiki", "Version Log", "Stress roulette"]) {
+                keyClick(Qt.Key_Tab)
+                verify(tab(view, label).activeFocus, label)
+                verify(find(tab(view, label), "focusRing").visible, label)
+            }
+            keyClick(data.key)
+            compare(view.model.selectedTabRaw, "Stress roulette")
+            keyClick(Qt.Key_Backtab)
+            keyClick(Qt.Key_Backtab)
+            verify(tab(view, "Wiki").activeFocus)
+            keyClick(data.key)
+            compare(view.model.selectedTabRaw, "Wiki")
+            verify(findChild(view, "wikiPage"))
+        }
+
+        // After the tabs come the wiki's guide switch and its cards; each key works them.
+        function test_wikiByKeyboard_data() { return keysData() }
+        function test_wikiByKeyboard(data) {
+            const view = make()
+            choose(view, "Wiki")
+            const page = find(view, "wikiPage")
+            tab(view, "Stress roulette").forceActiveFocus(Qt.TabFocusReason)
+            tabTo(find(page, "wikiProfileSwitch"), 1)
+            keyClick(data.key)
+            compare(view.model.wiki.wikiProfileRaw, "EDA Vorn")
+            const card = find(page, "wikiSection-eda-ops")
+            const wasExpanded = card.expanded
+            const header = find(card, "sectionHeader")
+            tabTo(header, 10)
+            keyClick(data.key)
+            compare(card.expanded, !wasExpanded)
+            keyClick(data.key)
+            compare(card.expanded, wasExpanded)
+        }
+
+        // The version log's card headers are reached in order and open and close their cards.
+        function test_versionLogByKeyboard_data() { return keysData() }
+        function test_versionLogByKeyboard(data) {
+            checkDone.clear()
+            rig.offerDownloadLink("https://fw.example.org/v2/latest.bin")
+            checkDone.wait(10000)
+            const view = make()
+            choose(view, "Version Log")
+            tab(view, "Stress roulette").forceActiveFocus(Qt.TabFocusReason)
+            const instructions = find(find(view, "firmwareInstructionsCard"), "cardHeader")
+            const history = find(find(view, "versionHistoryCard"), "cardHeader")
+            tabTo(instructions, 1)
+            keyClick(data.key)
+            verify(view.model.versionLogUpdateExpanded)
+            // The download link inside comes next and opens.
+            const link = find(view, "downloadLink").parent
+            tabTo(link, 1)
+            keyClick(data.key)
+            compare(rig.opened, ["https://fw.example.org/v2/latest.bin"])
+            keyClick(Qt.Key_Backtab)
+            verify(instructions.activeFocus)
+            keyClick(data.key)
+            verify(!view.model.versionLogUpdateExpanded)
+            tabTo(history, 5)
+            keyClick(data.key)
+            verify(view.model.versionLogHistoryExpanded)
+        }
+
         function test_tabsSwitchAndAreRemembered() {
             let view = make()
             verify(findChild(view, "manualPage"))
@@ -86,8 +170,8 @@ Item {
             verify(findChild(view, "wikiPage"))
             verify(!findChild(view, "manualPage"))
             // Only the chosen button is filled with the accent colour.
-            compare(tab(view, "Wiki").color, Theme.appAccentColor)
-            compare(tab(view, "Manual").color, Theme.backgroundColor)
+            compare(tab(view, "Wiki").background.color, Theme.appAccentColor)
+            compare(tab(view, "Manual").background.color, Theme.backgroundColor)
             compare(find(tab(view, "Wiki"), "tabLabel").color, Theme.backgroundColor)
             compare(find(tab(view, "Manual"), "tabLabel").color, Theme.primaryTextColor)
             choose(view, "Version Log")
