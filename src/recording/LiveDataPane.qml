@@ -127,8 +127,11 @@ Rectangle {
         RowLayout {
             id: trailing
             anchors { right: parent.right; rightMargin: 12; top: parent.top; topMargin: 8 }
-            // Leaves the header room: the metrics card gives way first.
-            width: Math.min(implicitWidth, topBar.width - leading.width - 40)
+            // Beside the header, leaves it room (the metrics card gives way first); with the
+            // header on a line of its own below, takes all the bar leaves beside the leading end.
+            readonly property real besideHeaderWidth: Math.min(implicitWidth, topBar.width - leading.width - 40)
+            width: header.below ? Math.min(implicitWidth, topBar.width - leading.width - 8 - 12 - 8)
+                                : besideHeaderWidth
             spacing: 8
             layoutDirection: pane.phonePanel ? Qt.RightToLeft : Qt.LeftToRight
 
@@ -152,7 +155,7 @@ Rectangle {
         // its own below them).
         DeviceHeader {
             id: header
-            readonly property real room: Math.min(topBar.width - 2 * Math.max(leading.width + 8, trailing.width + 12) - 16, 320)
+            readonly property real room: Math.min(topBar.width - 2 * Math.max(leading.width + 8, trailing.besideHeaderWidth + 12) - 16, 320)
             readonly property bool below: room < 120
             x: (topBar.width - width) / 2
             y: below ? 46 : (50 - implicitHeight) / 2
