@@ -34,7 +34,10 @@ Rectangle {
         id: topBar
         objectName: "liveTopBar"
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: pane.headerBelow ? 80 : 50
+        // A phone's bar has no room beside its buttons for the whole metrics line: it gets a line
+        // of its own, as wide as the bar allows (the line itself still truncates at its tail).
+        readonly property bool metricsLine: pane.phonePanel && pane.screen.showsEdaCard
+        height: 50 + (pane.headerBelow ? 30 : 0) + (metricsLine ? 30 : 0)
 
         RowLayout {
             id: leading
@@ -143,11 +146,24 @@ Rectangle {
             }
             ViewSwitchRow {
                 Layout.fillWidth: true
+                showsMetricsCard: !topBar.metricsLine
                 // Keeps its own order when the bar runs right to left.
                 layoutDirection: Qt.LeftToRight
                 service: pane.service
                 scheduler: pane.scheduler
                 screen: pane.screen
+            }
+        }
+
+        Repeater {
+            model: topBar.metricsLine ? 1 : 0
+            EdaTopMetricsCard {
+                objectName: "edaTopMetricsCard"
+                width: Math.min(implicitWidth, topBar.width - 24)
+                x: (topBar.width - width) / 2
+                y: pane.headerBelow ? 78 : 46
+                service: pane.service
+                scheduler: pane.scheduler
             }
         }
 
