@@ -57,6 +57,14 @@ void EdaCardList::setCards(const std::vector<EdaCardModel *> &cards)
     if (cards == m_cards)
         return;
     const int before = int(m_cards.size());
+    // The first fill is a reset: the cards are there when the screen shows, not faded in.
+    if (m_cards.empty()) {
+        beginResetModel();
+        m_cards = cards;
+        endResetModel();
+        emit countChanged();
+        return;
+    }
     // Rows, not a reset: the delegates of cards that stay are kept, and the list can animate.
     for (int row = int(m_cards.size()) - 1; row >= 0; --row) {
         if (std::find(cards.begin(), cards.end(), m_cards[std::size_t(row)]) == cards.end()) {
