@@ -106,13 +106,12 @@ Item {
         bottomPadding: 5
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
-        Accessible.name: control.label + " " + compactValue.text
+        Accessible.name: control.label + " " + ChartTimeWindowRules.intervalLabel(control.selectedInterval)
         onClicked: menu.open()
 
         contentItem: Row {
             spacing: 5
             SymbolImage {
-                id: compactGlyph
                 y: (compactButton.availableHeight - height) / 2
                 name: "clock.arrow.trianglehead.counterclockwise.rotate.90"
                 font.pixelSize: Theme.caption2Size
@@ -128,7 +127,6 @@ Item {
                 color: Theme.secondaryTextColor
             }
             Text {
-                id: compactValue
                 objectName: "compactLabel"
                 y: (compactButton.availableHeight - height) / 2
                 text: ChartTimeWindowRules.intervalLabel(control.selectedInterval)
