@@ -58,8 +58,8 @@ Item {
                     TimeWindowChip {
                         required property int modelData
                         objectName: "choiceChip" + modelData
-                        // A chip being torn down has no parent: its anchor is let go.
-                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                        // By id: a chip leaving the row has no parent while it goes.
+                        y: (choiceRow.height - height) / 2
                         text: ChartTimeWindowRules.chipLabel(modelData)
                         selected: modelData === control.selectedInterval
                         onClicked: ChartTimeWindowRules.selectInterval(control.settings, modelData)
@@ -69,6 +69,7 @@ Item {
         }
 
         Row {
+            id: quickRow
             objectName: "quickRow"
             anchors.right: parent.right
             visible: control.quickPresets.length > 0
@@ -78,8 +79,7 @@ Item {
                 TimeWindowChip {
                     required property int modelData
                     objectName: "quickChip" + modelData
-                    // A chip being torn down has no parent: its anchor is let go.
-                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                    y: (quickRow.height - height) / 2
                     text: ChartTimeWindowRules.intervalLabel(modelData)
                     fontSize: Theme.captionSize
                     leftPadding: 7
@@ -93,30 +93,42 @@ Item {
         }
     }
 
+    // The compact form: a capsule with the label and the current window; its menu lists the
+    // quick presets with the choices, ticks the current one and closes on a choice.
     AbstractButton {
         id: compactButton
         objectName: "timeWindowCompact"
         visible: control.compact
         anchors.right: parent.right
-        leftPadding: 7
-        rightPadding: 7
+        leftPadding: 8
+        rightPadding: 8
         topPadding: 5
         bottomPadding: 5
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
+        Accessible.name: control.label + " " + ChartTimeWindowRules.intervalLabel(control.selectedInterval)
         onClicked: menu.open()
 
         contentItem: Row {
             spacing: 5
             SymbolImage {
-                anchors.verticalCenter: parent.verticalCenter
+                y: (compactButton.availableHeight - height) / 2
                 name: "clock.arrow.trianglehead.counterclockwise.rotate.90"
                 font.pixelSize: Theme.caption2Size
                 color: Theme.primaryTextColor
             }
             Text {
+                objectName: "compactCaption"
+                visible: control.label.length > 0
+                y: (compactButton.availableHeight - height) / 2
+                text: control.label
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.caption2Size
+                color: Theme.secondaryTextColor
+            }
+            Text {
                 objectName: "compactLabel"
-                anchors.verticalCenter: parent.verticalCenter
+                y: (compactButton.availableHeight - height) / 2
                 text: ChartTimeWindowRules.intervalLabel(control.selectedInterval)
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.caption2Size
@@ -129,44 +141,32 @@ Item {
             color: Theme.cardBackgroundColor
             border.width: 1
             border.color: Theme.cardBorderColor
+            opacity: compactButton.down ? 0.7 : 1.0
         }
 
         Menu {
             id: menu
             objectName: "timeWindowMenu"
             y: compactButton.height + 4
-        }
-        Instantiator {
-            model: ChartTimeWindowRules.presetIntervals(control.quickPresets, control.choices)
-            delegate: MenuItem {
-                id: entry
-                required property int modelData
-                readonly property bool selected: modelData === control.selectedInterval
-                objectName: "menuEntry" + modelData
-                text: ChartTimeWindowRules.intervalLabel(modelData)
-                onTriggered: ChartTimeWindowRules.selectPreset(control.settings, modelData)
-                contentItem: Row {
-                    spacing: 6
-                    Text {
-                        objectName: "entryLabel"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: entry.text
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.bodySize
-                        color: Theme.primaryTextColor
-                    }
-                    SymbolImage {
-                        objectName: "entryCheckmark"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: entry.selected
-                        name: "checkmark"
-                        font.pixelSize: Theme.bodySize
-                        color: Theme.appAccentColor
-                    }
+            x: compactButton.width - width
+            title: control.label
+
+            Instantiator {
+                // A plain list: the menu's instantiator reads script arrays, not typed lists.
+                model: ChartTimeWindowRules.menuEntries(control.quickPresets, control.choices)
+                delegate: MenuItem {
+                    id: entry
+                    required property int modelData
+                    objectName: "menuEntry" + modelData
+                    text: ChartTimeWindowRules.intervalLabel(modelData)
+                    checkable: true
+                    checked: modelData === control.selectedInterval
+                    // The menu closes itself on a choice.
+                    onTriggered: ChartTimeWindowRules.selectPreset(control.settings, entry.modelData)
                 }
+                onObjectAdded: (index, object) => menu.insertItem(index, object)
+                onObjectRemoved: (index, object) => menu.removeItem(object)
             }
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
         }
     }
 }

@@ -61,4 +61,12 @@ QList<int> ChartTimeWindowRules::presetIntervals(const QVariantList &quickPreset
     return qv::presetIntervals(ints(quickPresets), ints(choices));
 }
 
+QVariantList ChartTimeWindowRules::menuEntries(const QVariantList &quickPresets, const QVariantList &choices)
+{
+    QVariantList out;
+    for (int seconds : presetIntervals(quickPresets, choices))
+        out.append(seconds);
+    return out;
+}
+
 } // namespace qv

@@ -39,6 +39,8 @@ public:
     Q_INVOKABLE static QString chipLabel(int seconds) { return intervalChipLabel(seconds); }
     // Takes plain lists: QML hands over script arrays and list properties alike.
     Q_INVOKABLE static QList<int> presetIntervals(const QVariantList &quickPresets, const QVariantList &choices);
+    // The same as a plain list, the form a menu's instantiator takes as its model.
+    Q_INVOKABLE static QVariantList menuEntries(const QVariantList &quickPresets, const QVariantList &choices);
     Q_INVOKABLE static void selectInterval(qv::PlotScaleSettings *settings, int seconds);
     // A quick chip or a menu entry: a preset below one second selects one second.
     Q_INVOKABLE static void selectPreset(qv::PlotScaleSettings *settings, int seconds);

@@ -67,6 +67,7 @@ RowLayout {
     }
 
     ChartTimeWindowControl {
+        objectName: "eda-window-" + root.card.kind
         Layout.alignment: Qt.AlignTop
         visible: !root.isAnalysis && !root.viewModel.layoutEditMode
         settings: root.viewModel.plotScale

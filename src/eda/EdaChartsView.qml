@@ -31,14 +31,26 @@ Item {
         active: root.visible
     }
 
+    // Pinned above the cards.
+    EdaPresetHeader {
+        id: presetHeader
+        objectName: "eda-preset-header"
+        x: 8
+        y: 4
+        width: root.width - 16
+        viewModel: vm
+    }
+
     ListView {
         id: cardList
         objectName: "eda-card-list"
-        anchors.fill: parent
+        // Below the pinned header whatever its height, and clipped there: a scrolled card never
+        // draws over (or takes the clicks of) the header or what the host shows above the screen.
+        anchors { left: parent.left; right: parent.right; top: presetHeader.bottom; bottom: parent.bottom; topMargin: 2 }
+        clip: true
         model: vm.cards
         spacing: 10
-        // The cards start below the pinned header and scroll under it.
-        topMargin: presetHeader.height + 2 + 4
+        topMargin: 4
         // Room for what the host lays over the bottom edge.
         bottomMargin: 88
         boundsBehavior: Flickable.StopAtBounds
@@ -81,16 +93,6 @@ Item {
         displaced: Transition {
             SpringAnimation { property: "y"; spring: 5; damping: 0.85 }
         }
-    }
-
-    // Pinned above the cards.
-    EdaPresetHeader {
-        id: presetHeader
-        objectName: "eda-preset-header"
-        x: 8
-        y: 4
-        width: root.width - 16
-        viewModel: vm
     }
 
     EdaAnalysisSheet {

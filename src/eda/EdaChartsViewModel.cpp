@@ -8,6 +8,8 @@
 #include "Scheduler.h"
 #include "Theme.h"
 
+#include <QQmlEngine>
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +57,14 @@ void EdaCardList::setCards(const std::vector<EdaCardModel *> &cards)
     if (cards == m_cards)
         return;
     const int before = int(m_cards.size());
+    // The first fill is a reset: the cards are there when the screen shows, not faded in.
+    if (m_cards.empty()) {
+        beginResetModel();
+        m_cards = cards;
+        endResetModel();
+        emit countChanged();
+        return;
+    }
     // Rows, not a reset: the delegates of cards that stay are kept, and the list can animate.
     for (int row = int(m_cards.size()) - 1; row >= 0; --row) {
         if (std::find(cards.begin(), cards.end(), m_cards[std::size_t(row)]) == cards.end()) {
@@ -88,8 +98,11 @@ void EdaCardList::setCards(const std::vector<EdaCardModel *> &cards)
 
 EdaChartsViewModel::EdaChartsViewModel(QObject *parent) : QObject(parent), m_cardList(this)
 {
-    for (EdaChartKind chart : allCases<EdaChartKind>())
+    for (EdaChartKind chart : allCases<EdaChartKind>()) {
         m_cards[std::size_t(chart)] = std::make_unique<EdaCardModel>(chart);
+        // Handed to QML by cardAt() without a parent: the script engine must not collect them.
+        QQmlEngine::setObjectOwnership(m_cards[std::size_t(chart)].get(), QQmlEngine::CppOwnership);
+    }
     m_snapshot = ChartRenderSnapshot::empty();
     setPlotScale(&slowPlotScale());
     setLineWidthSettings(&sharedLineWidthSettings());
@@ -203,6 +216,7 @@ void EdaChartsViewModel::setExternalResetToken(int token)
 
 void EdaChartsViewModel::appear()
 {
+    m_appeared = true;
     m_settings.appear();
     refreshCards();
     emit settingsChanged();
@@ -436,6 +450,12 @@ void EdaChartsViewModel::refreshVisibility()
 void EdaChartsViewModel::refreshCards()
 {
     refreshVisibility();
+    // The list stays empty until the stored order has been read at the first showing: an order
+    // made up before that (from defaults) would have to be moved into the stored one while the
+    // list view is still building its first rows, and a view given moves then shows stale rows
+    // (or none).
+    if (!m_appeared)
+        return;
     std::vector<EdaCardModel *> order;
     for (EdaChartKind chart : m_settings.currentChartOrder())
         order.push_back(card(chart));

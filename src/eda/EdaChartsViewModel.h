@@ -282,6 +282,7 @@ private:
     bool m_dark = false;
     bool m_active = false;
     bool m_complete = true;
+    bool m_appeared = false;
     std::optional<int> m_externalToken;
     int m_viewportToken = 0;
     bool m_layoutEditMode = false;

@@ -34,7 +34,10 @@ Rectangle {
         id: topBar
         objectName: "liveTopBar"
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: pane.headerBelow ? 80 : 50
+        // A phone's bar has no room beside its buttons for the whole metrics line: it gets a line
+        // of its own, as wide as the bar allows (the line itself still truncates at its tail).
+        readonly property bool metricsLine: pane.phonePanel && pane.screen.showsEdaCard
+        height: 50 + (pane.headerBelow ? 30 : 0) + (metricsLine ? 30 : 0)
 
         RowLayout {
             id: leading
@@ -127,8 +130,11 @@ Rectangle {
         RowLayout {
             id: trailing
             anchors { right: parent.right; rightMargin: 12; top: parent.top; topMargin: 8 }
-            // Leaves the header room: the metrics card gives way first.
-            width: Math.min(implicitWidth, topBar.width - leading.width - 40)
+            // Beside the header, leaves it room (the metrics card gives way first); with the
+            // header on a line of its own below, takes all the bar leaves beside the leading end.
+            readonly property real besideHeaderWidth: Math.min(implicitWidth, topBar.width - leading.width - 40)
+            width: header.below ? Math.min(implicitWidth, topBar.width - leading.width - 8 - 12 - 8)
+                                : besideHeaderWidth
             spacing: 8
             layoutDirection: pane.phonePanel ? Qt.RightToLeft : Qt.LeftToRight
 
@@ -140,6 +146,7 @@ Rectangle {
             }
             ViewSwitchRow {
                 Layout.fillWidth: true
+                showsMetricsCard: !topBar.metricsLine
                 // Keeps its own order when the bar runs right to left.
                 layoutDirection: Qt.LeftToRight
                 service: pane.service
@@ -148,11 +155,23 @@ Rectangle {
             }
         }
 
+        Repeater {
+            model: topBar.metricsLine ? 1 : 0
+            EdaTopMetricsCard {
+                objectName: "edaTopMetricsCard"
+                width: Math.min(implicitWidth, topBar.width - 24)
+                x: (topBar.width - width) / 2
+                y: pane.headerBelow ? 78 : 46
+                service: pane.service
+                scheduler: pane.scheduler
+            }
+        }
+
         // Centred between the bar's ends where they leave it room (on a narrow phone, on a line of
         // its own below them).
         DeviceHeader {
             id: header
-            readonly property real room: Math.min(topBar.width - 2 * Math.max(leading.width + 8, trailing.width + 12) - 16, 320)
+            readonly property real room: Math.min(topBar.width - 2 * Math.max(leading.width + 8, trailing.besideHeaderWidth + 12) - 16, 320)
             readonly property bool below: room < 120
             x: (topBar.width - width) / 2
             y: below ? 46 : (50 - implicitHeight) / 2

@@ -12,12 +12,14 @@ RowLayout {
     required property BluetoothService service
     required property Scheduler scheduler
     required property RecordingScreenModel screen
+    // The metrics card sits here unless the bar gives it a line of its own (a phone).
+    property bool showsMetricsCard: true
 
     objectName: "viewSwitchRow"
     spacing: 8
 
     Repeater {
-        model: row.screen.showsEdaCard ? 1 : 0
+        model: row.screen.showsEdaCard && row.showsMetricsCard ? 1 : 0
         EdaTopMetricsCard {
             objectName: "edaTopMetricsCard"
             Layout.fillWidth: true

@@ -2,6 +2,7 @@
 #include "QmlServiceRig.h"
 #include "QmlWarnings.h"
 #include "ScreenGrab.h"
+#include "SimulatedServiceRig.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -169,6 +170,160 @@ ApplicationWindow {
 
         qv::test::saveScreenshot(image, QStringLiteral("eda-%1-%2-%3")
                                             .arg(phone ? "phone" : "tablet", dark ? "dark" : "light", state));
+    }
+
+    // The waiting, stale and no-data states as a user meets them: the simulated EDA Vorn starts
+    // its metrics late, sends malformed frames first, pauses its metrics, stalls its streams, or
+    // drops the link. Each picture shows the metrics card over the charts screen.
+    void simulatedStates_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("state");
+        const QStringList states{"first", "nodata", "malformed", "paused", "stale", "disconnected"};
+        for (bool phone : {false, true})
+            for (bool dark : {false, true})
+                for (const QString &state : states)
+                    QTest::newRow(qPrintable(QStringLiteral("eda-sim-%1-%2-%3").arg(phone ? "phone" : "tablet",
+                                                                                     dark ? "dark" : "light", state)))
+                        << phone << dark << state;
+    }
+
+    void simulatedStates()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+        QFETCH(QString, state);
+
+        test::SimulatedServiceRig rig;
+        const QString name = QStringLiteral("V7-1205");
+        auto config = test::SimulatedServiceRig::recorder(QStringLiteral("C41F0B7E-92A5-4E6D-B3F8-1A9D6E2C1205"), name,
+                                                          ble::sim::RecorderModel::EdaVorn);
+        const bool late = state == QLatin1String("first") || state == QLatin1String("nodata")
+            || state == QLatin1String("malformed");
+        if (late)
+            config.metricsStartDelay = 3600; // the lock-in has not settled in this picture
+        rig.central.addRecorder(config);
+        rig.start(SerialQueue::Mode::Inline);
+        QVERIFY(rig.connectAndStream(name));
+        BluetoothService &service = *rig.service;
+        ble::sim::SimulatedRecorder &recorder = *rig.recorderNamed(name);
+        rig.scheduler.advance(6.0);
+
+        QString expectedText;
+        QString expectedStatus = QStringLiteral("Live");
+        if (state == QLatin1String("first") || state == QLatin1String("nodata")) {
+            expectedText = QStringLiteral("Waiting for first metrics frame");
+        } else if (state == QLatin1String("malformed")) {
+            for (int i = 0; i < 3; ++i)
+                recorder.injectQor7Fault(ble::sim::Qor7Fault::ShortHeader);
+            recorder.releaseHolds();
+            // Frames come every 0.2 s: stop once the third malformed one is in, before a good one.
+            for (int step = 0; step < 100 && service.malformedQor7MetricsCount() < 3; ++step)
+                rig.scheduler.advance(0.02);
+            recorder.holdMetrics(); // and nothing good after them
+            QCOMPARE(service.malformedQor7MetricsCount(), quint64(3));
+            QVERIFY(!service.lastValidQor7MetricsDate().has_value());
+            expectedText = QStringLiteral("Waiting for first metrics (3 malformed frames)");
+        } else if (state == QLatin1String("paused")) {
+            recorder.holdMetrics();
+            rig.scheduler.advance(20.0);
+            // 21 s at the picture: the card's freshness second below comes on top.
+            expectedText = QStringLiteral("Waiting for new metrics (21s since last frame)");
+            // Nothing new to draw either: no snapshot is published, so the summary ages too.
+            expectedStatus = QStringLiteral("Stale");
+        } else if (state == QLatin1String("stale")) {
+            recorder.holdStreams();
+            rig.scheduler.advance(5.0);
+            expectedStatus = QStringLiteral("Stale");
+        } else if (state == QLatin1String("disconnected")) {
+            recorder.setInRange(false);
+            rig.scheduler.advance(2.0);
+            // The lost link forgets the recorder's profile, so the cards say it streams no EDA.
+            expectedText = QStringLiteral("No EDA SCL metrics available");
+        }
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QorView
+ApplicationWindow {
+    id: window
+    property bool phone
+    property bool dark
+    required property BluetoothService service
+    required property Preferences preferences
+    required property Scheduler scheduler
+    readonly property EdaTopMetricsCard metricsCard: card
+    width: phone ? 390 : 1180
+    height: phone ? 844 : 820
+    visible: true
+    color: Theme.groupedBackgroundColor
+    Binding { target: Theme; property: "dark"; value: window.dark }
+    EdaTopMetricsCard {
+        id: card
+        x: 12
+        y: 8
+        width: window.width - 24
+        service: window.service
+        scheduler: window.scheduler
+    }
+    EdaChartsView {
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; top: card.bottom; topMargin: 8 }
+        service: window.service
+        preferenceStore: window.preferences
+        scheduler: window.scheduler
+        compactWidth: window.phone
+    }
+}
+)"),
+                          QUrl(QStringLiteral("qrc:/edasimulated.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("phone"), phone},
+             {QStringLiteral("dark"), dark},
+             {QStringLiteral("service"), QVariant::fromValue(&service)},
+             {QStringLiteral("preferences"), QVariant::fromValue(&rig.preferences)},
+             {QStringLiteral("scheduler"), QVariant::fromValue(static_cast<Scheduler *>(&rig.scheduler))}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        auto *cardModel = root->property("metricsCard").value<QObject *>()->property("cardModel").value<QObject *>();
+        // The card re-reads its freshness once a second.
+        rig.scheduler.advance(1.0);
+        if (state == QLatin1String("nodata") || state == QLatin1String("stale"))
+            cardModel->setProperty("showCard", true);
+        QVERIFY(settleWindow(window, 4));
+
+        QCOMPARE(cardModel->property("statusText").toString(), expectedStatus);
+        const QColor dot = cardModel->property("statusColor").value<QColor>();
+        // Orange when stale, green when live.
+        QVERIFY2(expectedStatus == QLatin1String("Stale") ? dot.red() > dot.green() : dot.green() > dot.red(),
+                 qPrintable(dot.name()));
+        if (!expectedText.isEmpty()) {
+            QQuickItem *card = findItem(window->contentItem(), QStringLiteral("eda-card-scl"));
+            QVERIFY(card);
+            auto *message = card->findChild<QObject *>(QStringLiteral("emptyMessage"));
+            QVERIFY(message);
+            QCOMPARE(message->property("text").toString(), expectedText);
+            // A pause alone publishes no new snapshot: the card keeps its last points (and its
+            // chart) until one comes without them.
+            QCOMPARE(message->property("visible").toBool(), state != QLatin1String("paused"));
+        }
+        if (state == QLatin1String("nodata")) {
+            // No metrics yet: every value reads "-" and every sparkline "No data".
+            QCOMPARE(cardModel->property("compactText").toString(), QString::fromUtf8("SCL - | Q - | γ2 -"));
+            QQuickItem *spark = findItem(window->contentItem(), QStringLiteral("spark-SCL"));
+            QVERIFY(spark);
+            QQuickItem *noData = findItem(spark, QStringLiteral("noData"));
+            QVERIFY(noData && noData->isVisible());
+        }
+
+        const QImage image = window->grabWindow();
+        QVERIFY(!image.isNull());
+        qv::test::saveScreenshotOfDataRow(image);
     }
 };
 

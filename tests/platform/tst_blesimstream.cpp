@@ -607,6 +607,69 @@ private slots:
         QCOMPARE(bad, 1);
     }
 
+    // Scripted stalls: a late lock-in, a metrics pause and a whole-stream pause, each sending
+    // nothing of its span and going on afterwards from the time it ends.
+    void qor7StreamHolds_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("raws");     // RAW frames in the 10 s watched
+        QTest::addColumn<int>("metrics");  // METRICS frames in the same 10 s
+        // 25 RAW and 5 METRICS frames a second.
+        QTest::newRow("metrics start 4 s late") << "late" << 250 << 30;
+        QTest::newRow("metrics held 6 s") << "metrics" << 250 << 20;
+        QTest::newRow("metrics held until released at 7 s") << "metrics-open" << 250 << 15;
+        QTest::newRow("streams held 6 s") << "streams" << 100 << 20;
+    }
+
+    void qor7StreamHolds()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, raws);
+        QFETCH(int, metrics);
+        BleSimFixture f;
+        sim::RecorderConfig c;
+        c.identifier = kId;
+        c.name = QStringLiteral("V7-0003");
+        c.model = RecorderModel::EdaVorn;
+        if (script == QLatin1String("late"))
+            c.metricsStartDelay = 4.0;
+        auto &r = f.central.addRecorder(c);
+        const PeripheralPtr p = f.connectAndDiscover(kId);
+        const auto metricsCharacteristic = f.characteristic(p, uuid::qor7Service, uuid::qor7Metrics);
+        f.subscribe(p, f.characteristic(p, uuid::qor7Service, uuid::qor7Raw));
+        f.subscribe(p, metricsCharacteristic);
+        r.setRecording(true);
+        if (script == QLatin1String("metrics") || script == QLatin1String("metrics-open"))
+            r.holdMetrics(script == QLatin1String("metrics") ? std::optional<double>(6.0) : std::nullopt);
+        if (script == QLatin1String("streams"))
+            r.holdStreams(6.0);
+        QVERIFY(r.metricsHeld());
+        QList<double> metricTimes;
+        f.delegate.onEvent = [&](const BleEvent &e) {
+            if (e.kind == BleEvent::Value && e.characteristic == metricsCharacteristic)
+                metricTimes.append(f.clock.monotonicSeconds());
+        };
+        const double start = f.clock.monotonicSeconds();
+        f.clock.advance(7.0);
+        if (script == QLatin1String("metrics-open")) {
+            QVERIFY(r.metricsHeld());
+            r.releaseHolds();
+        }
+        f.clock.advance(3.0);
+        f.delegate.onEvent = nullptr;
+        QVERIFY(!r.metricsHeld());
+        QVERIFY(!r.streamsHeld());
+        const int rawCount = int(f.delegate.valuesOf(uuid::qor7Raw).size());
+        QVERIFY2(std::abs(rawCount - raws) <= 2, qPrintable(QString::number(rawCount)));
+        QVERIFY2(std::abs(int(metricTimes.size()) - metrics) <= 1, qPrintable(QString::number(metricTimes.size())));
+        // Nothing of a stall comes late: the first frame after it follows within a period.
+        if (!metricTimes.isEmpty() && script != QLatin1String("metrics-open")) {
+            const double first = metricTimes.front() - start;
+            const double expected = script == QLatin1String("late") ? 4.0 : 6.0;
+            QVERIFY2(first >= expected && first <= expected + 0.3, qPrintable(QString::number(first)));
+        }
+    }
+
     void vitalsAndBeats()
     {
         BleSimFixture f;

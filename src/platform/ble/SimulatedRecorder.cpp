@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace qv::ble::sim {
 
@@ -548,8 +549,10 @@ void SimulatedRecorder::updateStreaming()
         }
         m_legacy.clear();
     }
-    if (want.qor7 && !m_streamActive.qor7)
+    if (want.qor7 && !m_streamActive.qor7) {
         m_nextRaw = m_nextMetrics = now;
+        m_metricsHeldUntil = std::max(m_metricsHeldUntil, now + m_config.metricsStartDelay * 1000.0);
+    }
     if (want.vitals && !m_streamActive.vitals) {
         m_nextVitals = now + kVitalsPeriodMs;
         m_vitalsSince = now;
@@ -562,9 +565,40 @@ void SimulatedRecorder::updateStreaming()
         m_streamTimer.suspend();
 }
 
+double SimulatedRecorder::holdDeadline(std::optional<double> seconds) const
+{
+    return seconds ? uptimeMs() + std::max(0.0, *seconds) * 1000.0 : std::numeric_limits<double>::infinity();
+}
+
+void SimulatedRecorder::holdMetrics(std::optional<double> seconds) { m_metricsHeldUntil = holdDeadline(seconds); }
+
+void SimulatedRecorder::holdStreams(std::optional<double> seconds) { m_streamsHeldUntil = holdDeadline(seconds); }
+
+void SimulatedRecorder::releaseHolds()
+{
+    m_metricsHeldUntil = 0;
+    m_streamsHeldUntil = 0;
+}
+
+// After a stall the streams go on from now: nothing of the stall is sent late.
+void SimulatedRecorder::restartStreamClocks(double now)
+{
+    m_nextA = m_nextM = m_nextG = m_nextD = m_nextB = now;
+    m_legacy.clear();
+    m_nextRaw = m_nextMetrics = now;
+    m_nextVitals = now + kVitalsPeriodMs;
+    m_lastBeatSent = now - kBeatLatencyMs;
+}
+
 void SimulatedRecorder::streamTick()
 {
     const double now = uptimeMs();
+    if (now < m_streamsHeldUntil) {
+        m_streamsWereHeld = true;
+        return;
+    }
+    if (std::exchange(m_streamsWereHeld, false))
+        restartStreamClocks(now);
     if (m_streamActive.legacy) {
         generateLegacy(now);
         sendLegacyPackets(m_packing == Packing::EachTick);
@@ -693,6 +727,8 @@ void SimulatedRecorder::generateQor7(double untilMs)
     while (m_nextMetrics + kMetricsPeriodMs <= untilMs) {
         const double t = m_nextMetrics;
         m_nextMetrics += kMetricsPeriodMs;
+        if (t < m_metricsHeldUntil)
+            continue;
         const double scl = m_physiology.skinConductanceUs(t);
         const double phasic = m_physiology.phasicConductanceUs(t);
         const double phi = -4.2 + 0.3 * m_physiology.noise(30, t);

@@ -58,6 +58,8 @@ struct RecorderConfig
     // The wearer started a recording with the recorder's own button: it records from the moment
     // it is switched on (also when the simulation starts).
     bool recordingAtPowerOn = false;
+    // The lock-in settles slowly: METRICS frames start this long after the QOR7 stream does.
+    double metricsStartDelay = 0;
 };
 
 enum class ConnectOutcome { Succeed, Fail, NeverAnswer };
@@ -191,6 +193,14 @@ public:
     void setStreamInterval(double seconds);
     void injectLegacyFault(LegacyFault fault) { m_legacyFaults.append(fault); }
     void injectQor7Fault(Qor7Fault fault) { m_qor7Faults.append(fault); }
+    // Scripted stalls: the recorder stays connected and recording, but sends no METRICS frames
+    // (holdMetrics) or nothing of its streams (holdStreams) for `seconds` from now, or until
+    // releaseHolds() when none is given. What falls in a stall is never sent.
+    void holdMetrics(std::optional<double> seconds = std::nullopt);
+    void holdStreams(std::optional<double> seconds = std::nullopt);
+    void releaseHolds();
+    bool metricsHeld() const { return uptimeMs() < m_metricsHeldUntil || streamsHeld(); }
+    bool streamsHeld() const { return uptimeMs() < m_streamsHeldUntil; }
     // The device clock of the stream jumps back (a firmware clock fault).
     void jumpClockBack(std::uint32_t ms) { m_clockJumpMs -= double(ms); }
     // The stream's device time now, in ms.
@@ -235,6 +245,8 @@ private:
     void sendLegacyPackets(bool flushAll);
     void generateQor7(double untilMs);
     void generateVitals(double untilMs);
+    void restartStreamClocks(double now);
+    double holdDeadline(std::optional<double> seconds) const;
     QByteArray runningValue() const;
 
     Scheduler &m_scheduler;
@@ -298,6 +310,9 @@ private:
     std::uint32_t m_rawSequence = 0, m_metricsSequence = 0;
     std::uint16_t m_beatSequence = 0;
     double m_clockJumpMs = 0;
+    double m_metricsHeldUntil = 0; // uptime ms
+    double m_streamsHeldUntil = 0;
+    bool m_streamsWereHeld = false;
     QList<LegacyFault> m_legacyFaults;
     QList<Qor7Fault> m_qor7Faults;
     std::uint64_t m_notificationCount = 0;

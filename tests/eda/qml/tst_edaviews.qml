@@ -7,6 +7,7 @@ Item {
     id: top
     width: 900
     height: 1000
+    property PlotScaleSettings slowScale: null
 
     Component {
         id: chartsComponent
@@ -15,6 +16,41 @@ Item {
             service: rig.service
             preferenceStore: rig.preferences
             scheduler: rig.scheduler
+        }
+    }
+    // Tall enough for every card of the All preset, so each delegate is made and laid out.
+    Component {
+        id: tallChartsComponent
+        EdaChartsView {
+            width: 900
+            height: 2600
+            service: rig.service
+            preferenceStore: rig.preferences
+            scheduler: rig.scheduler
+        }
+    }
+    // The screen under a host's bar, as the recording screen shows it.
+    Component {
+        id: hostedComponent
+        Item {
+            anchors.fill: parent
+            readonly property EdaChartsView charts: hostedCharts
+            property int barClicks: 0
+            MouseArea {
+                objectName: "hostBar"
+                width: parent.width
+                height: 60
+                onClicked: parent.barClicks += 1
+            }
+            EdaChartsView {
+                id: hostedCharts
+                y: 60
+                width: parent.width
+                height: parent.height - 60
+                service: rig.service
+                preferenceStore: rig.preferences
+                scheduler: rig.scheduler
+            }
         }
     }
     Component {
@@ -41,11 +77,18 @@ Item {
             feed.publish(90)
         }
 
+        function cleanup() {
+            // The slow window is the app's one setting: later cases start from 1m again.
+            if (top.slowScale)
+                top.slowScale.selectedInterval = 60
+        }
+
         function makeCharts() {
             const view = createTemporaryObject(chartsComponent, top)
             verify(view !== null)
             // The list makes its card delegates at its next layout.
             tryVerify(() => findChild(view, "eda-card-conductance") !== null)
+            top.slowScale = view.viewModel.plotScale
             return view
         }
 
@@ -55,6 +98,188 @@ Item {
             for (let i = 0; i < list.count; ++i)
                 out.push(view.viewModel.cards.cardAt(i).kind)
             return out
+        }
+
+        // Every stored order, whichever chart it puts first and however it must be repaired,
+        // shows each card of the preset, in the repaired order, from the top of the list.
+        function test_storedOrderShowsEveryCard_data() {
+            const presets = [
+                { preset: "Essential", key: "essential", charts: ["scl", "conductance", "qualityFreq"] },
+                { preset: "Advanced", key: "advanced", charts: ["scl", "conductance", "qualityFreq", "lockinStability"] },
+                { preset: "All", key: "all", charts: ["scl", "conductance", "qualityFreq", "lockinStability", "electrical"] }
+            ]
+            const rows = []
+            for (const p of presets) {
+                for (const first of p.charts) {
+                    const order = [first].concat(p.charts.filter(c => c !== first))
+                    rows.push({ tag: p.preset + " " + first + " first", preset: p.preset, key: p.key,
+                                stored: order.join(","), expected: order })
+                }
+                // Repaired on load: blanks trimmed, empty pieces, repeats and unknown names dropped,
+                // charts of other presets skipped, missing charts appended.
+                const lockinFirst = p.charts.indexOf("lockinStability") >= 0
+                    ? ["lockinStability"].concat(p.charts.filter(c => c !== "lockinStability"))
+                    : p.charts
+                rows.push({ tag: p.preset + " blanks and repeats", preset: p.preset, key: p.key,
+                            stored: " lockinStability ,scl,,scl,nonsense", expected: lockinFirst })
+                rows.push({ tag: p.preset + " unknown name", preset: p.preset, key: p.key,
+                            stored: "lockinStability,nonsense", expected: lockinFirst })
+            }
+            return rows
+        }
+
+        function test_storedOrderShowsEveryCard(data) {
+            rig.preferences.setValue("eda.chartPreset.profile.edaVorn", data.preset)
+            rig.preferences.setValue("eda.layout.order." + data.key, data.stored)
+            const view = createTemporaryObject(tallChartsComponent, top)
+            verify(view !== null)
+            const list = findChild(view, "eda-card-list")
+            tryCompare(list, "count", data.expected.length)
+            compare(cardOrder(view), data.expected)
+            // Every card is drawn, one below the other, the first at the top of the list.
+            let below = -1
+            for (let i = 0; i < data.expected.length; ++i) {
+                tryVerify(() => list.itemAtIndex(i) !== null, 1000, "card " + i + " made")
+                const item = list.itemAtIndex(i)
+                compare(item.card.kind, data.expected[i])
+                verify(item.visible)
+                tryCompare(item, "opacity", 1)
+                verify(item.height > 100)
+                const y = item.mapToItem(list, 0, 0).y
+                verify(y >= list.topMargin - 1, "card " + i + " at " + y + " is not above the list")
+                verify(y > below, "card " + i + " at " + y + " is below the one before it")
+                verify(y + item.height <= list.height, "card " + i + " ends inside the list")
+                below = y + item.height
+            }
+            compare(rig.preferences.stringValue("eda.layout.order." + data.key, ""), data.expected.join(","))
+        }
+
+        // The compact window control of a card and of the analysis header: a menu of the eight
+        // windows that closes on a choice; the choice is stored in the slow window setting and
+        // every chart follows, the two analysis charts together.
+        function test_windowMenu_data() {
+            const rows = []
+            const windows = [[30, "30s"], [60, "1m"], [180, "3m"], [240, "4m"], [300, "5m"], [600, "10m"],
+                             [900, "15m"], [1200, "20m"]]
+            for (const place of ["card", "analysis"])
+                for (const w of windows)
+                    rows.push({ tag: place + " " + w[1], place: place, seconds: w[0], label: w[1] })
+            return rows
+        }
+
+        function test_windowMenu(data) {
+            const view = makeCharts()
+            const vm = view.viewModel
+            // Starts from another window, so that every entry is a change.
+            vm.plotScale.selectedInterval = data.seconds === 300 ? 60 : 300
+            const sheet = findChild(view, "eda-analysis-sheet")
+            let control
+            if (data.place === "card") {
+                control = findChild(findChild(view, "eda-card-conductance"), "eda-window-conductance")
+            } else {
+                vm.expandChart("scl")
+                tryVerify(() => sheet.opened)
+                control = findChild(sheet.contentItem, "analysisWindow")
+            }
+            verify(control !== null)
+            compare(findChild(control, "compactCaption").text, "Window")
+            mouseClick(findChild(control, "timeWindowCompact"))
+            const menu = findChild(control, "timeWindowMenu")
+            tryVerify(() => menu.opened)
+            const labels = []
+            let entry = null
+            for (let i = 0; i < menu.count; ++i) {
+                labels.push(menu.itemAt(i).text)
+                if (menu.itemAt(i).text === data.label)
+                    entry = menu.itemAt(i)
+            }
+            compare(labels, ["30s", "1m", "3m", "4m", "5m", "10m", "15m", "20m"])
+            verify(entry !== null)
+            waitForRendering(menu.contentItem)
+            mouseClick(entry)
+            tryVerify(() => !menu.visible)
+            compare(vm.plotScale.selectedInterval, data.seconds)
+            compare(findChild(control, "compactLabel").text, data.label)
+            // The card column follows...
+            const list = findChild(view, "eda-card-list")
+            for (let i = 0; i < list.count; ++i) {
+                const item = list.itemAtIndex(i)
+                if (item)
+                    compare(findChild(item, "chart").totalTime, data.seconds * 1000)
+            }
+            // ...and both analysis charts, on one span.
+            if (!sheet.opened) {
+                vm.expandChart("scl")
+                tryVerify(() => sheet.opened)
+            }
+            const primary = findChild(findChild(sheet.contentItem, "primaryPanel"), "chart")
+            const compareChart = findChild(findChild(sheet.contentItem, "comparePanel"), "chart")
+            compare(primary.totalTime, data.seconds * 1000)
+            compare(compareChart.totalTime, data.seconds * 1000)
+            compare(primary.xscale, compareChart.xscale)
+            vm.closeAnalysisMode()
+            tryVerify(() => !sheet.visible)
+        }
+
+        // The top of the first card, in the screen's coordinates (callers poll it: the list
+        // animates moves).
+        function firstCardTop(view) {
+            const first = findChild(view, "eda-card-list").itemAtIndex(0)
+            return first ? first.mapToItem(view, 0, 0).y : -1
+        }
+
+        function headerBottom(view) {
+            const header = findChild(view, "eda-preset-header")
+            return header.mapToItem(view, 0, header.height).y
+        }
+
+        // Whatever the header's height, the cards begin below it.
+        function test_tuneMovesTheCardsDown() {
+            const view = makeCharts()
+            tryVerify(() => firstCardTop(view) >= headerBottom(view))
+            mouseClick(findChild(view, "eda-tune-toggle"))
+            verify(findChild(view, "eda-tuning-panel").visible)
+            tryVerify(() => firstCardTop(view) >= headerBottom(view), 2000,
+                      "the first card starts at " + firstCardTop(view) + ", under the header ending at " + headerBottom(view))
+            mouseClick(findChild(view, "eda-tune-toggle"))
+            tryVerify(() => firstCardTop(view) >= headerBottom(view))
+        }
+
+        function test_reorderKeepsTheFirstCardBelowTheHeader() {
+            const view = makeCharts()
+            mouseClick(findChild(view, "eda-layout-edit-toggle"))
+            view.viewModel.moveChart(3, 0)
+            view.viewModel.moveChart(2, 0)
+            mouseClick(findChild(view, "eda-layout-edit-toggle"))
+            compare(cardOrder(view), ["conductance", "lockinStability", "scl", "qualityFreq"])
+            const list = findChild(view, "eda-card-list")
+            tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).card.kind === "conductance")
+            tryVerify(() => firstCardTop(view) >= headerBottom(view), 2000,
+                      "the first card starts at " + firstCardTop(view) + ", under the header ending at " + headerBottom(view))
+        }
+
+        // A scrolled card is cut off at the top of the list: it neither covers nor takes the
+        // clicks of what lies above the screen.
+        function test_scrolledCardsStayInsideTheScreen() {
+            const host = createTemporaryObject(hostedComponent, top)
+            const view = host.charts
+            const list = findChild(view, "eda-card-list")
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            const bar = findChild(host, "hostBar")
+            const live = findChild(list.itemAtIndex(0), "eda-live-" + list.itemAtIndex(0).card.kind)
+            // Scroll until the first card's "Live" button lies in the middle of the host's bar.
+            const liveY = live.mapToItem(host, 0, live.height / 2).y
+            list.contentY += liveY - bar.height / 2
+            tryVerify(() => Math.abs(live.mapToItem(host, 0, live.height / 2).y - bar.height / 2) < 2)
+            const token = view.viewModel.chartViewportResetToken
+            const p = live.mapToItem(bar, live.width / 2, live.height / 2)
+            mouseClick(bar, p.x, p.y)
+            compare(host.barClicks, 1)
+            compare(view.viewModel.chartViewportResetToken, token)
+            // The header too stays clear of the cards.
+            const tune = findChild(view, "eda-tune-toggle")
+            mouseClick(tune)
+            verify(view.viewModel.showReadabilityTuning)
         }
 
         function test_presetSwitchLeavesEditMode() {

@@ -275,6 +275,34 @@ Item {
             verify(!liveButton.enabled)
         }
 
+        // An EDA Vorn on a phone: the bar gives the metrics line the width it has, and the EDA
+        // cards scrolled up stay under the bar, which keeps its clicks.
+        function test_edaOnAPhone() {
+            const screen = show("V7-1205", true)
+            verify(rig.startRecording())
+            mouseClick(find(screen, "phoneLiveDataButton"))
+            const panel = find(screen, "phoneLiveDataPanel")
+            rig.advance(3)
+            const line = find(panel, "compactText")
+            tryVerify(() => line.text.indexOf("γ2 ") > 0 && line.text.indexOf("-") < 0, 3000, line.text)
+            verify(!line.truncated, "the metrics line is cut: " + line.width + " of " + line.implicitWidth)
+
+            const toProcessed = find(panel, "viewSwitchButton")
+            mouseClick(toProcessed)
+            verify(rig.service.viewProcessedActive)
+            const list = find(panel, "eda-card-list")
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            rig.advance(1)
+            // Scroll the first card's "Live" button up to the middle of the bar's switch.
+            const live = find(list.itemAtIndex(0), "eda-live-" + list.itemAtIndex(0).card.kind)
+            const target = toProcessed.mapToItem(panel, 0, toProcessed.height / 2).y
+            list.contentY += live.mapToItem(panel, 0, live.height / 2).y - target
+            tryVerify(() => Math.abs(live.mapToItem(panel, 0, live.height / 2).y - target) < 2)
+            mouseClick(toProcessed)
+            verify(!rig.service.viewProcessedActive, "the switch took the click")
+            verify(rig.stopRecording())
+        }
+
         function test_versionLogRequestOnAPhone() {
             const screen = show("V2-0417", true)
             const stack = find(screen, "phoneStack")
