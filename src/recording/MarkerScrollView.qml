@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Templates as T
 import QorView
 
@@ -27,6 +28,8 @@ Flickable {
         id: stripModel
         store: strip.store
         service: strip.service
+        // A marker the recorder was not sent is said where it was tapped, for a few seconds.
+        onSendRefused: message => strip.ToolTip.show(message, 4000)
     }
     // Each time the bar comes on screen the marker styles are built again from the store.
     Component.onCompleted: stripModel.appear()
