@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 
 // Two hands clapping, palms together and leaning in, with three short strokes of the clap above
@@ -48,8 +50,9 @@ Item {
         Repeater {
             model: 2
             Rectangle {
+                id: gap
                 required property int index
-                x: (hand.side > 0 ? 6 + index * 7 : 7 + index * 7) * hand.unit
+                x: (hand.side > 0 ? 6 : 7) * hand.unit + gap.index * 7 * hand.unit
                 y: 0
                 width: 1.5 * hand.unit
                 height: 22 * hand.unit
@@ -74,13 +77,14 @@ Item {
     Repeater {
         model: [-32, 0, 32]
         Rectangle {
+            id: stroke
             required property var modelData
-            x: 50 * hands.unit - width / 2 + Number(modelData) * 0.5 * hands.unit
-            y: (Number(modelData) === 0 ? 2 : 7) * hands.unit
+            x: 50 * hands.unit - stroke.width / 2 + Number(stroke.modelData) * 0.5 * hands.unit
+            y: (Number(stroke.modelData) === 0 ? 2 : 7) * hands.unit
             width: 4 * hands.unit
             height: 13 * hands.unit
             radius: width / 2
-            rotation: Number(modelData)
+            rotation: Number(stroke.modelData)
             color: hands.color
         }
     }

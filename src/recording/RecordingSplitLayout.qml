@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QorView
 
 // The recording screen on a tablet: the record-info panel as a sidebar beside the detail column
