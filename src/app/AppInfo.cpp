@@ -34,8 +34,14 @@ QString AppInfo::compileDateText(const QDateTime &when)
 {
     if (!when.isValid())
         return QStringLiteral("No Compile Date");
-    // The C locale has the English month abbreviations.
-    return QLocale::c().toString(when, QStringLiteral("ddMMM/yyyy HH:mm"));
+    // "ddMMM/YYYY hh:mm": the week-based year (ISO 8601 weeks, so 29 Dec 2025 reads 2026) and the
+    // 12-hour clock without a day-period marker. The C locale has the English month abbreviations.
+    int weekYear = 0;
+    when.date().weekNumber(&weekYear);
+    const QLocale c = QLocale::c();
+    const int hour12 = when.time().hour() % 12 == 0 ? 12 : when.time().hour() % 12;
+    return c.toString(when, QStringLiteral("ddMMM/")) + QStringLiteral("%1").arg(weekYear, 4, 10, QLatin1Char('0')) +
+           QStringLiteral(" %1:").arg(hour12, 2, 10, QLatin1Char('0')) + c.toString(when, QStringLiteral("mm"));
 }
 
 QString AppInfo::footerText(const QString &version, const QString &build, const QString &compileDate)

@@ -38,8 +38,9 @@ public:
     static QString versionText(const QString &raw);     // "no version info" when blank
     static QString buildText(const QString &raw);       // "no" when blank
     static QString installedVersionText(const QString &raw); // "0" when blank
-    // Calendar year and 24-hour clock with English month abbreviations, whatever the locale:
-    // "ddMMM/yyyy HH:mm". An invalid moment gives "No Compile Date".
+    // "ddMMM/YYYY hh:mm": week-based year and 12-hour clock with English month abbreviations,
+    // whatever the locale ("29Dec/2026 04:30" for 16:30 on 29 Dec 2025). An invalid moment gives
+    // "No Compile Date".
     static QString compileDateText(const QDateTime &when);
     static QString footerText(const QString &version, const QString &build, const QString &compileDate);
     // The compiler's __DATE__ ("Dec  4 2026") and __TIME__ ("09:05:33") as local time.

@@ -6,7 +6,8 @@ AppOptions parseAppOptions(const QStringList &arguments)
 {
     AppOptions o;
     for (int i = 1; i < arguments.size(); ++i) {
-        QString arg = arguments.at(i);
+        const QString original = arguments.at(i);
+        QString arg = original;
         QString value;
         const int eq = arg.indexOf(QLatin1Char('='));
         const bool hasValue = arg.startsWith(QLatin1String("--")) && eq > 0;
@@ -21,6 +22,8 @@ AppOptions parseAppOptions(const QStringList &arguments)
                 return arguments.at(++i);
             return {};
         };
+        // A flag given "=value" is not the flag.
+        const auto flag = [&](QLatin1String name) { return !hasValue && arg == name; };
         if (arg == QLatin1String("--ble")) {
             const QString v = takeValue();
             if (v == QLatin1String("simulated"))
@@ -37,11 +40,11 @@ AppOptions parseAppOptions(const QStringList &arguments)
                 o.idiom = AppOptions::Idiom::Tablet;
             else
                 o.error = QStringLiteral("--idiom takes phone or tablet, not \"%1\"").arg(v);
-        } else if (arg == QLatin1String("--simulated-recording")) {
+        } else if (flag(QLatin1String("--simulated-recording"))) {
             o.simulatedRecording = true;
-        } else if (arg == QLatin1String("--hash-leader-password")) {
+        } else if (flag(QLatin1String("--hash-leader-password"))) {
             o.hashLeaderPassword = true;
-        } else if (arg == QLatin1String("-ui_testing_reset_eda_layout")) {
+        } else if (flag(QLatin1String("-ui_testing_reset_eda_layout")) || flag(QLatin1String("--ui_testing_reset_eda_layout"))) {
             o.resetEdaLayout = true;
         } else if (arg == QLatin1String("--screenshot")) {
             o.screenshotFile = takeValue();
@@ -52,11 +55,32 @@ AppOptions parseAppOptions(const QStringList &arguments)
             o.quitAfterSeconds = takeValue().toDouble(&ok);
             if (!ok)
                 o.error = QStringLiteral("--quit-after takes a number of seconds");
+        } else if (flag(QLatin1String("--help")) || flag(QLatin1String("-h")) || flag(QLatin1String("-?"))) {
+            if (o.print == AppOptions::Print::None)
+                o.print = AppOptions::Print::Help;
+        } else if (flag(QLatin1String("--help-all"))) {
+            if (o.print == AppOptions::Print::None)
+                o.print = AppOptions::Print::HelpAll;
+        } else if (flag(QLatin1String("--version")) || flag(QLatin1String("-v"))) {
+            if (o.print == AppOptions::Print::None)
+                o.print = AppOptions::Print::Version;
+        } else {
+            o.ignored.append(original);
         }
     }
     if (o.error.isEmpty() && !o.screenshotFile.isEmpty() && o.quitAfterSeconds < 0)
         o.error = QStringLiteral("--screenshot needs --quit-after: the picture is taken as the app quits");
     return o;
+}
+
+QString ignoredArgumentsText(const QStringList &ignored)
+{
+    if (ignored.isEmpty())
+        return {};
+    QStringList quoted;
+    for (const QString &a : ignored)
+        quoted.append(QLatin1Char('"') + a + QLatin1Char('"'));
+    return QStringLiteral("Ignoring launch arguments the app does not know: ") + quoted.join(QLatin1Char(' '));
 }
 
 } // namespace qv

@@ -12,18 +12,27 @@ struct AppOptions
 {
     enum class Ble { Automatic, Simulated, Bluetooth };
     enum class Idiom { Default, Phone, Tablet };
+    // Options that print a text and end the app.
+    enum class Print { None, Help, HelpAll, Version };
 
     Ble ble = Ble::Automatic;
     Idiom idiom = Idiom::Default;
+    Print print = Print::None;
     bool hashLeaderPassword = false;
     bool simulatedRecording = false; // --simulated-recording: simulated recorders record from power-on
-    bool resetEdaLayout = false;  // -ui_testing_reset_eda_layout
+    bool resetEdaLayout = false;  // -ui_testing_reset_eda_layout or --ui_testing_reset_eda_layout
     double quitAfterSeconds = -1; // --quit-after, for start-up tests
     QString screenshotFile;       // --screenshot: the window as a PNG, taken as the app quits
-    QString error;                // set when the arguments could not be used
+    QString error;                // set when the value of one of our options could not be used
+    // Arguments that are none of ours, in order (a launcher's "-NSDocumentRevisionsDebugMode YES",
+    // a misspelt option): the app starts without them and logs them once.
+    QStringList ignored;
 };
 
-// Parses the arguments (argv[0] included). Unknown options are left to Qt.
+// Parses the arguments (argv[0] included). Qt's own platform arguments are gone by then.
 AppOptions parseAppOptions(const QStringList &arguments);
+
+// The one log line for ignored arguments, empty when there are none.
+QString ignoredArgumentsText(const QStringList &ignored);
 
 } // namespace qv

@@ -47,6 +47,16 @@ OnboardingStepColumn {
                 NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
             }
         }
+        Text {
+            objectName: "passwordErrorDetail"
+            width: parent.width
+            text: step.model.errorDetail
+            font.pixelSize: Theme.captionSize
+            color: Theme.secondaryTextColor
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            visible: text.length > 0
+        }
     }
     OnboardingContinueButton {
         objectName: "continueButton"

@@ -50,11 +50,18 @@ void OnboardingModel::setStudyName(const QString &name)
     emit studyNameChanged();
 }
 
-void OnboardingModel::setShowError(bool show)
+QString OnboardingModel::notSetUpText()
 {
-    if (m_showError == show)
+    return QStringLiteral("Leader sign-in is not set up on this computer. Ask for the deployment file with the leader password.");
+}
+
+void OnboardingModel::setShowError(bool show, bool notSetUp)
+{
+    notSetUp = show && notSetUp;
+    if (m_showError == show && m_notSetUp == notSetUp)
         return;
     m_showError = show;
+    m_notSetUp = notSetUp;
     emit showErrorChanged();
 }
 
@@ -90,7 +97,8 @@ bool OnboardingModel::checkPassword()
     if (m_step != OnboardingStep::leaderPassword)
         return false;
     bool accepted = false;
-    if (!m_deployment || !m_deployment->hasLeaderPassword()) {
+    const bool notSetUp = !m_deployment || !m_deployment->hasLeaderPassword();
+    if (notSetUp) {
         // Say which setting is missing; never what was typed.
         qCWarning(lcPlatform, "Leader sign-in refused: no usable %s in the deployment settings (%s)",
                   DeploymentSettings::LeaderPasswordHashKey, qUtf8Printable(DeploymentSettings::filePath()));
@@ -98,7 +106,7 @@ bool OnboardingModel::checkPassword()
         accepted = m_deployment->verifyLeaderPassword(m_password);
     }
     if (!accepted) {
-        setShowError(true);
+        setShowError(true, notSetUp);
         setPassword(QString());
         return false;
     }

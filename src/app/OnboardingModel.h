@@ -34,6 +34,9 @@ class OnboardingModel : public QObject
     Q_PROPERTY(OnboardingStep currentStep READ currentStep NOTIFY currentStepChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
     Q_PROPERTY(bool showError READ showError NOTIFY showErrorChanged)
+    // A second line under the error when no leader password is configured, so that a study leader
+    // knows the right password cannot help and asks for the deployment file; empty otherwise.
+    Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY showErrorChanged)
     // "Continue" on the password step: something typed.
     Q_PROPERTY(bool canCheckPassword READ canCheckPassword NOTIFY passwordChanged)
     Q_PROPERTY(QString studyName READ studyName WRITE setStudyName NOTIFY studyNameChanged)
@@ -55,6 +58,8 @@ public:
     QString password() const { return m_password; }
     void setPassword(const QString &password);
     bool showError() const { return m_showError; }
+    QString errorDetail() const { return m_showError && m_notSetUp ? notSetUpText() : QString(); }
+    static QString notSetUpText();
     bool canCheckPassword() const { return !m_password.isEmpty(); }
     QString studyName() const { return m_studyName; }
     void setStudyName(const QString &name);
@@ -83,7 +88,7 @@ signals:
 
 private:
     void goTo(OnboardingStep step);
-    void setShowError(bool show);
+    void setShowError(bool show, bool notSetUp = false);
     void complete(UserRole role, const QString &study);
 
     PreferenceWatch m_preferences;
@@ -91,6 +96,7 @@ private:
     OnboardingStep m_step = OnboardingStep::roleSelection;
     QString m_password;
     bool m_showError = false;
+    bool m_notSetUp = false;
     QString m_studyName;
 };
 

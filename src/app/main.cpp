@@ -1,6 +1,7 @@
 #include "AppEntry.h"
 #include "AppOptions.h"
 #include "DeploymentSettings.h"
+#include "Logging.h"
 #include "Scheduler.h"
 #include "WebEngineStartup.h"
 
@@ -11,7 +12,6 @@
 #include <QQuickWindow>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -26,13 +26,11 @@ namespace {
 // Options that print and exit need no window (and no display).
 bool consoleOnly(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        for (const char *opt : {"--hash-leader-password", "--help", "-h", "-?", "--help-all", "--version", "-v"}) {
-            if (std::strcmp(argv[i], opt) == 0)
-                return true;
-        }
-    }
-    return false;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const qv::AppOptions o = qv::parseAppOptions(arguments);
+    return o.hashLeaderPassword || o.print != qv::AppOptions::Print::None;
 }
 
 // One line from standard input, without its line end; echo off when it is a terminal.
@@ -81,6 +79,7 @@ int hashLeaderPassword()
 
 int main(int argc, char *argv[])
 {
+    qv::installLogPattern();
     const bool windowless = consoleOnly(argc, argv);
     // The reader's web view needs the engine started before the application object.
     if (!windowless)
@@ -97,7 +96,8 @@ int main(int argc, char *argv[])
         QStringLiteral("QorView: companion app of the Kalo and EDA Vorn recorders.\n\n"
                        "Deployment settings (update server, manual address, leader password hash, support contacts) "
                        "are read from %1 (set %2 to use another file).")
-            .arg(qv::DeploymentSettings::filePath(), QString::fromLatin1(qv::DeploymentSettings::FileVariable)));
+            .arg(qv::DeploymentSettings::filePath(), QString::fromLatin1(qv::DeploymentSettings::FileVariable)) +
+        QStringLiteral("\n\nArguments the app does not know are ignored, with one line in the log."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("ble"), QStringLiteral("Bluetooth backend: simulated or bluetooth."), QStringLiteral("backend")});
@@ -106,17 +106,36 @@ int main(int argc, char *argv[])
                       QStringLiteral("The simulated recorders are already recording when they are switched on.")});
     parser.addOption({QStringLiteral("hash-leader-password"),
                       QStringLiteral("Read a leader password from standard input, print its leaderPasswordHash= line for the deployment file and exit.")});
-    parser.addOption({QStringLiteral("ui_testing_reset_eda_layout"), QStringLiteral("Clear the stored EDA view layout at start.")});
+    parser.addOption({QStringLiteral("ui_testing_reset_eda_layout"),
+                      QStringLiteral("Clear the stored EDA view layout at start: the 21 eda.* keys of chart orders, preset, "
+                                     "analysis charts and series visibility (readability values stay). "
+                                     "Also accepted with one dash: -ui_testing_reset_eda_layout.")});
     parser.addOption({QStringLiteral("quit-after"), QStringLiteral("Quit after this many seconds."), QStringLiteral("seconds")});
     parser.addOption({QStringLiteral("screenshot"), QStringLiteral("With --quit-after: save the window as a PNG file just before quitting."),
                       QStringLiteral("file")});
-    parser.process(*app);
 
     const qv::AppOptions options = qv::parseAppOptions(QCoreApplication::arguments());
+    // The parser only prints: it would stop at an argument it does not know, which the app ignores.
+    const QString argv0 = QCoreApplication::arguments().value(0);
+    switch (options.print) {
+    case qv::AppOptions::Print::Help:
+        parser.process(QStringList{argv0, QStringLiteral("--help")});
+        break;
+    case qv::AppOptions::Print::HelpAll:
+        parser.process(QStringList{argv0, QStringLiteral("--help-all")});
+        break;
+    case qv::AppOptions::Print::Version:
+        parser.process(QStringList{argv0, QStringLiteral("--version")});
+        break;
+    case qv::AppOptions::Print::None:
+        break;
+    }
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 2;
     }
+    if (!options.ignored.isEmpty())
+        qCInfo(qv::lcPlatform).noquote() << qv::ignoredArgumentsText(options.ignored);
     if (options.hashLeaderPassword)
         return hashLeaderPassword();
 

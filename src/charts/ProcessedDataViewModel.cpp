@@ -6,7 +6,9 @@ namespace qv {
 
 namespace {
 
-double ecgMillivolts(double v) { return v / 1000.0; }
+// Milliseconds to seconds (the IBI chart), and the one-thousandth the breathing chart draws its
+// two series at.
+double thousandths(double v) { return v / 1000.0; }
 double identity(double v) { return v; }
 
 // One chart of the table: its graph id, its series with their table keys, the line colours in
@@ -98,8 +100,11 @@ std::vector<LivePanelLayout> processedCharts(const ProcessedChartInputs &in)
     std::vector<LivePanelLayout> out;
     out.reserve(6);
 
+    // The ECG in millivolts exactly as the raw screen draws "ECG1" (its entry's value / 10000):
+    // one signal in one unit must not read ten times taller here. The chart's ECG limits then
+    // judge millivolts too.
     LivePanelLayout ecg = layoutOf({QStringLiteral("ECG"), {QStringLiteral("ecg1")}, {QStringLiteral("ECG")},
-                                    notHidden("ECG"), ecgMillivolts, {QStringLiteral("ECG")}},
+                                    notHidden("ECG"), SignalScales::ecg, {QStringLiteral("ECG")}},
                                    in.fastWindowMs, in.lineWidth);
     ecg.colors = {red};
     ecg.legendColors = {red};
@@ -112,7 +117,7 @@ std::vector<LivePanelLayout> processedCharts(const ProcessedChartInputs &in)
     for (const QString &id : breathingIds)
         breathingKeys << (id == QLatin1String("rPeakHeights") ? QStringLiteral("R_PeakHight") : QStringLiteral("Breating"));
     LivePanelLayout breathing =
-        layoutOf({QStringLiteral("Breathing"), breathingIds, breathingKeys, !breathingIds.isEmpty(), ecgMillivolts,
+        layoutOf({QStringLiteral("Breathing"), breathingIds, breathingKeys, !breathingIds.isEmpty(), thousandths,
                   {QStringLiteral("R_PeakHight"), QStringLiteral("Breating")}},
                  in.slowWindowMs, in.lineWidth);
     const bool both = breathingIds.size() == 2;
@@ -131,7 +136,7 @@ std::vector<LivePanelLayout> processedCharts(const ProcessedChartInputs &in)
         layout.legendColors = {color};
         out.push_back(std::move(layout));
     };
-    single("IBI", "ibiIntervals", "IBI", notHidden("IBI"), yellow, ecgMillivolts);
+    single("IBI", "ibiIntervals", "IBI", notHidden("IBI"), yellow, thousandths);
     single("HeartRate", "heartRate", "HeartRate", notHidden("HeartRate"), red, identity);
     single("HRV", "hrv", "HRV", visible("HRV"), blue, identity);
     const Signal *scl = table.find(QStringLiteral("SCL"));

@@ -89,9 +89,11 @@ QString BluetoothService::sendCommand(const QVariant &text)
 
 std::optional<QString> BluetoothService::markerTextRefusal(const QString &text, DeviceTransport transport)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    // Blanks only are a text like any other: framed they are harmless, bare they read as no
+    // command.
+    if (text.isEmpty())
         return QStringLiteral("empty");
+    const QString trimmed = text.trimmed();
     // ";" ends the legacy frame: whatever followed would reach the recorder as a command of
     // its own. Control characters have no place in a marker name.
     if (text.contains(QLatin1Char(';')))

@@ -27,7 +27,8 @@ Item {
         id: panel
         objectName: "sheetPanel"
         width: Math.min(sheet.width, 600)
-        height: Math.min(sheet.sheetHeight, sheet.height)
+        // The strip under the bottom edge hides the lower corners; the visible part is sheetHeight.
+        height: Math.min(sheet.sheetHeight, sheet.height) + 12
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: -12 // only the top corners are rounded

@@ -34,6 +34,7 @@ MarkerPopUpModel::~MarkerPopUpModel()
 {
     disconnect(m_recordingConnection);
     disconnect(m_statusConnection);
+    disconnect(m_transportConnection);
     disconnect(m_storeConnection);
 }
 
@@ -43,8 +44,11 @@ void MarkerPopUpModel::setService(BluetoothService *service)
         return;
     disconnect(m_recordingConnection);
     disconnect(m_statusConnection);
+    disconnect(m_transportConnection);
     m_service = service;
     if (service) {
+        m_transportConnection =
+            connect(service, &BluetoothService::deviceTransportChanged, this, &MarkerPopUpModel::transportChanged);
         m_recordingConnection =
             connect(service, &BluetoothService::recordingChanged, this, &MarkerPopUpModel::isRecordingChanged);
         m_statusConnection =
@@ -52,7 +56,42 @@ void MarkerPopUpModel::setService(BluetoothService *service)
     }
     emit serviceChanged();
     emit isRecordingChanged();
+    transportChanged();
+}
+
+DeviceTransport MarkerPopUpModel::transport() const
+{
+    return m_service ? m_service->deviceTransport() : DeviceTransport::unknown;
+}
+
+void MarkerPopUpModel::transportChanged()
+{
+    // What a name may be depends on the recorder: the editors and the one-off field say so.
+    m_addSheet.setTransport(transport());
+    m_editSheet.setTransport(transport());
     emit customMarkerChanged();
+}
+
+void MarkerPopUpModel::setNotice(const QString &notice)
+{
+    if (m_notice == notice)
+        return;
+    m_notice = notice;
+    emit noticeChanged();
+}
+
+void MarkerPopUpModel::changeFailed(const QString &what, NewMarkerSheetModel *sheet)
+{
+    const QString why = m_store ? m_store->lastWriteFailure() : QString();
+    const QString text = why.isEmpty() ? what + QLatin1Char('.') : what + QStringLiteral(": ") + why + QLatin1Char('.');
+    setNotice(text);
+    if (sheet)
+        sheet->setSaveProblem(text);
+}
+
+void MarkerPopUpModel::sent(const QString &text, CommandRouteResult result)
+{
+    setNotice(markerNotSentMessage(text, result, transport()));
 }
 
 void MarkerPopUpModel::setStore(MarkerStore *store)
@@ -197,6 +236,7 @@ void MarkerPopUpModel::activateRow(qint64 key)
 void MarkerPopUpModel::openAddSheet()
 {
     m_addSheet.setDraft(NewMarkerDraft::fresh());
+    m_addSheet.setSaveProblem(QString());
     m_addSheet.setPresented(false);
     if (!m_showAddSheet) {
         m_showAddSheet = true;
@@ -213,17 +253,22 @@ void MarkerPopUpModel::closeAddSheet()
     }
 }
 
-void MarkerPopUpModel::addMarker()
+bool MarkerPopUpModel::addMarker()
 {
     const NewMarkerDraft draft = m_addSheet.draft();
     const QString name = storedMarkerName(draft.name);
     if (!m_store || !canSave(draft))
-        return;
+        return false;
     const QString colorHex = hexString(draft.color).value_or(QStringLiteral("#808080"));
-    if (!m_store->add(makeMarker(name, draft.symbol, colorHex, draft.isPhase, draft.isSilent)))
-        return;
+    if (!m_store->add(makeMarker(name, draft.symbol, colorHex, draft.isPhase, draft.isSilent))) {
+        changeFailed(QStringLiteral("The marker was not saved"), &m_addSheet);
+        return false;
+    }
+    setNotice(QString());
     rebuildStyles();
     m_addSheet.setDraft(NewMarkerDraft::fresh());
+    closeAddSheet();
+    return true;
 }
 
 void MarkerPopUpModel::beginEditMarker(qint64 key)
@@ -240,6 +285,7 @@ void MarkerPopUpModel::beginEditMarker(qint64 key)
     draft.isPhase = m->isPhase;
     draft.isSilent = m->isSilent;
     m_editSheet.setDraft(draft);
+    m_editSheet.setSaveProblem(QString());
     m_editSheet.setPresented(false);
     m_editingKey = key;
     emit editingMarkerChanged();
@@ -254,35 +300,53 @@ void MarkerPopUpModel::closeEditSheet()
     emit editingMarkerChanged();
 }
 
-void MarkerPopUpModel::saveEditedMarker()
+bool MarkerPopUpModel::saveEditedMarker()
 {
     if (!m_store || m_editingKey == 0)
-        return;
+        return false;
     const NewMarkerDraft draft = m_editSheet.draft();
     if (!canSave(draft))
-        return;
+        return false;
     std::optional<Marker> m = m_store->find(m_editingKey);
     if (!m)
-        return;
+        return false;
     m->marker = storedMarkerName(draft.name);
     m->emoji = draft.symbol;
     m->colorHex = hexString(draft.color).value_or(m->colorHex);
     m->isPhase = draft.isPhase;
     m->isSilent = draft.isSilent;
-    if (m_store->update(*m))
-        rebuildStyles();
+    if (!m_store->update(*m)) {
+        changeFailed(QStringLiteral("The change was not saved"), &m_editSheet);
+        return false;
+    }
+    setNotice(QString());
+    rebuildStyles();
+    closeEditSheet();
+    return true;
 }
 
 void MarkerPopUpModel::deleteMarker(qint64 key)
 {
-    if (m_store && m_store->remove(key))
-        rebuildStyles();
+    if (!m_store || !m_store->find(key))
+        return;
+    if (!m_store->remove(key)) {
+        changeFailed(QStringLiteral("The marker was not deleted"));
+        return;
+    }
+    setNotice(QString());
+    rebuildStyles();
 }
 
 void MarkerPopUpModel::resetDefaultMarkers()
 {
-    if (m_store && m_store->resetDefaults())
-        rebuildStyles();
+    if (!m_store)
+        return;
+    if (!m_store->resetDefaults()) {
+        changeFailed(QStringLiteral("The markers were not reset"));
+        return;
+    }
+    setNotice(QString());
+    rebuildStyles();
 }
 
 void MarkerPopUpModel::sendSavedMarker(qint64 key)
@@ -290,7 +354,7 @@ void MarkerPopUpModel::sendSavedMarker(qint64 key)
     if (!m_service || !m_store)
         return;
     if (const std::optional<Marker> m = m_store->find(key))
-        m_service->sendMarker(m->marker, m->isSilent);
+        sent(m->marker, m_service->sendMarker(m->marker, m->isSilent));
 }
 
 void MarkerPopUpModel::sendCustomMarker()
@@ -299,8 +363,10 @@ void MarkerPopUpModel::sendCustomMarker()
         return;
     const bool audible = m_preferences && m_preferences->get(prefkeys::markerSoundOther);
     // Sent as typed: sendMarker alone decides what a recorder may receive.
-    m_service->sendMarker(m_customText, !audible);
+    const QString text = m_customText;
+    const CommandRouteResult result = m_service->sendMarker(text, !audible);
     setCustomMarkerText(QString());
+    sent(text, result);
 }
 
 } // namespace qv

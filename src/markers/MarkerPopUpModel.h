@@ -29,6 +29,9 @@ class MarkerPopUpModel : public QObject
     Q_PROPERTY(qv::MarkerListModel *markers READ markers CONSTANT)
     Q_PROPERTY(bool hasMarkers READ hasMarkers NOTIFY hasMarkersChanged)
     Q_PROPERTY(QString storeProblem READ storeProblem NOTIFY storeChanged)
+    // The last change that was not stored or marker that was not sent, said in the card (in red,
+    // under the store's own problem); cleared by the next one that works.
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY isEditingChanged)
     Q_PROPERTY(QString editButtonSymbol READ editButtonSymbol NOTIFY isEditingChanged)
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
@@ -59,6 +62,7 @@ public:
     MarkerListModel *markers() { return &m_markers; }
     bool hasMarkers() const { return m_markers.rowCount() > 0; }
     QString storeProblem() const;
+    QString notice() const { return m_notice; }
     bool isEditing() const { return m_editing; }
     QString editButtonSymbol() const;
     bool isRecording() const;
@@ -69,7 +73,7 @@ public:
     QString customMarkerText() const { return m_customText; }
     void setCustomMarkerText(const QString &text);
     bool canSendCustomMarker() const;
-    QString customMarkerHint() const { return markerTextHint(m_customText); }
+    QString customMarkerHint() const { return markerSendHint(m_customText, transport()); }
     double keyboardOffset() const { return m_keyboardOffset; }
     bool showAddSheet() const { return m_showAddSheet; }
     bool showEditSheet() const { return m_editingKey != 0; }
@@ -85,10 +89,13 @@ public:
     Q_INVOKABLE void activateRow(qint64 key);
     Q_INVOKABLE void openAddSheet();
     Q_INVOKABLE void closeAddSheet();
-    Q_INVOKABLE void addMarker();
+    // Stores the add sheet's draft and closes the sheet; when the store refuses, the sheet stays
+    // open with the draft and says why. False when nothing was stored.
+    Q_INVOKABLE bool addMarker();
     Q_INVOKABLE void beginEditMarker(qint64 key);
     Q_INVOKABLE void closeEditSheet();
-    Q_INVOKABLE void saveEditedMarker();
+    // Like addMarker, for the edit sheet.
+    Q_INVOKABLE bool saveEditedMarker();
     Q_INVOKABLE void deleteMarker(qint64 key);
     Q_INVOKABLE void resetDefaultMarkers();
     Q_INVOKABLE void sendSavedMarker(qint64 key);
@@ -110,14 +117,23 @@ signals:
     void keyboardOffsetChanged();
     void showAddSheetChanged();
     void editingMarkerChanged();
+    void noticeChanged();
 
 private:
     void rebuildStyles();
     bool connected() const;
+    DeviceTransport transport() const;
+    void transportChanged();
+    void setNotice(const QString &notice);
+    // A change the store did not take: said in the card, and in the open sheet when there is one.
+    void changeFailed(const QString &what, NewMarkerSheetModel *sheet = nullptr);
+    void sent(const QString &text, CommandRouteResult result);
 
     QPointer<BluetoothService> m_service;
     QMetaObject::Connection m_recordingConnection;
     QMetaObject::Connection m_statusConnection;
+    QMetaObject::Connection m_transportConnection;
+    QString m_notice;
     QPointer<MarkerStore> m_store;
     QMetaObject::Connection m_storeConnection;
     PreferenceWatch m_preferences;

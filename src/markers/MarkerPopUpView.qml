@@ -72,6 +72,17 @@ Item {
                 color: Theme.redColor
             }
 
+            Text {
+                objectName: "markerNotice"
+                width: parent.width
+                visible: popUp.notice.length > 0
+                text: popUp.notice
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.footnoteSize
+                color: Theme.redColor
+            }
+
             MarkerList {
                 width: parent.width
                 model: popUp

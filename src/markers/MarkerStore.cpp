@@ -243,7 +243,10 @@ bool MarkerStore::begin()
     // IMMEDIATE takes the write lock at once, so a check made inside the transaction still
     // holds when its writes follow (another connection waits for the commit).
     QSqlQuery q(m_db);
-    return q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return true;
+    m_lastSqlError = errorText(q);
+    return false;
 }
 
 bool MarkerStore::commit()
@@ -251,7 +254,8 @@ bool MarkerStore::commit()
     QSqlQuery q(m_db);
     if (q.exec(QStringLiteral("COMMIT")))
         return true;
-    qCCritical(lcMarkers).noquote() << "Markers: commit failed:" << errorText(q);
+    m_lastSqlError = errorText(q);
+    qCCritical(lcMarkers).noquote() << "Markers: commit failed:" << m_lastSqlError;
     rollback();
     return false;
 }
@@ -275,7 +279,8 @@ bool MarkerStore::insertRow(Marker &marker)
     q.addBindValue(marker.isPhase ? 1 : 0);
     q.addBindValue(marker.isSilent ? 1 : 0);
     if (!q.exec()) {
-        qCCritical(lcMarkers).noquote() << "Marker not stored:" << errorText(q);
+        m_lastSqlError = errorText(q);
+        qCCritical(lcMarkers).noquote() << "Marker not stored:" << m_lastSqlError;
         return false;
     }
     marker.key = q.lastInsertId().toLongLong();
@@ -295,6 +300,24 @@ bool MarkerStore::insertBuiltIns()
     return ok;
 }
 
+bool MarkerStore::written(bool ok, const QString &error)
+{
+    if (ok) {
+        m_writeFailure.clear();
+        return true;
+    }
+    // SQLite says "attempt to write a readonly database" for a read-only file or folder.
+    if (error.contains(QLatin1String("readonly"), Qt::CaseInsensitive))
+        m_writeFailure = QStringLiteral("the markers file is read-only");
+    else if (error.contains(QLatin1String("locked"), Qt::CaseInsensitive))
+        m_writeFailure = QStringLiteral("the markers file is in use by another program");
+    else if (error.contains(QLatin1String("full"), Qt::CaseInsensitive))
+        m_writeFailure = QStringLiteral("the disk is full");
+    else
+        m_writeFailure = QStringLiteral("the markers file cannot be written");
+    return false;
+}
+
 void MarkerStore::memoryInsert(Marker marker)
 {
     marker.key = m_nextMemoryKey++;
@@ -310,7 +333,8 @@ bool MarkerStore::add(const Marker &marker)
     }
     Marker stored = marker;
     if (!insertRow(stored))
-        return false;
+        return written(false, m_lastSqlError);
+    written(true, {});
     m_markers << stored;
     emit changed();
     return true;
@@ -334,9 +358,10 @@ bool MarkerStore::update(const Marker &marker)
         q.addBindValue(marker.key);
         if (!q.exec()) {
             qCCritical(lcMarkers).noquote() << "Marker not changed:" << errorText(q);
-            return false;
+            return written(false, errorText(q));
         }
     }
+    written(true, {});
     // The id never changes.
     const QString id = it->id;
     *it = marker;
@@ -356,9 +381,10 @@ bool MarkerStore::remove(qint64 key)
         q.addBindValue(key);
         if (!q.exec()) {
             qCCritical(lcMarkers).noquote() << "Marker not deleted:" << errorText(q);
-            return false;
+            return written(false, errorText(q));
         }
     }
+    written(true, {});
     m_markers.erase(it);
     emit changed();
     return true;
@@ -415,21 +441,24 @@ bool MarkerStore::resetDefaults()
         return true;
     }
     if (!begin()) {
-        qCCritical(lcMarkers).noquote() << "Markers not reset:" << m_db.lastError().text();
-        return false;
+        qCCritical(lcMarkers).noquote() << "Markers not reset:" << m_lastSqlError;
+        return written(false, m_lastSqlError);
     }
     QSqlQuery q(m_db);
     bool ok = q.exec(QStringLiteral("DELETE FROM %1").arg(Table));
-    if (!ok)
-        qCCritical(lcMarkers).noquote() << "Markers not reset:" << errorText(q);
+    if (!ok) {
+        m_lastSqlError = errorText(q);
+        qCCritical(lcMarkers).noquote() << "Markers not reset:" << m_lastSqlError;
+    }
     q.finish();
     ok = ok && insertBuiltIns();
     if (!ok) {
         rollback();
-        return false;
+        return written(false, m_lastSqlError);
     }
     if (!commit())
-        return false;
+        return written(false, m_lastSqlError);
+    written(true, {});
     reload();
     emit changed();
     return true;

@@ -41,6 +41,9 @@ public:
     bool isPersistent() const { return m_db.isValid() && m_db.isOpen(); }
     // Why the definitions cannot be saved; empty while they can.
     QString problem() const { return m_problem; }
+    // Why the last change (add, update, remove, reset) was not stored, in the user's words
+    // ("the markers file is read-only"); empty after a change that was stored.
+    QString lastWriteFailure() const { return m_writeFailure; }
 
     // Every definition, in insertion order.
     const QList<Marker> &markers() const { return m_markers; }
@@ -71,6 +74,8 @@ private:
     bool commit();
     void rollback();
     void memoryInsert(Marker marker);
+    // Keeps the reason of a failed write (the SQLite error text) for lastWriteFailure().
+    bool written(bool ok, const QString &error);
     // The built-in markers, into the file (inside the caller's transaction) or into memory.
     bool insertBuiltIns();
 
@@ -78,6 +83,8 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     QString m_problem;
+    QString m_writeFailure;
+    QString m_lastSqlError;
     QList<Marker> m_markers;
     qint64 m_nextMemoryKey = 1;
 };

@@ -47,6 +47,37 @@ QString markerTextHint(const QString &text)
     return QStringLiteral("Markers cannot contain \";\" or control characters.");
 }
 
+QString markerSendHint(const QString &text, DeviceTransport transport)
+{
+    const QString shared = markerTextHint(text);
+    if (!shared.isEmpty() || text.isEmpty())
+        return shared;
+    if (text.trimmed().isEmpty() || !BluetoothService::markerTextRefusal(text, transport))
+        return {};
+    return QStringLiteral("This recorder reads \"%1\" as a command, so it cannot be sent to it as a marker.").arg(text.trimmed());
+}
+
+QString markerNotSentMessage(const QString &text, CommandRouteResult result, DeviceTransport transport)
+{
+    const QString name = text.trimmed();
+    switch (result) {
+    case CommandRouteResult::sent:
+        return {};
+    case CommandRouteResult::unsupportedCapability:
+        return QStringLiteral("\"%1\" was not sent: this recorder does not take markers.").arg(name);
+    case CommandRouteResult::missingPeripheral:
+    case CommandRouteResult::missingCharacteristic:
+        return QStringLiteral("\"%1\" was not sent: the recorder is not ready for commands.").arg(name);
+    case CommandRouteResult::invalidInput:
+        break;
+    }
+    if (!markerTextHint(text).isEmpty())
+        return QStringLiteral("\"%1\" was not sent: markers cannot contain \";\" or control characters.").arg(name);
+    if (!markerSendHint(text, transport).isEmpty())
+        return QStringLiteral("\"%1\" was not sent: this recorder reads it as a command.").arg(name);
+    return QStringLiteral("A marker needs a text.");
+}
+
 bool canSave(const NewMarkerDraft &draft)
 {
     const QString name = storedMarkerName(draft.name);

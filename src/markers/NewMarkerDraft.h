@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DeviceTypes.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -45,6 +47,15 @@ QString storedMarkerName(const QString &name);
 // Why a marker text could never reach a recorder (";" ends a marker frame, control characters
 // are refused on every transport), as a short hint; empty when it can.
 QString markerTextHint(const QString &text);
+
+// Why `text` cannot be sent as a marker to a recorder on `transport`, as a short hint for the
+// editor and the one-off field: the shared rules above, and on QOR7 (sent bare) a name the
+// recorder would read as a command ("s", "reset", "1700000000T"). Empty when it can be sent.
+QString markerSendHint(const QString &text, DeviceTransport transport);
+
+// What the user is told when the service did not send a marker (`result` other than sent):
+// one short sentence naming the marker and the reason. Empty for a sent one.
+QString markerNotSentMessage(const QString &text, CommandRouteResult result, DeviceTransport transport);
 
 // Save is enabled for a name that is not blank and that every recorder would take.
 bool canSave(const NewMarkerDraft &draft);

@@ -3,8 +3,9 @@ import QtQuick.Templates as T
 import QorView
 
 // The marker editor: the symbol large (a tap opens the symbol picker), the name, the two
-// switches and "Save". It edits the draft of `model`; `done` runs on Save, then the sheet asks
-// to close. "Cancel", a tap beside the sheet or a drag down close it without saving.
+// switches and "Save". It edits the draft of `model`; `done` runs on Save, and the owner closes
+// the sheet when the marker was stored. "Cancel", a tap beside the sheet or a drag down close it
+// without saving.
 BottomSheet {
     id: root
 
@@ -30,56 +31,70 @@ BottomSheet {
         onClicked: root.closeRequested()
     }
 
+    // Extra lines (why a name cannot be sent, why Save failed) take room from the gaps so that
+    // "Save" stays inside the sheet.
+    readonly property bool crowded: root.model.saveHint.length > 0 || root.model.saveProblem.length > 0
+
     Column {
-        anchors.fill: parent
-        spacing: 20
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: root.crowded ? 10 : 20
 
         PlainButton {
             objectName: "symbolButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            topPadding: 24
+            topPadding: root.crowded ? 12 : 24
             contentItem: SymbolImage {
                 name: root.model.symbol
                 color: root.model.color
                 font.pixelSize: 60
             }
-                onClicked: root.model.togglePicker()
+            onClicked: root.model.togglePicker()
         }
 
-        T.TextField {
-            id: nameField
-            objectName: "nameField"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.max(implicitBackgroundWidth, Math.min(contentWidth + 24, parent.width - 32), 200)
-            implicitHeight: contentHeight + 8
-            horizontalAlignment: TextInput.AlignHCenter
-            text: root.model.name
-            placeholderText: "Marker name"
-            placeholderTextColor: Theme.tertiaryTextColor
-            font.pixelSize: 30
-            font.weight: Font.DemiBold
-            color: root.model.color
-            selectByMouse: true
-            onTextEdited: root.model.name = text
+        Column {
+            width: parent.width
+            spacing: 2
+
+            T.TextField {
+                id: nameField
+                objectName: "nameField"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.max(implicitBackgroundWidth, Math.min(contentWidth + 24, parent.width - 32), 200)
+                implicitHeight: contentHeight + 8
+                horizontalAlignment: TextInput.AlignHCenter
+                text: root.model.name
+                placeholderText: "Marker name"
+                placeholderTextColor: Theme.tertiaryTextColor
+                font.pixelSize: 30
+                font.weight: Font.DemiBold
+                color: root.model.color
+                selectByMouse: true
+                onTextEdited: root.model.name = text
+
+                Text {
+                    anchors.centerIn: parent
+                    visible: nameField.text.length === 0
+                    text: nameField.placeholderText
+                    textFormat: Text.PlainText
+                    font: nameField.font
+                    color: nameField.placeholderTextColor
+                }
+            }
 
             Text {
-                anchors.centerIn: parent
-                visible: nameField.text.length === 0
-                text: nameField.placeholderText
+                objectName: "saveHint"
+                x: 24
+                width: parent.width - 48
+                visible: root.model.saveHint.length > 0
+                text: root.model.saveHint
                 textFormat: Text.PlainText
-                font: nameField.font
-                color: nameField.placeholderTextColor
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.footnoteSize
+                color: Theme.secondaryTextColor
             }
-        }
-
-        Text {
-            objectName: "saveHint"
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.model.saveHint.length > 0
-            text: root.model.saveHint
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.footnoteSize
-            color: Theme.secondaryTextColor
         }
 
         MarkerSwitchRow {
@@ -100,36 +115,45 @@ BottomSheet {
             onClicked: root.model.toggleSilent()
         }
 
-        Item {
-            width: 1
-            height: 4
+        Text {
+            objectName: "saveProblem"
+            x: 24
+            width: parent.width - 48
+            visible: root.model.saveProblem.length > 0
+            text: root.model.saveProblem
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.footnoteSize
+            color: Theme.redColor
         }
+    }
 
-        PlainButton {
-            objectName: "saveButton"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.leftMargin: 24
-            anchors.rightMargin: 24
-            enabled: root.model.canSave
-            topPadding: 14
-            bottomPadding: 14
-            contentItem: Text {
-                text: "Save"
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
-                color: "white"
-            }
-            background: Rectangle {
-                radius: 14
-                color: root.model.canSave ? root.model.color : Qt.rgba(0.5, 0.5, 0.5, 0.4)
-            }
-            onClicked: {
-                root.done()
-                root.closeRequested()
-            }
+    PlainButton {
+        objectName: "saveButton"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 24
+        anchors.rightMargin: 24
+        anchors.bottomMargin: 24
+        enabled: root.model.canSave
+        topPadding: 14
+        bottomPadding: 14
+        contentItem: Text {
+            text: "Save"
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            color: "white"
         }
+        background: Rectangle {
+            radius: 14
+            color: root.model.canSave ? root.model.color : Qt.rgba(0.5, 0.5, 0.5, 0.4)
+        }
+        // The owner closes the sheet once the marker is stored; otherwise it stays open with the
+        // draft and says why.
+        onClicked: root.done()
     }
 }

@@ -26,7 +26,23 @@ bool NewMarkerSheetModel::canSave() const
 
 QString NewMarkerSheetModel::saveHint() const
 {
-    return markerTextHint(storedMarkerName(m_draft.name));
+    return markerSendHint(storedMarkerName(m_draft.name), m_transport);
+}
+
+void NewMarkerSheetModel::setTransport(DeviceTransport transport)
+{
+    if (m_transport == transport)
+        return;
+    m_transport = transport;
+    emit draftChanged();
+}
+
+void NewMarkerSheetModel::setSaveProblem(const QString &problem)
+{
+    if (m_saveProblem == problem)
+        return;
+    m_saveProblem = problem;
+    emit saveProblemChanged();
 }
 
 void NewMarkerSheetModel::setPresented(bool presented)

@@ -23,6 +23,8 @@ class NewMarkerSheetModel : public QObject
     Q_PROPERTY(bool isSilent READ isSilent NOTIFY draftChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY draftChanged)
     Q_PROPERTY(QString saveHint READ saveHint NOTIFY draftChanged)
+    // Why the last Save did not store the marker (the sheet stays open with the draft).
+    Q_PROPERTY(QString saveProblem READ saveProblem NOTIFY saveProblemChanged)
     Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY isPresentedChanged)
 public:
     explicit NewMarkerSheetModel(const QString &title, QObject *parent = nullptr);
@@ -37,7 +39,12 @@ public:
     bool isPhase() const { return m_draft.isPhase; }
     bool isSilent() const { return m_draft.isSilent; }
     bool canSave() const;
+    // Why the name cannot be sent to the connected recorder, or never to any; empty when it can.
     QString saveHint() const;
+    // The connected recorder's transport, which decides what a name may be sent as.
+    void setTransport(DeviceTransport transport);
+    QString saveProblem() const { return m_saveProblem; }
+    void setSaveProblem(const QString &problem);
     // The symbol picker is shown while this is set.
     bool isPresented() const { return m_presented; }
     void setPresented(bool presented);
@@ -53,11 +60,14 @@ public:
 signals:
     void draftChanged();
     void isPresentedChanged();
+    void saveProblemChanged();
 
 private:
     QString m_title;
     NewMarkerDraft m_draft = NewMarkerDraft::fresh();
     bool m_presented = false;
+    DeviceTransport m_transport = DeviceTransport::unknown;
+    QString m_saveProblem;
 };
 
 } // namespace qv

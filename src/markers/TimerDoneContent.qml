@@ -8,11 +8,13 @@ TimerPhasePane {
     objectName: "doneContent"
     spacing: 24
 
-    SymbolImage {
+    ClappingHands {
+        objectName: "clappingHands"
         anchors.horizontalCenter: parent.horizontalCenter
-        name: "hands.clap.fill"
-        font.pixelSize: 72
+        width: 84
+        height: 84
         color: Theme.appAccentColor
+        cutColor: Theme.adaptiveBackgroundColor
     }
     Text {
         anchors.horizontalCenter: parent.horizontalCenter

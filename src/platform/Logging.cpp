@@ -15,6 +15,14 @@ namespace {
 std::atomic<ConsoleSink> s_consoleSink{nullptr};
 }
 
+void installLogPattern() { qSetMessagePattern(QString::fromLatin1(LogPattern)); }
+
+QString formattedConsoleLine(const QString &text)
+{
+    const QMessageLogContext context(nullptr, 0, nullptr, "console");
+    return qFormatLogMessage(QtInfoMsg, context, text);
+}
+
 ConsoleSink setConsoleSink(ConsoleSink sink) { return s_consoleSink.exchange(sink); }
 
 void consoleLine(const QString &text)
@@ -23,7 +31,7 @@ void consoleLine(const QString &text)
         sink(text);
         return;
     }
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = formattedConsoleLine(text).toUtf8();
     std::fprintf(stdout, "%s\n", utf8.constData());
     std::fflush(stdout);
 }

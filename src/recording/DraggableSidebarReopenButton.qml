@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Templates as T
 import QorView
 
@@ -74,7 +75,9 @@ Item {
         ButtonFeedback {
             button: face
             radius: 10
-            toolTipText: drag.active ? "" : root.toolTipText
+            toolTipText: root.toolTipText
+            // Hidden while dragging; emptying the text instead left an empty box up after the drag.
+            ToolTip.visible: !drag.active && face.hovered
         }
 
         // Once it moves, the drag owns the pointer until release: it may take the press from the

@@ -127,16 +127,21 @@ Item {
                 }
             }
 
+            // The two buttons share the card's width, as the sidebar button styles fill theirs.
             RowLayout {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
                 spacing: 10
                 SidebarSecondaryButton {
                     objectName: "thicknessCancel"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     text: "Cancel"
                     onClicked: popUp.cancelled()
                 }
                 SidebarPrimaryButton {
                     objectName: "thicknessSave"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     text: "Save"
                     tint: Theme.appAccentColor
                     onClicked: popUp.saved(optionModel.selected)

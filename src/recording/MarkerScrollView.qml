@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Templates as T
 import QorView
 
@@ -27,6 +28,16 @@ Flickable {
         id: stripModel
         store: strip.store
         service: strip.service
+        // A marker the recorder was not sent is said at the strip, for a few seconds.
+        onSendRefused: message => {
+            refusal.text = message
+            refusal.open()
+        }
+    }
+    ToolTip {
+        id: refusal
+        objectName: "markerRefusal"
+        timeout: 4000
     }
     // Each time the bar comes on screen the marker styles are built again from the store.
     Component.onCompleted: stripModel.appear()

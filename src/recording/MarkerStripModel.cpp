@@ -1,5 +1,7 @@
 #include "MarkerStripModel.h"
 
+#include "NewMarkerDraft.h"
+
 #include "BottomBarRules.h"
 #include "MarkerStore.h"
 #include "MarkerStyleRebuild.h"
@@ -29,8 +31,9 @@ void MarkerStripModel::send(int row)
     if (!m_service || !store() || row < 0 || row >= rowCount())
         return;
     const Marker &marker = store()->markers().at(row);
-    // The result is the service's to log; the strip shows nothing either way.
-    m_service->sendMarker(marker.marker, marker.isSilent);
+    const CommandRouteResult result = m_service->sendMarker(marker.marker, marker.isSilent);
+    if (result != CommandRouteResult::sent)
+        emit sendRefused(markerNotSentMessage(marker.marker, result, m_service->deviceTransport()));
 }
 
 int MarkerStripModel::rowCount(const QModelIndex &parent) const

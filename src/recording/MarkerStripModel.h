@@ -33,7 +33,7 @@ public:
 
     // The bar came on screen: the style cache is rebuilt from the stored markers.
     Q_INVOKABLE void appear();
-    // A chip was tapped.
+    // A chip was tapped. A marker the service did not send is said at the strip (sendRefused).
     Q_INVOKABLE void send(int row);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -42,6 +42,8 @@ public:
 
 signals:
     void serviceChanged();
+    // One short sentence: which marker was not sent and why.
+    void sendRefused(const QString &message);
 
 private:
     QPointer<BluetoothService> m_service;

@@ -42,7 +42,8 @@ Column {
             id: statusRow
             spacing: 8
             width: parent.width
-            BusyIndicator {
+            ActivityIndicator {
+                objectName: "detectingIndicator"
                 visible: fields.content === "detecting"
                 running: visible
                 width: 16
@@ -157,7 +158,14 @@ Column {
             Layout.bottomMargin: 8
             title: "Additional remarks"
             contentHeight: Math.max(60, Math.min(80, remarks.implicitHeight))
+            // While the remarks fit, the wheel goes on to the form around them.
+            Binding {
+                target: remarksScroll.contentItem as Flickable
+                property: "interactive"
+                value: remarks.implicitHeight > remarksScroll.height + 0.5
+            }
             ScrollView {
+                id: remarksScroll
                 anchors.fill: parent
                 TextArea {
                     id: remarks

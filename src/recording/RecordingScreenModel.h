@@ -119,6 +119,9 @@ public:
     Q_INVOKABLE void saveLineThickness(double thickness);
     Q_INVOKABLE void cancelLineThickness() { setShowLineThicknessPopup(false); }
     Q_INVOKABLE double stripMaxWidth(double barWidth) const;
+    // The split layout's sidebar width for a window this wide: the whole width when the two
+    // columns do not fit side by side (one column at a time).
+    Q_INVOKABLE double sidebarWidth(double layoutWidth) const { return recordingscreen::sidebarWidth(layoutWidth); }
     Q_INVOKABLE void toggleViewProcessed();
 
     // The timed measurement: one cover, whichever timer button opened it.

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <optional>
 
 namespace qv::recordingscreen {
@@ -38,6 +40,17 @@ SidebarEffect onLeaderChanged(bool leader, bool livedata, bool recording);
 inline bool reopenButtonVisible(bool sidebarVisible, bool livedata, bool recording)
 {
     return !sidebarVisible && !(livedata && recording);
+}
+
+// The split layout's sidebar: 340 wide beside the detail column while both fit (the detail
+// keeps at least 320); in a narrower window one column shows at a time, as on a phone: the
+// sidebar over the whole width, or (hidden) the detail with the reopen button.
+inline constexpr double SidebarWidth = 340;
+inline constexpr double MinimumDetailWidth = 320;
+inline bool singleColumn(double layoutWidth) { return layoutWidth < SidebarWidth + MinimumDetailWidth; }
+inline double sidebarWidth(double layoutWidth)
+{
+    return singleColumn(layoutWidth) ? std::max(0.0, layoutWidth) : SidebarWidth;
 }
 
 // ---- The detail column -------------------------------------------------------------------------

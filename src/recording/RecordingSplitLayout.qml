@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QorView
 
 // The recording screen on a tablet: the record-info panel as a sidebar beside the detail column
@@ -33,8 +32,8 @@ Item {
     RecordInfoView {
         id: sidebar
         objectName: "recordInfoView"
-        // The full column width, or the whole window when it is narrower.
-        width: Math.min(340, split.width)
+        // The full column width; the whole width when the two columns do not fit side by side.
+        width: split.screen.sidebarWidth(split.width)
         height: split.height
         x: split.screen.sidebarVisible ? 0 : -width
         // Off screen it leaves the Tab order.
@@ -71,6 +70,8 @@ Item {
         width: split.width - x
         height: split.height
         clip: true
+        // Pushed out by a full-width sidebar: nothing of it shows or takes the Tab key.
+        visible: width > 0
 
         Repeater {
             model: split.screen.detailContent === "reader" ? 1 : 0
@@ -92,9 +93,10 @@ Item {
                 width: detail.width
                 height: detail.height
                 color: Theme.backgroundColor
-                BusyIndicator {
+                ActivityIndicator {
                     anchors.centerIn: parent
-                    running: true
+                    width: 32
+                    height: 32
                 }
                 // The charts are built one turn of the main queue after this shows.
                 Component.onCompleted: split.screen.spinnerShown()

@@ -26,6 +26,9 @@ Item {
             text: root.text
             font: root.font
             color: root.color
+            // Shown whole: a long label ("Stopping the recording…") takes a second line.
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
             elide: Text.ElideRight
             textFormat: Text.PlainText
         }

@@ -38,7 +38,8 @@ Row {
         font.pixelSize: Theme.subheadlineSize
         font.weight: row.isLow ? Font.Bold : Font.Medium
         color: row.isLow ? Theme.redColor : Theme.primaryTextColor
-        elide: Text.ElideRight
+        // Long values ("Not exposed on EDA Vorn firmware yet") are shown whole, on more lines.
+        wrapMode: Text.Wrap
         textFormat: Text.PlainText
     }
 }

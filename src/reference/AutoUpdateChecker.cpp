@@ -55,6 +55,7 @@ void AutoUpdateChecker::apply(const UpdateFetch::Outcome &outcome)
         emit checkFinished(false);
         return;
     }
+    m_downloadPage = updates::manifestDownloadPage(outcome.body).value_or(QUrl());
     setRemoteVersion(*version);
     setUpdateAvailable(updates::isOrderedAfter(*version, m_installedVersion));
     emit checkFinished(true);
@@ -69,13 +70,32 @@ bool AutoUpdateChecker::install()
         qCInfo(lcUpdate).noquote() << "App install: no valid install link for" << m_manifestURLString;
         return false;
     }
-    // Ending the app after a refused link would report an install that never started.
+    // Ending the app after a refused link would report an install that never started (a desktop
+    // has no handler for it): the app runs on and the banner says so.
     if (!m_opener(link)) {
         qCInfo(lcUpdate).noquote() << "App install: the system did not open" << link.toString();
+        const QString problem = m_downloadPage.isValid()
+                                    ? QStringLiteral("The installer could not be opened on this computer. "
+                                                     "Download the new version from its page instead.")
+                                    : QStringLiteral("The installer could not be opened on this computer.");
+        if (m_installProblem != problem) {
+            m_installProblem = problem;
+            emit installProblemChanged();
+        }
         return false;
     }
     m_exit.arm(ExitDelaySeconds, [this] { m_terminator(0); });
     return true;
+}
+
+bool AutoUpdateChecker::openDownloadPage()
+{
+    if (!m_downloadPage.isValid())
+        return false;
+    if (m_opener(m_downloadPage))
+        return true;
+    qCInfo(lcUpdate).noquote() << "App download page: the system did not open" << m_downloadPage.toString();
+    return false;
 }
 
 } // namespace qv

@@ -59,10 +59,17 @@ public:
     // A refused link keeps the app running. Returns whether the link was taken.
     Q_INVOKABLE bool install();
     QUrl installLink() const;
+    // Set when the desktop did not open the install link: said on the banner.
+    const QString &installProblem() const { return m_installProblem; }
+    // The manifest's download page (https), when it named one: offered instead of the link.
+    const QUrl &downloadPage() const { return m_downloadPage; }
+    // Opens the download page in the browser; false when there is none or it was not opened.
+    Q_INVOKABLE bool openDownloadPage();
 
 signals:
     void updateAvailableChanged();
     void remoteVersionChanged();
+    void installProblemChanged();
     // After each check that ran to an end, whether it succeeded.
     void checkFinished(bool succeeded);
 
@@ -72,6 +79,8 @@ private:
 
     bool m_updateAvailable = false;
     QString m_remoteVersion;
+    QString m_installProblem;
+    QUrl m_downloadPage;
     const QString m_manifestURLString;
     const QString m_installedVersion;
     UpdateFetch m_fetch;

@@ -32,7 +32,10 @@ Rectangle {
                 setSource(Qt.resolvedUrl("WebView.qml"), {
                     url: root.readerModel.manualURL,
                     pageState: root.readerModel.manualPage,
-                    scheduler: root.readerModel.scheduler
+                    scheduler: root.readerModel.scheduler,
+                    // The reader is drawn again whenever the page's address changes, and each
+                    // drawing hands the web view the manual's address.
+                    returnsToUrl: true
                 })
                 active = true
             }

@@ -29,7 +29,10 @@ Item {
         UpdateBannerView {
             objectName: "appUpdateBanner"
             anchors.centerIn: parent
+            installProblem: root.banners.installProblem
+            offersDownloadPage: root.banners.offersDownloadPage
             onInstall: root.banners.install()
+            onOpenDownloadPage: root.banners.openDownloadPage()
             onDismiss: root.banners.later()
         }
     }

@@ -13,6 +13,7 @@ UpdateBanners::UpdateBanners(AutoUpdateChecker &appChecker, FirmwareUpdateChecke
     connect(&m_appChecker, &AutoUpdateChecker::updateAvailableChanged, this, &UpdateBanners::appUpdateShownChanged);
     connect(&m_firmwareChecker, &FirmwareUpdateChecker::updateAvailableChanged, this,
             &UpdateBanners::firmwareUpdateShownChanged);
+    connect(&m_appChecker, &AutoUpdateChecker::installProblemChanged, this, &UpdateBanners::installProblemChanged);
     // Only changes: the revision the service starts with asks for nothing.
     connect(&m_service, &BluetoothService::firmwareRevisionChanged, this,
             [this] { m_firmwareChecker.check(m_service.firmwareRevision()); });
@@ -21,6 +22,15 @@ UpdateBanners::UpdateBanners(AutoUpdateChecker &appChecker, FirmwareUpdateChecke
 bool UpdateBanners::appUpdateShown() const { return m_appChecker.updateAvailable(); }
 
 bool UpdateBanners::firmwareUpdateShown() const { return m_firmwareChecker.updateAvailable(); }
+
+QString UpdateBanners::installProblem() const { return m_appChecker.installProblem(); }
+
+bool UpdateBanners::offersDownloadPage() const
+{
+    return !m_appChecker.installProblem().isEmpty() && m_appChecker.downloadPage().isValid();
+}
+
+void UpdateBanners::openDownloadPage() { m_appChecker.openDownloadPage(); }
 
 void UpdateBanners::rootShown() { m_appChecker.check(); }
 

@@ -20,6 +20,10 @@ class UpdateBanners : public QObject
 
     Q_PROPERTY(bool appUpdateShown READ appUpdateShown NOTIFY appUpdateShownChanged)
     Q_PROPERTY(bool firmwareUpdateShown READ firmwareUpdateShown NOTIFY firmwareUpdateShownChanged)
+    // Why "Install" did nothing (no installer on this computer); empty until then.
+    Q_PROPERTY(QString installProblem READ installProblem NOTIFY installProblemChanged)
+    // The manifest named a download page: the banner offers "Open Download Page".
+    Q_PROPERTY(bool offersDownloadPage READ offersDownloadPage NOTIFY installProblemChanged)
 
 public:
     UpdateBanners(AutoUpdateChecker &appChecker, FirmwareUpdateChecker &firmwareChecker, BluetoothService &service,
@@ -27,12 +31,16 @@ public:
 
     bool appUpdateShown() const;
     bool firmwareUpdateShown() const;
+    QString installProblem() const;
+    bool offersDownloadPage() const;
 
     // The root came into view: ask for a newer app.
     Q_INVOKABLE void rootShown();
     // "Install": hands the install link over and ends the app, except while a recording runs,
     // when nothing happens and the banner stays.
     Q_INVOKABLE void install();
+    // "Open Download Page", offered once the installer could not be opened.
+    Q_INVOKABLE void openDownloadPage();
     // "Later"
     Q_INVOKABLE void later();
     // "Update Now": hides the banner and asks for the reader's version log.
@@ -43,6 +51,7 @@ public:
 signals:
     void appUpdateShownChanged();
     void firmwareUpdateShownChanged();
+    void installProblemChanged();
 
 private:
     AutoUpdateChecker &m_appChecker;

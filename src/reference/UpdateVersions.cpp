@@ -179,6 +179,27 @@ std::optional<QString> manifestBundleVersion(const QByteArray &body)
     return version->text;
 }
 
+std::optional<QUrl> manifestDownloadPage(const QByteArray &body)
+{
+    const std::optional<PlistValue> root = readPlist(body);
+    if (!root || root->kind != PlistValue::Kind::Dict)
+        return std::nullopt;
+    const PlistValue *items = root->value(QStringLiteral("items"));
+    if (!items || items->kind != PlistValue::Kind::Array || items->items.empty()
+        || items->items.front().kind != PlistValue::Kind::Dict)
+        return std::nullopt;
+    const PlistValue *metadata = items->items.front().value(QStringLiteral("metadata"));
+    if (!metadata || metadata->kind != PlistValue::Kind::Dict)
+        return std::nullopt;
+    const PlistValue *page = metadata->value(QStringLiteral("download-page"));
+    if (!page || page->kind != PlistValue::Kind::String)
+        return std::nullopt;
+    const QUrl url(page->text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
 std::optional<FirmwareVersionFile> parseFirmwareVersionFile(const QByteArray &body)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);

@@ -34,5 +34,9 @@ bool isNewerFirmware(const QString &latestVersion, const QString &deviceRevision
 
 // The over-the-air install link for a manifest address; an invalid URL when none can be made.
 QUrl appInstallLink(const QString &manifestAddress);
+// A page a desktop can download the app from: items[0].metadata's "download-page" text, when it
+// is an https address with a host; nothing otherwise. The install link has no handler on a
+// desktop, so this is what the banner offers there.
+std::optional<QUrl> manifestDownloadPage(const QByteArray &body);
 
 } // namespace qv::updates

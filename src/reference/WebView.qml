@@ -15,6 +15,11 @@ Item {
     required property Scheduler scheduler
 
     readonly property alias view: engineView
+    // Set: once a followed link has left `url` (another host or path), `url` is loaded again (as
+    // the reader does with its manual). A redirect of the view's own load is let be, or a
+    // redirecting address would be loaded for ever.
+    property bool returnsToUrl: false
+    property bool redirected: false
 
     // A navigation to an address that is not a web address was refused.
     signal navigationRefused(url address)
@@ -51,11 +56,19 @@ Item {
         onLoadingChanged: (info) => controller.loadingChanged(info.status === WebEngineView.LoadStartedStatus,
                                                               engineView.canGoBack, engineView.canGoForward,
                                                               engineView.url)
-        onUrlChanged: controller.committed(engineView.canGoBack, engineView.canGoForward, engineView.url)
+        onUrlChanged: {
+            // Telling the owner first lets it hand over a new `url` (the reader keeps a page of
+            // the manual's own address).
+            controller.committed(engineView.canGoBack, engineView.canGoForward, engineView.url)
+            if (root.returnsToUrl && !root.redirected)
+                root.update()
+        }
         // The engine updates its history flags after it reports the load: mirror them then too.
         onCanGoBackChanged: controller.committed(engineView.canGoBack, engineView.canGoForward, engineView.url)
         onCanGoForwardChanged: controller.committed(engineView.canGoBack, engineView.canGoForward, engineView.url)
         onNavigationRequested: (request) => {
+            if (request.isMainFrame)
+                root.redirected = request.navigationType === WebEngineNavigationRequest.RedirectNavigation
             if (controller.allowsNavigation(request.url)) {
                 request.accept()
             } else {

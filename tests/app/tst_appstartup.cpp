@@ -107,7 +107,10 @@ private slots:
         QTest::addColumn<bool>("reset");
         QTest::newRow("exact") << QStringList{"-ui_testing_reset_eda_layout"} << true;
         QTest::newRow("among others") << QStringList{"--ble=simulated", "-ui_testing_reset_eda_layout", "--idiom=phone"} << true;
-        QTest::newRow("extra dash") << QStringList{"--ui_testing_reset_eda_layout"} << false;
+        // Both spellings: the one-dash form the interface tests pass and the one "--help" lists.
+        QTest::newRow("two dashes") << QStringList{"--ui_testing_reset_eda_layout"} << true;
+        QTest::newRow("three dashes") << QStringList{"---ui_testing_reset_eda_layout"} << false;
+        QTest::newRow("two dashes with a value") << QStringList{"--ui_testing_reset_eda_layout=1"} << false;
         QTest::newRow("inside another") << QStringList{"x-ui_testing_reset_eda_layout"} << false;
         QTest::newRow("with a value") << QStringList{"-ui_testing_reset_eda_layout=1"} << false;
         QTest::newRow("as a value") << QStringList{"--screenshot", "-ui_testing_reset_eda_layout", "--quit-after=1"} << false;
@@ -118,6 +121,88 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(bool, reset);
         QCOMPARE(parseAppOptions(QStringList{"qorview"} + args).resetEdaLayout, reset);
+    }
+
+    // Arguments that are none of ours are set aside, in order, and the rest still counts.
+    void ignoredArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("ignored");
+        QTest::newRow("none") << QStringList{"--ble=simulated", "--idiom", "phone"} << QStringList{};
+        QTest::newRow("macOS pair") << QStringList{"-NSDocumentRevisionsDebugMode", "YES", "--ble=simulated"}
+                                    << QStringList{"-NSDocumentRevisionsDebugMode", "YES"};
+        QTest::newRow("misspelt") << QStringList{"--simulated-recordings", "--idiom=phone"} << QStringList{"--simulated-recordings"};
+        QTest::newRow("flag with a value") << QStringList{"--simulated-recording=yes"} << QStringList{"--simulated-recording=yes"};
+        QTest::newRow("other case") << QStringList{"--BLE=simulated"} << QStringList{"--BLE=simulated"};
+        QTest::newRow("bare word") << QStringList{"file.txt"} << QStringList{"file.txt"};
+    }
+    void ignoredArguments()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, ignored);
+        const AppOptions o = parseAppOptions(QStringList{"qorview"} + args);
+        QCOMPARE(o.ignored, ignored);
+        QVERIFY(o.error.isEmpty());
+        QCOMPARE(int(o.print), int(AppOptions::Print::None));
+        QCOMPARE(ignoredArgumentsText(ignored).isEmpty(), ignored.isEmpty());
+    }
+
+    void printOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("print");
+        QTest::newRow("help") << QStringList{"--help"} << int(AppOptions::Print::Help);
+        QTest::newRow("-h among unknown ones") << QStringList{"-NSDocumentRevisionsDebugMode", "YES", "-h"} << int(AppOptions::Print::Help);
+        QTest::newRow("help-all") << QStringList{"--help-all"} << int(AppOptions::Print::HelpAll);
+        QTest::newRow("version") << QStringList{"--version"} << int(AppOptions::Print::Version);
+        QTest::newRow("-v") << QStringList{"-v"} << int(AppOptions::Print::Version);
+        QTest::newRow("first one wins") << QStringList{"--version", "--help"} << int(AppOptions::Print::Version);
+        QTest::newRow("not a help") << QStringList{"--helpme"} << int(AppOptions::Print::None);
+    }
+    void printOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, print);
+        QCOMPARE(int(parseAppOptions(QStringList{"qorview"} + args).print), print);
+    }
+
+    // Unknown arguments neither stop the app nor change its exit code; they are logged once.
+    void startsWithUnknownArguments()
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(QStringLiteral(QORVIEW_APP_BINARY),
+                {QStringLiteral("-NSDocumentRevisionsDebugMode"), QStringLiteral("YES"), QStringLiteral("--frobnicate"),
+                 QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after=0.5")});
+        QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
+        QVERIFY2(p.waitForFinished(60000), "the app did not quit");
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 0, qPrintable(err));
+        QCOMPARE(err.count(QStringLiteral("Ignoring launch arguments")), 1);
+        QVERIFY2(err.contains(QStringLiteral("\"-NSDocumentRevisionsDebugMode\" \"YES\" \"--frobnicate\"")), qPrintable(err));
+        QVERIFY(!err.contains(QStringLiteral("Unknown option")));
+    }
+
+    // "--help" and "--version" still print and end the app, whatever else is given.
+    void helpAndVersionWithUnknownArguments()
+    {
+        const QByteArray help = run({QStringLiteral("-NSDocumentRevisionsDebugMode"), QStringLiteral("YES"), QStringLiteral("--help")}, {}, 0,
+                                    environment());
+        QVERIFY2(help.contains("--ui_testing_reset_eda_layout") && help.contains("-ui_testing_reset_eda_layout."), help.constData());
+        QVERIFY2(help.contains("21"), help.constData());
+        const QByteArray version = run({QStringLiteral("--frobnicate"), QStringLiteral("--version")}, {}, 0, environment());
+        QVERIFY2(version.contains(QORVIEW_VERSION), version.constData());
+    }
+
+    // Every line the app prints starts with its time and category; the text follows word for word.
+    void consoleLinesCarryTimeAndCategory()
+    {
+        const QByteArray out = run({QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after=0.5")}, {}, 0, environment());
+        const QRegularExpression line(
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\[console\\] connection status: false; device name: \"none\"$"),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(line.match(QString::fromUtf8(out)).hasMatch(), out.constData());
     }
 
     // The app starts, shows its window and exits with 0 when asked to quit.

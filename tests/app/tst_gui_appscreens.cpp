@@ -119,6 +119,11 @@ private slots:
             QObject *error = view->findChild<QObject *>(QStringLiteral("passwordError"));
             QVERIFY(error);
             QTRY_COMPARE(error->property("opacity").toDouble(), 1.0);
+            // No leader password here: the second line says sign-in is not set up.
+            QObject *detail = view->findChild<QObject *>(QStringLiteral("passwordErrorDetail"));
+            QVERIFY(detail);
+            QVERIFY(detail->property("visible").toBool());
+            QCOMPARE(detail->property("text").toString(), OnboardingModel::notSetUpText());
         }
         const QImage image = test::grabSettledWindow(window);
         QVERIFY(!image.isNull());

@@ -154,6 +154,8 @@ private slots:
             QVERIFY(m.showError());
             QCOMPARE(m.currentStep(), Step::leaderPassword);
         }
+        // Without a usable setting no password can help: the second line says so.
+        QCOMPARE(m.errorDetail(), logsMissing ? OnboardingModel::notSetUpText() : QString());
     }
 
     // Canonically equivalent texts are one password: the entry may come composed or decomposed.

@@ -232,7 +232,8 @@ private slots:
         };
         const QColor red = SignalColors::red(), blue = SignalColors::blue(), yellow = SignalColors::yellow();
         const std::vector<Row> rows{
-            {"ECG", {"ecg1"}, {red}, {"ECG"}, 1500.0, 1.5, 10000},
+            // The raw screen's "ECG1" scale: 10,000 units per millivolt.
+            {"ECG", {"ecg1"}, {red}, {"ECG"}, 15000.0, 1.5, 10000},
             {"Breathing", {"rPeakHeights", "respSlow"}, {blue, red}, {"R_PeakHight", "Breating"}, 2000.0, 2.0, 1200000},
             {"IBI", {"ibiIntervals"}, {yellow}, {"IBI"}, 800.0, 0.8, 1200000},
             {"HeartRate", {"heartRate"}, {red}, {"HeartRate"}, 72.0, 72.0, 1200000},
@@ -251,6 +252,14 @@ private slots:
             for (const auto &transform : c.transforms)
                 QCOMPARE(transform(row.raw), row.drawn);
         }
+        // One heartbeat, one height: the processed ECG and the raw screen's "ECG1" agree, and an
+        // R peak of 2.5 mV (25,000 units) is drawn at 2.5, inside the chart's ECG limits.
+        const SignalTable fast = makeFastSignalTable();
+        const Signal *ecg1 = fast.find(QStringLiteral("ECG1"));
+        QVERIFY(ecg1 && ecg1->scale);
+        for (double v : {-3000.0, 0.0, 25000.0, 123456.0})
+            QCOMPARE(chart(charts, QStringLiteral("ECG")).transforms.front()(v), ecg1->scale(v));
+        QCOMPARE(chart(charts, QStringLiteral("ECG")).transforms.front()(25000.0), 2.5);
     }
 
     // Each legend row shows the colour its line is drawn in: with both breathing series the

@@ -334,6 +334,9 @@ private slots:
         QTest::newRow("qor7 text around a command") << "edaVorn" << "qor7Stream" << QVariant() << "resets"
                                                     << "resets";
         QTest::newRow("surrounding blanks are kept") << "kalo" << "legacyQor" << QVariant() << " go " << "!MARKER= go ;";
+        // Blanks only are a marker like any other: harmless inside the frame, no command bare.
+        QTest::newRow("blanks only, legacy") << "kalo" << "legacyQor" << QVariant() << "   " << "!MARKER=   ;";
+        QTest::newRow("blanks only, qor7") << "edaVorn" << "qor7Stream" << QVariant() << "  " << "  ";
     }
 
     void markerForms()
@@ -367,7 +370,6 @@ private slots:
         QTest::addColumn<QString>("text");
         const QList<std::pair<const char *, QString>> anywhere{
             {"empty", QString()},
-            {"blanks", QStringLiteral("   ")},
             {"semicolon", QStringLiteral("x;!Q")},
             {"semicolon at the end", QStringLiteral("Start;")},
             {"line feed", QStringLiteral("a\nb")},

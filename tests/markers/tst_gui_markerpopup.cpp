@@ -10,6 +10,8 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -35,7 +37,7 @@ private slots:
         QTest::addColumn<QString>("state");
         for (bool phone : {false, true})
             for (bool dark : {false, true})
-                for (const char *state : {"empty", "list", "edit", "sheet", "picker"})
+                for (const char *state : {"empty", "list", "edit", "sheet", "picker", "readonly", "refused", "hint"})
                     QTest::newRow(qPrintable(QStringLiteral("markers-%1-%2-%3")
                                                  .arg(phone ? QStringLiteral("phone") : QStringLiteral("tablet"),
                                                       dark ? QStringLiteral("dark") : QStringLiteral("light"),
@@ -49,7 +51,9 @@ private slots:
         QFETCH(QString, state);
 
         test::ServiceRig rig;
-        rig.service->setDeviceTransport(DeviceTransport::legacyQor);
+        // "refused" and "hint": an EDA Vorn, which reads some names as commands.
+        const bool qor7 = state == QLatin1String("refused") || state == QLatin1String("hint");
+        rig.service->setDeviceTransport(qor7 ? DeviceTransport::qor7Stream : DeviceTransport::legacyQor);
         rig.service->setPeripheralStatus(ConnectionStatus::connected);
         rig.service->setMarkerViewActive(true);
         MarkerStore store(rig.dir.filePath(QStringLiteral("data/markers.sqlite")));
@@ -122,6 +126,29 @@ ApplicationWindow {
         }
         if (state == QLatin1String("picker"))
             model->addSheet()->togglePicker();
+        if (state == QLatin1String("readonly")) {
+            // The file turns read-only: Save keeps the sheet open and says why.
+            for (const QString &name : QSqlDatabase::connectionNames()) {
+                QSqlDatabase db = QSqlDatabase::database(name, false);
+                if (db.databaseName() == store.filePath())
+                    QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1"));
+            }
+            model->openAddSheet();
+            model->addSheet()->setName(QStringLiteral("running"));
+            QVERIFY(!model->addMarker());
+            QVERIFY(model->showAddSheet());
+        }
+        if (state == QLatin1String("refused")) {
+            QVERIFY(store.add(makeMarker(QStringLiteral("s"), QStringLiteral("tag.fill"), QStringLiteral("#34C759"), false, true)));
+            rig.service->setRecording(true);
+            model->sendSavedMarker(store.markers().last().key);
+            QVERIFY(!model->notice().isEmpty());
+        }
+        if (state == QLatin1String("hint")) {
+            model->openAddSheet();
+            model->addSheet()->setName(QStringLiteral("1700000000T"));
+            QVERIFY(!model->addSheet()->saveHint().isEmpty());
+        }
 
         const QImage image = test::grabSettledWindow(window);
         QVERIFY(!image.isNull());
@@ -131,13 +158,32 @@ ApplicationWindow {
         QVERIFY(card);
         const QPointF inside = card->mapToScene(QPointF(card->width() / 2, 6));
         const QColor fill = image.pixelColor(int(inside.x() * image.devicePixelRatio()), int(inside.y() * image.devicePixelRatio()));
-        if (state != QLatin1String("sheet") && state != QLatin1String("picker")) {
+        const bool sheetOpen = state == QLatin1String("sheet") || state == QLatin1String("picker")
+                               || state == QLatin1String("readonly") || state == QLatin1String("hint");
+        if (!sheetOpen) {
             if (dark)
                 QVERIFY2(fill.lightness() < 60, qPrintable(fill.name()));
             else
                 QVERIFY2(fill.lightness() > 180, qPrintable(fill.name()));
         }
         QVERIFY(card->width() <= 420);
+
+        // An open editor is 420 high on screen, and "Save" stays inside it, message or not.
+        if (sheetOpen && state != QLatin1String("picker")) {
+            QQuickItem *panel = test::findItem(popUp, QStringLiteral("sheetPanel"));
+            QQuickItem *save = test::findItem(popUp, QStringLiteral("saveButton"));
+            QVERIFY(panel && save);
+            const double visible = window->height() - panel->mapToScene(QPointF(0, 0)).y();
+            QCOMPARE(visible, 420.0);
+            const QPointF saveBottom = save->mapToScene(QPointF(0, save->height()));
+            QVERIFY2(saveBottom.y() <= window->height() - 8, qPrintable(QString::number(saveBottom.y())));
+            for (const char *line : {"saveHint", "saveProblem"}) {
+                QQuickItem *text = test::findItem(popUp, QString::fromLatin1(line));
+                QVERIFY(text);
+                if (text->isVisible())
+                    QVERIFY2(text->mapToScene(QPointF(0, text->height())).y() <= save->mapToScene(QPointF(0, 0)).y(), line);
+            }
+        }
 
         QVERIFY(test::saveScreenshotOfDataRow(image));
     }

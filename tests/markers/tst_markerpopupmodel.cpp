@@ -7,6 +7,8 @@
 #include "SymbolPickerModel.h"
 
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace qv;
@@ -72,6 +74,18 @@ struct PopUpRig : ServiceRig
     }
 };
 
+// Makes the store's file read-only from now on, as a read-only file or folder does (SQLite then
+// answers every write with "attempt to write a readonly database"). Root ignores file modes, so
+// the connection itself is told.
+void makeReadOnly(const MarkerStore &store)
+{
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.databaseName() == store.filePath())
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1"));
+    }
+}
+
 } // namespace
 
 class TestMarkerPopUpModel : public QObject
@@ -118,6 +132,7 @@ private slots:
         QTest::newRow("inner line break") << "a\nb" << false << true;
         QTest::newRow("tab inside") << "a\tb" << false << true;
         QTest::newRow("markup") << "<b>x</b>" << true << false;
+        // Saved, explained only on a recorder that would read it as a command (below).
         QTest::newRow("command-like is fine for a name") << "s" << true << false;
     }
     void canSaveRule()
@@ -312,8 +327,8 @@ private slots:
         QTest::newRow("default is silent") << QVariant() << "lap 1" << QStringList{"!MARKER=lap 1;"};
         QTest::newRow("sound on") << QVariant(true) << "lap 1" << QStringList{"!MARKERA=lap 1;"};
         QTest::newRow("sent as typed") << QVariant(false) << " lap " << QStringList{"!MARKER= lap ;"};
-        // Blanks only: sent, refused by the service, cleared all the same.
-        QTest::newRow("blanks") << QVariant(false) << "   " << QStringList{};
+        // Blanks only: sent unchanged (harmless inside the frame), then cleared.
+        QTest::newRow("blanks") << QVariant(false) << "   " << QStringList{"!MARKER=   ;"};
     }
     void oneOffMarker()
     {
@@ -328,6 +343,138 @@ private slots:
         rig.model.sendCustomMarker();
         QCOMPARE(rig.written(), bytes);
         QCOMPARE(rig.model.customMarkerText(), QString());
+        QCOMPARE(rig.model.notice(), QString());
+    }
+
+    // On QOR7 blanks go bare, as typed.
+    void blankOneOffMarkerOnQor7()
+    {
+        PopUpRig rig{DeviceTransport::qor7Stream};
+        rig.model.setCustomMarkerText(QStringLiteral("  "));
+        QVERIFY(rig.model.canSendCustomMarker());
+        rig.model.sendCustomMarker();
+        QCOMPARE(rig.written(), QStringList{"  "});
+        QCOMPARE(rig.model.customMarkerText(), QString());
+    }
+
+    // Names the EDA Vorn would obey as commands: the editor says so while they are typed (and
+    // still saves them, for recorders that take them), the one-off field will not send them,
+    // and a stored one that is refused at sending is said in the card.
+    void commandLikeNames_data()
+    {
+        QTest::addColumn<int>("transport");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("qor7 s") << int(DeviceTransport::qor7Stream) << "s" << true;
+        QTest::newRow("qor7 reset") << int(DeviceTransport::qor7Stream) << "reset" << true;
+        QTest::newRow("qor7 clock") << int(DeviceTransport::qor7Stream) << "1700000000T" << true;
+        QTest::newRow("qor7 blanks around") << int(DeviceTransport::qor7Stream) << " reset " << true;
+        QTest::newRow("qor7 plain") << int(DeviceTransport::qor7Stream) << "resting" << false;
+        QTest::newRow("legacy s") << int(DeviceTransport::legacyQor) << "s" << false;
+        QTest::newRow("legacy reset") << int(DeviceTransport::legacyQor) << "reset" << false;
+    }
+    void commandLikeNames()
+    {
+        QFETCH(int, transport);
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        PopUpRig rig{DeviceTransport(transport)};
+        rig.model.shown();
+        rig.model.openAddSheet();
+        NewMarkerDraft d = rig.model.addSheet()->draft();
+        d.name = name;
+        rig.model.addSheet()->setDraft(d);
+        const QString hint = rig.model.addSheet()->saveHint();
+        QCOMPARE(!hint.isEmpty(), refused);
+        if (refused)
+            QVERIFY2(hint.contains(QStringLiteral("\"") + name.trimmed() + QStringLiteral("\"")) && hint.contains(QLatin1String("command")),
+                     qPrintable(hint));
+        QVERIFY(rig.model.addSheet()->canSave());
+        QVERIFY(rig.model.addMarker());
+        QVERIFY(!rig.model.showAddSheet());
+
+        rig.model.setCustomMarkerText(name);
+        QCOMPARE(rig.model.canSendCustomMarker(), !refused);
+        QCOMPARE(rig.model.customMarkerHint(), hint);
+
+        rig.service->setRecording(true);
+        rig.central.writes.clear();
+        rig.model.sendSavedMarker(rig.keyOf(name.trimmed()));
+        QCOMPARE(rig.written().isEmpty(), refused);
+        QCOMPARE(!rig.model.notice().isEmpty(), refused);
+        if (refused)
+            QCOMPARE(rig.model.notice(), QStringLiteral("\"%1\" was not sent: this recorder reads it as a command.").arg(name.trimmed()));
+        // The next marker that goes out clears the message.
+        rig.model.sendSavedMarker(rig.keyOf(QStringLiteral("sitting")));
+        QCOMPARE(rig.model.notice(), QString());
+    }
+
+    // The hint follows the recorder: connecting an EDA Vorn explains a name already typed.
+    void hintFollowsTheTransport()
+    {
+        PopUpRig rig;
+        rig.model.openAddSheet();
+        QSignalSpy changed(rig.model.addSheet(), &NewMarkerSheetModel::draftChanged);
+        rig.model.addSheet()->setName(QStringLiteral("s"));
+        QVERIFY(rig.model.addSheet()->saveHint().isEmpty());
+        rig.service->setDeviceTransport(DeviceTransport::qor7Stream);
+        QVERIFY(!rig.model.addSheet()->saveHint().isEmpty());
+        QVERIFY(changed.count() >= 2);
+    }
+
+    // A store that cannot be written: add, edit, delete and reset each say so in the card; the
+    // editor stays open with the draft and its own message; the list shows only what is stored.
+    void readOnlyStore()
+    {
+        PopUpRig rig;
+        rig.model.shown();
+        rig.add(QStringLiteral("walking"));
+        const QList<Marker> before = rig.store.markers();
+        makeReadOnly(rig.store);
+
+        rig.model.openAddSheet();
+        NewMarkerDraft d = rig.model.addSheet()->draft();
+        d.name = QStringLiteral("running");
+        d.isPhase = true;
+        rig.model.addSheet()->setDraft(d);
+        QVERIFY(!rig.model.addMarker());
+        const QString notSaved = QStringLiteral("The marker was not saved: the markers file is read-only.");
+        QCOMPARE(rig.model.notice(), notSaved);
+        QVERIFY(rig.model.showAddSheet());
+        QCOMPARE(rig.model.addSheet()->draft(), d);
+        QCOMPARE(rig.model.addSheet()->saveProblem(), notSaved);
+        QCOMPARE(rig.store.markers(), before);
+        rig.model.closeAddSheet();
+
+        const qint64 walking = rig.keyOf(QStringLiteral("walking"));
+        rig.model.beginEditMarker(walking);
+        QVERIFY(rig.model.editSheet()->saveProblem().isEmpty());
+        d = rig.model.editSheet()->draft();
+        d.name = QStringLiteral("strolling");
+        rig.model.editSheet()->setDraft(d);
+        QVERIFY(!rig.model.saveEditedMarker());
+        QVERIFY(rig.model.showEditSheet());
+        QCOMPARE(rig.model.editSheet()->draft().name, QStringLiteral("strolling"));
+        QCOMPARE(rig.model.editSheet()->saveProblem(), QStringLiteral("The change was not saved: the markers file is read-only."));
+        QCOMPARE(rig.store.markers(), before);
+        rig.model.closeEditSheet();
+
+        rig.model.deleteMarker(walking);
+        QCOMPARE(rig.model.notice(), QStringLiteral("The marker was not deleted: the markers file is read-only."));
+        rig.model.resetDefaultMarkers();
+        QCOMPARE(rig.model.notice(), QStringLiteral("The markers were not reset: the markers file is read-only."));
+        QCOMPARE(rig.store.markers(), before);
+        QCOMPARE(rig.names(), (QStringList{"sitting", "jump", "walking"}));
+
+        // Written again (the file made writable): the next change goes through and the message goes.
+        for (const QString &name : QSqlDatabase::connectionNames()) {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.databaseName() == rig.store.filePath())
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 0"));
+        }
+        rig.model.deleteMarker(walking);
+        QCOMPARE(rig.model.notice(), QString());
+        QCOMPARE(rig.names(), (QStringList{"sitting", "jump"}));
     }
 
     void oneOffSendNeedsTextAConnectionAndASendableText()

@@ -16,6 +16,26 @@ private slots:
         QCOMPARE(QByteArray(lcBleParser().categoryName()), QByteArray("ble.parser"));
         QCOMPARE(QByteArray(lcUpdate().categoryName()), QByteArray("update"));
     }
+
+    // With the pattern every line reads "<local time> [<category>] <text>", the text unchanged.
+    void linesCarryTimeAndCategory()
+    {
+        installLogPattern();
+        const QString stamp = QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} ");
+        const QMessageLogContext command(nullptr, 0, nullptr, lcBleCommand().categoryName());
+        const QString line = qFormatLogMessage(QtWarningMsg, command, QStringLiteral("Command rejected: missing peripheral"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^") + stamp + QStringLiteral("\\[ble\\.command\\] Command rejected: missing peripheral$"))
+                     .match(line)
+                     .hasMatch(),
+                 qPrintable(line));
+        const QString console = formattedConsoleLine(QStringLiteral("⚡ Marker sent: \"x\""));
+        QVERIFY2(QRegularExpression(QStringLiteral("^") + stamp + QStringLiteral("\\[console\\] ⚡ Marker sent: \"x\"$")).match(console).hasMatch(),
+                 qPrintable(console));
+        // The stamp is the moment of the line, to the millisecond.
+        const QDateTime when = QDateTime::fromString(console.left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        QVERIFY(when.isValid());
+        QVERIFY(qAbs(when.msecsTo(QDateTime::currentDateTime())) < 60000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLogging)

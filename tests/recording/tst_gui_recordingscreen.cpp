@@ -30,7 +30,7 @@ QRectF sceneRect(QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
-const char *const kStates[] = {"idle", "live", "popups", "markers", "alert", "measurement"};
+const char *const kStates[] = {"idle", "live", "popups", "markers", "alert", "measurement", "narrow", "narrow-detail"};
 
 } // namespace
 
@@ -68,6 +68,9 @@ private slots:
         store.add(makeMarker(QStringLiteral("walking"), QStringLiteral("figure.walk"), QStringLiteral("#34C759"), true, true));
         store.add(makeMarker(QStringLiteral("coffee"), QStringLiteral("cup.and.saucer.fill"), QStringLiteral("#FF9500"), false, false));
         store.add(makeMarker(QStringLiteral("a marker with a long name"), QString(), QStringLiteral("#007AFF"), false, true));
+        // Enough chips to fill the strip's share of the bar.
+        for (int i = 1; i <= 7; ++i)
+            store.add(makeMarker(QStringLiteral("event number %1").arg(i), QStringLiteral("tag.fill"), QStringLiteral("#AF52DE"), false, true));
         sharedLineWidthSettings().setSelectedInterval(1.0);
         rig.scheduler.advance(0.5);
         BluetoothService &s = *rig.service;
@@ -79,7 +82,9 @@ private slots:
         s.setStudy_ID(QStringLiteral("S1"));
         s.setSessionNr(QStringLiteral("3"));
         s.setElectrodeDistance(QStringLiteral("80"));
-        const bool live = state != QLatin1String("idle");
+        // A window narrower than the two columns: one column at a time.
+        const bool narrow = state.startsWith(QLatin1String("narrow"));
+        const bool live = state != QLatin1String("idle") && !narrow;
         if (live) {
             s.startRecording();
             rig.scheduler.advance(4.0);
@@ -104,8 +109,9 @@ ApplicationWindow {
     required property PlotScaleSettings fastPlotScale
     required property PlotScaleSettings slowPlotScale
     required property LineWidthSettings lineWidth
-    width: phone ? 390 : 1180
-    height: phone ? 844 : 820
+    property bool narrow
+    width: narrow ? 360 : phone ? 390 : 1180
+    height: narrow ? 560 : phone ? 844 : 820
     visible: true
     color: Theme.groupedBackgroundColor
     Binding { target: Theme; property: "dark"; value: window.dark }
@@ -134,6 +140,7 @@ ApplicationWindow {
         std::unique_ptr<QObject> root(component.createWithInitialProperties(
             {{QStringLiteral("phone"), phone},
              {QStringLiteral("dark"), dark},
+             {QStringLiteral("narrow"), narrow},
              {QStringLiteral("service"), QVariant::fromValue(&s)},
              {QStringLiteral("preferenceStore"), QVariant::fromValue(&rig.preferences)},
              {QStringLiteral("scheduler"), QVariant::fromValue(static_cast<Scheduler *>(&rig.scheduler))},
@@ -166,6 +173,8 @@ ApplicationWindow {
             s.setShowLooseElectrodeDetection(true);
         } else if (state == QLatin1String("measurement")) {
             QVERIFY(QMetaObject::invokeMethod(model, "openTimer"));
+        } else if (state == QLatin1String("narrow-detail")) {
+            QVERIFY(QMetaObject::invokeMethod(model, "hideSidebar"));
         }
         QCoreApplication::processEvents();
 
@@ -181,6 +190,26 @@ ApplicationWindow {
             QCOMPARE(sceneRect(bar).bottom(), double(window->height()));
             QCOMPARE(findItem(bar, QStringLiteral("markerScrollView")) != nullptr, !phone);
             QVERIFY(findItem(pane, QStringLiteral("chart_ECG")));
+            // The strip takes its share of the bar (0.55 of it, at least 240) from the first showing.
+            if (!phone) {
+                QQuickItem *strip = findItem(bar, QStringLiteral("markerScrollView"));
+                QTRY_COMPARE(strip->width(), std::min(strip->implicitWidth(), std::max(0.55 * bar->width(), 240.0)));
+                QVERIFY(strip->implicitWidth() > 0.55 * bar->width());
+            }
+        } else if (narrow && !phone) {
+            // Below the width of both columns the split layout shows one at a time, the sidebar
+            // over the whole window or the detail with its reopen button.
+            QQuickItem *sidebar = findItem(content, QStringLiteral("recordInfoView"));
+            QQuickItem *detail = findItem(content, QStringLiteral("detailColumn"));
+            QVERIFY(sidebar && detail);
+            if (state == QLatin1String("narrow")) {
+                QCOMPARE(sceneRect(sidebar), QRectF(0, 0, 360, 560));
+                QVERIFY(!detail->isVisible());
+            } else {
+                QTRY_VERIFY(!sidebar->isVisible());
+                QCOMPARE(sceneRect(detail), QRectF(0, 0, 360, 560));
+                QTRY_VERIFY(findItem(content, QStringLiteral("reopenButton")) != nullptr);
+            }
         } else {
             QVERIFY(findItem(content, QStringLiteral("recordInfoView")));
             QCOMPARE(findItem(content, QStringLiteral("detailView")) != nullptr, !phone);

@@ -602,6 +602,29 @@ private slots:
         QCOMPARE(bottombar::stripMaxWidth(bar), strip);
     }
 
+    // Two columns while both fit (340 + at least 320 for the detail); below that one column at a
+    // time: the sidebar takes the whole width.
+    void sidebarWidth_data()
+    {
+        QTest::addColumn<double>("window");
+        QTest::addColumn<double>("sidebar");
+        QTest::addColumn<bool>("single");
+        QTest::newRow("tablet") << 1180.0 << 340.0 << false;
+        QTest::newRow("both just fit") << 660.0 << 340.0 << false;
+        QTest::newRow("one short") << 659.0 << 659.0 << true;
+        QTest::newRow("360 x 560") << 360.0 << 360.0 << true;
+        QTest::newRow("narrower than the sidebar") << 300.0 << 300.0 << true;
+        QTest::newRow("nothing") << 0.0 << 0.0 << true;
+    }
+    void sidebarWidth()
+    {
+        QFETCH(double, window);
+        QFETCH(double, sidebar);
+        QFETCH(bool, single);
+        QCOMPARE(recordingscreen::sidebarWidth(window), sidebar);
+        QCOMPARE(recordingscreen::singleColumn(window), single);
+    }
+
     void thicknessRows()
     {
         LineThicknessPopUpModel popup;

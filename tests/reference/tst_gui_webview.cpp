@@ -109,6 +109,15 @@ private slots:
         root->setProperty("url", manual);
         QTRY_COMPARE_WITH_TIMEOUT(loading, (QList<bool>{true, false}), 30000);
         QCOMPARE(page.currentURL(), manual);
+
+        // As the reader's manual: a followed link that leaves `url` gives way to `url` again.
+        root->setProperty("returnsToUrl", true);
+        shown.clear();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(40, 70));
+        QTRY_VERIFY_WITH_TIMEOUT(shown.contains(second), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.currentURL(), manual, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.isLoading(), false, 30000);
+        QCOMPARE(page.currentURL(), manual);
     }
 };
 

@@ -367,6 +367,54 @@ private slots:
         rig.scheduler.advance(0.02);
         QCOMPARE(exits, accepted ? QList<int>{0} : QList<int>{});
         QCOMPARE(updateLines(log), accepted ? 0 : 1);
+        // A refused link is said on the banner; no download page was named, so none is offered.
+        QCOMPARE(checker.installProblem().isEmpty(), accepted);
+        QVERIFY(!checker.downloadPage().isValid());
+        QVERIFY(!checker.openDownloadPage());
+    }
+
+    // A desktop has no installer: after the refused link the manifest's https download page is
+    // offered and opened in the browser; any other address is not offered.
+    void downloadPageOnADesktop_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("https page") << QByteArray("https://example.org/qorview/download") << "https://example.org/qorview/download";
+        QTest::newRow("blanks around") << QByteArray("  https://example.org/d  ") << "https://example.org/d";
+        QTest::newRow("plain http") << QByteArray("http://example.org/d") << "";
+        QTest::newRow("no host") << QByteArray("https:///d") << "";
+        QTest::newRow("other scheme") << QByteArray("itms-services://?action=x") << "";
+        QTest::newRow("none") << QByteArray() << "";
+    }
+    void downloadPageOnADesktop()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, offered);
+        Rig rig;
+        AutoUpdateChecker checker(rig.server.origin(), QStringLiteral("1.0"), rig.network, rig.scheduler);
+        QByteArray body = manifest("2.0");
+        if (!page.isEmpty())
+            body.replace("</dict></dict></array>", "<key>download-page</key><string>" + page + "</string></dict></dict></array>");
+        rig.server.setReply(ManifestPath, 200, body);
+        checker.check();
+        QVERIFY(finished(checker));
+        QVERIFY(checker.updateAvailable());
+        QCOMPARE(checker.downloadPage(), offered.isEmpty() ? QUrl() : QUrl(offered));
+        QList<QUrl> opened;
+        checker.setOpener([&](const QUrl &url) {
+            opened << url;
+            return url.scheme() == QLatin1String("https");
+        });
+        QList<int> exits;
+        checker.setTerminator([&](int status) { exits << status; });
+        QVERIFY(!checker.install());
+        QVERIFY(checker.installProblem().startsWith(QLatin1String("The installer could not be opened on this computer.")));
+        QCOMPARE(checker.openDownloadPage(), !offered.isEmpty());
+        QCOMPARE(opened.size(), offered.isEmpty() ? 1 : 2);
+        if (!offered.isEmpty())
+            QCOMPARE(opened.last(), QUrl(offered));
+        rig.scheduler.advance(1);
+        QVERIFY(exits.isEmpty()); // the app runs on
     }
 };
 
