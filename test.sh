@@ -16,3 +16,6 @@ while read -r bench; do
     cat "$root/build/bench/$bench.out"; echo "benchmark $bench failed"; exit 1; }
   tail -n +4 "$root/build/bench/$bench.out"
 done < "$root/build/benchmarks.txt"
+# What the live screens cost in CPU and frames, a few seconds each: it only reports.
+echo "Live screen cost (brief; scripts/cost.sh for the full run):"
+bash "$root/scripts/cost.sh" --brief || true

@@ -97,6 +97,15 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     setBeatSoundPlayer(m_sounds.get());
     m_service = std::make_unique<BluetoothService>(*m_scheduler, *m_central, *m_preferences, *m_keepAwake, *m_sounds,
                                                    *m_notifier, *m_appState, SerialQueue::Mode::Thread);
+    if (const auto view = approutes::liveViewRequested(approutes::liveViewVariable()); view != approutes::LiveView::Default) {
+        m_service->setViewProcessedActive(false);
+        if (view == approutes::LiveView::RawEveryPane) {
+            m_service->editPlotSelection([](SignalTable &table) {
+                for (auto &row : table)
+                    row.second.visible = true;
+            });
+        }
+    }
     // The remembered recorder is loaded before the central's first report arrives (reports are
     // posted), so discovery can connect it automatically.
     m_rememberedDevice = std::make_unique<RememberedDeviceStore>(*m_preferences);

@@ -55,6 +55,22 @@ std::optional<QString> showEdaViewVariable()
     return qEnvironmentVariable(ShowEdaViewVariable);
 }
 
+LiveView liveViewRequested(const std::optional<QString> &variableValue)
+{
+    if (variableValue == QStringLiteral("raw"))
+        return LiveView::Raw;
+    if (variableValue == QStringLiteral("raw-every-pane"))
+        return LiveView::RawEveryPane;
+    return LiveView::Default;
+}
+
+std::optional<QString> liveViewVariable()
+{
+    if (!qEnvironmentVariableIsSet(LiveViewVariable))
+        return std::nullopt;
+    return qEnvironmentVariable(LiveViewVariable);
+}
+
 AppRoot chooseRoot(bool edaView, bool onboardingCompleted)
 {
     if (edaView)

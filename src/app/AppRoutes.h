@@ -41,6 +41,14 @@ bool edaViewRequested(const std::optional<QString> &variableValue);
 // The variable as this process got it; absent when unset.
 std::optional<QString> showEdaViewVariable();
 
+// The environment variable with which the cost script (scripts/cost.sh) opens the live charts on
+// the raw screen: "raw" with the signals shown at start, "raw-every-pane" with every signal.
+inline constexpr const char *LiveViewVariable = "UI_TEST_LIVE_VIEW";
+enum class LiveView { Default, Raw, RawEveryPane };
+LiveView liveViewRequested(const std::optional<QString> &variableValue);
+// The variable as this process got it; absent when unset.
+std::optional<QString> liveViewVariable();
+
 // The root for the variable's verdict and the stored "onboardingCompleted".
 AppRoot chooseRoot(bool edaViewRequested, bool onboardingCompleted);
 // "edaCharts", "onboarding" or "content": what Main.qml compares with.

@@ -30,9 +30,8 @@ Item {
         width: 80
         height: 60
         // Scaled up while no beat is shown, like a symbol's scale-up effect.
-        // A host may have no beat model (null): the heart stays still.
+        // A step, not an animation: an animation would draw frames of its own between the charts'.
         scale: (root.ibi?.notBeat ?? false) ? 1.2 : 1.0
-        Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
         transform: Scale { origin.x: 40; origin.y: 30; xScale: 1.4; yScale: 1.0 }
 
         // The black glow: copies around the heart.

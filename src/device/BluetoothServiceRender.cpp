@@ -8,6 +8,8 @@
 #include "SnapshotBufferPool.h"
 #include "SnapshotBuilder.h"
 
+#include <QMetaMethod>
+
 #include <algorithm>
 #include <limits>
 
@@ -29,6 +31,20 @@ double targetFrameRate(double lagMs)
     if (lagMs > 10.0)
         return 20.0;
     return 30.0;
+}
+
+bool hasEdaSeries(const ChartRenderSnapshot &s)
+{
+    return !s.edaScl.empty() || !s.edaConductanceTotal.empty() || !s.edaQuality.empty() || !s.edaGamma2.empty()
+           || !s.edaFreqHz.empty();
+}
+
+// A summary with any figure or trend (not one of an empty snapshot).
+bool hasEdaSeries(const EdaLiveSummary &s)
+{
+    return !s.sclTrend.empty() || !s.conductanceTrend.empty() || !s.qualityTrend.empty() || !s.gamma2Trend.empty()
+           || !s.freqTrend.empty() || s.latestSclUs || s.latestConductanceUs || s.latestQuality || s.latestGamma2
+           || s.latestFreqHz;
 }
 
 template<class Deque, class Vector>
@@ -217,7 +233,11 @@ void BluetoothService::publishSnapshot(std::shared_ptr<const ChartRenderSnapshot
     }
     // 2-3.
     setChartSnapshot(snapshot);
-    setEdaLiveSummary(buildEdaLiveSummary(*snapshot));
+    // A snapshot without EDA series (a Kalo's) while nothing watches the summary: a new one
+    // would say nothing new to nobody, at the cost of reading the wall clock on every frame.
+    if (hasEdaSeries(*snapshot) || isSignalConnected(QMetaMethod::fromSignal(&BluetoothService::edaLiveSummaryChanged))
+        || (m_edaLiveSummary && hasEdaSeries(*m_edaLiveSummary)))
+        setEdaLiveSummary(buildEdaLiveSummary(*snapshot));
     // 4.
     lastSnapshotDataVersion = snapshot->dataVersion;
     if (newest)

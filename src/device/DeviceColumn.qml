@@ -84,17 +84,29 @@ ScrollColumn {
                         readonly property string name: row.entry?.name ?? ""
                         readonly property var strength: row.entry?.signalStrength
                         property bool ready: false
-                        // The antenna bounces when the signal changes.
+                        // The antenna bounces when the shown strength changes, at most once a second: the
+                        // strength moves with nearly every advertisement, and a bounce restarted each time
+                        // would keep the window drawing for good.
                         property real antennaScale: 1.0
+                        readonly property alias bounceAnimation: bounce
                         x: 16
                         // Not `parent`: a row being torn down has none.
                         width: rowsColumn.width - 32
                         Accessible.name: row.name
 
-                        onStrengthChanged: if (ready) bounce.restart()
+                        onStrengthChanged: {
+                            if (!ready || bounceHold.running)
+                                return;
+                            bounceHold.start();
+                            bounce.start();
+                        }
                         Component.onCompleted: ready = true
                         onClicked: column.controller.selectDevice(row.entry.name, row.entry.identifier)
 
+                        Timer {
+                            id: bounceHold
+                            interval: 1000
+                        }
                         SequentialAnimation {
                             id: bounce
                             NumberAnimation { target: row; property: "antennaScale"; to: 1.3; duration: 120; easing.type: Easing.OutQuad }

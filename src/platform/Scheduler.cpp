@@ -40,9 +40,10 @@ void Scheduler::post(Task task)
         std::lock_guard lock(m_postedMutex);
         m_posted.push_back(std::move(task));
     }
-    m_hasPosted.store(true, std::memory_order_release);
-    // Wakes the main thread; the posted tasks join the queue there, in the order they came.
-    QMetaObject::invokeMethod(this, [this] { takePosted(); }, Qt::QueuedConnection);
+    // Wakes the main thread once for everything posted until it gets there; the posted tasks join
+    // the queue there, in the order they came.
+    if (!m_hasPosted.exchange(true, std::memory_order_acq_rel))
+        QMetaObject::invokeMethod(this, [this] { takePosted(); }, Qt::QueuedConnection);
 }
 
 void Scheduler::takePosted()
@@ -106,6 +107,10 @@ void QtScheduler::queueChanged()
     }
     const double wait = next - monotonicSeconds();
     const int ms = wait <= 0 ? 0 : int(std::ceil(wait * 1000.0));
+    // Arming and cancelling items behind the first one (watchdogs re-armed on every packet) leave
+    // the timer aimed where it is; an item due within the same millisecond runs on the same wake.
+    if (ms > 0 && m_timer.isActive() && std::abs(m_timer.remainingTime() - ms) <= 1)
+        return;
     m_timer.start(ms);
 }
 

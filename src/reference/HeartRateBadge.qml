@@ -30,8 +30,8 @@ Rectangle {
             name: "heart.fill"
             font.pixelSize: Theme.title2Size
             color: Theme.redColor
+            // A step, not an animation: an animation would draw frames of its own between the charts'.
             scale: (badge.ibi?.notBeat ?? false) ? 1.2 : 1.0
-            Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
         }
         Text {
             objectName: "heartRateValue"

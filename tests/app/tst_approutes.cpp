@@ -103,6 +103,23 @@ private slots:
         QCOMPARE(approutes::rootName(approutes::chooseRoot(approutes::edaViewRequested(value), completed)), root);
     }
 
+    void liveView_data()
+    {
+        QTest::addColumn<QVariant>("variable");
+        QTest::addColumn<int>("view");
+        QTest::newRow("unset") << QVariant() << int(approutes::LiveView::Default);
+        QTest::newRow("raw") << QVariant("raw") << int(approutes::LiveView::Raw);
+        QTest::newRow("every pane") << QVariant("raw-every-pane") << int(approutes::LiveView::RawEveryPane);
+        QTest::newRow("anything else") << QVariant("Raw ") << int(approutes::LiveView::Default);
+    }
+    void liveView()
+    {
+        QFETCH(QVariant, variable);
+        QFETCH(int, view);
+        const std::optional<QString> value = variable.isValid() ? std::optional(variable.toString()) : std::nullopt;
+        QCOMPARE(int(approutes::liveViewRequested(value)), view);
+    }
+
     // The process's own variable, as the root model reads it at creation.
     void rootFollowsTheVariableAndTheFlag()
     {

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -81,50 +82,61 @@ private slots:
         QCOMPARE(p.line(1).front().x(), 30.0);
     }
 
-    void eachColumnKeepsItsExtremes()
+    void eachColumnKeepsFirstExtremesAndLast_data()
     {
-        // 2,000 samples over 100 pixel columns: 20 per column.
+        QTest::addColumn<double>("devicePixelRatio");
+        QTest::newRow("one device pixel a pixel") << 1.0;
+        QTest::newRow("two device pixels a pixel") << 2.0;
+    }
+    void eachColumnKeepsFirstExtremesAndLast()
+    {
+        QFETCH(double, devicePixelRatio);
+        // 2,000 samples over 100 pixels: 20 per pixel, 20 / dpr per device-pixel column.
         std::vector<double> x, y;
         for (int i = 0; i < 2000; ++i) {
             x.push_back(i * 0.05);
             y.push_back(50 + 40 * std::sin(i * 0.7));
         }
-        const Polylines p = reduceSeries(x, y, mx(), my(), 0, 100);
+        const Polylines p = reduceSeries(x, y, mx(), my(), 0, 100, devicePixelRatio);
         QCOMPARE(int(p.lineCount()), 1);
-        QVERIFY(p.points.size() <= 200);
-        for (int col = 0; col < 100; ++col) {
-            double lo = 1e9, hi = -1e9;
-            for (int i = col * 20; i < col * 20 + 20; ++i) {
-                lo = std::min(lo, y[i]);
-                hi = std::max(hi, y[i]);
+        const int columns = int(100 * devicePixelRatio);
+        const int per = 2000 / columns;
+        QVERIFY(p.points.size() <= std::size_t(4 * columns));
+        std::size_t at = 0;
+        for (int col = 0; col < columns; ++col) {
+            const int from = col * per, to = from + per;
+            int lo = from, hi = from;
+            for (int i = from; i < to; ++i) {
+                if (y[i] < y[lo])
+                    lo = i;
+                if (y[i] > y[hi])
+                    hi = i;
             }
-            double keptLo = 1e9, keptHi = -1e9;
-            int kept = 0;
-            for (const QPointF &pt : p.points) {
-                if (int(std::floor(pt.x())) != col)
-                    continue;
-                ++kept;
-                const double v = 100 - pt.y();
-                keptLo = std::min(keptLo, v);
-                keptHi = std::max(keptHi, v);
+            // What the column must keep, in time order.
+            std::vector<int> want{from, std::min(lo, hi), std::max(lo, hi), to - 1};
+            want.erase(std::unique(want.begin(), want.end()), want.end());
+            for (int i : want) {
+                QVERIFY2(at < p.points.size(), qPrintable(QStringLiteral("column %1").arg(col)));
+                QCOMPARE(p.points[at].x(), x[i]);
+                QCOMPARE(p.points[at].y(), 100 - y[i]);
+                ++at;
             }
-            QCOMPARE(kept, 2);
-            QVERIFY(std::abs(keptLo - lo) < 1e-9);
-            QVERIFY(std::abs(keptHi - hi) < 1e-9);
         }
+        QCOMPARE(at, p.points.size());
     }
 
     void extremesKeepTheirOrder()
     {
-        // In one column the maximum comes first, then the minimum.
-        const std::vector<double> x{0.1, 0.2, 0.3, 0.4};
-        const std::vector<double> y{50, 90, 10, 50};
+        // In one column the maximum comes first, then the minimum, between the first and last.
+        const std::vector<double> x{0.1, 0.2, 0.3, 0.4, 0.5};
+        const std::vector<double> y{50, 90, 10, 40, 60};
         const Polylines p = reduceSeries(x, y, mx(), my(), 0, 100);
-        // One column alone makes one two-point line: max then min.
         QCOMPARE(int(p.lineCount()), 1);
-        QCOMPARE(p.points.size(), std::size_t(2));
-        QCOMPARE(100 - p.points[0].y(), 90.0);
-        QCOMPARE(100 - p.points[1].y(), 10.0);
+        QCOMPARE(p.points.size(), std::size_t(4));
+        QCOMPARE(100 - p.points[0].y(), 50.0);
+        QCOMPARE(100 - p.points[1].y(), 90.0);
+        QCOMPARE(100 - p.points[2].y(), 10.0);
+        QCOMPARE(100 - p.points[3].y(), 60.0);
     }
 
     void pointsOutsideTheRangeCollapseToTheEdgeNeighbours()
@@ -161,7 +173,7 @@ private slots:
             y.push_back(50 + 45 * std::sin(i * 0.31));
         }
         const Polylines p = reduceSeries(x, y, mx(), my(), 0, 100);
-        QVERIFY(p.points.size() <= 2 * 100 + 2);
+        QVERIFY(p.points.size() <= 4 * 100 + 2);
         std::vector<ChartVertex> v;
         strokePolylines(v, p, SolidPenStyle{Qt::red, 2.0f, true}, QRectF(0, 0, 100, 100));
         QVERIFY(v.size() <= 18 * p.points.size());

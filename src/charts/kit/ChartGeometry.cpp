@@ -165,13 +165,24 @@ AxisMapping verticalMapping(const DoubleRange &range, const QRectF &plot)
 }
 
 Polylines reduceSeries(std::span<const double> xs, std::span<const double> ys, const AxisMapping &mx,
-                       const AxisMapping &my, double plotLeft, double plotWidth)
+                       const AxisMapping &my, double plotLeft, double plotWidth, double devicePixelRatio)
 {
     Polylines out;
+    reduceSeries(out, xs, ys, mx, my, plotLeft, plotWidth, devicePixelRatio);
+    return out;
+}
+
+void reduceSeries(Polylines &out, std::span<const double> xs, std::span<const double> ys, const AxisMapping &mx,
+                  const AxisMapping &my, double plotLeft, double plotWidth, double devicePixelRatio)
+{
+    out.points.clear();
+    out.starts.clear();
     const std::size_t n = std::min(xs.size(), ys.size());
     if (n == 0)
-        return out;
-    out.points.reserve(std::min<std::size_t>(n, std::size_t(std::max(0.0, plotWidth)) * 2 + 8));
+        return;
+    const double dpr = devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1.0;
+    const double columns = std::max(0.0, plotWidth) * dpr;
+    out.points.reserve(std::min<std::size_t>(n, std::size_t(columns) * 4 + 8));
 
     // A bucket is one pixel column of one rising run, or everything left (keep the last point)
     // or right (keep the first) of the plot. It holds sample indexes; pixels are made on flush.
@@ -201,17 +212,15 @@ Polylines reduceSeries(std::span<const double> xs, std::span<const double> ys, c
         case Kind::Right:
             put(first);
             return;
-        case Kind::Inside:
-            if (lo == hi) {
-                put(lo);
-            } else if (lo < hi) {
-                put(lo);
-                put(hi);
-            } else {
-                put(hi);
-                put(lo);
-            }
+        case Kind::Inside: {
+            // first <= min(lo, hi) <= max(lo, hi) <= last: in time order, each index once.
+            const std::size_t kept[4] = {first, std::min(lo, hi), std::max(lo, hi), last};
+            put(kept[0]);
+            for (int k = 1; k < 4; ++k)
+                if (kept[k] != kept[k - 1])
+                    put(kept[k]);
             return;
+        }
         }
     };
     auto endLine = [&] {
@@ -232,13 +241,13 @@ Polylines reduceSeries(std::span<const double> xs, std::span<const double> ys, c
             prevX = -std::numeric_limits<double>::infinity();
             continue;
         }
-        const double rel = mx.map(x) - plotLeft;
+        const double rel = (mx.map(x) - plotLeft) * dpr;
         Kind k = Kind::Inside;
         long long col = 0;
         if (!(rel >= 0)) {
             k = Kind::Left;
             col = -1;
-        } else if (rel >= plotWidth) {
+        } else if (rel >= columns) {
             k = Kind::Right;
             col = std::numeric_limits<long long>::max();
         } else {
@@ -262,7 +271,35 @@ Polylines reduceSeries(std::span<const double> xs, std::span<const double> ys, c
         prevX = x;
     }
     endLine();
-    return out;
+}
+
+void seriesPolylines(Polylines &out, std::span<const double> xs, std::span<const double> ys, const AxisMapping &mx,
+                     const AxisMapping &my)
+{
+    out.points.clear();
+    out.starts.clear();
+    const std::size_t n = std::min(xs.size(), ys.size());
+    out.points.reserve(n);
+    bool lineOpen = false;
+    auto endLine = [&] {
+        if (lineOpen && out.points.size() - out.starts.back() < 2) {
+            out.points.resize(out.starts.back());
+            out.starts.pop_back();
+        }
+        lineOpen = false;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) {
+            endLine();
+            continue;
+        }
+        if (!lineOpen) {
+            out.starts.push_back(out.points.size());
+            lineOpen = true;
+        }
+        out.points.emplace_back(mx.map(xs[i]), my.map(ys[i]));
+    }
+    endLine();
 }
 
 bool clipSegment(QPointF &a, QPointF &b, const QRectF &rect)
@@ -302,7 +339,7 @@ bool clipSegment(QPointF &a, QPointF &b, const QRectF &rect)
 }
 
 void strokePolylines(std::vector<ChartVertex> &out, const Polylines &lines, const SolidPenStyle &pen,
-                     const QRectF &clipRect)
+                     const QRectF &clipRect, const PixelColumns *columns)
 {
     if (pen.thickness <= 0 || pen.color.alpha() == 0)
         return;
@@ -323,14 +360,39 @@ void strokePolylines(std::vector<ChartVertex> &out, const Polylines &lines, cons
     reserveMore(out, lines.points.size() * perSegment);
     out.resize(start + lines.points.size() * perSegment);
     ChartVertex *v = out.data() + start;
+    auto segment = [&](QPointF a, QPointF b) {
+        if (clipSegment(a, b, clip))
+            v = segmentTriangles(v, a, b, core, outer, ext, solid, clear, aa);
+    };
     for (std::size_t k = 0; k < lines.lineCount(); ++k) {
         const auto line = lines.line(k);
-        for (std::size_t i = 1; i < line.size(); ++i) {
-            QPointF a = line[i - 1];
-            QPointF b = line[i];
-            if (!clipSegment(a, b, clip))
-                continue;
-            v = segmentTriangles(v, a, b, core, outer, ext, solid, clear, aa);
+        if (!columns) {
+            for (std::size_t i = 1; i < line.size(); ++i)
+                segment(line[i - 1], line[i]);
+            continue;
+        }
+        // A run of points in one column draws as its lowest-to-highest segment (the others lie
+        // within a pixel of it), joined to the runs before and after it from its first and last.
+        std::size_t i = 0;
+        while (i < line.size()) {
+            const long long col = columns->at(line[i].x());
+            std::size_t j = i, top = i, bottom = i;
+            while (j + 1 < line.size() && columns->at(line[j + 1].x()) == col) {
+                ++j;
+                if (line[j].y() < line[top].y())
+                    top = j;
+                if (line[j].y() > line[bottom].y())
+                    bottom = j;
+            }
+            if (i > 0)
+                segment(line[i - 1], line[i]);
+            if (j > i) {
+                if (top == bottom)
+                    segment(line[i], line[j]);
+                else
+                    segment(line[std::min(top, bottom)], line[std::max(top, bottom)]);
+            }
+            i = j + 1;
         }
     }
     out.resize(std::size_t(v - out.data()));
@@ -382,14 +444,16 @@ QSizeF approximateTextSize(const QString &text, float fontSize)
     return QSizeF(text.size() * fontSize * 0.6, fontSize * 1.3);
 }
 
-ChartFrame buildChartFrame(const ChartSurfaceModel &model, const QSizeF &size, const TextMeasure &measure)
+ChartFrame buildChartFrame(const ChartSurfaceModel &model, const QSizeF &size, const TextMeasure &measure,
+                           const ChartFrameOptions &options)
 {
     ChartFrame f;
-    buildChartFrame(f, model, size, measure);
+    buildChartFrame(f, model, size, measure, options);
     return f;
 }
 
-void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF &size, const TextMeasure &measure)
+void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF &size, const TextMeasure &measure,
+                     const ChartFrameOptions &options)
 {
     // Cleared, not freed: the buffers of the last frame are reused.
     f.background.clear();
@@ -549,8 +613,14 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
         const AxisMapping my = verticalMapping(yAxis->visibleRange, plot);
         const XyDataSeries &data = *series->dataSeries;
         if (auto *line = dynamic_cast<const FastLineRenderableSeries *>(series.get())) {
-            const Polylines lines = reduceSeries(data.xValues(), data.yValues(), mx, my, plot.left(), plot.width());
-            strokePolylines(f.plot, lines, line->strokeStyle.value_or(defaultSeriesStroke()), plot);
+            if (options.thinSeries)
+                reduceSeries(f.scratch, data.xValues(), data.yValues(), mx, my, plot.left(), plot.width(),
+                             options.devicePixelRatio);
+            else
+                seriesPolylines(f.scratch, data.xValues(), data.yValues(), mx, my);
+            const PixelColumns columns{plot.left(), options.devicePixelRatio};
+            strokePolylines(f.plot, f.scratch, line->strokeStyle.value_or(defaultSeriesStroke()), plot,
+                            options.thinSeries ? &columns : nullptr);
         } else if (auto *scatter = dynamic_cast<const XyScatterRenderableSeries *>(series.get())) {
             if (!scatter->pointMarker)
                 continue;

@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -47,15 +48,6 @@ struct ChartLabel
     bool clipped = false; // drawn only inside the plot area (annotation labels)
 };
 
-struct ChartFrame
-{
-    QSizeF size;
-    QRectF plotRect;
-    std::vector<ChartVertex> background; // item background and plot-area fill
-    std::vector<ChartVertex> plot;       // grid, series and annotations; clipped to plotRect
-    std::vector<ChartVertex> overlay;    // plot-area border and axis ticks
-    std::vector<ChartLabel> labels;      // tick labels, then annotation labels
-};
 
 // Axis value to pixel: origin + (value - min) * scale, or origin - ... for an upward y axis.
 struct AxisMapping
@@ -83,20 +75,48 @@ struct Polylines
     }
 };
 
-// Maps a series to pixels and keeps, per pixel column of [plotLeft, plotLeft + plotWidth) and per
-// run of rising x, its lowest and highest point in their original order. A non-finite x or y
+struct ChartFrame
+{
+    QSizeF size;
+    QRectF plotRect;
+    std::vector<ChartVertex> background; // item background and plot-area fill
+    std::vector<ChartVertex> plot;       // grid, series and annotations; clipped to plotRect
+    std::vector<ChartVertex> overlay;    // plot-area border and axis ticks
+    std::vector<ChartLabel> labels;      // tick labels, then annotation labels
+    Polylines scratch;                   // a series' points on their way to triangles
+};
+
+// Maps a series to pixels and keeps, per device-pixel column of [plotLeft, plotLeft + plotWidth)
+// and per run of rising x, its first, lowest, highest and last point in their original order:
+// a line through those covers the same pixels as one through every point. A non-finite x or y
 // ends the current polyline (a gap). Points left of the plot collapse into the last one before
 // it, points right of it into the first one after it, so lines still run to the edges.
 Polylines reduceSeries(std::span<const double> xs, std::span<const double> ys, const AxisMapping &mx,
-                       const AxisMapping &my, double plotLeft, double plotWidth);
+                       const AxisMapping &my, double plotLeft, double plotWidth, double devicePixelRatio = 1);
+// The same into `out`, reusing its buffers.
+void reduceSeries(Polylines &out, std::span<const double> xs, std::span<const double> ys, const AxisMapping &mx,
+                  const AxisMapping &my, double plotLeft, double plotWidth, double devicePixelRatio = 1);
+// Every point, broken at non-finite values: what reduceSeries thins (for comparing the two).
+void seriesPolylines(Polylines &out, std::span<const double> xs, std::span<const double> ys, const AxisMapping &mx,
+                     const AxisMapping &my);
 
 // Cuts the segment a-b to the rectangle (Liang-Barsky). False when nothing of it is inside.
 bool clipSegment(QPointF &a, QPointF &b, const QRectF &rect);
 
+// The device-pixel columns of a plot whose left edge is at `left` (item pixels).
+struct PixelColumns
+{
+    double left = 0;
+    double devicePixelRatio = 1;
+    long long at(double x) const { return static_cast<long long>(std::floor((x - left) * devicePixelRatio)); }
+};
+
 // Triangles of a polyline drawn with the pen; segments are first clipped to clipRect. Antialiased
-// pens get a one-pixel alpha fringe; widths below one pixel draw one pixel at reduced alpha.
+// pens get a one-pixel alpha fringe; widths below one pixel draw one pixel at reduced alpha. With
+// `columns`, consecutive points in one column (a thinned series) draw as one segment from the
+// lowest to the highest of them, the joins to their neighbours from the first and the last.
 void strokePolylines(std::vector<ChartVertex> &out, const Polylines &lines, const SolidPenStyle &pen,
-                     const QRectF &clipRect);
+                     const QRectF &clipRect, const PixelColumns *columns = nullptr);
 void fillRect(std::vector<ChartVertex> &out, const QRectF &rect, const QColor &color);
 
 struct TickSet
@@ -113,10 +133,18 @@ using TextMeasure = std::function<QSizeF(const QString &text, float fontSize)>;
 // A width estimate without fonts, for tests.
 QSizeF approximateTextSize(const QString &text, float fontSize);
 
+struct ChartFrameOptions
+{
+    // Line series are thinned per device pixel column of the plot.
+    double devicePixelRatio = 1;
+    // False draws a line through every point (to compare pictures with the thinned one).
+    bool thinSeries = true;
+};
+
 ChartFrame buildChartFrame(const ChartSurfaceModel &model, const QSizeF &size,
-                           const TextMeasure &measure = approximateTextSize);
+                           const TextMeasure &measure = approximateTextSize, const ChartFrameOptions &options = {});
 // The same into an existing frame, reusing its buffers.
 void buildChartFrame(ChartFrame &frame, const ChartSurfaceModel &model, const QSizeF &size,
-                     const TextMeasure &measure = approximateTextSize);
+                     const TextMeasure &measure = approximateTextSize, const ChartFrameOptions &options = {});
 
 } // namespace qv

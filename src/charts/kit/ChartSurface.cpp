@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <span>
 
 namespace qv {
 
@@ -25,6 +27,9 @@ QFont labelFont(float fontSize)
     font.setPixelSize(std::max(1, int(std::lround(fontSize))));
     return font;
 }
+
+// The renderer draws no more than 65,535 vertices of one geometry: larger meshes are split.
+constexpr std::size_t kMaxMeshVertices = 65535 / 3 * 3;
 
 QSGGeometryNode *makeMeshNode()
 {
@@ -39,14 +44,43 @@ QSGGeometryNode *makeMeshNode()
     return node;
 }
 
-void setMesh(QSGGeometryNode *node, const std::vector<ChartVertex> &vertices)
+void setMesh(QSGGeometryNode *node, std::span<const ChartVertex> vertices)
 {
+    // The vertex count of a live chart changes with every frame. Reallocating to each new count
+    // would hand the geometry, and the renderer's vertex buffer behind it, fresh memory every
+    // frame, and touching fresh memory is slow: the buffer is resized only when the frame
+    // outgrows it or uses less than half of it, and its unused tail holds degenerate triangles
+    // (three equal vertices), which draw nothing.
     QSGGeometry *g = node->geometry();
-    if (g->vertexCount() != int(vertices.size()))
-        g->allocate(int(vertices.size()));
-    if (!vertices.empty())
-        std::memcpy(g->vertexData(), vertices.data(), vertices.size() * sizeof(ChartVertex));
+    const int count = int(vertices.size());
+    if (count > g->vertexCount() || count < g->vertexCount() / 2) {
+        const int room = std::min(count + count / 4, int(kMaxMeshVertices));
+        g->allocate(room + (3 - room % 3) % 3);
+    }
+    auto *data = static_cast<ChartVertex *>(g->vertexData());
+    if (count > 0)
+        std::memcpy(data, vertices.data(), std::size_t(count) * sizeof(ChartVertex));
+    if (g->vertexCount() > count)
+        std::memset(static_cast<void *>(data + count), 0, std::size_t(g->vertexCount() - count) * sizeof(ChartVertex));
     node->markDirty(QSGNode::DirtyGeometry);
+}
+
+// The vertices as meshes under `parent`, one per kMaxMeshVertices, made and dropped as needed.
+void setMeshes(QSGNode *parent, const std::vector<ChartVertex> &vertices)
+{
+    const std::size_t needed = std::max<std::size_t>(1, (vertices.size() + kMaxMeshVertices - 1) / kMaxMeshVertices);
+    while (std::size_t(parent->childCount()) < needed)
+        parent->appendChildNode(makeMeshNode());
+    while (std::size_t(parent->childCount()) > needed) {
+        QSGNode *last = parent->lastChild();
+        parent->removeChildNode(last);
+        delete last;
+    }
+    QSGNode *child = parent->firstChild();
+    for (std::size_t at = 0; child; at += kMaxMeshVertices, child = child->nextSibling()) {
+        const std::size_t count = at < vertices.size() ? std::min(kMaxMeshVertices, vertices.size() - at) : 0;
+        setMesh(static_cast<QSGGeometryNode *>(child), std::span<const ChartVertex>(vertices.data() + at, count));
+    }
 }
 
 // Holds the nodes of one chart and the label textures they show. Lives on the render thread.
@@ -63,7 +97,7 @@ public:
         clip->setGeometry(clipGeometry);
         clip->setFlag(QSGNode::OwnsGeometry);
         appendChildNode(clip);
-        plot = makeMeshNode();
+        plot = new QSGNode;
         clip->appendChildNode(plot);
         clippedLabels = new QSGNode;
         clip->appendChildNode(clippedLabels);
@@ -84,11 +118,23 @@ public:
         quint64 lastUsed = 0;
     };
 
+    // What a label texture shows; compared field by field, so a frame builds no key texts.
+    struct Key
+    {
+        QString text;
+        float fontSize;
+        QRgb color;
+        qreal dpr;
+        friend bool operator==(const Key &, const Key &) = default;
+        friend size_t qHash(const Key &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.text, k.fontSize, k.color, k.dpr);
+        }
+    };
+
     QSGTexture *texture(QQuickWindow *window, const ChartLabel &label)
     {
-        const QString key = label.text + QChar(0x1f) + QString::number(label.fontSize) + QChar(0x1f)
-                            + QString::number(label.color.rgba(), 16) + QChar(0x1f)
-                            + QString::number(window->effectiveDevicePixelRatio());
+        const Key key{label.text, label.fontSize, label.color.rgba(), window->effectiveDevicePixelRatio()};
         auto it = cache.find(key);
         if (it == cache.end()) {
             const qreal dpr = window->effectiveDevicePixelRatio();
@@ -125,11 +171,11 @@ public:
 
     QSGGeometryNode *background = nullptr;
     QSGClipNode *clip = nullptr;
-    QSGGeometryNode *plot = nullptr;
+    QSGNode *plot = nullptr; // meshes of at most kMaxMeshVertices each
     QSGNode *clippedLabels = nullptr;
     QSGGeometryNode *overlay = nullptr;
     QSGNode *labels = nullptr;
-    QHash<QString, Cached> cache;
+    QHash<Key, Cached> cache;
     quint64 frame = 0;
 };
 
@@ -166,15 +212,44 @@ void syncLabels(ChartRootNode *root, QSGNode *parent, QQuickWindow *window, cons
 
 } // namespace
 
+namespace {
+
+// The label sizes of one font size. Tick labels mostly repeat from frame to frame, and shaping a
+// text is the costly part of measuring it: each distinct text is measured once.
+struct LabelSizes
+{
+    explicit LabelSizes(int pixelSize)
+        : metrics([pixelSize] {
+              QFont font;
+              font.setPixelSize(pixelSize);
+              return font;
+          }())
+    {}
+    QFontMetricsF metrics;
+    QHash<QString, QSizeF> sizes;
+};
+
+// Clock labels keep coming: past this many texts a size forgets the ones it had.
+constexpr qsizetype kMaxCachedLabels = 4096;
+
+} // namespace
+
 QSizeF ChartSurface::measureText(const QString &text, float fontSize)
 {
-    // Font metrics are costly to make; charts use one or two sizes.
-    thread_local QHash<int, QFontMetricsF> metrics;
-    const QFont font = labelFont(fontSize);
-    auto it = metrics.find(font.pixelSize());
-    if (it == metrics.end())
-        it = metrics.insert(font.pixelSize(), QFontMetricsF(font));
-    return QSizeF(std::ceil(it->horizontalAdvance(text)) + 1, std::ceil(it->height()));
+    // Charts use one or two sizes; fonts and metrics are made once per size.
+    thread_local std::map<int, LabelSizes> cache;
+    const int pixelSize = std::max(1, int(std::lround(fontSize)));
+    auto at = cache.find(pixelSize);
+    if (at == cache.end())
+        at = cache.try_emplace(pixelSize, pixelSize).first;
+    LabelSizes &entry = at->second;
+    if (auto it = entry.sizes.constFind(text); it != entry.sizes.cend())
+        return *it;
+    if (entry.sizes.size() >= kMaxCachedLabels)
+        entry.sizes.clear();
+    const QSizeF size(std::ceil(entry.metrics.horizontalAdvance(text)) + 1, std::ceil(entry.metrics.height()));
+    entry.sizes.insert(text, size);
+    return size;
 }
 
 ChartSurface::ChartSurface(QQuickItem *parent) : QQuickItem(parent)
@@ -183,6 +258,14 @@ ChartSurface::ChartSurface(QQuickItem *parent) : QQuickItem(parent)
 }
 
 ChartSurface::~ChartSurface() = default;
+
+void ChartSurface::setSeriesThinning(bool thin)
+{
+    if (m_thinSeries == thin)
+        return;
+    m_thinSeries = thin;
+    redrawRequested();
+}
 
 void ChartSurface::redrawRequested()
 {
@@ -202,7 +285,10 @@ void ChartSurface::updatePolish()
     if (!m_frameDirty)
         return;
     m_frameDirty = false;
-    buildChartFrame(m_frame, *this, size(), measureText);
+    ChartFrameOptions options;
+    options.devicePixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    options.thinSeries = m_thinSeries;
+    buildChartFrame(m_frame, *this, size(), measureText, options);
     update();
 }
 
@@ -213,7 +299,7 @@ QSGNode *ChartSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         root = new ChartRootNode;
     ++root->frame;
     setMesh(root->background, m_frame.background);
-    setMesh(root->plot, m_frame.plot);
+    setMeshes(root->plot, m_frame.plot);
     setMesh(root->overlay, m_frame.overlay);
     const QRectF clipRect = m_frame.plotRect;
     QSGGeometry::updateRectGeometry(root->clip->geometry(), clipRect);

@@ -25,6 +25,10 @@ public:
     const ChartFrame &frame() const { return m_frame; }
     // Label sizes in the font the surface draws with.
     static QSizeF measureText(const QString &text, float fontSize);
+    // Line series are thinned to what the plot's pixel columns show (the default); off draws a
+    // line through every point, to compare the two pictures.
+    void setSeriesThinning(bool thin);
+    bool seriesThinning() const { return m_thinSeries; }
 
 protected:
     void redrawRequested() override;
@@ -35,6 +39,7 @@ protected:
 private:
     ChartFrame m_frame;
     bool m_frameDirty = true;
+    bool m_thinSeries = true;
 };
 
 } // namespace qv

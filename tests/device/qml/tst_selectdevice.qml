@@ -21,6 +21,13 @@ Item {
         }
     }
 
+    Component {
+        id: bounceSpy
+        SignalSpy {
+            signalName: "started"
+        }
+    }
+
     // A window-sized area for the screen.
     Component {
         id: area
@@ -137,6 +144,24 @@ Item {
             compare(findChild(rows.itemAt(0), "signalStrength").text, "-67")
             rig.setSignalStrength(0, -54)
             compare(findChild(rows.itemAt(0), "signalStrength").text, "-54")
+        }
+
+        // Strength changes while the antenna bounces (and for a second after it began) start no
+        // new bounce: advertisements come several times a second.
+        function test_antennaBouncesAtMostOnceASecond() {
+            const view = makeScreen(false)
+            rig.addDevice("V12-0042", -67, "id-1")
+            const rows = find(view, "deviceRows")
+            waitForRows(rows, 1)
+            const row = rows.itemAt(0)
+            const started = createTemporaryObject(bounceSpy, top, { target: row.bounceAnimation })
+            rig.setSignalStrength(0, -54)
+            compare(started.count, 1)
+            verify(row.bounceAnimation.running)
+            rig.setSignalStrength(0, -58)
+            rig.setSignalStrength(0, -61)
+            compare(started.count, 1)
+            compare(findChild(row, "signalStrength").text, "-61")
         }
 
         // A name that looks like markup stays literal.

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# What a live session costs: starts the app on the simulated recorders (--ble=simulated) under a
+# virtual display, once per screen, lets it warm up, then reads the CPU time of each of its threads
+# from /proc/<pid>/task/*/stat over a window and counts the frames the scene graph drew in it.
+# Prints, per screen, the CPU share of one core of the whole app and of each thread group (GUI
+# thread and app workers, the scene graph's render thread, Mesa llvmpipe's raster threads) and the
+# frames per second.
+#
+# Usage: scripts/cost.sh [--brief] [screen ...]
+#   screens: device-list raw-default processed eda raw-every-pane (default: all)
+#   --brief: a few seconds per screen (./test.sh runs this; it only reports, it never fails).
+#   COST_WARMUP and COST_WINDOW (seconds) override the warm-up and the measured window
+#   (default 20 and 60; brief 10 and 3); COST_APP runs another build of the app.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+app="${COST_APP:-$root/build/src/qorview}"
+
+brief=0
+screens=()
+for arg in "$@"; do
+  case "$arg" in
+    --brief) brief=1 ;;
+    *) screens+=("$arg") ;;
+  esac
+done
+[ ${#screens[@]} -gt 0 ] || screens=(device-list raw-default processed eda raw-every-pane)
+if [ "$brief" = 1 ]; then
+  warmup="${COST_WARMUP:-10}"; window="${COST_WINDOW:-3}"
+else
+  warmup="${COST_WARMUP:-20}"; window="${COST_WINDOW:-60}"
+fi
+if [ ! -x "$app" ]; then
+  echo "cost: $app is not built" >&2
+  exit 0
+fi
+ticks="$(getconf CLK_TCK)"
+
+kalo='SelectedDeviceName=V2-0417\nSelectedDeviceIdentifier=7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417\n'
+vorn='SelectedDeviceName=V7-1205\nSelectedDeviceIdentifier=C41F0B7E-92A5-4E6D-B3F8-1A9D6E2C1205\n'
+
+# One line per thread of process $1: "tid group ticks" (utime + stime, fields 14 and 15).
+thread_ticks() {
+  local pid="$1" task stat name rest group
+  for task in /proc/"$pid"/task/*; do
+    # The name sits in parentheses and may hold spaces.
+    read -r stat 2>/dev/null <"$task/stat" || continue
+    name="${stat#*(}"; name="${name%)*}"
+    rest="${stat##*) }"
+    read -r -a fields <<<"$rest"
+    case "$name" in
+      QSGRenderThread) group=render ;;
+      llvmpipe*) group=raster ;;
+      *) group=gui ;;
+    esac
+    echo "${task##*/} $group $(( fields[11] + fields[12] ))"
+  done
+}
+
+# Ticks per group between two samples, as "gui render raster": threads in both count their
+# difference, threads started in between all of theirs (a thread that ended is not counted).
+group_ticks() {
+  awk 'NR == FNR { before[$1] = $3; next }
+       { t[$2] += $3 - ($1 in before ? before[$1] : 0) }
+       END { printf "%d %d %d\n", t["gui"], t["render"], t["raster"] }' "$1" "$2"
+}
+
+percent() { awk -v t="$1" -v hz="$ticks" -v s="$2" 'BEGIN { printf "%.1f", 100 * t / hz / s }'; }
+
+measure() {
+  local screen="$1" prefs="" env=() args=(--ble=simulated --idiom=tablet)
+  case "$screen" in
+    device-list) ;;
+    raw-default) prefs="$kalo"; args+=(--simulated-recording); env=(UI_TEST_LIVE_VIEW=raw) ;;
+    processed) prefs="$kalo"; args+=(--simulated-recording) ;;
+    eda) prefs="$vorn"; args+=(--simulated-recording) ;;
+    raw-every-pane) prefs="$kalo"; args+=(--simulated-recording); env=(UI_TEST_LIVE_VIEW=raw-every-pane) ;;
+    *) echo "cost: unknown screen $screen" >&2; return 0 ;;
+  esac
+  local config log
+  config="$(mktemp -d)"; log="$config/log"
+  mkdir -p "$config/QorView"
+  printf '[General]\nappAppearance=light\n%b' "$prefs" >"$config/QorView/QorView.conf"
+  # A closed loopback port as update server: no banner, no network.
+  printf 'updateServer=https://127.0.0.1:9\n' >"$config/QorView/deployment.ini"
+  local quit=$((warmup + window + 20))
+  # Each frame the render loop draws logs one line with the time since the process started. The
+  # display search starts at a random number: other programs start virtual displays meanwhile.
+  env "${env[@]}" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config" QT_QPA_PLATFORM=xcb \
+    QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true" \
+    QT_MESSAGE_PATTERN="%{time process} %{category} %{message}" \
+    xvfb-run -a -n $((1000 + RANDOM % 8000)) -s "-screen 0 1280x1024x24" "$app" "${args[@]}" --quit-after="$quit" >"$log" 2>&1 &
+  local runner=$!
+  sleep "$warmup"
+  # This run's app: the process running the binary with this run's settings folder.
+  local pid="" candidate exe
+  exe="$(readlink -f "$app")"
+  for candidate in $(pgrep -f -- "$app"); do
+    [ "$(readlink "/proc/$candidate/exe" 2>/dev/null)" = "$exe" ] || continue
+    tr '\0' '\n' <"/proc/$candidate/environ" 2>/dev/null | grep -qx "XDG_CONFIG_HOME=$config" && pid="$candidate"
+  done
+  if [ -z "$pid" ]; then
+    echo "$screen: the app did not start"; wait "$runner"; rm -rf "$config"; return 0
+  fi
+  # The share is over the time between the two samples as measured, not as asked for.
+  local t0 t1
+  thread_ticks "$pid" >"$config/before"
+  t0="$(date +%s.%N)"
+  sleep "$window"
+  thread_ticks "$pid" >"$config/after"
+  t1="$(date +%s.%N)"
+  local elapsed
+  elapsed="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')"
+  if [ ! -s "$config/after" ]; then
+    echo "$screen: the app ended before the window did"; wait "$runner"; [ -n "${COST_KEEP:-}" ] || rm -rf "$config"; return 0
+  fi
+  local ticks_by_group
+  ticks_by_group=($(group_ticks "$config/before" "$config/after"))
+  wait "$runner"
+  local gui=${ticks_by_group[0]} render=${ticks_by_group[1]} raster=${ticks_by_group[2]}
+  local frames
+  frames="$(awk -v a="$warmup" -v b="$((warmup + window))" \
+    '$2 == "qt.scenegraph.time.renderloop" && /[Ff]rame rendered/ && $1 >= a && $1 < b { n++ } END { print n + 0 }' "$log")"
+  printf '%-15s whole %6s%%  gui+workers %5s%%  render %5s%%  raster %6s%%  frames/s %5s\n' "$screen" \
+    "$(percent $((gui + render + raster)) "$elapsed")" "$(percent "$gui" "$elapsed")" "$(percent "$render" "$elapsed")" \
+    "$(percent "$raster" "$elapsed")" "$(awk -v f="$frames" -v s="$window" 'BEGIN { printf "%.1f", f / s }')"
+  rm -rf "$config"
+}
+
+echo "CPU share of one core and frames/s, ${window} s after ${warmup} s of warm-up:"
+for screen in "${screens[@]}"; do
+  measure "$screen"
+done
+exit 0
