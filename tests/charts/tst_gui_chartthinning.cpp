@@ -1,5 +1,6 @@
 #include "ChartSurface.h"
 #include "ScreenGrab.h"
+#include "QmlWarnings.h"
 
 #include <QQuickWindow>
 #include <QtTest>
@@ -128,6 +129,7 @@ class TestGuiChartThinning : public QObject
     }
 
 private slots:
+    void init() { qv::test::failOnQmlWarnings(); }
     void thinnedAndFullPicturesMatch_data()
     {
         QTest::addColumn<int>("content");
