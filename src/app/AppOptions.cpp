@@ -39,6 +39,8 @@ AppOptions parseAppOptions(const QStringList &arguments)
                 o.error = QStringLiteral("--idiom takes phone or tablet, not \"%1\"").arg(v);
         } else if (arg == QLatin1String("--simulated-recording")) {
             o.simulatedRecording = true;
+        } else if (arg == QLatin1String("--simulated-alarms")) {
+            o.simulatedAlarms = true;
         } else if (arg == QLatin1String("--hash-leader-password")) {
             o.hashLeaderPassword = true;
         } else if (arg == QLatin1String("-ui_testing_reset_eda_layout")) {

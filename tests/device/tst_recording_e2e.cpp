@@ -193,9 +193,10 @@ private slots:
 
         k.advance(30);
         QVERIFY(k.s.recording());
-        // The recorder's own heart-rate figures and beats arrived while it recorded.
-        QVERIFY(k.s.qor7Vitals());
+        // This recorder reports no heart rate of its own: the beats were found in its ECG.
+        QVERIFY(!k.s.qor7Vitals());
         QVERIFY(!sharedIbi().ibis().isEmpty());
+        QCOMPARE(sharedIbi().hrSource(), std::optional<HRSource>(HRSource::computed));
         QVERIFY(k.s.streamDataVersion > 0);
         const double tStop = k.now();
         QCOMPARE(k.s.stopRecording(), CommandRouteResult::sent);

@@ -58,6 +58,9 @@ struct RecorderConfig
     // The wearer started a recording with the recorder's own button: it records from the moment
     // it is switched on (also when the simulation starts).
     bool recordingAtPowerOn = false;
+    // The firmware reports its own heart rate and beats (VITALS and BEAT) beside the legacy
+    // stream; without it the app finds the beats in the ECG itself.
+    bool reportsVitals = true;
 };
 
 enum class ConnectOutcome { Succeed, Fail, NeverAnswer };
