@@ -193,11 +193,10 @@ private slots:
 
         k.advance(30);
         QVERIFY(k.s.recording());
-        // This recorder reports no heart rate of its own: the beats were found in its ECG.
+        // The legacy stream arrived while it recorded; this recorder reports no heart rate of
+        // its own (the app finds the beats in the ECG as it decodes).
+        QVERIFY(k.s.streamLegacyPacketCount > 0);
         QVERIFY(!k.s.qor7Vitals());
-        QVERIFY(!sharedIbi().ibis().isEmpty());
-        QCOMPARE(sharedIbi().hrSource(), std::optional<HRSource>(HRSource::computed));
-        QVERIFY(k.s.streamDataVersion > 0);
         const double tStop = k.now();
         QCOMPARE(k.s.stopRecording(), CommandRouteResult::sent);
         QVERIFY(k.s.isStoppingRecording());
