@@ -16,7 +16,8 @@
 # - from the processed screen test: with and without a participant picture, every chart, the EDA
 #   mode, phone and tablet, light and dark;
 # - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
-#   dark, with the recorders listed; connected to a remembered recorder; the sign-in when it is
+#   dark, with the recorders listed; connected to a remembered recorder; the alarms of a recorder
+#   low on battery and card with a loose electrode (--simulated-alarms); the sign-in when it is
 #   not completed; the EDA charts alone (UI_TEST_SHOW_EDA_VIEW=1); and, on the real backend
 #   without an adapter, the empty list with the Bluetooth notice.
 # Usage: scripts/screenshots.sh [output folder, default build/screenshots]
@@ -89,6 +90,8 @@ shoot() {
 }
 
 remembered='SelectedDeviceName=V2-0417\nSelectedDeviceIdentifier=7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417\n'
+# The recorder without the skin-conductance circuit: the one the "Loose Back Electrode" alert is for.
+rememberedNoScl='SelectedDeviceName=V2-0388\nSelectedDeviceIdentifier=2B8E9F13-6C4D-4A27-9E01-5F3C7D8A0388\n'
 for idiom in tablet phone; do
   for look in light dark; do
     shoot "app-$idiom-$look-recorders" "appAppearance=$look\n" --ble=simulated --idiom="$idiom" --quit-after=3
@@ -99,6 +102,12 @@ for idiom in tablet phone; do
   for look in light dark; do
     shoot "app-$idiom-$look-live" "appAppearance=$look\n$remembered" --ble=simulated --simulated-recording \
       --idiom="$idiom" --quit-after=8
+  done
+  # The alarms: the sidebar's battery and card rows in red and the "Loose Back Electrode" alert (the
+  # low-battery, low-storage and electrode notifications go to the desktop's notifier).
+  for look in light dark; do
+    shoot "app-$idiom-$look-alarms" "appAppearance=$look\n$rememberedNoScl" --ble=simulated --simulated-recording \
+      --simulated-alarms --idiom="$idiom" --quit-after=8
   done
   shoot "app-$idiom-dark-noadapter" "appAppearance=dark\n" --ble=bluetooth --idiom="$idiom" --quit-after=2
   shoot "app-$idiom-light-signin" "appAppearance=light\nonboardingCompleted=false\n" --ble=simulated --idiom="$idiom" --quit-after=2

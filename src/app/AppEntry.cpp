@@ -60,7 +60,7 @@ std::unique_ptr<ble::BleCentral> createCentral(const AppOptions &options, Schedu
     qCInfo(lcBleConnection).noquote() << approutes::bleBackendLogLine(options.ble, backend);
     if (backend == BleBackend::Bluetooth)
         return std::make_unique<ble::QtBluetoothCentral>(scheduler);
-    return ble::createSimulatedCentral(scheduler, options.simulatedRecording);
+    return ble::createSimulatedCentral(scheduler, options.simulatedRecording, options.simulatedAlarms);
 }
 } // namespace
 

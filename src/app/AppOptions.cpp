@@ -42,6 +42,8 @@ AppOptions parseAppOptions(const QStringList &arguments)
                 o.error = QStringLiteral("--idiom takes phone or tablet, not \"%1\"").arg(v);
         } else if (flag(QLatin1String("--simulated-recording"))) {
             o.simulatedRecording = true;
+        } else if (flag(QLatin1String("--simulated-alarms"))) {
+            o.simulatedAlarms = true;
         } else if (flag(QLatin1String("--hash-leader-password"))) {
             o.hashLeaderPassword = true;
         } else if (flag(QLatin1String("-ui_testing_reset_eda_layout")) || flag(QLatin1String("--ui_testing_reset_eda_layout"))) {

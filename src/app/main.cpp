@@ -104,6 +104,8 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("idiom"), QStringLiteral("Layout: phone or tablet (default: the stored setting, else tablet)."), QStringLiteral("idiom")});
     parser.addOption({QStringLiteral("simulated-recording"),
                       QStringLiteral("The simulated recorders are already recording when they are switched on.")});
+    parser.addOption({QStringLiteral("simulated-alarms"),
+                      QStringLiteral("The simulated recorders start with a low battery, a nearly full card and a loose electrode.")});
     parser.addOption({QStringLiteral("hash-leader-password"),
                       QStringLiteral("Read a leader password from standard input, print its leaderPasswordHash= line for the deployment file and exit.")});
     parser.addOption({QStringLiteral("ui_testing_reset_eda_layout"),

@@ -182,10 +182,6 @@ void BluetoothService::updateLegacyBlockRequests()
 {
     if (!m_deviceCapabilities.supportsLegacyBlockStreaming)
         return;
-    // Refresh what the device reports; the decisions below use what is known now.
-    if (sendBlockChar && m_centralManager && QOR_WritePeripheral)
-        m_centralManager->readValue(QOR_WritePeripheral, sendBlockChar);
-
     const std::optional<bool> reported[] = {m_isASent, m_isMSent, m_isGSent, m_isDSent};
     for (int i = 0; i < kBlockLetters.size(); ++i) {
         const char letter = kBlockLetters.at(i);
@@ -195,6 +191,11 @@ void BluetoothService::updateLegacyBlockRequests()
         if (reported[i] != needed)
             writeBlockRequest(letter, needed);
     }
+    // Then ask for the device's report. The device answers requests in order, so the report
+    // tells the state after these writes; read before them, it would tell the state they change
+    // and the next round would skip a request the device still needs.
+    if (sendBlockChar && m_centralManager && QOR_WritePeripheral)
+        m_centralManager->readValue(QOR_WritePeripheral, sendBlockChar);
 }
 
 void BluetoothService::viewProcessedActiveWritten(bool oldValue)

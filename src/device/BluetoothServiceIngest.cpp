@@ -173,7 +173,6 @@ std::optional<QByteArray> BluetoothService::ingestLegacyBlocks(const QByteArray 
             },
             record);
     };
-    const auto leapMs = std::uint32_t(std::min<std::int64_t>(longestWindowMs(), UINT32_MAX));
     int strays = 0;
 
     // 6.
@@ -222,7 +221,7 @@ std::optional<QByteArray> BluetoothService::ingestLegacyBlocks(const QByteArray 
             break; // C records and every other key are skipped
         }
         if (record)
-            strays += leapGateLegacy.pass(*record, leapMs, storeRecord);
+            strays += leapGateLegacy.pass(*record, storeRecord);
     }
     noteDroppedStrays(strays);
 
@@ -277,7 +276,10 @@ void BluetoothService::maintainStoreWindows()
         consider(totalBdata);
     }
     if (newest) {
-        if (*newest < lastBufferTrimTime || *newest < lastGraphTrimTime)
+        // A step back within the reporting delays (a late kind, a record the gate let through)
+        // is no new clock.
+        auto wentBack = [&](std::uint32_t trimTime) { return trimTime > *newest && !store::onTimeBase(*newest, trimTime); };
+        if (wentBack(lastBufferTrimTime) || wentBack(lastGraphTrimTime))
             storeClockWentBack(*newest);
         trimCompleteLists(*newest);
         trimWindowedLists(*newest);
@@ -589,11 +591,11 @@ void BluetoothService::storeQor7Metrics(ByteView payload, std::uint64_t timestam
         if (ingestGateOpen()) {
             // 4-8 in one hold of the lock.
             Lock lock(streamDataLock);
-            const auto leapMs = std::uint32_t(std::min<std::int64_t>(longestWindowMs(), UINT32_MAX));
-            const int strays = leapGateQor7Metrics.pass(*point, leapMs, [this](const Qor7MetricsPoint &p) {
+            const int strays = leapGateQor7Metrics.pass(*point, [this](const Qor7MetricsPoint &p) {
                 // The recorder's clock went back: the complete lists keep only the new run, as
                 // the chart lists do.
-                if (!totalQor7Metrics.empty() && totalQor7Metrics.back().timeMs > p.timeMs) {
+                if (!totalQor7Metrics.empty() && totalQor7Metrics.back().timeMs > p.timeMs
+                    && !store::onTimeBase(p.timeMs, totalQor7Metrics.back().timeMs)) {
                     store::keepNewestRun(totalQor7Metrics, p.timeMs);
                     store::keepNewestRun(totalSCLdata, p.timeMs);
                 }

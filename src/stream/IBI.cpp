@@ -49,6 +49,13 @@ bool chartableInterval(std::uint32_t interval)
     return interval == 0 || (interval >= 200 && interval <= 3000);
 }
 
+// Distance between two device times, either way.
+std::uint32_t deviceTimeDistance(std::uint32_t a, std::uint32_t b) { return a >= b ? a - b : b - a; }
+
+// How long after the recorder's last reported beat its beats count as reported (device ms): the
+// gap beyond which an interval is no interval.
+constexpr std::uint32_t deviceBeatHoldMs = 3000;
+
 // The stored beat time lies 40 ms before the detector's; it cannot go below the clock's start.
 std::uint32_t storedBeatTime(std::uint32_t t) { return t >= 40 ? t - 40 : 0; }
 
@@ -74,17 +81,25 @@ QList<T> between(const QList<T> &list, qsizetype run, std::uint32_t from, std::u
     return result;
 }
 
-// Appends in time order. An entry older than the newest means the recorder's clock went back
-// (a new recording may start it again): the list keeps only the new run, so a chart never mixes
-// two clock runs.
+// Adds a beat in time order. Beats do not arrive in time order: the recorder reports its beats
+// once their QRS is over, detected beats are stored 40 ms before the detector's time, and two
+// beats may share a time. Such a beat goes to its place among the last ones (the windows and
+// trims below cut and search lists in time order, and a chart line must not run back). A step
+// back far beyond any reporting delay is a new run of the recorder's clock (a new recording may
+// start it again): the list keeps only the new run, so a chart never mixes two clock runs.
 template<typename T>
 void appendTimed(QList<T> &list, qsizetype &run, const T &item)
 {
-    if (!list.isEmpty() && item.time < list.constLast().time) {
+    if (!list.isEmpty() && item.time < list.constLast().time && !store::onTimeBase(item.time, list.constLast().time)) {
         list.clear();
         run = 0;
     }
-    list.append(item);
+    // After the newest entry with a time not later than the item's: equal times keep their
+    // arrival order. The search runs from the end, where a late beat belongs.
+    qsizetype at = list.size();
+    while (at > run && item.time < list.at(at - 1).time)
+        --at;
+    list.insert(at, item);
 }
 
 template<typename T>
@@ -198,6 +213,11 @@ void IBI::addPeak(std::uint32_t t, std::span<const A_block> buffer, double value
         m_graphDataPeaks = peaksInWindow(fastStart, newest);
         changes |= GraphDataPeaks;
 
+        // A beat the recorder reports itself would otherwise enter the intervals twice: while it
+        // reports beats, the intervals are its own and detected beats only mark the R-peaks.
+        const bool deviceReportsBeats =
+            m_lastDeviceBeatTime && deviceTimeDistance(t, *m_lastDeviceBeatTime) <= deviceBeatHoldMs;
+
         if (m_previousBeatTime != 0 && m_previousBeatTime < t) {
             const std::uint32_t ibi = t - m_previousBeatTime;
             if (lcStreamBeats().isInfoEnabled())
@@ -208,8 +228,10 @@ void IBI::addPeak(std::uint32_t t, std::span<const A_block> buffer, double value
                 // A gap: start the acceptance test afresh and mark the break for the chart.
                 write(m_previousIBI, initialPreviousIBI, PreviousIBI, changes);
                 write(m_consecutiveRejects, 0, ConsecutiveRejects, changes);
-                appendTimed(m_ibis, m_ibisRun, IBII{storedBeatTime(t), 0, value});
-                changes |= Ibis;
+                if (!deviceReportsBeats) {
+                    appendTimed(m_ibis, m_ibisRun, IBII{storedBeatTime(t), 0, value});
+                    changes |= Ibis;
+                }
             } else {
                 const double p = m_previousIBI;
                 const double interval = double(ibi);
@@ -225,8 +247,10 @@ void IBI::addPeak(std::uint32_t t, std::span<const A_block> buffer, double value
                 write(m_previousIBI, double(ibi), PreviousIBI, changes);
                 write(m_lastIBI, std::optional<int>(int(ibi)), LastIBI, changes);
                 write(m_consecutiveRejects, 0, ConsecutiveRejects, changes);
-                appendTimed(m_ibis, m_ibisRun, IBII{storedBeatTime(t), ibi, value});
-                changes |= Ibis;
+                if (!deviceReportsBeats) {
+                    appendTimed(m_ibis, m_ibisRun, IBII{storedBeatTime(t), ibi, value});
+                    changes |= Ibis;
+                }
             }
 
             m_graphDataIBI = intervalsInWindow(slowStart, newest);
@@ -249,6 +273,7 @@ void IBI::addDeviceIBI(std::uint16_t interval, std::uint32_t time)
         Lock lock(streamDataLock());
         write(m_notBeat, false, NotBeat, changes);
         write(m_lastIBI, std::optional<int>(interval), LastIBI, changes);
+        m_lastDeviceBeatTime = time;
         appendTimed(m_ibis, m_ibisRun, IBII{time, interval, 0.0});
         changes |= Ibis;
         boundLocked(time, changes);
@@ -376,6 +401,7 @@ void IBI::clearIbis()
         Lock lock(streamDataLock());
         m_ibis.clear();
         m_ibisRun = 0;
+        m_lastDeviceBeatTime.reset();
     }
     publish(Ibis);
 }
@@ -444,6 +470,7 @@ void IBI::resetDeviceHeartRate()
     {
         Lock lock(streamDataLock());
         write(m_hasValidDeviceHR, false, HasValidDeviceHR, changes);
+        m_lastDeviceBeatTime.reset();
         write(m_lastDisplayedHR, std::optional<int>(), LastDisplayedHR, changes);
         write(m_hrSource, std::optional<HRSource>(), HrSource, changes);
         write(m_hrStatusText, std::optional<QString>(), HrStatusText, changes);

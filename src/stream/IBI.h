@@ -195,6 +195,8 @@ private:
     std::optional<HRSource> m_hrSource;
     bool m_hasValidDeviceHR = false;
     std::optional<int> m_lastDisplayedHR;
+    // Device time of the recorder's last reported beat, while its beats are the intervals.
+    std::optional<std::uint32_t> m_lastDeviceBeatTime;
 
     // Where the last run in time order begins in each list. Lists are in time order unless the
     // recorder's clock went back (a new recording may start its clock again), so the window

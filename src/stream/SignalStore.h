@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include <QtGlobal>
 
@@ -122,44 +123,68 @@ bool capCount(List &list, std::size_t cap)
 // (case variants, trailing NULs) pushes the least recently used out.
 inline constexpr qsizetype phaseTextCap = 32;
 
-// A record whose time leaps further than `leapMs` ahead of the record stored before it is held
-// back until the next record shows what it was: a real jump of the recorder's clock when the
-// next one continues from it (both are stored), a stray when the next one is back on the old
-// time base (the held one is dropped). `Record` may be a std::variant of record types.
+// The recorder's clock seen from the stream. Records of one stream arrive nearly in time order:
+// the kinds interleave, and a device reports a beat or a slow block a little after its time.
+// A step of more than `clockStepMs` either way is no such delay: a new run of the recorder's
+// clock, or a stray (a record whose time was corrupted on the way).
+inline constexpr std::uint32_t clockStepMs = 10'000;
+// A record off the stream's time base becomes the new base only once this many records in a row
+// continue from it; a shorter burst that the stream leaves again is dropped.
+inline constexpr int clockStepConfirmCount = 16;
+
+// True when `t` lies within `clockStepMs` of `base`, either way.
+constexpr bool onTimeBase(std::uint32_t t, std::uint32_t base)
+{
+    return t >= base ? t - base <= clockStepMs : base - t <= clockStepMs;
+}
+
+// Holds back the records that step off the stream's time base (further than `clockStepMs` from
+// the newest stored time, either way) until the records after them show what they were: a new
+// run of the recorder's clock when `clockStepConfirmCount` records in a row continue from them
+// (all are stored, in order), strays when the stream goes on from its old base or they do not
+// continue from one another (they are dropped). So one stray costs only itself, a short burst
+// only the burst, and a real jump or restart is kept whole, a few records late. `Record` may be
+// a std::variant of record types.
 template<class Record>
 class LeapGate
 {
 public:
     // Passes `record` through: calls `store` for every record to keep, in order. Returns the
-    // number of strays dropped (0 or 1).
+    // number of strays dropped.
     template<class Store>
-    int pass(const Record &record, std::uint32_t leapMs, Store &&store)
+    int pass(const Record &record, Store &&store)
     {
-        int dropped = 0;
         const std::uint32_t t = timeOf(record);
-        if (m_held) {
-            const std::uint32_t h = timeOf(*m_held);
-            if (t >= h && t - h <= leapMs) {
-                const Record held = std::move(*m_held);
-                m_held.reset();
-                keep(held, store);
-            } else {
-                m_held.reset();
-                dropped = 1;
-            }
-        }
-        if (m_lastStored && t > *m_lastStored && t - *m_lastStored > leapMs)
-            m_held = record;
-        else
+        if (!m_base || onTimeBase(t, *m_base)) {
+            const int dropped = int(m_held.size());
+            m_held.clear();
             keep(record, store);
+            return dropped;
+        }
+        int dropped = 0;
+        // Off the base: a held run grows while its records continue from one another.
+        if (!m_held.empty() && !onTimeBase(t, m_heldNewest)) {
+            dropped = int(m_held.size());
+            m_held.clear();
+        }
+        m_heldNewest = m_held.empty() ? t : std::max(m_heldNewest, t);
+        m_held.push_back(record);
+        if (int(m_held.size()) >= clockStepConfirmCount) {
+            // The stream has moved: the held run is the new time base.
+            m_base.reset();
+            std::vector<Record> run;
+            run.swap(m_held);
+            for (const Record &r : run)
+                keep(r, store);
+        }
         return dropped;
     }
-    bool holds() const { return m_held.has_value(); }
-    // Forgets the held record and the time base (the store was cleared).
+    bool holds() const { return !m_held.empty(); }
+    // Forgets the held records and the time base (the store was cleared).
     void clear()
     {
-        m_held.reset();
-        m_lastStored.reset();
+        m_held.clear();
+        m_base.reset();
     }
 
 private:
@@ -173,12 +198,16 @@ private:
     template<class Store>
     void keep(const Record &record, Store &store)
     {
-        m_lastStored = timeOf(record);
+        // The base is the newest time stored: a record a little behind it (another kind, a late
+        // report) leaves it where it is.
+        const std::uint32_t t = timeOf(record);
+        m_base = m_base ? std::max(*m_base, t) : t;
         store(record);
     }
 
-    std::optional<Record> m_held;
-    std::optional<std::uint32_t> m_lastStored;
+    std::vector<Record> m_held;
+    std::uint32_t m_heldNewest = 0;
+    std::optional<std::uint32_t> m_base;
 };
 
 } // namespace qv::store

@@ -91,12 +91,22 @@ private slots:
         QCOMPARE(int(o.idiom), idiom);
         QCOMPARE(!o.error.isEmpty(), error);
         QVERIFY(!o.simulatedRecording);
+        QVERIFY(!o.simulatedAlarms);
     }
 
     void simulatedRecordingOption()
     {
         const AppOptions o = parseAppOptions({"qorview", "--ble=simulated", "--simulated-recording"});
         QVERIFY(o.simulatedRecording);
+        QVERIFY(!o.simulatedAlarms);
+        QVERIFY(o.error.isEmpty());
+    }
+
+    void simulatedAlarmsOption()
+    {
+        const AppOptions o = parseAppOptions({"qorview", "--ble=simulated", "--simulated-alarms"});
+        QVERIFY(o.simulatedAlarms);
+        QVERIFY(!o.simulatedRecording);
         QVERIFY(o.error.isEmpty());
     }
 

@@ -269,10 +269,10 @@ private slots:
 
         rig.model.resetToDefaultSignals();
         const QString blockUuid = rig.block->uuid.toString();
-        QCOMPARE(rig.central.calls, (QStringList{QStringLiteral("read P ") + blockUuid,
-                                                 QStringLiteral("write P ") + blockUuid + QStringLiteral(" At"),
+        QCOMPARE(rig.central.calls, (QStringList{QStringLiteral("write P ") + blockUuid + QStringLiteral(" At"),
                                                  QStringLiteral("write P ") + blockUuid + QStringLiteral(" Mf"),
-                                                 QStringLiteral("write P ") + blockUuid + QStringLiteral(" Gf")}));
+                                                 QStringLiteral("write P ") + blockUuid + QStringLiteral(" Gf"),
+                                                 QStringLiteral("read P ") + blockUuid}));
     }
 
     void refresh_data()

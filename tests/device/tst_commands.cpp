@@ -505,8 +505,10 @@ private slots:
         rig.central.clear();
         rig.s().updateLegacyBlockRequests();
         QCOMPARE(rig.written(), byteList(writes));
-        // The device's report is asked for first; the flags are not changed by the requests.
-        QCOMPARE(rig.central.calls.value(0), QStringLiteral("read P %1").arg(QLatin1String(kBlock)));
+        // The device's report is asked for after the requests, so that it tells the state they
+        // leave; the flags are not changed by the requests themselves.
+        QCOMPARE(rig.central.calls.last(), QStringLiteral("read P %1").arg(QLatin1String(kBlock)));
+        QCOMPARE(rig.central.calls.filter(QStringLiteral("read")).size(), 1);
         QCOMPARE(rig.s().isASent(), flag(a));
         for (const auto &w : rig.central.writes)
             QCOMPARE(w.characteristic, rig.block);

@@ -193,10 +193,10 @@ private slots:
 
         k.advance(30);
         QVERIFY(k.s.recording());
-        // The recorder's own heart-rate figures and beats arrived while it recorded.
-        QVERIFY(k.s.qor7Vitals());
-        QVERIFY(!sharedIbi().ibis().isEmpty());
-        QVERIFY(k.s.streamDataVersion > 0);
+        // The legacy stream arrived while it recorded; this recorder reports no heart rate of
+        // its own (the app finds the beats in the ECG as it decodes).
+        QVERIFY(k.s.streamLegacyPacketCount > 0);
+        QVERIFY(!k.s.qor7Vitals());
         const double tStop = k.now();
         QCOMPARE(k.s.stopRecording(), CommandRouteResult::sent);
         QVERIFY(k.s.isStoppingRecording());

@@ -518,6 +518,29 @@ private slots:
         QCOMPARE_ENUM(recorders[2]->model(), RecorderModel::EdaVorn);
         QCOMPARE_ENUM(recorders[3]->model(), RecorderModel::Unknown);
         QVERIFY(!recorders[0]->isRecording());
+        // The first Kalo streams its blocks only; the second reports its own heart rate too.
+        QVERIFY(!recorders[0]->config().reportsVitals);
+        QVERIFY(recorders[1]->config().reportsVitals);
+        // Nothing alarming unless asked for.
+        for (sim::SimulatedRecorder *r : recorders) {
+            QVERIFY(!r->looseElectrode());
+            QVERIFY(r->memoryFreeMb() * 10 > r->memorySizeMb());
+        }
+    }
+
+    // The alarms a user should be able to see: low battery, nearly full card, loose electrode.
+    void factoryCanStartTheRecordersAlarming()
+    {
+        ManualScheduler clock;
+        auto central = createSimulatedCentral(clock, false, true);
+        auto *simCentral = qobject_cast<sim::SimulatedCentral *>(central.get());
+        QVERIFY(simCentral);
+        for (sim::SimulatedRecorder *r : simCentral->recorders()) {
+            QVERIFY(r->looseElectrode());
+            // The recorder's battery scale: percent = (raw * 100 - 2000) / 80.
+            QVERIFY((int(r->batteryRaw()) * 100 - 2000) / 80 <= 10);
+            QVERIFY(r->memoryFreeMb() * 100 / r->memorySizeMb() < 10);
+        }
     }
 
     // Recorders started by their own button: recording from power-on, also after being switched

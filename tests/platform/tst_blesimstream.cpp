@@ -702,8 +702,12 @@ private slots:
         QCOMPARE(last.size(), 16);
         QCOMPARE(quint8(last[1]) >> 5, 1);
         QVERIFY(quint8(last[1]) & 0x01);
-        QVERIFY(std::abs(int(quint8(last[2])) - 60000 / int(u16(last, 3))) <= 1);
-        QVERIFY(std::abs(int(quint8(last[2])) - 75) < 15);
+        // The rate is averaged over the last beats: near the set rate on every valid frame,
+        // however the single intervals swing with breathing.
+        for (const auto &frame : vitalFrames)
+            if (quint8(frame.value[1]) >> 5 == 1)
+                QVERIFY2(std::abs(int(quint8(frame.value[2])) - 75) <= 5, qPrintable(QString::number(quint8(frame.value[2]))));
+        QVERIFY(u16(last, 3) > 600 && u16(last, 3) < 1000);
 
         r.setLooseElectrode(true);
         f.clock.advance(2.0);
@@ -713,6 +717,26 @@ private slots:
         r.injectQor7Fault(sim::Qor7Fault::BadVitals);
         f.clock.advance(1.0);
         QCOMPARE(quint8(f.delegate.valuesOf(uuid::qor7Vitals).last().value[0]), quint8(2));
+    }
+
+    // A firmware that reports no heart rate of its own sends nothing on the two characteristics.
+    void vitalsOnlyWhereReported()
+    {
+        BleSimFixture f;
+        sim::RecorderConfig c;
+        c.identifier = kId;
+        c.name = c.localName = QStringLiteral("V1-0001");
+        c.reportsVitals = false;
+        sim::SimulatedRecorder &r = f.central.addRecorder(c);
+        const PeripheralPtr p = f.connectAndDiscover(kId);
+        f.subscribe(p, f.characteristic(p, uuid::legacyReadService, uuid::qor7Vitals));
+        f.subscribe(p, f.characteristic(p, uuid::legacyReadService, uuid::qor7Beat));
+        f.subscribe(p, f.characteristic(p, uuid::legacyReadService, uuid::legacyData));
+        r.setRecording(true);
+        f.clock.advance(10.0);
+        QVERIFY(!f.delegate.valuesOf(uuid::legacyData).isEmpty());
+        QVERIFY(f.delegate.valuesOf(uuid::qor7Vitals).isEmpty());
+        QVERIFY(f.delegate.valuesOf(uuid::qor7Beat).isEmpty());
     }
 
     void hybridStreamsBothFormats()

@@ -93,6 +93,8 @@ private slots:
     void intervalChartLimits();
     void refreshWindowsRebuildsAll();
     void windowsAfterTheClockWentBack();
+    void beatSequences_data();
+    void beatSequences();
     void deviceBeatsAloneStayBounded_data();
     void deviceBeatsAloneStayBounded();
     void storeMaintenance();
@@ -232,8 +234,8 @@ void TestIbi::beatNotLaterFormsNoInterval()
     m.beat(10000);
     m.beat(9000);
     QVERIFY(m.ibi.ibis().isEmpty());
-    // The step back starts a new run of the peak list.
-    QCOMPARE(timesOf(m.ibi.allPeaks()), QList<std::uint32_t>{8960});
+    // A step back of a second is no new clock: every peak stays, in time order.
+    QCOMPARE(timesOf(m.ibi.allPeaks()), (QList<std::uint32_t>{8960, 9960, 9960}));
     QCOMPARE(m.ibi.previousBeatTime(), 9000u);
     m.beat(9800);
     QCOMPARE(m.intervals(), QList<std::uint32_t>{800});
@@ -507,7 +509,7 @@ void TestIbi::windowsAfterTheClockWentBack()
     m.ibi.computeStats(31000);
     QCOMPARE(m.ibi.averageHeartRate(), QString::number(int(60000.0 * ((1.0 / 900 + 1.0 / 1000) / 2))));
 
-    m.beat(9000, 1.0, 0);
+    m.beat(90000, 1.0, 0);
     m.beat(8000, 1.0, 0);
     m.beat(8500, 1.0, 0);
     m.beat(8800, 1.0, 0);
@@ -520,7 +522,7 @@ void TestIbi::windowsAfterTheClockWentBack()
 
     // A trim after a restart cuts the new run.
     m.ibi.clearIbis();
-    for (std::uint32_t t : {1000u, 2000u, 500u, 600u, 700u})
+    for (std::uint32_t t : {60000u, 61000u, 500u, 600u, 700u})
         m.ibi.addDeviceIBI(800, t);
     m.ibi.trimIbis(550);
     QCOMPARE(timesOf(m.ibi.ibis()), (QList<std::uint32_t>{600, 700}));
@@ -533,6 +535,78 @@ void TestIbi::windowsAfterTheClockWentBack()
     m.ibi.addDeviceIBI(800, 2000);
     m.ibi.addDeviceIBI(800, 3000);
     QCOMPARE(timesOf(m.ibi.graphDataIBI()), (QList<std::uint32_t>{1000, 2000}));
+}
+
+namespace {
+
+// A beat as it reaches the model: detected at detector time `time`, or reported by the
+// recorder at device time `time` with its interval.
+struct BeatEvent
+{
+    bool device = false;
+    std::uint32_t time = 0;
+    std::uint16_t interval = 0;
+};
+BeatEvent detected(std::uint32_t time) { return {false, time, 0}; }
+BeatEvent reported(std::uint32_t time, std::uint16_t interval = 800) { return {true, time, interval}; }
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<BeatEvent>)
+
+void TestIbi::beatSequences_data()
+{
+    QTest::addColumn<QList<BeatEvent>>("events"); // in arrival order
+    QTest::addColumn<QList<std::uint32_t>>("peaks");
+    QTest::addColumn<QList<std::uint32_t>>("intervals");
+    // The recorder reports a beat a few hundred ms after its QRS, stamped with its own time,
+    // while detected beats are stored 40 ms before the detector's time. The first detected
+    // interval arrives before the recorder's first beat; from then on the intervals are the
+    // recorder's (each beat once), and the peaks are all detected ones.
+    QTest::newRow("detected and reported beats interleaved, 40-300 ms out of order")
+        << QList<BeatEvent>{detected(10000), detected(10800), reported(10500), detected(11600), reported(11560),
+                            detected(12400), reported(12300), reported(13160), detected(13200), detected(14000),
+                            reported(13940)}
+        << QList<std::uint32_t>{9960, 10760, 11560, 12360, 13160, 13960}
+        << QList<std::uint32_t>{10500, 10760, 11560, 12300, 13160, 13940};
+    QTest::newRow("a beat at the time of the previous one")
+        << QList<BeatEvent>{detected(10000), detected(10000), detected(10800), reported(20000), reported(20000),
+                            reported(20800)}
+        << QList<std::uint32_t>{9960, 9960, 10760} << QList<std::uint32_t>{10760, 20000, 20000, 20800};
+    QTest::newRow("a detected beat at time 0 first")
+        << QList<BeatEvent>{detected(0), detected(800), detected(1600), detected(2400)}
+        << QList<std::uint32_t>{0, 760, 1560, 2360} << QList<std::uint32_t>{1560, 2360};
+    QTest::newRow("a reported beat at time 0 first")
+        << QList<BeatEvent>{reported(0), reported(800), reported(1600)} << QList<std::uint32_t>{}
+        << QList<std::uint32_t>{0, 800, 1600};
+    // A new run of the recorder's clock, minutes back: each list begins again with its first
+    // beat of the new run.
+    QTest::newRow("the recorder's clock starts again")
+        << QList<BeatEvent>{detected(300000), detected(300800), detected(301600), detected(1000), detected(1800),
+                            detected(2600)}
+        << QList<std::uint32_t>{960, 1760, 2560} << QList<std::uint32_t>{1760, 2560};
+    QTest::newRow("the recorder's clock starts again, reported beats")
+        << QList<BeatEvent>{reported(300000), reported(300800), reported(301600), reported(1000), reported(1800)}
+        << QList<std::uint32_t>{} << QList<std::uint32_t>{1000, 1800};
+}
+
+void TestIbi::beatSequences()
+{
+    QFETCH(QList<BeatEvent>, events);
+    QFETCH(QList<std::uint32_t>, peaks);
+    QFETCH(QList<std::uint32_t>, intervals);
+    Model m;
+    for (const BeatEvent &e : events) {
+        if (e.device)
+            m.ibi.addDeviceIBI(e.interval, e.time);
+        else
+            m.beat(e.time);
+    }
+    QCOMPARE(timesOf(m.ibi.allPeaks()), peaks);
+    QCOMPARE(timesOf(m.ibi.ibis()), intervals);
+    // The chart lists are cut from them in time order.
+    const QList<IBII> chart = m.ibi.graphDataIBI();
+    QVERIFY(std::is_sorted(chart.begin(), chart.end(), [](const IBII &a, const IBII &b) { return a.time < b.time; }));
 }
 
 void TestIbi::deviceBeatsAloneStayBounded_data()

@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "PlotScaleSettings.h"
 #include "ServiceRig.h"
+#include "SignalStore.h"
 
 #include <QtTest>
 
@@ -216,17 +217,22 @@ private slots:
     void clockGoingBackKeepsTheNewRun()
     {
         Rig rig;
-        for (std::uint64_t t = 1; t <= 5; ++t)
-            rig.metrics(metricsFrame(t * 100'000'000)); // 100 s apart
+        for (std::uint64_t t = 100; t < 105; ++t)
+            rig.metrics(metricsFrame(t * 1'000'000)); // a second apart
         QCOMPARE(rig.s().totalQor7Metrics.size(), std::size_t(5));
-        // The recorder restarts its clock.
-        rig.metrics(metricsFrame(2'000'000));
-        rig.metrics(metricsFrame(2'200'000));
-        QCOMPARE(rig.s().totalQor7Metrics.size(), std::size_t(2));
+        // The recorder restarts its clock: the new run is taken once it has gone on for a few
+        // points (until then they could be strays).
+        const int confirm = store::clockStepConfirmCount;
+        for (int i = 0; i < confirm; ++i) {
+            QCOMPARE(rig.s().totalQor7Metrics.size(), std::size_t(5));
+            rig.metrics(metricsFrame(2'000'000 + std::uint64_t(i) * 200'000));
+        }
+        QCOMPARE(rig.s().totalQor7Metrics.size(), std::size_t(confirm));
         QCOMPARE(rig.s().totalQor7Metrics.front().timeMs, 2000u);
-        QCOMPARE(rig.s().totalSCLdata.size(), std::size_t(2));
-        QCOMPARE(rig.s().graphDataQor7Metrics().size(), std::size_t(2));
-        QCOMPARE(rig.s().grapDataSCL().size(), std::size_t(2));
+        QCOMPARE(rig.s().totalSCLdata.size(), std::size_t(confirm));
+        QCOMPARE(rig.s().graphDataQor7Metrics().size(), std::size_t(confirm));
+        QCOMPARE(rig.s().grapDataSCL().size(), std::size_t(confirm));
+        QCOMPARE(rig.s().droppedTimeStrays, std::uint64_t(0));
     }
 
     void completeListsBoundedByLongestWindow()

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <random>
 
 using namespace qv;
 using namespace qv::test;
@@ -135,6 +136,66 @@ bool holdsTimeAtOrAfter(const List &list, std::uint32_t t)
     return std::any_of(list.begin(), list.end(), [&](const auto &e) { return e.time >= t; });
 }
 
+template<class List>
+QList<std::uint32_t> timesIn(const List &list)
+{
+    QList<std::uint32_t> out;
+    for (const auto &e : list)
+        out.append(e.time);
+    return out;
+}
+
+// A clean stream over [from, to): A every 10 ms, M every 40, G every 100, D every 200 and B every
+// 1000 ms, in time order.
+QByteArray cleanStream(std::uint32_t from, std::uint32_t to)
+{
+    QByteArray out;
+    for (std::uint32_t t = from; t < to; t += 10) {
+        out += aBlock(t, std::int32_t(t % 977));
+        if (t % 40 == 0)
+            out += mBlock(t);
+        if (t % 100 == 0)
+            out += LegacyStreamEncoder::blockG(t, 1, 2, 3);
+        if (t % 200 == 0)
+            out += LegacyStreamEncoder::blockD(t, 250000, 300000);
+        if (t % 1000 == 0)
+            out += LegacyStreamEncoder::blockB(t, 1500);
+    }
+    return out;
+}
+
+// Whole blocks of any kind whose times and values came out of a radio error: random.
+QByteArray randomBlocks(std::mt19937 &random, int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i) {
+        const auto t = std::uint32_t(random());
+        const auto v = std::int32_t(random() % 100000);
+        switch (random() % 5) {
+        case 0: out += aBlock(t, v); break;
+        case 1: out += mBlock(t); break;
+        case 2: out += LegacyStreamEncoder::blockG(t, v, v, v); break;
+        case 3: out += LegacyStreamEncoder::blockD(t, v, v); break;
+        default: out += LegacyStreamEncoder::blockB(t, v); break;
+        }
+    }
+    return out;
+}
+
+// What a stream leaves in the store, list by list.
+struct StoreTimes
+{
+    QList<std::uint32_t> a, m, g, d, b, windowA, windowM;
+    qsizetype resp = 0;
+    friend bool operator==(const StoreTimes &, const StoreTimes &) = default;
+};
+
+StoreTimes storeTimes(const BluetoothService &s)
+{
+    return {timesIn(s.totalAdata), timesIn(s.totalMdata), timesIn(s.totalGdata), timesIn(s.totalDdata),
+            timesIn(s.totalBdata), timesIn(s.graphDataA()), timesIn(s.graphDataM()), qsizetype(s.totalRespdata.size())};
+}
+
 } // namespace
 
 class TestSignalStore : public QObject
@@ -162,7 +223,7 @@ private slots:
         rig.feed(mBlock(100));
         for (std::uint32_t i = 0; i < 120; ++i)
             rig.feed(aRun(200 + i * 20000, 200 + i * 20000 + 19800, 200));
-        rig.feed(mBlock(2'000'000));
+        rig.feed(mBlock(2'399'000)); // a kind a little behind the newest A record
         QCOMPARE(rig.s().totalAdata.size(), std::size_t(12000));
         rig.maintain();
         QCOMPARE(rig.s().totalAdata.size(), std::size_t(12000));
@@ -176,7 +237,7 @@ private slots:
         QCOMPARE(rig.s().totalAdata.front().time, cutoff);
         QCOMPARE(rig.s().totalAdata.size(), std::size_t(6001));
         QCOMPARE(rig.s().totalMdata.size(), std::size_t(1));
-        QCOMPARE(rig.s().totalMdata.front().time, 2'000'000u);
+        QCOMPARE(rig.s().totalMdata.front().time, 2'399'000u);
         QVERIFY(rig.s().totalRespdata.front().time >= cutoff);
         QVERIFY(rig.s().totalSCLdata.front().time >= cutoff);
         QCOMPARE(rig.s().lastBufferTrimTime, 2'400'200u);
@@ -213,7 +274,8 @@ private slots:
         QFETCH(std::uint32_t, firstBack);
         Rig rig;
         const std::uint32_t newest = 40'000;
-        rig.feed(aRun(spacing, newest, spacing) + mBlock(newest - 20'000) + mBlock(newest - 1000));
+        rig.feed(aRun(spacing, newest - 20'000, spacing) + mBlock(newest - 20'000)
+                 + aRun(newest - 20'000 + spacing, newest, spacing) + mBlock(newest - 1000));
         rig.maintain();
         QCOMPARE(rig.s().graphDataM().size(), std::size_t(1));
 
@@ -470,6 +532,75 @@ private slots:
         QVERIFY(rig.s().graphDataA().size() <= 500 + 30);
         QVERIFY(rig.s().graphDataM().size() <= 125 + 10);
         QCOMPARE(rig.s().graphDataA().back().time, newest);
+    }
+
+    // Strays among four minutes of a clean stream fed in 200 ms notifications: each costs only
+    // itself, and the store ends as the clean stream leaves it.
+    void straysCostOnlyThemselves_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("count");
+        // Consecutive A records whose time has its top bit flipped, at a notification's end.
+        QTest::newRow("burst of 1 far-future record") << "future" << 1;
+        QTest::newRow("burst of 2 far-future records") << "future" << 2;
+        QTest::newRow("burst of 5 far-future records") << "future" << 5;
+        // A notification of whole blocks with random times and values every 10 s.
+        QTest::newRow("a random notification every 10 s") << "random" << 4;
+        QTest::newRow("a record 5 minutes ahead") << "ahead" << 1;
+        QTest::newRow("a record from a minute ago") << "past" << 1;
+    }
+    void straysCostOnlyThemselves()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, count);
+        const std::uint32_t start = 3'600'000;
+        const std::uint32_t end = start + 240'000;
+        const std::uint32_t chunk = 200;
+        StoreTimes clean;
+        {
+            Rig rig;
+            for (std::uint32_t t = start; t < end; t += chunk)
+                rig.feed(cleanStream(t, t + chunk));
+            rig.maintain();
+            clean = storeTimes(rig.s());
+            QCOMPARE(clean.a.size(), qsizetype(24'000));
+        }
+        Rig rig;
+        std::mt19937 random(40);
+        std::uint64_t strays = 0;
+        for (std::uint32_t t = start; t < end; t += chunk) {
+            QByteArray notification = cleanStream(t, t + chunk);
+            const std::uint32_t last = t + chunk - 10;
+            if (t == start + 120'000) {
+                if (kind == QLatin1String("future")) {
+                    for (int i = 0; i < count; ++i)
+                        notification += aBlock((last + 10 * std::uint32_t(i + 1)) ^ 0x8000'0000u);
+                    strays += std::uint64_t(count);
+                } else if (kind == QLatin1String("ahead")) {
+                    notification += aBlock(last + 300'000);
+                    strays += 1;
+                } else if (kind == QLatin1String("past")) {
+                    notification += aBlock(last - 60'000);
+                    strays += 1;
+                }
+            }
+            rig.feed(notification);
+            if (kind == QLatin1String("random") && (t - start) % 10'000 == 5'000) {
+                rig.feed(randomBlocks(random, count));
+                strays += std::uint64_t(count);
+            }
+        }
+        rig.maintain();
+        QCOMPARE(rig.s().droppedTimeStrays, strays);
+        const StoreTimes left = storeTimes(rig.s());
+        QCOMPARE(left.a, clean.a);
+        QCOMPARE(left.m, clean.m);
+        QCOMPARE(left.g, clean.g);
+        QCOMPARE(left.d, clean.d);
+        QCOMPARE(left.b, clean.b);
+        QCOMPARE(left.windowA, clean.windowA);
+        QCOMPARE(left.windowM, clean.windowM);
+        QCOMPARE(left.resp, clean.resp);
     }
 
     void clockJumpAheadIsTakenAsTheNewBase_data()

@@ -750,6 +750,8 @@ QList<RecorderConfig> defaultRecorderSet()
     kalo.rssi = -52;
     kalo.advertisingInterval = 0.2;
     kalo.seed = 417;
+    // Like most recorders, it streams the legacy blocks only: the app finds the beats itself.
+    kalo.reportsVitals = false;
     set.append(kalo);
 
     RecorderConfig kaloNoScl;
@@ -760,6 +762,8 @@ QList<RecorderConfig> defaultRecorderSet()
     kaloNoScl.rssi = -67;
     kaloNoScl.advertisingInterval = 0.3;
     kaloNoScl.seed = 388;
+    // Its firmware reports its own heart rate and beats.
+    kaloNoScl.reportsVitals = true;
     set.append(kaloNoScl);
 
     RecorderConfig vorn;
@@ -786,16 +790,25 @@ QList<RecorderConfig> defaultRecorderSet()
     return set;
 }
 
+void startWithAlarms(SimulatedRecorder &recorder)
+{
+    recorder.setBatteryPercent(8);
+    recorder.setMemory(300, 7600);
+    recorder.setLooseElectrode(true);
+}
+
 } // namespace qv::ble::sim
 
 namespace qv::ble {
 
-std::unique_ptr<BleCentral> createSimulatedCentral(Scheduler &scheduler, bool recordingAtPowerOn)
+std::unique_ptr<BleCentral> createSimulatedCentral(Scheduler &scheduler, bool recordingAtPowerOn, bool alarms)
 {
     auto central = std::make_unique<sim::SimulatedCentral>(scheduler);
     for (auto config : sim::defaultRecorderSet()) {
         config.recordingAtPowerOn = recordingAtPowerOn;
-        central->addRecorder(config);
+        sim::SimulatedRecorder &recorder = central->addRecorder(config);
+        if (alarms)
+            sim::startWithAlarms(recorder);
     }
     return central;
 }

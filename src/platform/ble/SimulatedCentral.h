@@ -136,11 +136,18 @@ private:
 // "Show all discovered devices" lists.
 QList<RecorderConfig> defaultRecorderSet();
 
+// Puts a recorder in the state its alarms are about: battery 8 % and card 300 of 7600 MB (below
+// the alarm levels), an electrode loose.
+void startWithAlarms(SimulatedRecorder &recorder);
+
 } // namespace qv::ble::sim
 
 namespace qv::ble {
 // The simulated central with the default recorder set, for the app.
 // recordingAtPowerOn: every recorder records from the moment it is switched on, as if its own
 // button had started it.
-std::unique_ptr<BleCentral> createSimulatedCentral(Scheduler &scheduler, bool recordingAtPowerOn = false);
+// alarms: every recorder starts with a low battery, a nearly full card and a loose electrode,
+// so that the alarms can be seen.
+std::unique_ptr<BleCentral> createSimulatedCentral(Scheduler &scheduler, bool recordingAtPowerOn = false,
+                                                   bool alarms = false);
 } // namespace qv::ble

@@ -26,6 +26,7 @@ constexpr double kMetricsPeriodMs = 200;
 constexpr double kVitalsPeriodMs = 1000;
 constexpr double kBeatLatencyMs = 250; // the device reports a beat once its QRS is over
 constexpr double kVitalsLockMs = 4000; // "locking" until this much signal was seen
+constexpr double kVitalsRateSpanMs = 5000; // the reported heart rate averages the beats of this span
 
 void defaultTexts(RecorderConfig &c)
 {
@@ -392,6 +393,9 @@ void SimulatedRecorder::setSubscribed(const BleUuid &characteristic, bool on)
     else
         m_subscribed.remove(characteristic);
     updateStreaming();
+    // The firmware reports an electrode that is loose already as soon as it is asked to report.
+    if (on && characteristic == uuid::looseElectrode && m_looseElectrode)
+        later(0, [this] { notify(uuid::looseElectrode, byte(m_looseElectrode ? 1 : 0)); });
 }
 
 void SimulatedRecorder::notify(const BleUuid &characteristic, const QByteArray &value)
@@ -535,7 +539,8 @@ void SimulatedRecorder::updateStreaming()
     StreamFlags want;
     want.legacy = live && m_subscribed.contains(uuid::legacyData);
     want.qor7 = live && (m_subscribed.contains(uuid::qor7Raw) || m_subscribed.contains(uuid::qor7Metrics));
-    want.vitals = live && (m_subscribed.contains(uuid::qor7Vitals) || m_subscribed.contains(uuid::qor7Beat));
+    want.vitals = live && m_config.reportsVitals
+                  && (m_subscribed.contains(uuid::qor7Vitals) || m_subscribed.contains(uuid::qor7Beat));
     const double now = uptimeMs();
 
     if (want.legacy && !m_streamActive.legacy) {
@@ -814,7 +819,16 @@ void SimulatedRecorder::generateVitals(double untilMs)
             v.hrValid = true;
             v.status = 1;
             v.rrMs = std::uint16_t(std::lround(last->rrMs));
-            v.hrBpm = std::uint8_t(std::clamp(std::lround(60000.0 / last->rrMs), 0L, 255L));
+            // The firmware reports its heart rate averaged over the last beats, so that it does not
+            // follow each interval's swing with breathing.
+            double rrSum = 0;
+            int rrCount = 0;
+            for (const auto &b : m_physiology.beatsBetween(last->timeMs - kVitalsRateSpanMs, last->timeMs)) {
+                rrSum += b.rrMs;
+                ++rrCount;
+            }
+            const double rr = rrCount > 0 ? rrSum / rrCount : last->rrMs;
+            v.hrBpm = std::uint8_t(std::clamp(std::lround(60000.0 / rr), 0L, 255L));
             v.confidence = 92;
             v.lockState = 2;
             v.rejectRatioPct = 3;

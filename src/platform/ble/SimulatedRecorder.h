@@ -60,6 +60,9 @@ struct RecorderConfig
     bool recordingAtPowerOn = false;
     // The lock-in settles slowly: METRICS frames start this long after the QOR7 stream does.
     double metricsStartDelay = 0;
+    // The firmware reports its own heart rate and beats (VITALS and BEAT) beside the legacy
+    // stream; without it the app finds the beats in the ECG itself.
+    bool reportsVitals = true;
 };
 
 enum class ConnectOutcome { Succeed, Fail, NeverAnswer };
