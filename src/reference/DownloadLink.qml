@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QorView
 
 // The firmware download address: a link (open it; a long press or a right click offers "Copy Link"
@@ -42,7 +41,7 @@ Item {
         onTapped: menu.popup()
     }
 
-    Menu {
+    AppMenu {
         id: menu
         objectName: "downloadLinkMenu"
         SymbolMenuItem {

@@ -65,11 +65,7 @@ Item {
             verify(app.visible)
             verify(firmware.visible)
             // The app banner lies above the firmware one.
-            const order = []
-            for (let i = 0; i < view.children.length; ++i)
-                order.push(view.children[i])
-            verify(order.indexOf(firmware) >= 0)
-            verify(order.indexOf(app) > order.indexOf(firmware))
+            verify(app.z > firmware.z)
             firmwareChecker.updateAvailable = false
             verify(!firmware.visible)
         }
