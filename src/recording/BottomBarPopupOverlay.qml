@@ -3,11 +3,11 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QorView
 
-// Laid over the live charts: while either flag is set, a modal layer over the pane with the
+// Laid over the live charts: while either flag is set, a layer over the charts with the
 // line-thickness pop-up at the bottom leading corner and the signal selector at the bottom trailing
-// corner, and behind them a practically invisible catcher whose press closes both (as does a press
-// outside the pane, or Escape). With both closed it takes no input at all, so the charts get every
-// touch.
+// corner, and behind them a practically invisible catcher whose press closes both, as Escape does.
+// The layer covers the charts only: the pane's top bar stays live (switching the charts swaps the
+// selector in place). With both closed it takes no input at all, so the charts get every touch.
 Item {
     id: overlay
 
@@ -28,8 +28,8 @@ Item {
         width: overlay.width
         height: overlay.height
         visible: overlay.screen.popupOverlayActive
-        dismissOnPressOutside: true
-        dimColor: "transparent"
+        // Not modal: outside the charts the pane's controls take their presses.
+        modal: false
         background: null
         onRejected: overlay.screen.dismissPopups()
 
