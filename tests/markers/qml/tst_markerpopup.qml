@@ -65,7 +65,8 @@ Item {
             const child = lookUp(item, name)
             verify(child, name)
             tryVerify(function () {
-                for (let p = child; p; p = p.parent)
+                // Items only: a layer itself is no item.
+                for (let p = child; p && p.visibleChildren !== undefined; p = p.parent)
                     if (isPolishScheduled(p))
                         return false
                 return true
