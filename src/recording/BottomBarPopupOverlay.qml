@@ -28,7 +28,8 @@ Item {
         width: overlay.width
         height: overlay.height
         visible: overlay.screen.popupOverlayActive
-        // Not modal: outside the charts the pane's controls take their presses.
+        // Not modal: outside the charts the pane's controls take their presses (and Tab may
+        // reach them).
         modal: false
         background: null
         onRejected: overlay.screen.dismissPopups()

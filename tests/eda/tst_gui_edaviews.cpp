@@ -175,8 +175,8 @@ ApplicationWindow {
         QVERIFY2(dark ? corner.lightness() < 60 : corner.lightness() > 200, qPrintable(corner.name()));
 
         // Nothing of the cards reads through the pinned header: its margin beside the controls is
-        // its material's fill, pixel for pixel.
-        if (!metrics) {
+        // its material's fill, pixel for pixel (the analysis sheet covers it).
+        if (!metrics && state != QLatin1String("analysis")) {
             const QColor fill = header->property("color").value<QColor>();
             QCOMPARE(fill.alphaF(), 1.0);
             const QRectF rect = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));

@@ -307,6 +307,8 @@ Item {
                 },
                 {
                     tag: "bottom-bar overlay",
+                    // Not modal: the pane's top bar beside it stays live, so Tab may go there.
+                    modal: false,
                     make: function () {
                         const host = createTemporaryObject(bottomBarHost, top)
                         const before = rig.lineWidth.selectedInterval
@@ -500,7 +502,7 @@ Item {
             verify(row.cancelled())
         }
 
-        function test_tabStaysInside_data() { return rows() }
+        function test_tabStaysInside_data() { return rows().filter(r => r.modal !== false) }
         function test_tabStaysInside(data) {
             const row = data.make()
             row.open()
