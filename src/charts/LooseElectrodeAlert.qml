@@ -17,6 +17,8 @@ AppLayer {
 
     objectName: "looseElectrodeAlert"
     anchors.centerIn: Overlay.overlay
+    // A light dim: the charts stay readable behind the alert.
+    dimColor: Qt.rgba(0, 0, 0, 0.1)
     width: Math.min(320, parent ? parent.width - 40 : 320)
     padding: 20
 

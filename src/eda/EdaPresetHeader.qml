@@ -14,7 +14,7 @@ Rectangle {
     radius: 12
     color: Theme.materialFillColor
     border.width: 1
-    border.color: viewModel.layoutEditMode ? Qt.alpha(Theme.appAccentColor, 0.45) : Theme.cardBorderColor
+    border.color: viewModel.layoutEditMode ? Qt.alpha(Theme.appAccentColor, 0.45) : Theme.layerEdgeColor
 
     ColumnLayout {
         id: content
