@@ -5,8 +5,8 @@ import QorView
 
 // The "Loose Back Electrode" alert, shown while the service reports a loose electrode. "OK" reads
 // the electrode again, "Ignore" keeps the alert away until the next recording start; closing it
-// either way clears the report.
-Dialog {
+// either way clears the report. Escape is "OK", the alert's cancel button.
+AppLayer {
     id: alert
 
     required property BluetoothService service
@@ -16,15 +16,19 @@ Dialog {
     property string message
 
     objectName: "looseElectrodeAlert"
-    modal: true
-    closePolicy: Popup.NoAutoClose
     anchors.centerIn: Overlay.overlay
+    // A light dim: the charts stay readable behind the alert.
+    dimColor: Qt.rgba(0, 0, 0, 0.1)
     width: Math.min(320, parent ? parent.width - 40 : 320)
     padding: 20
 
     readonly property bool raised: alert.active && alert.service !== null && alert.service.showLooseElectrodeDetection
     onRaisedChanged: raised ? open() : close()
     Component.onCompleted: if (raised) open()
+    onRejected: {
+        if (alert.service)
+            alert.service.looseElectrodeRecheck()
+    }
     onClosed: if (alert.active && alert.service && alert.service.showLooseElectrodeDetection)
                   alert.service.showLooseElectrodeDetection = false
 

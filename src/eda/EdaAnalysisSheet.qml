@@ -6,8 +6,9 @@ import QtQuick.Layouts
 import QorView
 
 // The analysis sheet over the whole window: the primary and the compare chart one above the
-// other, on one time window and one reset token, with the compare-chart chips below.
-Popup {
+// other, on one time window and one reset token, with the compare-chart chips below. A modal
+// layer; Escape closes it as its close button does.
+AppLayer {
     id: root
 
     required property EdaChartsViewModel viewModel
@@ -17,9 +18,6 @@ Popup {
     y: 0
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
-    padding: 0
-    modal: true
-    closePolicy: Popup.CloseOnEscape
     visible: viewModel.analysisModeActive
     onClosed: viewModel.closeAnalysisMode()
 

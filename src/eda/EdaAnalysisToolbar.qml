@@ -60,19 +60,17 @@ Rectangle {
         text: "Primary"
         onClicked: primaryMenu.open()
     }
-    Menu {
+    AppMenu {
         id: primaryMenu
         objectName: "analysisPrimaryMenuList"
         x: root.width - width - 8
         y: primaryButton.height
-        Repeater {
-            model: root.viewModel.offeredCharts
-            delegate: MenuItem {
-                required property var modelData
-                objectName: "primary-" + modelData.kind
-                text: modelData.title
-                onTriggered: root.viewModel.selectPrimaryChart(modelData.kind)
-            }
+        itemModel: root.viewModel.offeredCharts
+        itemDelegate: MenuItem {
+            required property var modelData
+            objectName: "primary-" + modelData.kind
+            text: modelData.title
+            onTriggered: root.viewModel.selectPrimaryChart(modelData.kind)
         }
     }
     Rectangle {

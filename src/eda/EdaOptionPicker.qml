@@ -66,21 +66,19 @@ Item {
         Keys.onReturnPressed: menuButton.clicked()
         Keys.onEnterPressed: menuButton.clicked()
     }
-    Menu {
+    AppMenu {
         id: menu
         objectName: "menu"
         y: menuButton.height
-        Repeater {
-            model: root.rows
-            delegate: MenuItem {
-                required property var modelData
-                required property int index
-                objectName: "option-" + modelData.text
-                text: modelData.text
-                checkable: true
-                checked: index === root.currentIndex
-                onTriggered: root.picked(index)
-            }
+        itemModel: root.rows
+        itemDelegate: MenuItem {
+            required property var modelData
+            required property int index
+            objectName: "option-" + modelData.text
+            text: modelData.text
+            checkable: true
+            checked: index === root.currentIndex
+            onTriggered: root.picked(index)
         }
     }
 

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import QorView
 
 // The pinned header of the EDA charts screen: the view preset with "Edit Layout", the readability
-// pack with "Tune", and the tuning panel while it is open.
+// pack with "Tune", and the tuning panel while it is open. The cards scroll under it: its material
+// is drawn opaque, so none of their text or lines read through.
 Rectangle {
     id: root
 
@@ -11,9 +12,9 @@ Rectangle {
 
     implicitHeight: content.implicitHeight + 20
     radius: 12
-    color: Theme.ultraThinMaterialColor
+    color: Theme.materialFillColor
     border.width: 1
-    border.color: viewModel.layoutEditMode ? Qt.alpha(Theme.appAccentColor, 0.45) : Theme.cardBorderColor
+    border.color: viewModel.layoutEditMode ? Qt.alpha(Theme.appAccentColor, 0.45) : Theme.layerEdgeColor
 
     ColumnLayout {
         id: content

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import QorView
@@ -84,21 +83,23 @@ Item {
     }
 
     // A floating popover on both idioms: 390 points of content inside a 12-point inset.
-    Popup {
+    // A modal layer without a dim: a press anywhere outside it (the summary line included)
+    // dismisses it, as does Escape.
+    AppLayer {
         id: popover
         objectName: "edaMetricsPopover"
         y: summaryButton.height + 6
         padding: 12
         margins: 8
         visible: vm.showCard
-        // A tap on the card itself toggles through the button; any other tap outside dismisses.
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        dismissOnPressOutside: true
+        dimColor: "transparent"
         onClosed: vm.showCard = false
         background: Rectangle {
             radius: 13
             color: Theme.sheetRowColor
             border.width: 1
-            border.color: Theme.cardBorderColor
+            border.color: Theme.layerEdgeColor
         }
         EdaMetricsPopover {
             objectName: "edaMetricsPopoverContent"

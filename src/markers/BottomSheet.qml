@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Controls
 import QorView
 
-// A sheet rising from the bottom of its parent over a dimmed backdrop, with a drag handle: a tap
-// on the backdrop or a drag down on the handle closes it (closeRequested). Put the content inside.
-Item {
+// A sheet rising from the bottom of the window over a dimmed backdrop, with a drag handle: a
+// press on the backdrop, Escape or a drag down on the handle asks to close it (closeRequested);
+// the host clears the flag its `visible` is bound to. Put the content inside.
+AppLayer {
     id: sheet
 
     property real sheetHeight: 420
@@ -12,33 +14,26 @@ Item {
 
     signal closeRequested()
 
-    anchors.fill: parent
+    parent: Overlay.overlay
+    width: Math.min(parent ? parent.width : 600, 600)
+    // Only the top corners are rounded: the bottom ones sit below the window's edge.
+    height: Math.min(sheet.sheetHeight, parent ? parent.height : sheet.sheetHeight) + 12
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? parent.height - height + 12 : 0
+    dismissOnPressOutside: true
+    dimColor: Qt.rgba(0, 0, 0, 0.25)
+    onRejected: sheet.closeRequested()
 
-    Rectangle {
-        anchors.fill: parent
-        color: "black"
-        opacity: 0.25
-        TapHandler {
-            onTapped: sheet.closeRequested()
-        }
-    }
-
-    Rectangle {
-        id: panel
+    background: Rectangle {
         objectName: "sheetPanel"
-        width: Math.min(sheet.width, 600)
-        // The strip under the bottom edge hides the lower corners; the visible part is sheetHeight.
-        height: Math.min(sheet.sheetHeight, sheet.height) + 12
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: -12 // only the top corners are rounded
         radius: 12
         color: Theme.sheetBackgroundColor
-        // Swallows taps so they do not reach the backdrop.
-        TapHandler {}
+    }
+
+    Item {
+        anchors.fill: parent
 
         Rectangle {
-            id: handle
             anchors.top: parent.top
             anchors.topMargin: 6
             anchors.horizontalCenter: parent.horizontalCenter
@@ -65,7 +60,7 @@ Item {
             id: body
             anchors.fill: parent
             anchors.topMargin: 12
-            anchors.bottomMargin: 12
+            anchors.bottomMargin: 24
         }
     }
 }

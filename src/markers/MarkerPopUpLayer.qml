@@ -1,11 +1,12 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls
 import QorView
 
-// The markers layer a host lays over its screen: while the service's MarkerViewActive is set, a
-// black dim at 0.4 (a tap clears the flag) and the marker pop-up. Each showing builds a fresh
-// pop-up.
+// The markers layer a host lays over its screen: while the service's MarkerViewActive is set, the
+// marker pop-up in a modal layer over a black dim at 0.4. A press on the dim or Escape clears the
+// flag; presses on the card stay on the card. Each showing builds a fresh pop-up.
 Item {
     id: markersLayer
 
@@ -15,33 +16,47 @@ Item {
     property bool phoneLayout: false
 
     readonly property bool active: markersLayer.service !== null && markersLayer.service.MarkerViewActive
-    readonly property Item popUp: popUpHost.count > 0 ? popUpHost.itemAt(0) : null
+    readonly property MarkerPopUpView popUp: popUpHost.count > 0 ? popUpHost.itemAt(0) as MarkerPopUpView : null
+    readonly property AppLayer appLayer: markerLayer
 
-    visible: active
+    visible: markersLayer.active
 
-    Rectangle {
-        objectName: "markerDim"
-        anchors.fill: parent
-        color: "black"
-        opacity: 0.4
-        TapHandler {
-            onTapped: markersLayer.service.MarkerViewActive = false
+    AppLayer {
+        id: markerLayer
+        objectName: "markerLayer"
+        // Lifted while the keyboard shows, so the field stays in sight.
+        property real lift: markersLayer.popUp ? markersLayer.popUp.model.keyboardOffset : 0
+        Behavior on lift {
+            NumberAnimation { duration: 250; easing.type: Easing.OutQuad }
         }
-    }
 
-    // A Repeater of at most one rather than a Loader: Qt 6.4's Loader cannot create bound
-    // components.
-    Repeater {
-        id: popUpHost
-        model: markersLayer.active ? 1 : 0
-        MarkerPopUpView {
-            objectName: "markerPopUp"
-            width: markersLayer.width
-            height: markersLayer.height
-            service: markersLayer.service
-            store: markersLayer.store
-            preferenceStore: markersLayer.preferenceStore
-            phoneLayout: markersLayer.phoneLayout
+        parent: Overlay.overlay
+        width: Math.min(420, (parent ? parent.width : 420) - 32)
+        height: markersLayer.popUp ? markersLayer.popUp.implicitHeight : 0
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? (parent.height - height) / 2 - lift : 0
+        visible: markersLayer.active
+        dismissOnPressOutside: true
+        dimColor: Qt.rgba(0, 0, 0, 0.4)
+        onClosed: {
+            if (markersLayer.service)
+                markersLayer.service.MarkerViewActive = false
+        }
+
+        // A Repeater of at most one rather than a Loader: Qt 6.4's Loader cannot create bound
+        // components.
+        Repeater {
+            id: popUpHost
+            model: markersLayer.active ? 1 : 0
+            MarkerPopUpView {
+                objectName: "markerPopUp"
+                width: markerLayer.width
+                height: markerLayer.height
+                service: markersLayer.service
+                store: markersLayer.store
+                preferenceStore: markersLayer.preferenceStore
+                phoneLayout: markersLayer.phoneLayout
+            }
         }
     }
 }

@@ -4,9 +4,9 @@ import QtQuick
 import QorView
 
 // The marker pop-up: a floating card that lists, adds, edits, deletes, resets and sends the
-// stored markers and sends one-off markers. It fills its host (which dims what is behind it);
-// the card sits in the middle and the editor sheets rise from the bottom. The rules are in
-// MarkerPopUpModel.
+// stored markers and sends one-off markers. Its host (MarkerPopUpLayer) puts it in a modal layer;
+// the card sits in the middle of the view and the editor sheets are layers of their own, rising
+// from the bottom of the window. The rules are in MarkerPopUpModel.
 Item {
     id: root
 
@@ -16,6 +16,9 @@ Item {
     property bool phoneLayout: false
 
     readonly property alias model: popUp
+
+    implicitWidth: 420
+    implicitHeight: card.height
 
     MarkerPopUpModel {
         id: popUp
@@ -34,21 +37,13 @@ Item {
     Rectangle {
         id: card
         objectName: "markerCard"
-        width: Math.min(420, root.width - 32)
+        width: Math.min(420, root.width)
         height: content.implicitHeight + 24
         anchors.centerIn: parent
-        anchors.verticalCenterOffset: -popUp.keyboardOffset
         radius: 18
         color: Theme.groupedBackgroundColor
         border.width: 1
-        border.color: Theme.cardBorderColor
-
-        Behavior on anchors.verticalCenterOffset {
-            NumberAnimation { duration: 250; easing.type: Easing.OutQuad }
-        }
-
-        // Taps on the card stay on the card.
-        TapHandler {}
+        border.color: Theme.layerEdgeColor
 
         Column {
             id: content
@@ -95,33 +90,27 @@ Item {
         }
     }
 
-    // Sheets are Repeaters of at most one (Qt 6.4's Loader cannot create bound components); each
-    // opening builds a fresh one.
-    Repeater {
-        model: popUp.showAddSheet ? 1 : 0
-        NewMarkerSheet {
-            objectName: "addSheet"
-            model: popUp.addSheet
-            onDone: popUp.addMarker()
-            onCloseRequested: popUp.closeAddSheet()
-        }
+    // The sheets are layers over the pop-up's layer: the add and the edit sheet, and the symbol
+    // picker over whichever of them is open.
+    NewMarkerSheet {
+        objectName: "addSheet"
+        model: popUp.addSheet
+        visible: popUp.showAddSheet
+        onDone: popUp.addMarker()
+        onCloseRequested: popUp.closeAddSheet()
     }
 
-    Repeater {
-        model: popUp.showEditSheet ? 1 : 0
-        NewMarkerSheet {
-            objectName: "editSheet"
-            model: popUp.editSheet
-            onDone: popUp.saveEditedMarker()
-            onCloseRequested: popUp.closeEditSheet()
-        }
+    NewMarkerSheet {
+        objectName: "editSheet"
+        model: popUp.editSheet
+        visible: popUp.showEditSheet
+        onDone: popUp.saveEditedMarker()
+        onCloseRequested: popUp.closeEditSheet()
     }
 
-    Repeater {
-        model: popUp.addSheet.isPresented || popUp.editSheet.isPresented ? 1 : 0
-        SymbolPicker {
-            objectName: "symbolPicker"
-            model: popUp.addSheet.isPresented ? popUp.addSheet : popUp.editSheet
-        }
+    SymbolPicker {
+        objectName: "symbolPicker"
+        model: popUp.addSheet.isPresented ? popUp.addSheet : popUp.editSheet
+        visible: popUp.addSheet.isPresented || popUp.editSheet.isPresented
     }
 }

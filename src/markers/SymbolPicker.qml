@@ -14,6 +14,8 @@ BottomSheet {
 
     sheetHeight: 560
     onCloseRequested: root.model.isPresented = false
+    // Each opening starts from the whole catalogue.
+    onAboutToShow: picker.searchText = ""
 
     SymbolPickerModel {
         id: picker

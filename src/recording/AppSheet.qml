@@ -3,33 +3,25 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QorView
 
-// A modal sheet over the window: a header with the title and "Done", and content that scrolls
-// when it does not fit. Escape, "Done" and a click outside close it; Tab stays inside it while it
-// is open. Put the content inside as in a ColumnLayout:
+// A sheet over the window on the app's layer (AppLayer): a header with the title and "Done", and
+// content that scrolls when it does not fit. Escape, "Done" and a press outside close it. Put the
+// content inside as in a ColumnLayout:
 //   AppSheet { title: "Display"; Text { ... } }
-Popup {
+AppLayer {
     id: sheet
 
     default property alias content: body.content
-    property string title
     property real preferredWidth: 540
     property real preferredHeight: 400
 
-    modal: true
-    focus: true
     anchors.centerIn: Overlay.overlay
     width: Math.min(preferredWidth, (parent ? parent.width : preferredWidth) - 32)
     height: Math.min(preferredHeight, (parent ? parent.height : preferredHeight) - 48)
-    padding: 0
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    dismissOnPressOutside: true
 
     background: Rectangle {
         radius: 12
         color: Theme.sheetBackgroundColor
-    }
-
-    Overlay.modal: Rectangle {
-        color: Theme.dimColor
     }
 
     // A child rather than the contentItem: the content item is created late (deferred), and the

@@ -35,15 +35,13 @@ Item {
 
     Rectangle {
         id: card
+        objectName: "lineThicknessCard"
         width: popUp.width
         height: content.implicitHeight + 24
         radius: 14
         color: Theme.groupedBackgroundColor
         border.width: 1
-        border.color: Theme.cardBorderColor
-
-        // Taps between the rows stay on the card.
-        TapHandler {}
+        border.color: Theme.layerEdgeColor
 
         ColumnLayout {
             id: content

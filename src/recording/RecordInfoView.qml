@@ -178,30 +178,11 @@ Rectangle {
     }
 
     // The timed measurement covers the whole window while it is open.
-    Popup {
+    TimerCover {
         objectName: "timerCover"
-        parent: Overlay.overlay
-        x: 0
-        y: 0
-        width: parent ? parent.width : 0
-        height: parent ? parent.height : 0
-        padding: 0
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        visible: root.ownsTimerCover && panel.timerViewShown
-        background: null
-        // A fresh measurement for every showing; taking it away ends its run.
-        contentItem: Item {
-            Repeater {
-                model: panel.timerViewShown ? 1 : 0
-                TimerView {
-                    width: parent ? parent.width : 0
-                    height: parent ? parent.height : 0
-                    service: root.service
-                    keepAwake: root.keepAwake
-                    onClosed: panel.closeTimer()
-                }
-            }
-        }
+        shown: root.ownsTimerCover && panel.timerViewShown
+        service: root.service
+        keepAwake: root.keepAwake
+        onCloseRequested: panel.closeTimer()
     }
 }

@@ -3,9 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QorView
 
-// An alert over the window: a title, a message and its buttons (the accept button is left out
-// when `acceptText` is empty). `accepted` and `rejected` tell which one closed it.
-Dialog {
+// An alert over the window on the app's layer (AppLayer): a title, a message and its buttons (the
+// accept button is left out when `acceptText` is empty). `accepted` and `rejected` tell which one
+// closed it; Escape is the reject button.
+AppLayer {
     id: alert
 
     property string message
@@ -15,8 +16,6 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 48 : 320, 320)
-    modal: true
-    closePolicy: Popup.NoAutoClose
     padding: 16
     topPadding: 20
 
@@ -26,7 +25,6 @@ Dialog {
         border.width: 1
         border.color: Theme.cardBorderColor
     }
-    Overlay.modal: Rectangle { color: Theme.dimColor }
 
     header: Text {
         topPadding: 20

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QorView
 
 // The screen while a recorder is connected. On a tablet the record-info panel is a sidebar beside
@@ -106,31 +105,12 @@ Item {
     }
 
     // The timed measurement covers the whole window, one at a time whichever timer opened it.
-    Popup {
+    TimerCover {
         objectName: "screenTimerCover"
-        parent: Overlay.overlay
-        x: 0
-        y: 0
-        width: parent ? parent.width : 0
-        height: parent ? parent.height : 0
-        padding: 0
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        visible: screenModel.showTimerView
-        background: null
-        // A fresh measurement for every showing; taking it away ends its run.
-        contentItem: Item {
-            Repeater {
-                model: screenModel.showTimerView ? 1 : 0
-                TimerView {
-                    width: parent ? parent.width : 0
-                    height: parent ? parent.height : 0
-                    service: root.service
-                    keepAwake: root.keepAwake
-                    onClosed: screenModel.closeTimer()
-                }
-            }
-        }
+        shown: screenModel.showTimerView
+        service: root.service
+        keepAwake: root.keepAwake
+        onCloseRequested: screenModel.closeTimer()
     }
 
     // The one "Loose Back Electrode" alert while this screen shows: the chart screens beneath it

@@ -37,6 +37,8 @@ QColor Theme::cardInsetBackgroundColor() const { return pick(m_dark, rgb(242, 24
 
 QColor Theme::cardBorderColor() { return rgb(0, 0, 0, 0.08); }
 
+QColor Theme::layerEdgeColor() const { return pick(m_dark, cardBorderColor(), rgb(255, 255, 255, 0.22)); }
+
 QColor Theme::backgroundColor() const { return pick(m_dark, rgb(255, 255, 255), rgb(0, 0, 0)); }
 
 QColor Theme::groupedBackgroundColor() const { return pick(m_dark, rgb(242, 242, 247), rgb(0, 0, 0)); }
@@ -128,6 +130,9 @@ QColor Theme::systemColor(SystemColor color, bool dark)
 }
 
 QColor Theme::ultraThinMaterialColor() const { return pick(m_dark, rgb(255, 255, 255, 0.72), rgb(28, 28, 30, 0.72)); }
+
+// The ultra-thin material's tint laid over the grouped background, made opaque.
+QColor Theme::materialFillColor() const { return pick(m_dark, rgb(251, 251, 253), rgb(20, 20, 22)); }
 
 QColor Theme::floatingButtonFaceColor() { return rgb(255, 255, 255, 0.95); }
 

@@ -25,6 +25,9 @@ class Theme : public QObject
     Q_PROPERTY(QColor cardBackgroundColor READ cardBackgroundColor NOTIFY darkChanged)
     Q_PROPERTY(QColor cardInsetBackgroundColor READ cardInsetBackgroundColor NOTIFY darkChanged)
     Q_PROPERTY(QColor cardBorderColor READ cardBorderColor CONSTANT)
+    // The edge of a card floating over other content: the card border in the light theme, a
+    // light line in the dark one, where a black border would vanish against black content.
+    Q_PROPERTY(QColor layerEdgeColor READ layerEdgeColor NOTIFY darkChanged)
 
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY darkChanged)
     Q_PROPERTY(QColor groupedBackgroundColor READ groupedBackgroundColor NOTIFY darkChanged)
@@ -79,6 +82,8 @@ class Theme : public QObject
     Q_PROPERTY(QColor mintColor READ mintColor NOTIFY darkChanged)
     Q_PROPERTY(QColor purpleColor READ purpleColor NOTIFY darkChanged)
     // Frosted panels over content: a translucent fill of the card colour.
+    // A material drawn opaque: nothing behind it reads through (no blur is drawn).
+    Q_PROPERTY(QColor materialFillColor READ materialFillColor NOTIFY darkChanged)
     Q_PROPERTY(QColor ultraThinMaterialColor READ ultraThinMaterialColor NOTIFY darkChanged)
 
     // Text sizes in pixels (the iOS text styles at their default size).
@@ -104,6 +109,7 @@ public:
     QColor cardBackgroundColor() const;
     QColor cardInsetBackgroundColor() const;
     static QColor cardBorderColor();
+    QColor layerEdgeColor() const;
 
     QColor backgroundColor() const;
     QColor groupedBackgroundColor() const;
@@ -148,6 +154,7 @@ public:
     QColor mintColor() const { return systemColor(SystemColor::mint, m_dark); }
     QColor purpleColor() const { return systemColor(SystemColor::purple, m_dark); }
     QColor ultraThinMaterialColor() const;
+    QColor materialFillColor() const;
 
     static int titleSize() { return 28; }
     static int title2Size() { return 22; }

@@ -66,7 +66,7 @@ T.AbstractButton {
         onTapped: menu.popup()
     }
 
-    Menu {
+    AppMenu {
         id: menu
         objectName: "downloadLinkMenu"
         SymbolMenuItem {

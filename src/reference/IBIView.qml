@@ -72,23 +72,20 @@ Item {
         ibi: root.ibi
     }
 
-    // The camera over the whole window; it closes itself (Save, Delete, Cancel).
-    Popup {
+    // The camera over the whole window; it closes itself (Save, Delete, Cancel; Escape is Cancel).
+    AppLayer {
         objectName: "cameraCover"
         parent: Overlay.overlay
         x: 0
         y: 0
         width: parent ? parent.width : 0
         height: parent ? parent.height : 0
-        padding: 0
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        // The sheet takes the keyboard (Escape cancels).
-        focus: true
         visible: model.showRunPictureCamera
         background: null
+        onRejected: cameraSheet.cancel()
 
         RunPictureCameraSheet {
+            id: cameraSheet
             anchors.fill: parent
             visible: model.showRunPictureCamera
             imageModel: root.imageModel

@@ -14,9 +14,10 @@ Item {
 
     signal closeRequested()
 
-    // Takes the keyboard and every click while shown.
-    focus: true
-    Keys.onEscapePressed: model.cancel()
+    // "Cancel": Escape on the host's layer.
+    function cancel() {
+        model.cancel()
+    }
 
     RunCameraController {
         id: camera

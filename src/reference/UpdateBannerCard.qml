@@ -20,7 +20,7 @@ Item {
     readonly property int maximumWidth: 300
     readonly property int padding: 24
 
-    width: parent ? Math.min(maximumWidth, parent.width - 32) : maximumWidth
+    width: parent ? Math.min(maximumWidth, parent.width) : maximumWidth
     implicitWidth: maximumWidth
     implicitHeight: content.implicitHeight + 2 * padding
     height: implicitHeight
@@ -44,6 +44,8 @@ Item {
         anchors.fill: parent
         radius: 10
         color: Theme.groupedBackgroundColor
+        border.width: 1
+        border.color: Theme.layerEdgeColor
     }
 
     ColumnLayout {

@@ -1,8 +1,9 @@
 import QtQuick
 import QorView
 
-// Laid over the whole app root: each update banner, while it shows, on a dimmed layer that takes
-// every click; the app banner above the firmware one. Asks for a newer app once it is shown.
+// Laid over the whole app root: each update banner, while it shows, in a modal layer over a dim
+// that takes every click; the app banner above the firmware one. Escape is the banner's "later"
+// button. Asks for a newer app once it is shown.
 Item {
     id: root
 
@@ -10,25 +11,24 @@ Item {
 
     Component.onCompleted: root.banners.rootShown()
 
-    UpdateBannerDim {
+    UpdateBannerLayer {
         objectName: "firmwareUpdateOverlay"
-        anchors.fill: parent
         visible: root.banners.firmwareUpdateShown
+        onRejected: root.banners.remindLater()
         FirmwareUpdateBannerView {
             objectName: "firmwareUpdateBanner"
-            anchors.centerIn: parent
             onUpdateNow: root.banners.updateNow()
             onRemindLater: root.banners.remindLater()
         }
     }
 
-    UpdateBannerDim {
+    UpdateBannerLayer {
         objectName: "appUpdateOverlay"
-        anchors.fill: parent
+        z: 1
         visible: root.banners.appUpdateShown
+        onRejected: root.banners.later()
         UpdateBannerView {
             objectName: "appUpdateBanner"
-            anchors.centerIn: parent
             installProblem: root.banners.installProblem
             offersDownloadPage: root.banners.offersDownloadPage
             onInstall: root.banners.install()

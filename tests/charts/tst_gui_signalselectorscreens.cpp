@@ -126,6 +126,18 @@ ApplicationWindow {
                                              int(inClose.y() * image.devicePixelRatio()));
         QVERIFY2(fill.blue() > 150 && fill.red() < 80, qPrintable(fill.name()));
 
+        // Nothing of the charts reads through the card: its padding beside the rows is its
+        // material's fill, pixel for pixel, down the whole card.
+        const QColor material = card->property("color").value<QColor>();
+        QCOMPARE(material.alphaF(), 1.0);
+        for (qreal y = cardRect.top() + 16; y < cardRect.bottom() - 16; y += 1) {
+            const QColor seen = image.pixelColor(int((cardRect.left() + 5) * image.devicePixelRatio()),
+                                                 int(y * image.devicePixelRatio()));
+            QVERIFY2(qAbs(seen.red() - material.red()) <= 2 && qAbs(seen.green() - material.green()) <= 2
+                         && qAbs(seen.blue() - material.blue()) <= 2,
+                     qPrintable(QStringLiteral("%1 at y %2").arg(seen.name()).arg(y)));
+        }
+
     }
 };
 

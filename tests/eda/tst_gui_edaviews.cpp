@@ -36,7 +36,7 @@ private slots:
         QTest::addColumn<bool>("phone");
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("state");
-        const QStringList states{"advanced", "all", "edit", "tuning", "analysis", "empty-kalo", "empty-disconnected",
+        const QStringList states{"advanced", "all", "scrolled", "edit", "tuning", "analysis", "empty-kalo", "empty-disconnected",
                                  "empty-stale", "empty-malformed", "empty-first", "metrics-closed", "metrics-open"};
         for (bool phone : {false, true})
             for (bool dark : {false, true})
@@ -77,7 +77,7 @@ private slots:
         }
         if (!empty)
             feed::publish(service, *rig.scheduler(), 150);
-        if (state == QLatin1String("all"))
+        if (state == QLatin1String("all") || state == QLatin1String("scrolled"))
             rig.preferences()->setValue(QStringLiteral("eda.chartPreset.profile.edaVorn"), QStringLiteral("All"));
         if (state == QLatin1String("metrics-closed") || state == QLatin1String("metrics-open"))
             rig.advance(1.0);
@@ -151,6 +151,16 @@ ApplicationWindow {
         }
         // A few frames, so the list, the sheet and the charts' first passes have settled.
         QVERIFY(settleWindow(window, 4));
+        QQuickItem *header = findItem(window->contentItem(), QStringLiteral("eda-preset-header"));
+        QVERIFY(header);
+        if (state == QLatin1String("scrolled")) {
+            // The cards scroll under the pinned header.
+            QQuickItem *list = findItem(window->contentItem(), QStringLiteral("eda-card-list"));
+            QVERIFY(list);
+            const qreal top = -list->property("topMargin").toReal();
+            list->setProperty("contentY", top + header->height() * 0.6 + 40);
+            QVERIFY(settleWindow(window, 3));
+        }
 
         if (!expectedText.isEmpty()) {
             // List delegates hang in the item tree, not under the view's objects.
@@ -167,6 +177,21 @@ ApplicationWindow {
         // The screen's background follows the appearance.
         const QColor corner = image.pixelColor(image.width() - 2, image.height() - 2);
         QVERIFY2(dark ? corner.lightness() < 60 : corner.lightness() > 200, qPrintable(corner.name()));
+
+        // Nothing of the cards reads through the pinned header: its margin beside the controls is
+        // its material's fill, pixel for pixel (the analysis sheet covers it).
+        if (!metrics && state != QLatin1String("analysis")) {
+            const QColor fill = header->property("color").value<QColor>();
+            QCOMPARE(fill.alphaF(), 1.0);
+            const QRectF rect = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));
+            const qreal ratio = image.devicePixelRatio();
+            for (qreal y = rect.top() + 14; y < rect.bottom() - 14; y += 1) {
+                const QColor seen = image.pixelColor(int((rect.left() + 5) * ratio), int(y * ratio));
+                QVERIFY2(qAbs(seen.red() - fill.red()) <= 2 && qAbs(seen.green() - fill.green()) <= 2
+                             && qAbs(seen.blue() - fill.blue()) <= 2,
+                         qPrintable(QStringLiteral("%1 at y %2, fill %3").arg(seen.name()).arg(y).arg(fill.name())));
+            }
+        }
 
         qv::test::saveScreenshot(image, QStringLiteral("eda-%1-%2-%3")
                                             .arg(phone ? "phone" : "tablet", dark ? "dark" : "light", state));

@@ -128,6 +128,7 @@ ApplicationWindow {
         phoneLayout: window.phone
     }
     MarkerPopUpLayer {
+        objectName: "markersLayer"
         anchors.fill: parent
         service: window.service
         store: window.markerStore
@@ -228,11 +229,41 @@ ApplicationWindow {
         QVERIFY(!image.isNull());
         QVERIFY(test::saveScreenshotOfDataRow(image));
 
-        // The marker pop-up's dim is black at 0.4 over the screen.
+        // In the dark theme a card over the dark charts has an edge a user can see: its left edge
+        // is clearly lighter than the dimmed screen beside it and than its own fill.
+        const auto edgeStandsOut = [&](const QString &name) {
+            QQuickItem *card = findItem(content, name);
+            if (!card)
+                return QStringLiteral("no %1").arg(name);
+            const QRectF r = sceneRect(card);
+            const qreal ratio = image.devicePixelRatio();
+            const auto at = [&](qreal x) { return image.pixelColor(int(x * ratio), int((r.top() + r.height() / 2) * ratio)); };
+            const QColor edge = at(r.left() + 0.5);
+            const QColor outside = at(r.left() - 3);
+            const QColor inside = at(r.left() + 4);
+            if (edge.lightness() < outside.lightness() + 20 || edge.lightness() < inside.lightness() + 20)
+                return QStringLiteral("%1: edge %2, outside %3, inside %4")
+                    .arg(name, edge.name(), outside.name(), inside.name());
+            return QString();
+        };
+        if (dark && state == QLatin1String("markers")) {
+            const QString problem = edgeStandsOut(QStringLiteral("markerCard"));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
+        if (dark && state == QLatin1String("popups")) {
+            QString problem = edgeStandsOut(QStringLiteral("lineThicknessCard"));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            problem = edgeStandsOut(QStringLiteral("signalSelectorCard"));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
+
+        // The marker pop-up's layer dims the screen with black at 0.4.
         if (state == QLatin1String("markers")) {
-            QQuickItem *dim = findItem(content, QStringLiteral("markerDim"));
-            QVERIFY(dim && dim->isVisible());
-            QCOMPARE(dim->opacity(), 0.4);
+            QQuickItem *markers = findItem(content, QStringLiteral("markersLayer"));
+            QVERIFY(markers && markers->isVisible());
+            auto *layer = markers->property("appLayer").value<QObject *>();
+            QVERIFY(layer && layer->property("opened").toBool());
+            QCOMPARE(layer->property("dimColor").value<QColor>(), QColor::fromRgbF(0, 0, 0, 0.4));
         }
         root.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

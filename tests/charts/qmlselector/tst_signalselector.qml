@@ -42,6 +42,30 @@ Item {
         name: "SignalSelector"
         when: windowShown
 
+        // The item of that name under `root`, walking visual children, resources (where layers
+        // sit) and a layer's content: what sits in a layer is not a QObject child of its host.
+        function findInLayers(root, name) {
+            const seen = []
+            function walk(o) {
+                if (!o || seen.indexOf(o) >= 0)
+                    return null
+                seen.push(o)
+                if (o.objectName === name)
+                    return o
+                for (const list of [o.children, o.resources]) {
+                    if (!list)
+                        continue
+                    for (let i = 0; i < list.length; ++i) {
+                        const found = walk(list[i])
+                        if (found)
+                            return found
+                    }
+                }
+                return o.contentItem ? walk(o.contentItem) : null
+            }
+            return walk(root)
+        }
+
         function init() {
             rig.restart()
         }
@@ -53,7 +77,7 @@ Item {
             const overlay = createTemporaryObject(overlayComponent, top,
                                                   { service: rig.service, width: top.width, height: top.height })
             verify(overlay)
-            mouseClick(findChild(overlay, "signalsButton"))
+            mouseClick(findInLayers(overlay, "signalsButton"))
             verify(overlay.showSignalSelector)
             verify(overlay.selector)
             compare(overlay.selector.processed, processed)
@@ -69,10 +93,10 @@ Item {
         }
         // Taps a row, scrolled into view first.
         function tapRow(overlay, key) {
-            const list = findChild(overlay.selector, "signalList")
+            const list = findInLayers(overlay.selector, "signalList")
             list.positionViewAtIndex(keysOf(overlay).indexOf(key), ListView.Contain)
             waitForRendering(list)
-            const row = findChild(list, "signalRow_" + key)
+            const row = findInLayers(list, "signalRow_" + key)
             verify(row, key)
             mouseClick(row)
         }
@@ -87,14 +111,14 @@ Item {
 
             tapRow(overlay, "Gx")
             verify(rig.isVisible("Gx"))
-            compare(findChild(overlay, "signalRow_Gx").isOn, true)
+            compare(findInLayers(overlay, "signalRow_Gx").isOn, true)
             rig.advance(2.0)
             verify(rig.takeMagneticRecords() > 0)
 
-            mouseClick(findChild(overlay, "defaultButton"))
+            mouseClick(findInLayers(overlay, "defaultButton"))
             compare(rig.visibleKeys(), ["ECG1", "Z0"])
             verify(overlay.showSignalSelector)
-            compare(findChild(overlay, "signalRow_Gx").isOn, false)
+            compare(findInLayers(overlay, "signalRow_Gx").isOn, false)
         }
 
         function test_sclRowAfterRefresh() {
@@ -102,7 +126,7 @@ Item {
             verify(!rig.service.hasSCL)
             verify(keysOf(overlay).indexOf("SCL") < 0)
             rig.answerHwScl("V2-0417")
-            mouseClick(findChild(overlay, "refreshButton"))
+            mouseClick(findInLayers(overlay, "refreshButton"))
             rig.advance(2.0)
             verify(rig.service.hasSCL)
             verify(overlay.showSignalSelector)
@@ -114,7 +138,7 @@ Item {
 
         function test_noSclRowWithoutTheCircuit() {
             const overlay = openOn("V2-0388", false)
-            mouseClick(findChild(overlay, "refreshButton"))
+            mouseClick(findInLayers(overlay, "refreshButton"))
             rig.advance(2.0)
             verify(keysOf(overlay).indexOf("SCL") < 0)
             compare(keysOf(overlay), ["ECG1", "ECG2", "Z0", "Z0_Filtered", "Elevation", "ax", "ay", "az",
@@ -125,7 +149,7 @@ Item {
         function test_processedRows() {
             const overlay = openOn("V2-0388", true)
             compare(keysOf(overlay), ["Breating", "ECG", "HRV", "HeartRate", "IBI", "R_PeakHight"])
-            compare(findChild(overlay, "signalRow_Breating").title, "Breathing")
+            compare(findInLayers(overlay, "signalRow_Breating").title, "Breathing")
             tapRow(overlay, "HRV")
             verify(rig.isSlowVisible("HRV"))
             verify(!rig.isVisible("HRV"))
@@ -147,13 +171,13 @@ Item {
         function test_closeAndTapOutside() {
             const overlay = openOn("V2-0417", false)
             tapRow(overlay, "ay")
-            mouseClick(findChild(overlay, "closeButton"))
+            mouseClick(findInLayers(overlay, "closeButton"))
             verify(!overlay.showSignalSelector)
             verify(rig.isVisible("ay"))
-            mouseClick(findChild(overlay, "signalsButton"))
+            mouseClick(findInLayers(overlay, "signalsButton"))
             verify(overlay.showSignalSelector)
             // A tap inside the card keeps it open, one outside closes it.
-            const card = findChild(overlay, "signalSelectorCard")
+            const card = findInLayers(overlay, "signalSelectorCard")
             mouseClick(card, card.width / 2, 12)
             verify(overlay.showSignalSelector)
             mouseClick(overlay, 40, 40)

@@ -129,7 +129,7 @@ Item {
             verify(rig.service.MarkerViewActive)
             tryVerify(() => layer.popUp !== null)
             compare(layer.popUp.model.markers.count, 2)
-            mouseClick(find(layer, "markerDim"), 10, 10)
+            mouseClick(root, 10, 10)
             verify(!rig.service.MarkerViewActive)
             tryVerify(() => layer.popUp === null)
 

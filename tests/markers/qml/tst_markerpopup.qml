@@ -36,12 +36,37 @@ Item {
                 keyClick(text[i])
         }
 
+        // The object of that name under `root`: QObject children, visual children, the resources
+        // (where the sheets' layers sit) and a layer's content.
+        function lookUp(root, name) {
+            const seen = []
+            function walk(o) {
+                if (!o || seen.indexOf(o) >= 0)
+                    return null
+                seen.push(o)
+                if (o.objectName === name)
+                    return o
+                for (const list of [o.children, o.resources]) {
+                    if (!list)
+                        continue
+                    for (let i = 0; i < list.length; ++i) {
+                        const found = walk(list[i])
+                        if (found)
+                            return found
+                    }
+                }
+                return o.contentItem ? walk(o.contentItem) : null
+            }
+            return walk(root) || findChild(root, name)
+        }
+
         // The child of that name, once the positioners above it have laid it out.
         function find(item, name) {
-            const child = findChild(item, name)
+            const child = lookUp(item, name)
             verify(child, name)
             tryVerify(function () {
-                for (let p = child; p; p = p.parent)
+                // Items only: a layer itself is no item.
+                for (let p = child; p && p.visibleChildren !== undefined; p = p.parent)
                     if (isPolishScheduled(p))
                         return false
                 return true

@@ -44,8 +44,28 @@ Item {
             return screen
         }
 
-        function find(item, name) {
-            const child = findChild(item, name)
+        // The object of that name under `root`: QObject children, visual children, the resources
+        // (where layers sit) and a layer's content.
+        function find(root, name) {
+            const seen = []
+            function walk(o) {
+                if (!o || seen.indexOf(o) >= 0)
+                    return null
+                seen.push(o)
+                if (o.objectName === name)
+                    return o
+                for (const list of [o.children, o.resources]) {
+                    if (!list)
+                        continue
+                    for (let i = 0; i < list.length; ++i) {
+                        const found = walk(list[i])
+                        if (found)
+                            return found
+                    }
+                }
+                return o.contentItem ? walk(o.contentItem) : null
+            }
+            const child = findChild(root, name) || walk(root)
             verify(child, name)
             return child
         }

@@ -19,6 +19,30 @@ Item {
         name: "UpdateBanners"
         when: windowShown
 
+        // The item of that name under `root`, walking visual children, resources (where layers
+        // sit) and a layer's content: what sits in a layer is not a QObject child of its host.
+        function findInLayers(root, name) {
+            const seen = []
+            function walk(o) {
+                if (!o || seen.indexOf(o) >= 0)
+                    return null
+                seen.push(o)
+                if (o.objectName === name)
+                    return o
+                for (const list of [o.children, o.resources]) {
+                    if (!list)
+                        continue
+                    for (let i = 0; i < list.length; ++i) {
+                        const found = walk(list[i])
+                        if (found)
+                            return found
+                    }
+                }
+                return o.contentItem ? walk(o.contentItem) : null
+            }
+            return walk(root)
+        }
+
         function init() {
             rig.reset()
         }
@@ -32,7 +56,7 @@ Item {
         }
 
         function find(view, name) {
-            const item = findChild(view, name)
+            const item = findInLayers(view, name)
             verify(item, name)
             return item
         }
@@ -65,11 +89,7 @@ Item {
             verify(app.visible)
             verify(firmware.visible)
             // The app banner lies above the firmware one.
-            const order = []
-            for (let i = 0; i < view.children.length; ++i)
-                order.push(view.children[i])
-            verify(order.indexOf(firmware) >= 0)
-            verify(order.indexOf(app) > order.indexOf(firmware))
+            verify(app.z > firmware.z)
             firmwareChecker.updateAvailable = false
             verify(!firmware.visible)
         }
