@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds QorView and runs every test (under a virtual display) and every benchmark once, briefly.
+# Builds QorView and runs every test (under a virtual display) and every benchmark once, briefly;
+# then builds the fuzz targets with clang and runs each briefly from its seeds (scripts/fuzz.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bash "$root/scripts/build.sh"
@@ -16,3 +17,5 @@ while read -r bench; do
     cat "$root/build/bench/$bench.out"; echo "benchmark $bench failed"; exit 1; }
   tail -n +4 "$root/build/bench/$bench.out"
 done < "$root/build/benchmarks.txt"
+echo "Fuzz targets (clang, address and undefined-behaviour sanitizers, a short run each):"
+bash "$root/scripts/fuzz.sh" --smoke "${QORVIEW_FUZZ_SECONDS:-20}"
