@@ -36,7 +36,7 @@ bash "$root/scripts/install-deps.sh" clang
 build="$root/build-fuzz"
 # Line tables are enough for the sanitizers' reports and compile much faster than full debug info.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS=-gline-tables-only -DQORVIEW_FUZZ=ON >/dev/null
+  -DCMAKE_CXX_FLAGS=-gline-tables-only -DQORVIEW_FUZZ=ON -DQORVIEW_QML_CACHEGEN=OFF >/dev/null
 # QORVIEW_JOBS caps the parallel compiles on a shared machine.
 cmake --build "$build" --parallel "${QORVIEW_JOBS:-$(nproc)}" --target "${targets[@]}" "${clang_tests[@]}"
 python3 "$root/fuzz/seeds.py" "$root/tests" "$build/seeds"

@@ -15,7 +15,7 @@ bash "$root/scripts/install-deps.sh" clang
 
 build="$root/build-tsan"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS=-gline-tables-only -DQORVIEW_SANITIZE=thread >/dev/null
+  -DCMAKE_CXX_FLAGS=-gline-tables-only -DQORVIEW_SANITIZE=thread -DQORVIEW_QML_CACHEGEN=OFF >/dev/null
 cmake --build "$build" --parallel "${QORVIEW_JOBS:-$(nproc)}" --target "${tests[@]}"
 
 export QT_QPA_PLATFORM=offscreen QORVIEW_TESTING=1
