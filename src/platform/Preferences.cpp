@@ -26,11 +26,11 @@ QString shown(const QString &text)
     return text.size() > 80 ? out + QStringLiteral("...") : out;
 }
 
-// Copies the file to "<file>.unreadable" (or ".unreadable.2" ... when an older copy is there).
+// Copies the file to "<file><suffix>" (or "<suffix>.2" ... when an older copy is there).
 // Returns the copy's path, empty when no copy could be made.
-QString keepCopy(const QString &path)
+QString keepCopy(const QString &path, const QString &suffix)
 {
-    const QString base = path + QStringLiteral(".unreadable");
+    const QString base = path + suffix;
     for (int n = 1; n < 100; ++n) {
         const QString candidate = n == 1 ? base : base + QLatin1Char('.') + QString::number(n);
         if (QFileInfo::exists(candidate))
@@ -224,7 +224,7 @@ QStringList Preferences::checkStore()
     if (QFileInfo::exists(file)) {
         const QString why = settingsFileProblem(file, m_settings->status());
         if (!why.isEmpty()) {
-            const QString copy = keepCopy(file);
+            const QString copy = keepCopy(file, QStringLiteral(".unreadable"));
             if (copy.isEmpty()) {
                 log(QStringLiteral("Preferences: cannot read %1 (%2), nor keep a copy of it; reading what it gives").arg(file, why));
             } else {
@@ -239,7 +239,7 @@ QStringList Preferences::checkStore()
                 continue;
             // A rewrite would store it as "@Invalid()": keep the file as it was first.
             if (copy.isEmpty())
-                copy = keepCopy(file);
+                copy = keepCopy(file, QStringLiteral(".unreadable"));
             if (copy.isEmpty()) {
                 log(QStringLiteral("Preferences: stored %1 holds a value of a type this app does not know; the default stands").arg(key));
                 continue;
@@ -249,11 +249,22 @@ QStringList Preferences::checkStore()
                                "(the file was kept as %2)").arg(key, copy));
         }
     }
+    // The app may write the store as it starts, and a write rewrites the whole file: a file with
+    // a refused value is kept as it was, once, before that.
+    QString refusedCopy;
+    auto logRefusal = [&](const QString &name, const QString &why, const QString &defaultValue) {
+        if (refusedCopy.isEmpty() && QFileInfo::exists(file))
+            refusedCopy = keepCopy(file, QStringLiteral(".refused"));
+        QString line = QStringLiteral("Preferences: stored %1=\"%2\" refused (%3); keeping the default \"%4\"")
+                           .arg(name, shown(stringValue(name, QString())), why, defaultValue);
+        if (!refusedCopy.isEmpty())
+            line += QStringLiteral("; the file is kept as ") + refusedCopy;
+        log(line);
+    };
     prefkeys::forEachKey([&](const auto &key) {
         const QString why = refusal(key);
         if (!why.isEmpty())
-            log(QStringLiteral("Preferences: stored %1=\"%2\" refused (%3); keeping the default \"%4\"")
-                    .arg(key.key(), shown(stringValue(key.key(), QString())), why, defaultText(key)));
+            logRefusal(key.key(), why, defaultText(key));
     });
     // The families of numbers: each member as a declared key of its own.
     for (const QString &name : m_settings->allKeys()) {
@@ -263,8 +274,7 @@ QStringList Preferences::checkStore()
         const PreferenceKey<double> named{latin.constData(), prefkeys::sidebarReopenPosition.defaultValue};
         const QString why = refusal(named);
         if (!why.isEmpty())
-            log(QStringLiteral("Preferences: stored %1=\"%2\" refused (%3); keeping the default \"%4\"")
-                    .arg(name, shown(stringValue(name, QString())), why, defaultText(named)));
+            logRefusal(name, why, defaultText(named));
     }
     return lines;
 }

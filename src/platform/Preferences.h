@@ -48,7 +48,8 @@ public:
     // this app does not know (a rewrite would lose it) is first kept beside it as
     // "<file>.unreadable" and named in the log; an unreadable file then starts on the defaults.
     // Every declared key whose stored value the app refuses is named in the log with the default
-    // it keeps. Returns the lines logged.
+    // it keeps, and the file is first kept as "<file>.refused" (the app's own writes rewrite the
+    // whole file). Returns the lines logged.
     QStringList checkStore();
     // Where the store is kept.
     QString fileName() const;

@@ -280,7 +280,7 @@ private slots:
         QTest::addColumn<bool>("deployment"); // the deployment file, else the preferences
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("problem"); // what the one line says
-        QTest::addColumn<bool>("kept");       // the original is kept as QorView.conf.unreadable
+        QTest::addColumn<QString>("kept");    // the original is kept as QorView.conf<kept>; empty: stays
 
         // Bytes of no text encoding, the same each run.
         QByteArray noise(3000, Qt::Uninitialized);
@@ -292,42 +292,42 @@ private slots:
             c = char(x >> 24);
         }
         QTest::newRow("preferences: random bytes")
-            << false << noise << QStringLiteral("Preferences: cannot read") << true;
+            << false << noise << QStringLiteral("Preferences: cannot read") << QStringLiteral(".unreadable");
         QTest::newRow("preferences: format error")
             << false << QByteArray("[General]\nshowAllDiscoveredDevices=true\n[broken\nkey\n")
-            << QStringLiteral("Preferences: cannot read") << true;
+            << QStringLiteral("Preferences: cannot read") << QStringLiteral(".unreadable");
         QTest::newRow("preferences: unknown type")
             << false << QByteArray("[General]\nreduceMotion=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5NopeX)\n")
-            << QStringLiteral("stored reduceMotion holds a value of a type this app does not know") << true;
+            << QStringLiteral("stored reduceMotion holds a value of a type this app does not know") << QStringLiteral(".unreadable");
         QTest::newRow("preferences: unknown theme")
             << false << QByteArray("[General]\nappAppearance=purple\n")
             << QStringLiteral("stored appAppearance=\"purple\" refused (not one of system, light, dark); keeping the default \"system\"")
-            << false;
+            << QStringLiteral(".refused");
         QTest::newRow("preferences: unknown idiom")
             << false << QByteArray("[General]\ndeviceIdiom=watch\n")
-            << QStringLiteral("stored deviceIdiom=\"watch\" refused") << false;
+            << QStringLiteral("stored deviceIdiom=\"watch\" refused") << QStringLiteral(".refused");
         QTest::newRow("preferences: unknown role")
             << false << QByteArray("[General]\nuserRole=admin\n")
             << QStringLiteral("stored userRole=\"admin\" refused (not one of empty, participant, leader); keeping the default \"leader\"")
-            << false;
+            << QStringLiteral(".refused");
         QTest::newRow("preferences: not a number")
             << false << QByteArray("[General]\neda.readability.custom.cardScale=nan\n")
             << QStringLiteral("stored eda.readability.custom.cardScale=\"nan\" refused (out of range); keeping the default \"1\"")
-            << false;
+            << QStringLiteral(".refused");
         QTest::newRow("preferences: huge number")
             << false << QByteArray("[General]\neda.readability.custom.gridOpacity=1e308\n")
-            << QStringLiteral("stored eda.readability.custom.gridOpacity=\"1e308\" refused (out of range)") << false;
+            << QStringLiteral("stored eda.readability.custom.gridOpacity=\"1e308\" refused (out of range)") << QStringLiteral(".refused");
         QTest::newRow("preferences: script link")
             << false << QByteArray("[General]\nDetailView.lastInstructionURL=javascript:alert(1)\n")
             << QStringLiteral("stored DetailView.lastInstructionURL=\"javascript:alert(1)\" refused (not an https address)")
-            << false;
+            << QStringLiteral(".refused");
         QTest::newRow("deployment: random bytes")
-            << true << noise << QStringLiteral("Deployment settings: cannot read") << false;
+            << true << noise << QStringLiteral("Deployment settings: cannot read") << QString();
         QByteArray large;
         while (large.size() <= DeploymentSettings::MaxFileBytes)
             large += "supportPhone=+00 000 000 000\n";
         QTest::newRow("deployment: too large")
-            << true << large << QStringLiteral("more than a deployment file may have") << false;
+            << true << large << QStringLiteral("more than a deployment file may have") << QString();
     }
 
     void startsOnABrokenFile()
@@ -335,7 +335,7 @@ private slots:
         QFETCH(bool, deployment);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, problem);
-        QFETCH(bool, kept);
+        QFETCH(QString, kept);
         const QTemporaryDir config;
         QProcessEnvironment env = environment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
@@ -373,12 +373,11 @@ private slots:
             // One true thing: the file was not read.
             QVERIFY2(!err.contains(QStringLiteral("read from ") + path), qPrintable(err));
         }
-        const QString copy = path + QStringLiteral(".unreadable");
-        QCOMPARE(QFileInfo::exists(copy), kept);
-        QFile file(kept ? copy : path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString copy = path + kept;
+        QFile file(kept.isEmpty() ? path : copy);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         QVERIFY2(file.readAll() == bytes, qPrintable(file.fileName() + QStringLiteral(" changed")));
-        if (kept)
+        if (!kept.isEmpty())
             QVERIFY2(named.first().contains(copy), qPrintable(named.first()));
     }
 };
