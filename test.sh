@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds QorView and runs every test (under a virtual display) and every benchmark once, briefly.
+# Builds QorView and runs every test (under a virtual display) and every benchmark once, briefly;
+# then builds the fuzz targets with clang and runs each briefly from its seeds (scripts/fuzz.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bash "$root/scripts/build.sh"
@@ -16,6 +17,8 @@ while read -r bench; do
     cat "$root/build/bench/$bench.out"; echo "benchmark $bench failed"; exit 1; }
   tail -n +4 "$root/build/bench/$bench.out"
 done < "$root/build/benchmarks.txt"
+echo "Fuzz targets (clang, address and undefined-behaviour sanitizers, a short run each):"
+bash "$root/scripts/fuzz.sh" --smoke "${QORVIEW_FUZZ_SECONDS:-20}"
 # What the live screens cost in CPU and frames, a few seconds each: it only reports.
 echo "Live screen cost (brief; scripts/cost.sh for the full run):"
 bash "$root/scripts/cost.sh" --brief || true

@@ -14,7 +14,14 @@ TARGETS = {
     "fuzz_legacy_stream": (["stream/tst_blockframer.cpp", "stream/tst_ingestlegacy.cpp", "stream/tst_signalstore.cpp"], "notifications"),
     "fuzz_qor7_frames": (["stream/tst_qor7frames.cpp", "stream/tst_ingestqor7.cpp"], "channels"),
     "fuzz_value_decoders": (["device/tst_valuesdecoding.cpp", "device/tst_values.cpp"], "plain"),
+    "fuzz_notifications": (["stream/tst_ingestlegacy.cpp", "stream/tst_qor7frames.cpp", "stream/tst_ingestqor7.cpp",
+                            "device/tst_valuesdecoding.cpp"], "service"),
 }
+
+# fuzz_notifications: the characteristics in the target's order, by the kind of fixture they take.
+LEGACY_DATA = [0]
+QOR7 = [1, 2, 3, 4]
+VALUES = list(range(5, 19))
 
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 HEX = re.compile(r"^[0-9a-fA-F ]+$")
@@ -33,9 +40,38 @@ def fixtures(path):
     return out
 
 
-def as_inputs(fixture, form):
+def service_inputs(fixture, path):
+    """One set-up byte (transport, full speed, recording, model), then the fixture as a
+    notification of each characteristic that may carry it."""
+    body = fixture[:255]
+    if "legacy" in path.name:
+        setups, picks = [0x40, 0x60], LEGACY_DATA
+    elif "qor7" in path.name:
+        setups, picks = [0x51, 0x71], QOR7
+    else:
+        setups, picks = [0x42], VALUES
+    return [bytes([setup]) + b"".join(bytes([pick, 0, len(body)]) + body for pick in picks) for setup in setups]
+
+
+def session_seeds():
+    """fuzz_notifications: a minute of QOR7 beats (800 ms apart, rising sequence) with a vitals
+    frame between them, so that the beat model is reached from the first run."""
+    import struct
+    vitals = bytes.fromhex("01 01 48 4103 5A 02 05 DDDDDD 01 63 DDDD 03".replace(" ", ""))
+    beats = b""
+    for k in range(75):
+        frame = struct.pack("<BBBBHIH", 1, 1, 0, 0, 800, 10_000 + 800 * k, k)
+        beats += bytes([4, 0, len(frame)]) + frame
+        if k % 10 == 0:
+            beats += bytes([3, 0, len(vitals)]) + vitals
+    return [bytes([0x51]) + beats, bytes([0x71]) + beats]
+
+
+def as_inputs(fixture, form, path=None):
     if form == "plain":
         return [fixture]
+    if form == "service":
+        return service_inputs(fixture, path)
     if form == "channels":
         return [bytes([channel]) + fixture for channel in (0, 1, 2)]
     # One notification, then the same bytes cut in two.
@@ -57,12 +93,16 @@ def main():
             if not path.exists():
                 continue
             for fixture in fixtures(path):
-                for data in as_inputs(fixture, form):
+                for data in as_inputs(fixture, form, path):
                     if data in seen:
                         continue
                     seen.add(data)
                     (folder / f"seed-{count:04d}").write_bytes(data)
                     count += 1
+        if form == "service":
+            for data in session_seeds():
+                (folder / f"seed-{count:04d}").write_bytes(data)
+                count += 1
         print(f"{target}: {count} seeds")
 
 

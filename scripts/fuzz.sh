@@ -2,44 +2,78 @@
 # Builds the libFuzzer targets with clang, address and undefined-behaviour sanitizers into
 # build-fuzz/ and runs each for a given time, seeded from the byte fixtures of the tests.
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]
-# Targets: fuzz_legacy_stream, fuzz_qor7_frames, fuzz_value_decoders (all when none is named).
-# Inputs that crash are written to build-fuzz/findings/<target>/; the growing corpus is kept in
-# build-fuzz/corpus/<target>/ for the next run.
+#   scripts/fuzz.sh --smoke [seconds per target, default 20]
+# Targets: every fuzz/fuzz_*.cpp (all when none is named). Inputs that crash are written to
+# build-fuzz/findings/<target>/; the growing corpus is kept in build-fuzz/corpus/<target>/ for the
+# next run.
+# --smoke is the test run's check (test.sh): it builds only what the fuzz targets need, plus the
+# two tests of the vector code (whose builtins differ between compilers), runs those tests, then
+# runs every target from the seeds alone (a fresh corpus each time). Any crash, sanitizer report
+# or broken check fails it; it prints each target's inputs and coverage.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-seconds="${1:-60}"
+smoke=0
+if [ "${1:-}" = "--smoke" ]; then
+  smoke=1
+  shift
+fi
+seconds="${1:-$([ $smoke -eq 1 ] && echo 20 || echo 60)}"
 if [ $# -gt 0 ]; then shift; fi
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_legacy_stream fuzz_qor7_frames fuzz_value_decoders)
+  for source in "$root"/fuzz/fuzz_*.cpp; do
+    targets+=("$(basename "$source" .cpp)")
+  done
+fi
+# The tests that must give the same results under clang as under g++.
+clang_tests=()
+if [ $smoke -eq 1 ]; then
+  clang_tests=(tst_decimation tst_snapshotdigests)
 fi
 
-bash "$root/scripts/install-deps.sh"
-# Fuzz tooling only: clang with its sanitizer and libFuzzer runtimes.
-if ! command -v clang++ >/dev/null 2>&1 || ! dpkg-query -W -f='${Status}' libclang-rt-dev 2>/dev/null | grep -q "install ok installed"; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends clang libclang-rt-dev
-fi
+bash "$root/scripts/install-deps.sh" clang
 
 build="$root/build-fuzz"
 # Line tables are enough for the sanitizers' reports and compile much faster than full debug info.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS=-gline-tables-only -DQORVIEW_FUZZ=ON >/dev/null
+  -DCMAKE_CXX_FLAGS=-gline-tables-only -DQORVIEW_FUZZ=ON -DQORVIEW_QML_CACHEGEN=OFF >/dev/null
 # QORVIEW_JOBS caps the parallel compiles on a shared machine.
-cmake --build "$build" --parallel "${QORVIEW_JOBS:-$(nproc)}" --target "${targets[@]}"
+cmake --build "$build" --parallel "${QORVIEW_JOBS:-$(nproc)}" --target "${targets[@]}" "${clang_tests[@]}"
 python3 "$root/fuzz/seeds.py" "$root/tests" "$build/seeds"
 
 export QT_QPA_PLATFORM=offscreen
-# A target that finds a fault does not stop the others; the run fails at the end.
 failed=()
-for target in "${targets[@]}"; do
-  mkdir -p "$build/corpus/$target" "$build/findings/$target"
-  echo "== $target for ${seconds}s"
-  "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$build/findings/$target/" "$build/corpus/$target" "$build/seeds/$target" || failed+=("$target")
+for t in "${clang_tests[@]}"; do
+  echo "== $t (clang, address and undefined-behaviour sanitizers)"
+  QORVIEW_TESTING=1 "$build/tests/$t" -silent || failed+=("$t")
 done
+
+# A target that finds a fault does not stop the others; the run fails at the end.
+summary=()
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  if [ $smoke -eq 1 ]; then
+    corpus="$build/smoke/$target"
+    rm -rf "$corpus"
+  fi
+  mkdir -p "$corpus" "$build/findings/$target"
+  log="$build/findings/$target.log"
+  echo "== $target for ${seconds}s"
+  status=0
+  "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+    -artifact_prefix="$build/findings/$target/" "$corpus" "$build/seeds/$target" >"$log" 2>&1 || status=$?
+  if [ $smoke -eq 0 ] || [ $status -ne 0 ]; then
+    cat "$log"
+  fi
+  [ $status -eq 0 ] || failed+=("$target")
+  # The last progress line holds the coverage ("cov: <edges> ft: <features> corp: <inputs>/<size>").
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  coverage=$(grep -E '^#[0-9]+' "$log" | grep -o 'cov: [0-9]* ft: [0-9]* corp: [0-9]*/[0-9a-zA-Z]*' | tail -n 1)
+  summary+=("$(printf '%-22s %10s inputs  %s' "$target" "${runs:-?}" "${coverage:-no coverage line}")")
+done
+echo "Fuzz targets (${seconds}s each):"
+printf '  %s\n' "${summary[@]}"
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "Findings from: ${failed[*]} (inputs in $build/findings/)"
+  echo "Failed: ${failed[*]} (inputs in $build/findings/)"
   exit 1
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The one place that names the Debian packages QorView needs to build, run and test.
 # Installs only what is missing; safe to run again.
+#   scripts/install-deps.sh [clang]
 set -euo pipefail
 
 PACKAGES=(
@@ -26,6 +27,13 @@ PACKAGES=(
   # benchmarks
   libbenchmark-dev
 )
+
+# clang with its sanitizer and libFuzzer runtimes, for the clang builds: the fuzz targets (which
+# the test run also builds and runs briefly) and ThreadSanitizer. `install-deps.sh clang` adds them.
+CLANG_PACKAGES=(clang libclang-rt-dev)
+if [ "${1:-}" = "clang" ]; then
+  PACKAGES+=("${CLANG_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -11,16 +11,11 @@ if [ ${#tests[@]} -eq 0 ]; then
          tst_digitalfilter tst_plotscalesettings tst_ingestsimulated)
 fi
 
-bash "$root/scripts/install-deps.sh"
-if ! command -v clang++ >/dev/null 2>&1 || ! dpkg-query -W -f='${Status}' libclang-rt-dev 2>/dev/null | grep -q "install ok installed"; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends clang libclang-rt-dev
-fi
+bash "$root/scripts/install-deps.sh" clang
 
 build="$root/build-tsan"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS=-gline-tables-only -DQORVIEW_SANITIZE=thread >/dev/null
+  -DCMAKE_CXX_FLAGS=-gline-tables-only -DQORVIEW_SANITIZE=thread -DQORVIEW_QML_CACHEGEN=OFF >/dev/null
 cmake --build "$build" --parallel "${QORVIEW_JOBS:-$(nproc)}" --target "${tests[@]}"
 
 export QT_QPA_PLATFORM=offscreen QORVIEW_TESTING=1

@@ -1,6 +1,7 @@
 #include "DeploymentSettings.h"
 
 #include "Logging.h"
+#include "Preferences.h"
 
 #include <QFileInfo>
 #include <QPasswordDigestor>
@@ -110,10 +111,16 @@ void DeploymentSettings::load(const QString &path)
     applyFile(QString::fromLatin1(DefaultsResource), true);
 
     const QString file = path.isEmpty() ? filePath() : path;
-    if (!QFileInfo::exists(file)) {
+    const QFileInfo info(file);
+    if (!info.exists()) {
         qCInfo(lcPlatform, "Deployment settings: no file at %s; using the shipped defaults", qUtf8Printable(file));
-    } else {
-        applyFile(file, false);
+    } else if (info.size() > MaxFileBytes) {
+        // A deployment file holds a handful of keys: one this large is not one, and reading it
+        // whole would cost memory far beyond its worth.
+        qCWarning(lcPlatform, "Deployment settings: %s is %lld bytes, more than a deployment file may have (%lld); "
+                              "using the shipped defaults",
+                  qUtf8Printable(file), static_cast<long long>(info.size()), static_cast<long long>(MaxFileBytes));
+    } else if (applyFile(file, false)) {
         m_loadedFile = file;
         qCInfo(lcPlatform, "Deployment settings read from %s", qUtf8Printable(file));
     }
@@ -121,12 +128,14 @@ void DeploymentSettings::load(const QString &path)
         qCInfo(lcPlatform, "Deployment settings: no leader password configured; leader sign-in is off");
 }
 
-void DeploymentSettings::applyFile(const QString &path, bool shipped)
+bool DeploymentSettings::applyFile(const QString &path, bool shipped)
 {
     QSettings ini(path, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError) {
-        qCWarning(lcPlatform, "Deployment settings: cannot read %s", qUtf8Printable(path));
-        return;
+    const QString why = settingsFileProblem(path, ini.status());
+    if (!why.isEmpty()) {
+        qCWarning(lcPlatform, "Deployment settings: cannot read %s (%s); using the shipped defaults", qUtf8Printable(path),
+                  qUtf8Printable(why));
+        return false;
     }
     const char *origin = shipped ? "shipped defaults" : "deployment file";
 
@@ -161,6 +170,7 @@ void DeploymentSettings::applyFile(const QString &path, bool shipped)
             qCWarning(lcPlatform, "Deployment setting %s in the %s is not of the form pbkdf2-sha256$<iterations>$<salt>$<hash>; leader sign-in will fail",
                       LeaderPasswordHashKey, origin);
     }
+    return true;
 }
 
 QUrl DeploymentSettings::updateUrl(const QString &path) const

@@ -25,6 +25,7 @@ public:
     // The environment variable that names another deployment file.
     static constexpr const char *FileVariable = "QORVIEW_DEPLOYMENT_FILE";
     static constexpr const char *DefaultsResource = ":/QorView/platform/deployment-defaults.ini";
+    static constexpr qint64 MaxFileBytes = 64 * 1024;
 
     // Key names in the INI file.
     static constexpr const char *UpdateServerKey = "updateServer";
@@ -40,7 +41,8 @@ public:
     static QString filePath();
 
     // Reads the shipped defaults, then `path` (filePath() when empty) on top of them. A missing
-    // file is no error: the defaults stand.
+    // file is no error: the defaults stand. A file that cannot be read, or that is larger than
+    // MaxFileBytes (it holds a handful of keys), is named in the log and the defaults stand.
     void load(const QString &path = {});
     // Path of the file that load() read (empty when it was missing).
     QString loadedFile() const { return m_loadedFile; }
@@ -69,7 +71,8 @@ public:
     static bool verifyPasswordFormat(const QString &stored);
 
 private:
-    void applyFile(const QString &path, bool shipped);
+    // False when the file could not be read as settings (nothing of it is applied).
+    bool applyFile(const QString &path, bool shipped);
 
     QString m_updateServer;
     QString m_manualAddress;

@@ -21,6 +21,10 @@ struct PreferenceKey
 
     const char *name;
     T defaultValue;
+    // A text read only when it is one of these ("a|b|c"; null: any text), or, with `httpsLink`,
+    // when it is empty or an https address. Anything else reads as the default.
+    const char *choices = nullptr;
+    bool httpsLink = false;
 
     QString key() const { return QString::fromLatin1(name); }
     // True for the key that Preferences::changed names.
@@ -63,12 +67,12 @@ inline constexpr PreferenceKey<const char *> selectedDeviceName{"SelectedDeviceN
 inline constexpr PreferenceKey<const char *> selectedDeviceIdentifier{"SelectedDeviceIdentifier", ""};
 
 // The colour theme: "system", "light" or "dark".
-inline constexpr PreferenceKey<const char *> appAppearance{"appAppearance", "system"};
+inline constexpr PreferenceKey<const char *> appAppearance{"appAppearance", "system", "system|light|dark"};
 // The layout, "phone" or "tablet"; empty lets the app choose.
-inline constexpr PreferenceKey<const char *> deviceIdiom{"deviceIdiom", ""};
+inline constexpr PreferenceKey<const char *> deviceIdiom{"deviceIdiom", "", "|phone|tablet"};
 
 // Who uses the app, "participant" or "leader"; read it only through UserRole (src/platform/UserRole.h).
-inline constexpr PreferenceKey<const char *> userRole{"userRole", "leader"};
+inline constexpr PreferenceKey<const char *> userRole{"userRole", "leader", "|participant|leader"};
 // The study the user takes part in (empty: none given).
 inline constexpr PreferenceKey<const char *> userStudy{"userStudy", ""};
 // False brings the onboarding back (the settings page's "Log Out" writes it); never written reads
@@ -114,11 +118,45 @@ inline constexpr PreferenceKeyFamily<const char *> edaSeriesVisibility{"eda.seri
 // The reader: the last tab chosen ("Manual", "Wiki" or "Stress roulette"; the version log is never
 // stored), the last manual page shown on the manual's host, and the wiki guide on view.
 inline constexpr PreferenceKey<const char *> lastReaderTab{"DetailView.lastReaderTab", "Manual"};
-inline constexpr PreferenceKey<const char *> lastInstructionURL{"DetailView.lastInstructionURL", ""};
+inline constexpr PreferenceKey<const char *> lastInstructionURL{"DetailView.lastInstructionURL", "", nullptr, true};
 inline constexpr PreferenceKey<const char *> wikiProfile{"DetailView.wikiProfile", "Kalo"};
 
 // Animations that only decorate (the waiting screen's wheel) stay still.
 inline constexpr PreferenceKey<bool> reduceMotion{"reduceMotion", false};
+
+// Calls f(key) for every single key above (not the families), for the start-up check of the store.
+template<class F>
+void forEachKey(F &&f)
+{
+    f(showAllDiscoveredDevices);
+    f(bleFullSpeedMode);
+    f(selectedDeviceName);
+    f(selectedDeviceIdentifier);
+    f(appAppearance);
+    f(deviceIdiom);
+    f(userRole);
+    f(userStudy);
+    f(onboardingCompleted);
+    f(markerSoundTimer);
+    f(markerSoundQuestionnaire);
+    f(recordingInfoSectionExpanded);
+    f(deviceStatusViewExpanded);
+    f(showMarkersInBottomBar);
+    f(markerSoundOther);
+    f(edaChartPreset);
+    f(edaPrimaryChart);
+    f(edaSecondaryChart);
+    f(edaReadabilityPack);
+    f(edaLineWidthMultiplier);
+    f(edaGridOpacity);
+    f(edaAxisLabelOpacity);
+    f(edaShowYAxisLabels);
+    f(edaCardScale);
+    f(lastReaderTab);
+    f(lastInstructionURL);
+    f(wikiProfile);
+    f(reduceMotion);
+}
 
 } // namespace prefkeys
 

@@ -21,7 +21,7 @@ class Preferences : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The app creates its preference store")
 public:
-    // The app's own store: organisation and application "QorView".
+    // The app's own store: organisation and application "QorView", checked (checkStore()).
     explicit Preferences(QObject *parent = nullptr);
     // A store in an INI file of its own (tests).
     explicit Preferences(const QString &iniPath, QObject *parent = nullptr);
@@ -43,11 +43,25 @@ public:
 
     void sync();
 
+    // The start-up check of the app's own store, before anything is written to it. A file that
+    // cannot be read as settings (a format error, not UTF-8 text) or that holds a value of a type
+    // this app does not know (a rewrite would lose it) is first kept beside it as
+    // "<file>.unreadable" and named in the log; an unreadable file then starts on the defaults.
+    // Every declared key whose stored value the app refuses is named in the log with the default
+    // it keeps, and the file is first kept as "<file>.refused" (the app's own writes rewrite the
+    // whole file). Returns the lines logged.
+    QStringList checkStore();
+    // Where the store is kept.
+    QString fileName() const;
+
+    // Stored numbers beyond this size (and non-finite ones) are refused: no setting comes near it.
+    static constexpr double MaxStoredMagnitude = 1e9;
+
     // The declared keys (PreferenceKeys.h), read with their default and written with their type.
     template<typename T>
     typename PreferenceKey<T>::Value get(const PreferenceKey<T> &key) const
     {
-        return read(key.key(), key.defaultValue);
+        return read(key);
     }
     template<typename T>
     void set(const PreferenceKey<T> &key, const typename PreferenceKey<T>::Value &value)
@@ -76,8 +90,21 @@ private:
     {
         return stringValue(key, QString::fromLatin1(defaultValue));
     }
+    QString read(const PreferenceKey<const char *> &key) const;
+    template<typename T>
+    typename PreferenceKey<T>::Value read(const PreferenceKey<T> &key) const
+    {
+        return read(key.key(), key.defaultValue);
+    }
+    // Why a declared key's stored value is refused (empty: it is read).
+    template<typename T>
+    QString refusal(const PreferenceKey<T> &key) const;
 
     std::unique_ptr<QSettings> m_settings;
 };
+
+// Why a settings file cannot be read as one (a format error, binary data, not UTF-8 text, it
+// cannot be opened), given the status QSettings reported for it; empty when it can.
+QString settingsFileProblem(const QString &path, QSettings::Status status);
 
 } // namespace qv

@@ -99,13 +99,14 @@ public:
         // As unsigned offsets from t0 + lo, "inside the bucket" is one comparison.
         const std::uint64_t base = std::uint64_t(t0 + m_lo);
         const std::uint64_t extent = std::uint64_t(m_hi - m_lo);
-        auto outside = [&](std::size_t k) { return std::uint64_t(m_timeAt(k)) - base > extent; };
+        auto offset = [&](std::size_t k) { return std::uint64_t(m_timeAt(k)) - base; };
         std::size_t e = i + 1;
         for (; e + 4 <= m_n; e += 4) {
-            if (outside(e) | outside(e + 1) | outside(e + 2) | outside(e + 3))
+            // Some offset of four is outside when the largest is: no branch between the four.
+            if (std::max(std::max(offset(e), offset(e + 1)), std::max(offset(e + 2), offset(e + 3))) > extent)
                 break;
         }
-        while (e < m_n && !outside(e))
+        while (e < m_n && offset(e) <= extent)
             ++e;
         return e;
     }
@@ -119,8 +120,8 @@ private:
 
 // The fold runs across the fields of a record type: each lane of a vector holds one field, so a
 // record's fields are compared, kept and summed side by side, four at a time. GCC's vector
-// extensions give the same source for every instruction set; `foldRuns` below picks the widest
-// the processor has.
+// extensions (which clang shares, but for the shuffle) give the same source for every
+// instruction set; `foldRuns` below picks the widest the processor has.
 using FieldLanes = double __attribute__((vector_size(4 * sizeof(double))));
 using LanePositions = std::int64_t __attribute__((vector_size(4 * sizeof(std::int64_t))));
 inline constexpr std::size_t kLanes = 4;
@@ -202,25 +203,39 @@ template<class F>
     }(std::make_index_sequence<kLanes>{});
 }
 
-// Stores two points laid out as DataBlocks at `to`, with one store.
+// Stores two points laid out as DataBlocks at `to`, with one store. A DataBlock is aligned to 8
+// bytes only: the store must be an unaligned one (a stuck clock puts a pair anywhere).
 [[gnu::always_inline]] inline void storePair(DataBlock *to, const FieldLanes &pair)
 {
-    using Unaligned = double __attribute__((vector_size(sizeof(FieldLanes)), aligned(alignof(DataBlock)), may_alias));
-    *reinterpret_cast<Unaligned *>(to) = pair;
+    std::memcpy(static_cast<void *>(to), &pair, sizeof pair);
+}
+
+// Lanes p0 ... p3 of the eight lanes of a then b, into `out` (a vector is never returned by
+// value: its passing would depend on the instruction set). GCC and clang name this builtin
+// differently, and clang takes the lanes as constants, not as a vector.
+template<int p0, int p1, int p2, int p3>
+[[gnu::always_inline]] inline void shuffleLanes(FieldLanes &out, const FieldLanes &a, const FieldLanes &b)
+{
+#if defined(__clang__)
+    out = __builtin_shufflevector(a, b, p0, p1, p2, p3);
+#else
+    out = __builtin_shuffle(a, b, LanePositions{p0, p1, p2, p3});
+#endif
 }
 
 // The 4 x 4 transpose: lane k of the result holds {r0[k], r1[k], r2[k], r3[k]}.
 [[gnu::always_inline]] inline void transposeLanes(FieldLanes (&lane)[kLanes], const FieldLanes &r0, const FieldLanes &r1,
                                                   const FieldLanes &r2, const FieldLanes &r3)
 {
-    const FieldLanes even01 = __builtin_shuffle(r0, r1, LanePositions{0, 4, 2, 6});
-    const FieldLanes odd01 = __builtin_shuffle(r0, r1, LanePositions{1, 5, 3, 7});
-    const FieldLanes even23 = __builtin_shuffle(r2, r3, LanePositions{0, 4, 2, 6});
-    const FieldLanes odd23 = __builtin_shuffle(r2, r3, LanePositions{1, 5, 3, 7});
-    lane[0] = __builtin_shuffle(even01, even23, LanePositions{0, 1, 4, 5});
-    lane[1] = __builtin_shuffle(odd01, odd23, LanePositions{0, 1, 4, 5});
-    lane[2] = __builtin_shuffle(even01, even23, LanePositions{2, 3, 6, 7});
-    lane[3] = __builtin_shuffle(odd01, odd23, LanePositions{2, 3, 6, 7});
+    FieldLanes even01, odd01, even23, odd23;
+    shuffleLanes<0, 4, 2, 6>(even01, r0, r1);
+    shuffleLanes<1, 5, 3, 7>(odd01, r0, r1);
+    shuffleLanes<0, 4, 2, 6>(even23, r2, r3);
+    shuffleLanes<1, 5, 3, 7>(odd23, r2, r3);
+    shuffleLanes<0, 1, 4, 5>(lane[0], even01, even23);
+    shuffleLanes<0, 1, 4, 5>(lane[1], odd01, odd23);
+    shuffleLanes<2, 3, 6, 7>(lane[2], even01, even23);
+    shuffleLanes<2, 3, 6, 7>(lane[3], odd01, odd23);
 }
 
 // Folds the run [i, e) of fields 4g ... 4g + 3 (`load` puts a record's into a vector): the lowest

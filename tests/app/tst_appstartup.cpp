@@ -367,6 +367,114 @@ private slots:
         const QByteArray out = run({QStringLiteral("--ble=simulated"), QStringLiteral("--idiom=phone"), QStringLiteral("--quit-after"), QStringLiteral("0.5")}, {}, 0, env);
         QVERIFY2(!out.startsWith("exit") && !out.startsWith("did not"), out.constData());
     }
+
+    // Broken local files, one start each: the app starts, names the problem in one log line and
+    // leaves the file (or the copy it kept before writing anything) byte for byte.
+    void startsOnABrokenFile_data()
+    {
+        QTest::addColumn<bool>("deployment"); // the deployment file, else the preferences
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("problem"); // what the one line says
+        QTest::addColumn<QString>("kept");    // the original is kept as QorView.conf<kept>; empty: stays
+
+        // Bytes of no text encoding, the same each run.
+        QByteArray noise(3000, Qt::Uninitialized);
+        quint32 x = 2463534242u;
+        for (char &c : noise) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = char(x >> 24);
+        }
+        QTest::newRow("preferences: random bytes")
+            << false << noise << QStringLiteral("Preferences: cannot read") << QStringLiteral(".unreadable");
+        QTest::newRow("preferences: format error")
+            << false << QByteArray("[General]\nshowAllDiscoveredDevices=true\n[broken\nkey\n")
+            << QStringLiteral("Preferences: cannot read") << QStringLiteral(".unreadable");
+        QTest::newRow("preferences: unknown type")
+            << false << QByteArray("[General]\nreduceMotion=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5NopeX)\n")
+            << QStringLiteral("stored reduceMotion holds a value of a type this app does not know") << QStringLiteral(".unreadable");
+        QTest::newRow("preferences: unknown theme")
+            << false << QByteArray("[General]\nappAppearance=purple\n")
+            << QStringLiteral("stored appAppearance=\"purple\" refused (not one of system, light, dark); keeping the default \"system\"")
+            << QStringLiteral(".refused");
+        QTest::newRow("preferences: unknown idiom")
+            << false << QByteArray("[General]\ndeviceIdiom=watch\n")
+            << QStringLiteral("stored deviceIdiom=\"watch\" refused") << QStringLiteral(".refused");
+        QTest::newRow("preferences: unknown role")
+            << false << QByteArray("[General]\nuserRole=admin\n")
+            << QStringLiteral("stored userRole=\"admin\" refused (not one of empty, participant, leader); keeping the default \"leader\"")
+            << QStringLiteral(".refused");
+        QTest::newRow("preferences: not a number")
+            << false << QByteArray("[General]\neda.readability.custom.cardScale=nan\n")
+            << QStringLiteral("stored eda.readability.custom.cardScale=\"nan\" refused (out of range); keeping the default \"1\"")
+            << QStringLiteral(".refused");
+        QTest::newRow("preferences: huge number")
+            << false << QByteArray("[General]\neda.readability.custom.gridOpacity=1e308\n")
+            << QStringLiteral("stored eda.readability.custom.gridOpacity=\"1e308\" refused (out of range)") << QStringLiteral(".refused");
+        QTest::newRow("preferences: script link")
+            << false << QByteArray("[General]\nDetailView.lastInstructionURL=javascript:alert(1)\n")
+            << QStringLiteral("stored DetailView.lastInstructionURL=\"javascript:alert(1)\" refused (not an https address)")
+            << QStringLiteral(".refused");
+        QTest::newRow("deployment: random bytes")
+            << true << noise << QStringLiteral("Deployment settings: cannot read") << QString();
+        QByteArray large;
+        while (large.size() <= DeploymentSettings::MaxFileBytes)
+            large += "supportPhone=+00 000 000 000\n";
+        QTest::newRow("deployment: too large")
+            << true << large << QStringLiteral("more than a deployment file may have") << QString();
+    }
+
+    void startsOnABrokenFile()
+    {
+        QFETCH(bool, deployment);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
+        QFETCH(QString, kept);
+        const QTemporaryDir config;
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), config.path());
+        writeLoopbackDeployment(config.path());
+        QDir().mkpath(config.filePath(QStringLiteral("QorView")));
+        const QString path = deployment ? config.filePath(QStringLiteral("site.ini"))
+                                         : config.filePath(QStringLiteral("QorView/QorView.conf"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        if (deployment)
+            env.insert(QString::fromLatin1(DeploymentSettings::FileVariable), path);
+
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QORVIEW_APP_BINARY),
+                {QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after"), QStringLiteral("0.5")});
+        QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
+        QVERIFY2(p.waitForFinished(60000), "the app did not quit");
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 0, qPrintable(err));
+
+        const QStringList lines = err.split(QLatin1Char('\n'));
+        QStringList named;
+        for (const QString &line : lines) {
+            if (line.contains(problem))
+                named << line;
+        }
+        QVERIFY2(named.size() == 1, qPrintable(err));
+        if (deployment) {
+            // One true thing: the file was not read.
+            QVERIFY2(!err.contains(QStringLiteral("read from ") + path), qPrintable(err));
+        }
+        const QString copy = path + kept;
+        QFile file(kept.isEmpty() ? path : copy);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        QVERIFY2(file.readAll() == bytes, qPrintable(file.fileName() + QStringLiteral(" changed")));
+        if (!kept.isEmpty())
+            QVERIFY2(named.first().contains(copy), qPrintable(named.first()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppStartup)

@@ -165,6 +165,73 @@ private slots:
         QCOMPARE(spy.at(2).at(0).toString(), QStringLiteral("userRole"));
         QVERIFY(!prefs.contains(QStringLiteral("userRole")));
     }
+
+    // A stored value the app refuses reads as its key's default, and the start-up check names it
+    // once, with that default; a value the app accepts is read and not named.
+    void refusedValuesReadAsTheDefault_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("line"); // empty: none
+        QTest::newRow("known theme") << "appAppearance" << "dark" << "dark" << "";
+        QTest::newRow("unknown theme") << "appAppearance" << "purple" << "system"
+                                       << "Preferences: stored appAppearance=\"purple\" refused (not one of system, "
+                                          "light, dark); keeping the default \"system\"";
+        QTest::newRow("unknown idiom") << "deviceIdiom" << "watch" << ""
+                                       << "Preferences: stored deviceIdiom=\"watch\" refused (not one of empty, "
+                                          "phone, tablet); keeping the default \"\"";
+        QTest::newRow("no role") << "userRole" << "" << "" << "";
+        QTest::newRow("not a number") << "eda.readability.custom.cardScale" << "nan" << "1"
+                                      << "Preferences: stored eda.readability.custom.cardScale=\"nan\" refused (out of "
+                                         "range); keeping the default \"1\"";
+        QTest::newRow("huge number") << "eda.readability.custom.gridOpacity" << "1e308" << "0.85"
+                                     << "Preferences: stored eda.readability.custom.gridOpacity=\"1e308\" refused (out "
+                                        "of range); keeping the default \"0.85\"";
+        QTest::newRow("not a bool") << "reduceMotion" << "maybe" << "false"
+                                    << "Preferences: stored reduceMotion=\"maybe\" refused (not true or false); "
+                                       "keeping the default \"false\"";
+        QTest::newRow("https link") << "DetailView.lastInstructionURL" << "https://www.qorview.example/manual/a"
+                                    << "https://www.qorview.example/manual/a" << "";
+        QTest::newRow("script link") << "DetailView.lastInstructionURL" << "javascript:alert(1)" << ""
+                                     << "Preferences: stored DetailView.lastInstructionURL=\"javascript:alert(1)\" "
+                                        "refused (not an https address); keeping the default \"\"";
+        QTest::newRow("sidebar position") << "SidebarReopen.startRecording.x" << "inf" << "0"
+                                          << "Preferences: stored SidebarReopen.startRecording.x=\"inf\" refused (out "
+                                             "of range); keeping the default \"0\"";
+    }
+    void refusedValuesReadAsTheDefault()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        QFETCH(QString, line);
+        const QString path = iniPath("refused.ini");
+        QFile::remove(path);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[General]\n" + key.toUtf8() + '=' + stored.toUtf8() + '\n');
+        }
+        QFile::remove(path + QStringLiteral(".refused"));
+        Preferences prefs(path);
+        const QStringList lines = prefs.checkStore();
+        if (line.isEmpty()) {
+            QCOMPARE(lines, QStringList());
+            QVERIFY(!QFile::exists(path + QStringLiteral(".refused")));
+        } else {
+            QCOMPARE(lines, QStringList{line + QStringLiteral("; the file is kept as ") + path + QStringLiteral(".refused")});
+            QVERIFY(QFile::exists(path + QStringLiteral(".refused")));
+        }
+        QString value;
+        prefkeys::forEachKey([&](const auto &k) {
+            if (k.key() == key)
+                value = QVariant(prefs.get(k)).toString();
+        });
+        if (prefkeys::sidebarReopenPosition.is(key))
+            value = QString::number(prefs.get(prefkeys::sidebarReopenPosition, QStringView(key).mid(14)));
+        QCOMPARE(value, read);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPreferences)

@@ -405,6 +405,75 @@ private slots:
         }
     }
 
+    void stuckClockKeepsFirstExtremesAndLast_data()
+    {
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("256-bit lanes") << true;
+        QTest::newRow("field by field") << false;
+    }
+    void stuckClockKeepsFirstExtremesAndLast()
+    {
+        // A recorder whose clock is stuck sends every record with one time: the whole series is
+        // one run, whose candidates land at any place of the list (the vector form stores them in
+        // pairs, which need not be aligned to their width). Each field keeps its first, lowest,
+        // highest and last point, in input order.
+        QFETCH(bool, wide);
+        struct Record
+        {
+            std::uint32_t time = 0;
+            double d[5] = {};
+            std::int32_t counter = 0;
+        };
+        constexpr std::size_t n = 301;
+        std::vector<Record> records(n);
+        for (std::size_t j = 0; j < n; ++j) {
+            records[j].time = 777;
+            for (std::size_t k = 0; k < 5; ++k)
+                records[j].d[k] = double((j * (k + 3)) % 101) + double(k);
+            records[j].counter = std::int32_t(j % 7) - 3;
+        }
+        records[40].d[1] = -500; // lowest before highest
+        records[90].d[1] = 500;
+        records[200].d[2] = 900; // highest before lowest
+        records[250].d[2] = -900;
+        auto d = [](std::size_t k) { return [k](const Record &r) -> const double & { return r.d[k]; }; };
+        auto counter = [](const Record &r) { return double(r.counter); };
+
+        detail::allowWideLanes(wide);
+        // Each list already holds an odd number of points, so that the candidates start at
+        // every offset from an aligned address.
+        std::vector<std::vector<DataBlock>> out(6);
+        for (std::size_t k = 0; k < out.size(); ++k)
+            out[k].assign(k, DataBlock{1, 0});
+        decimateFields(records, 100, {&out[0], &out[1], &out[2], &out[3], &out[4], &out[5]}, d(0), d(1), d(2), d(3),
+                       d(4), counter);
+        detail::allowWideLanes(true);
+
+        auto expected = [&](std::size_t k, auto field) {
+            std::vector<DataBlock> e(k, DataBlock{1, 0});
+            std::size_t lo = 0, hi = 0;
+            for (std::size_t j = 1; j < n; ++j) {
+                if (field(records[j]) < field(records[lo]))
+                    lo = j;
+                if (field(records[j]) > field(records[hi]))
+                    hi = j;
+            }
+            std::vector<std::size_t> kept{0, std::min(lo, hi), std::max(lo, hi), n - 1};
+            kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+            for (const std::size_t j : kept)
+                e.push_back(DataBlock{777, double(field(records[j]))});
+            return e;
+        };
+        for (std::size_t k = 0; k < 5; ++k)
+            QVERIFY2(out[k] == expected(k, d(k)), qPrintable(QStringLiteral("field %1").arg(k)));
+        QVERIFY(out[5] == expected(5, counter));
+        QCOMPARE(out[1].size(), 1 + 4u);
+        QCOMPARE(out[1][2].data, -500.0);
+        QCOMPARE(out[1][3].data, 500.0);
+        QCOMPARE(out[2][3].data, 900.0);
+        QCOMPARE(out[2][4].data, -900.0);
+    }
+
     void windowFilterKeepsFiniteFromCutoff_data()
     {
         QTest::addColumn<QList<quint32>>("times");

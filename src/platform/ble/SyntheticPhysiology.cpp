@@ -210,8 +210,13 @@ void SyntheticPhysiology::extendResponses(double untilMs)
     while (m_responsesUntilMs < untilMs) {
         const double step = 1000.0;
         // A response starts in this second with the rate's probability.
-        if (m_scrPerMinute > 0 && uniform() < m_scrPerMinute / 60.0)
-            addSkinResponse(m_responsesUntilMs + step * uniform(), 0.15 + 0.6 * uniform());
+        if (m_scrPerMinute > 0 && uniform() < m_scrPerMinute / 60.0) {
+            // Drawn one after the other: the order in which a call's arguments are evaluated is
+            // the compiler's, and each draw moves the generator on.
+            const double amplitude = 0.15 + 0.6 * uniform();
+            const double onset = m_responsesUntilMs + step * uniform();
+            addSkinResponse(onset, amplitude);
+        }
         m_responsesUntilMs += step;
     }
 }
