@@ -5,6 +5,7 @@
 #include "DeviceSettingsController.h"
 #include "LineWidthSettings.h"
 #include "MarkerStore.h"
+#include "QmlWarnings.h"
 #include "ServiceRig.h"
 
 #include <QQmlContext>
@@ -89,6 +90,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
+        qv::test::failOnQmlWarnings(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("rig"), &m_rig);
     }
     void cleanupTestCase() { m_rig.tearDown(); }
