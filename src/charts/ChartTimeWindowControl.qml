@@ -15,8 +15,9 @@ Item {
     property var quickPresets: []
     property bool compact: false
 
-    readonly property int selectedInterval: control.settings.selectedInterval
-    readonly property var choices: control.settings.intervalChoices
+    // The settings may go first while a screen is torn down.
+    readonly property int selectedInterval: control.settings?.selectedInterval ?? 0
+    readonly property var choices: control.settings?.intervalChoices ?? []
 
     // Opens the compact form's menu.
     function openMenu() { menu.open() }

@@ -23,15 +23,15 @@ RowLayout {
             spacing: 6
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.card.title
+                text: root.card?.title ?? ""
                 font.pixelSize: root.isAnalysis ? Theme.title3Size : Theme.headlineSize
                 font.weight: Font.DemiBold
-                color: root.card.titleColor
+                color: root.card?.titleColor ?? Theme.primaryTextColor
                 textFormat: Text.PlainText
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "[" + root.card.unit + "]"
+                text: "[" + (root.card?.unit ?? "") + "]"
                 font.pixelSize: Theme.captionSize
                 color: Theme.secondaryTextColor
                 textFormat: Text.PlainText
@@ -39,7 +39,7 @@ RowLayout {
         }
         Text {
             Layout.fillWidth: true
-            text: root.card.subtitle
+            text: root.card?.subtitle ?? ""
             font.pixelSize: Theme.caption2Size
             color: Theme.secondaryTextColor
             elide: Text.ElideRight
@@ -67,20 +67,20 @@ RowLayout {
     }
 
     ChartTimeWindowControl {
-        objectName: "eda-window-" + root.card.kind
+        objectName: "eda-window-" + (root.card?.kind ?? "")
         Layout.alignment: Qt.AlignTop
-        visible: !root.isAnalysis && !root.viewModel.layoutEditMode
-        settings: root.viewModel.plotScale
+        visible: !root.isAnalysis && !(root.viewModel?.layoutEditMode ?? false)
+        settings: root.viewModel?.plotScale ?? null
         label: "Window"
         quickPresets: [60, 300, 900]
         compact: true
     }
 
     EdaExpandButton {
-        objectName: "eda-expand-" + root.card.kind
+        objectName: "eda-expand-" + (root.card?.kind ?? "")
         Layout.alignment: Qt.AlignTop
         visible: !root.isAnalysis
-        enabled: !root.viewModel.layoutEditMode
+        enabled: !(root.viewModel?.layoutEditMode ?? false)
         onClicked: root.viewModel.expandChart(root.card.kind)
     }
 }

@@ -13,19 +13,21 @@ Rectangle {
     required property EdaCardModel card
     required property EdaChartsViewModel viewModel
     property string variant: "card"
-    property real chartHeight: viewModel.cardChartHeight
-    property real lineThickness: viewModel.cardLineThickness
+    property real chartHeight: root.viewModel?.cardChartHeight ?? 0
+    property real lineThickness: root.viewModel?.cardLineThickness ?? 1
     // The drag handle, for the edit list to start a drag from.
     readonly property Item dragHandle: header.dragHandle
 
     readonly property bool isAnalysis: variant === "analysis"
 
-    objectName: card.accessibilityId
+    // The card and the view model may go before the delegate while the screen is torn down:
+    // every binding reads them with a default.
+    objectName: root.card?.accessibilityId ?? ""
     implicitHeight: column.implicitHeight + 20
     radius: 14
     color: Theme.ultraThinMaterialColor
     border.width: 1
-    border.color: viewModel.layoutEditMode ? Qt.alpha(Theme.appAccentColor, 0.28) : Theme.cardBorderColor
+    border.color: (root.viewModel?.layoutEditMode ?? false) ? Qt.alpha(Theme.appAccentColor, 0.28) : Theme.cardBorderColor
 
     ColumnLayout {
         id: column
@@ -47,7 +49,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 8
             Repeater {
-                model: root.card.legend
+                model: root.card?.legend ?? []
                 delegate: EdaLegendChip {
                     required property EdaLegendChipModel modelData
                     chip: modelData
@@ -73,7 +75,7 @@ Rectangle {
                 textFormat: Text.PlainText
             }
             EdaBorderedButton {
-                objectName: "eda-live-" + root.card.kind
+                objectName: "eda-live-" + (root.card?.kind ?? "")
                 text: "Live"
                 symbolName: "arrow.clockwise"
                 textSize: Theme.caption2Size
@@ -88,8 +90,8 @@ Rectangle {
             Text {
                 objectName: "emptyMessage"
                 anchors.fill: parent
-                visible: !root.card.showsChart
-                text: root.card.emptyMessage
+                visible: !(root.card?.showsChart ?? true)
+                text: root.card?.emptyMessage ?? ""
                 font.pixelSize: Theme.footnoteSize
                 color: Theme.secondaryTextColor
                 horizontalAlignment: Text.AlignHCenter
@@ -97,26 +99,33 @@ Rectangle {
                 wrapMode: Text.WordWrap
                 textFormat: Text.PlainText
             }
+            // A snapshot is a value: while the view model is gone the chart keeps the last one.
+            Binding {
+                target: chart
+                property: "snapshot"
+                when: root.viewModel !== null
+                value: root.viewModel?.snapshot
+            }
             UniversalChart {
+                id: chart
                 objectName: "chart"
                 anchors.fill: parent
-                visible: root.card.showsChart
+                visible: root.card?.showsChart ?? false
                 renderBackfillSeconds: 1.25
                 renderFrontfillSeconds: 0.25
                 yExpandAlpha: 0.5
                 yShrinkAlpha: 0.05
                 ySnapFraction: 0.01
-                xscale: root.viewModel.windowStart
-                graphID: root.card.graphID
+                xscale: root.viewModel?.windowStart ?? 0
+                graphID: root.card?.graphID ?? ""
                 movingGraphWindow: true
-                snapshot: root.viewModel.snapshot
-                seriesIds: root.card.seriesIds
+                seriesIds: root.card?.seriesIds ?? []
                 markerSource: UniversalChart.Slow
-                totalTime: root.viewModel.totalTime
-                colors: root.card.colors
+                totalTime: root.viewModel?.totalTime ?? 0
+                colors: root.card?.colors ?? []
                 lineThickness: root.lineThickness
-                viewportResetToken: root.viewModel.chartViewportResetToken
-                clockReferenceTime: root.viewModel.clockReferenceTime
+                viewportResetToken: root.viewModel?.chartViewportResetToken ?? 0
+                clockReferenceTime: root.viewModel?.clockReferenceTime ?? 0
                 darkAppearance: Theme.dark
             }
         }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qv {
 
@@ -43,6 +44,12 @@ typename PreferenceKey<T>::Value EdaViewSettings::stored(const PreferenceKey<T> 
             return QString::fromLatin1(key.defaultValue);
         else
             return key.defaultValue;
+    }
+    // A stored number the store refuses (not a number, infinite) reads here as not-a-number, so
+    // that the readability repair puts the chosen pack's own value in its place, not the key's.
+    if constexpr (std::is_same_v<T, double>) {
+        if (m_preferences->contains(key.key()))
+            return m_preferences->doubleValue(key.key(), std::numeric_limits<double>::quiet_NaN());
     }
     return m_preferences->get(key);
 }

@@ -170,15 +170,17 @@ ApplicationWindow {
 
         // An open editor is 420 high on screen, and "Save" stays inside it, message or not.
         if (sheetOpen && state != QLatin1String("picker")) {
-            QQuickItem *panel = test::findItem(popUp, QStringLiteral("sheetPanel"));
-            QQuickItem *save = test::findItem(popUp, QStringLiteral("saveButton"));
+            // The editor is a layer: it sits in the window's overlay, not under the pop-up.
+            QQuickItem *layers = window->contentItem();
+            QQuickItem *panel = test::findItem(layers, QStringLiteral("sheetPanel"));
+            QQuickItem *save = test::findItem(layers, QStringLiteral("saveButton"));
             QVERIFY(panel && save);
             const double visible = window->height() - panel->mapToScene(QPointF(0, 0)).y();
             QCOMPARE(visible, 420.0);
             const QPointF saveBottom = save->mapToScene(QPointF(0, save->height()));
             QVERIFY2(saveBottom.y() <= window->height() - 8, qPrintable(QString::number(saveBottom.y())));
             for (const char *line : {"saveHint", "saveProblem"}) {
-                QQuickItem *text = test::findItem(popUp, QString::fromLatin1(line));
+                QQuickItem *text = test::findItem(layers, QString::fromLatin1(line));
                 QVERIFY(text);
                 if (text->isVisible())
                     QVERIFY2(text->mapToScene(QPointF(0, text->height())).y() <= save->mapToScene(QPointF(0, 0)).y(), line);

@@ -179,7 +179,7 @@ Item {
             const banner = find(view, data.banner === "app" ? "appUpdateBanner" : "firmwareUpdateBanner")
             const secondary = find(banner, "bannerSecondaryButton")
             const primary = find(banner, "bannerPrimaryButton")
-            view.forceActiveFocus()
+            // The banner is a modal layer: Tab walks its own buttons.
             for (let i = 0; i < 4 && !secondary.activeFocus; ++i)
                 keyClick(Qt.Key_Tab)
             verify(secondary.activeFocus)
