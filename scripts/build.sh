@@ -3,6 +3,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
+# ccache keys on paths relative to the checkout, so that another clone of the project (a CI run,
+# a second work tree) reuses what this machine compiled before.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 build_number=0
 if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
   build_number=$(git -C "$root" rev-list --count HEAD 2>/dev/null || echo 0)

@@ -14,6 +14,9 @@ fi
 bash "$root/scripts/install-deps.sh" clang
 
 build="$root/build-tsan"
+# ccache keys on paths relative to the checkout, so that another clone of the project (a CI run,
+# a second work tree) reuses what this machine compiled before.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS=-gline-tables-only -DQORVIEW_SANITIZE=thread -DQORVIEW_QML_CACHEGEN=OFF >/dev/null
 cmake --build "$build" --parallel "${QORVIEW_JOBS:-$(nproc)}" --target "${tests[@]}"
