@@ -25,6 +25,20 @@ using qv::test::settleWindow;
 // analysis sheet, the empty cards with each of their texts, and the metrics card closed and open.
 // Checks the texts and what the pixels say about the appearance; with QORVIEW_SCREENSHOT_DIR set
 // it also saves each picture there (scripts/screenshots.sh).
+// One row per idiom, theme and state, named "<prefix><idiom>-<theme>-<state>" (the picture's file name).
+static void addIdiomThemeRows(const QString &prefix, const QStringList &states)
+{
+    QTest::addColumn<bool>("phone");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("state");
+    for (bool phone : {false, true})
+        for (bool dark : {false, true})
+            for (const QString &state : states)
+                QTest::newRow(qPrintable(QStringLiteral("%1%2-%3-%4").arg(prefix, phone ? "phone" : "tablet",
+                                                                          dark ? "dark" : "light", state)))
+                    << phone << dark << state;
+}
+
 class TestGuiEdaViews : public QObject
 {
     Q_OBJECT
@@ -33,17 +47,9 @@ private slots:
 
     void screens_data()
     {
-        QTest::addColumn<bool>("phone");
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("state");
-        const QStringList states{"advanced", "all", "scrolled", "edit", "tuning", "analysis", "empty-kalo", "empty-disconnected",
-                                 "empty-stale", "empty-malformed", "empty-first", "metrics-closed", "metrics-open"};
-        for (bool phone : {false, true})
-            for (bool dark : {false, true})
-                for (const QString &state : states)
-                    QTest::newRow(qPrintable(QStringLiteral("%1-%2-%3").arg(phone ? "phone" : "tablet",
-                                                                            dark ? "dark" : "light", state)))
-                        << phone << dark << state;
+        addIdiomThemeRows(QString(), {"advanced", "all", "scrolled", "edit", "tuning", "analysis", "empty-kalo",
+                                      "empty-disconnected", "empty-stale", "empty-malformed", "empty-first",
+                                      "metrics-closed", "metrics-open"});
     }
 
     void screens()
@@ -202,16 +208,7 @@ ApplicationWindow {
     // drops the link. Each picture shows the metrics card over the charts screen.
     void simulatedStates_data()
     {
-        QTest::addColumn<bool>("phone");
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("state");
-        const QStringList states{"first", "nodata", "malformed", "paused", "stale", "disconnected"};
-        for (bool phone : {false, true})
-            for (bool dark : {false, true})
-                for (const QString &state : states)
-                    QTest::newRow(qPrintable(QStringLiteral("eda-sim-%1-%2-%3").arg(phone ? "phone" : "tablet",
-                                                                                     dark ? "dark" : "light", state)))
-                        << phone << dark << state;
+        addIdiomThemeRows(QStringLiteral("eda-sim-"), {"first", "nodata", "malformed", "paused", "stale", "disconnected"});
     }
 
     void simulatedStates()
