@@ -20,11 +20,6 @@ using namespace qv;
 using qv::test::findItem;
 using qv::test::settleWindow;
 
-// Draws the EDA charts screen and the live metrics card on the phone and tablet layouts, light
-// and dark, in each state a user meets: data under Advanced and All, layout editing, tuning, the
-// analysis sheet, the empty cards with each of their texts, and the metrics card closed and open.
-// Checks the texts and what the pixels say about the appearance; with QORVIEW_SCREENSHOT_DIR set
-// it also saves each picture there (scripts/screenshots.sh).
 // One row per idiom, theme and state, named "<prefix><idiom>-<theme>-<state>" (the picture's file name).
 static void addIdiomThemeRows(const QString &prefix, const QStringList &states)
 {
@@ -39,6 +34,11 @@ static void addIdiomThemeRows(const QString &prefix, const QStringList &states)
                     << phone << dark << state;
 }
 
+// Draws the EDA charts screen and the live metrics card on the phone and tablet layouts, light
+// and dark, in each state a user meets: data under Advanced and All, layout editing, tuning, the
+// analysis sheet, the empty cards with each of their texts, and the metrics card closed and open.
+// Checks the texts and what the pixels say about the appearance; with QORVIEW_SCREENSHOT_DIR set
+// it also saves each picture there (scripts/screenshots.sh).
 class TestGuiEdaViews : public QObject
 {
     Q_OBJECT
