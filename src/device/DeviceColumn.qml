@@ -83,35 +83,15 @@ ScrollColumn {
                         readonly property var entry: row.model?.modelData !== undefined ? row.model.modelData : row.model
                         readonly property string name: row.entry?.name ?? ""
                         readonly property var strength: row.entry?.signalStrength
-                        property bool ready: false
-                        // The antenna bounces when the shown strength changes, at most once a second: the
-                        // strength moves with nearly every advertisement, and a bounce restarted each time
-                        // would keep the window drawing for good.
-                        property real antennaScale: 1.0
-                        readonly property alias bounceAnimation: bounce
+                        // The model bounces the antenna for one short step when it shows a new
+                        // strength; strengths are shown at most once a second, all rows together.
+                        readonly property bool antennaBounce: row.entry?.antennaBounce ?? false
                         x: 16
                         // Not `parent`: a row being torn down has none.
                         width: rowsColumn.width - 32
                         Accessible.name: row.name
 
-                        onStrengthChanged: {
-                            if (!ready || bounceHold.running)
-                                return;
-                            bounceHold.start();
-                            bounce.start();
-                        }
-                        Component.onCompleted: ready = true
                         onClicked: column.controller.selectDevice(row.entry.name, row.entry.identifier)
-
-                        Timer {
-                            id: bounceHold
-                            interval: 1000
-                        }
-                        SequentialAnimation {
-                            id: bounce
-                            NumberAnimation { target: row; property: "antennaScale"; to: 1.3; duration: 120; easing.type: Easing.OutQuad }
-                            NumberAnimation { target: row; property: "antennaScale"; to: 1.0; duration: 220; easing.type: Easing.OutBack }
-                        }
 
                         contentItem: RowLayout {
                             spacing: 8
@@ -135,7 +115,7 @@ ScrollColumn {
                                 name: "antenna.radiowaves.left.and.right"
                                 font.pixelSize: Theme.bodySize
                                 color: Theme.secondaryTextColor
-                                scale: row.antennaScale
+                                scale: row.antennaBounce ? 1.3 : 1.0
                             }
                         }
                     }

@@ -16,10 +16,11 @@ DeviceListModel::Row rowFor(const PeripheralsNamesEntry &entry)
 
 } // namespace
 
-DeviceListModel::DeviceListModel(BluetoothService &service, QObject *parent) : QAbstractListModel(parent)
+DeviceListModel::DeviceListModel(BluetoothService &service, QObject *parent)
+    : QAbstractListModel(parent), m_service(service), m_scheduler(service.scheduler()), m_refresh(m_scheduler),
+      m_bounceEnd(m_scheduler)
 {
-    BluetoothService *s = &service;
-    connect(s, &BluetoothService::PeripheralsNamesChanged, this, [this, s] { sync(s->PeripheralsNames()); });
+    connect(&service, &BluetoothService::PeripheralsNamesChanged, this, [this] { sync(m_service.PeripheralsNames()); });
     sync(service.PeripheralsNames());
 }
 
@@ -43,6 +44,8 @@ QVariant DeviceListModel::data(const QModelIndex &index, int role) const
         return row.identifier;
     case LastSeenRole:
         return row.lastSeen;
+    case AntennaBounceRole:
+        return row.bouncing;
     default:
         return {};
     }
@@ -51,7 +54,7 @@ QVariant DeviceListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> DeviceListModel::roleNames() const
 {
     return {{NameRole, "name"}, {SignalStrengthRole, "signalStrength"}, {IdentifierRole, "identifier"},
-            {LastSeenRole, "lastSeen"}};
+            {LastSeenRole, "lastSeen"}, {AntennaBounceRole, "antennaBounce"}};
 }
 
 int DeviceListModel::rowOf(const QString &identifier) const
@@ -65,6 +68,11 @@ int DeviceListModel::rowOf(const QString &identifier) const
 void DeviceListModel::sync(const std::vector<PeripheralsNamesEntry> &entries)
 {
     const int countBefore = count();
+    const double now = m_scheduler.monotonicSeconds();
+    const bool refreshNow = now - m_lastRefresh >= kStrengthRefreshSeconds;
+    bool held = false;
+    bool applied = false;
+    bool bounced = false;
     // 1. Rows whose device left the list.
     QSet<QString> wanted;
     for (const auto &entry : entries)
@@ -102,20 +110,54 @@ void DeviceListModel::sync(const std::vector<PeripheralsNamesEntry> &entries)
         }
         Row &row = m_rows[i];
         QList<int> roles;
-        if (row.name != wantedRow.name)
+        if (row.name != wantedRow.name) {
             roles << NameRole << Qt::DisplayRole;
-        if (row.signalStrength != wantedRow.signalStrength)
-            roles << SignalStrengthRole;
-        if (row.lastSeen != wantedRow.lastSeen)
-            roles << LastSeenRole;
+            row.name = wantedRow.name;
+        }
+        const bool fresher = row.signalStrength != wantedRow.signalStrength || row.lastSeen != wantedRow.lastSeen;
+        if (fresher && !refreshNow) {
+            held = true;
+        } else if (fresher) {
+            applied = true;
+            if (row.signalStrength != wantedRow.signalStrength) {
+                roles << SignalStrengthRole;
+                row.signalStrength = wantedRow.signalStrength;
+                if (!row.bouncing) {
+                    row.bouncing = true;
+                    roles << AntennaBounceRole;
+                }
+                bounced = true;
+            }
+            if (row.lastSeen != wantedRow.lastSeen) {
+                roles << LastSeenRole;
+                row.lastSeen = wantedRow.lastSeen;
+            }
+        }
         if (roles.isEmpty())
             continue;
-        row = std::move(wantedRow);
         const QModelIndex changed = index(int(i));
         emit dataChanged(changed, changed, roles);
     }
+    if (applied)
+        m_lastRefresh = now;
+    if (bounced)
+        m_bounceEnd.arm(kBounceSeconds, [this] { endBounces(); });
+    // Held changes are shown when the second is over, from the list as it is then.
+    if (held && !m_refresh.isArmed())
+        m_refresh.arm(m_lastRefresh + kStrengthRefreshSeconds - now, [this] { sync(m_service.PeripheralsNames()); });
     if (count() != countBefore)
         emit countChanged();
+}
+
+void DeviceListModel::endBounces()
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (!m_rows[i].bouncing)
+            continue;
+        m_rows[i].bouncing = false;
+        const QModelIndex changed = index(int(i));
+        emit dataChanged(changed, changed, {AntennaBounceRole});
+    }
 }
 
 } // namespace qv

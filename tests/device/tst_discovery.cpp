@@ -279,6 +279,46 @@ private slots:
         QCOMPARE(reset.count(), 0);
     }
 
+    // Strengths reach the screen at most once a second, every row's in the same refresh; names
+    // and places follow at once.
+    void modelShowsStrengthsTogetherAtMostOnceASecond()
+    {
+        ScanningRig rig;
+        BluetoothService &s = rig.s();
+        auto *model = s.deviceList();
+        const auto a = makePeripheral(kIdA, QStringLiteral("V1-0001"));
+        const auto b = makePeripheral(kIdB, QStringLiteral("V2-0002"));
+        s.centralDidDiscover(a, ad(), -70);
+        s.centralDidDiscover(b, ad(), -60);
+        const auto shown = [model](int row) {
+            return model->data(model->index(row, 0), DeviceListModel::SignalStrengthRole).toInt();
+        };
+        const auto bouncing = [model](int row) {
+            return model->data(model->index(row, 0), DeviceListModel::AntennaBounceRole).toBool();
+        };
+        rig.scheduler.advance(2);
+        s.centralDidDiscover(a, ad(), -71);
+        QCOMPARE(shown(0), -71);
+        QVERIFY(bouncing(0));
+        rig.scheduler.advance(0.3);
+        QVERIFY(!bouncing(0));
+        s.centralDidDiscover(b, ad(), -61);
+        s.centralDidDiscover(a, ad(), -72);
+        a->name = QStringLiteral("V3-0003");
+        s.centralDidDiscover(a, ad(), -73);
+        QCOMPARE(modelNames(model), (QStringList{QStringLiteral("V2-0002"), QStringLiteral("V3-0003")}));
+        QCOMPARE(shown(0), -60);
+        QCOMPARE(shown(1), -71);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        rig.scheduler.advance(0.7);
+        QCOMPARE(shown(0), -61);
+        QCOMPARE(shown(1), -73);
+        QVERIFY(bouncing(0) && bouncing(1));
+        QCOMPARE(changed.count(), 2);
+        rig.scheduler.advance(DeviceListModel::kBounceSeconds);
+        QVERIFY(!bouncing(0) && !bouncing(1));
+    }
+
     void modelFollowsAnyWriteOfTheList()
     {
         ScanningRig rig;

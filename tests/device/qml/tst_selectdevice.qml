@@ -21,13 +21,6 @@ Item {
         }
     }
 
-    Component {
-        id: bounceSpy
-        SignalSpy {
-            signalName: "started"
-        }
-    }
-
     // A window-sized area for the screen.
     Component {
         id: area
@@ -142,26 +135,42 @@ Item {
             compare(name.text, "V12-0042")
             compare(name.textFormat, Text.PlainText)
             compare(findChild(rows.itemAt(0), "signalStrength").text, "-67")
+            rig.advance(1)
             rig.setSignalStrength(0, -54)
             compare(findChild(rows.itemAt(0), "signalStrength").text, "-54")
         }
 
-        // Strength changes while the antenna bounces (and for a second after it began) start no
-        // new bounce: advertisements come several times a second.
-        function test_antennaBouncesAtMostOnceASecond() {
+        // Advertisements come several times a second: the list shows a new strength at once after a
+        // quiet second, later ones together when that second is over, each with one short bounce.
+        function test_strengthsShowAtMostOnceASecondWithOneBounce() {
             const view = makeScreen(false)
             rig.addDevice("V12-0042", -67, "id-1")
             const rows = find(view, "deviceRows")
             waitForRows(rows, 1)
             const row = rows.itemAt(0)
-            const started = createTemporaryObject(bounceSpy, top, { target: row.bounceAnimation })
+            const strength = findChild(row, "signalStrength")
+            verify(!row.antennaBounce)
+            rig.advance(1)
             rig.setSignalStrength(0, -54)
-            compare(started.count, 1)
-            verify(row.bounceAnimation.running)
+            compare(strength.text, "-54")
+            verify(row.antennaBounce)
+            rig.advance(0.15)
+            verify(!row.antennaBounce)
             rig.setSignalStrength(0, -58)
             rig.setSignalStrength(0, -61)
-            compare(started.count, 1)
-            compare(findChild(row, "signalStrength").text, "-61")
+            compare(strength.text, "-54")
+            verify(!row.antennaBounce)
+            rig.advance(0.84)
+            compare(strength.text, "-54")
+            rig.advance(0.01)
+            compare(strength.text, "-61")
+            verify(row.antennaBounce)
+            rig.advance(0.15)
+            verify(!row.antennaBounce)
+            // The same strength again bounces nothing.
+            rig.advance(2)
+            rig.setSignalStrength(0, -61)
+            verify(!row.antennaBounce)
         }
 
         // A name that looks like markup stays literal.
