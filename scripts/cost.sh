@@ -3,8 +3,8 @@
 # virtual display, once per screen, lets it warm up, then reads the CPU time of each of its threads
 # from /proc/<pid>/task/*/stat over a window and counts the frames the scene graph drew in it.
 # Prints, per screen, the CPU share of one core of the whole app and of each thread group (GUI
-# thread and app workers, the scene graph's render thread, Mesa llvmpipe's raster threads) and the
-# frames per second.
+# thread and app workers, the scene graph's render thread, Mesa llvmpipe's raster threads), the
+# frames per second and how often the GUI thread woke up (its voluntary context switches).
 #
 # Usage: scripts/cost.sh [--brief] [screen ...]
 #   screens: device-list raw-default processed eda raw-every-pane (default: all)
@@ -64,6 +64,9 @@ group_ticks() {
        END { printf "%d %d %d\n", t["gui"], t["render"], t["raster"] }' "$1" "$2"
 }
 
+# Voluntary context switches of the process's main (GUI) thread: each is one sleep and wake-up.
+gui_wakeups() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/task/$1/status" 2>/dev/null || echo 0; }
+
 percent() { awk -v t="$1" -v hz="$ticks" -v s="$2" 'BEGIN { printf "%.1f", 100 * t / hz / s }'; }
 
 measure() {
@@ -102,11 +105,13 @@ measure() {
     echo "$screen: the app did not start"; wait "$runner"; rm -rf "$config"; return 0
   fi
   # The share is over the time between the two samples as measured, not as asked for.
-  local t0 t1
+  local t0 t1 w0 w1
   thread_ticks "$pid" >"$config/before"
+  w0="$(gui_wakeups "$pid")"
   t0="$(date +%s.%N)"
   sleep "$window"
   thread_ticks "$pid" >"$config/after"
+  w1="$(gui_wakeups "$pid")"
   t1="$(date +%s.%N)"
   local elapsed
   elapsed="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')"
@@ -120,9 +125,10 @@ measure() {
   local frames
   frames="$(awk -v a="$warmup" -v b="$((warmup + window))" \
     '$2 == "qt.scenegraph.time.renderloop" && /[Ff]rame rendered/ && $1 >= a && $1 < b { n++ } END { print n + 0 }' "$log")"
-  printf '%-15s whole %6s%%  gui+workers %5s%%  render %5s%%  raster %6s%%  frames/s %5s\n' "$screen" \
+  printf '%-15s whole %6s%%  gui+workers %5s%%  render %5s%%  raster %6s%%  frames/s %5s  gui wake-ups/s %5s\n' "$screen" \
     "$(percent $((gui + render + raster)) "$elapsed")" "$(percent "$gui" "$elapsed")" "$(percent "$render" "$elapsed")" \
-    "$(percent "$raster" "$elapsed")" "$(awk -v f="$frames" -v s="$window" 'BEGIN { printf "%.1f", f / s }')"
+    "$(percent "$raster" "$elapsed")" "$(awk -v f="$frames" -v s="$window" 'BEGIN { printf "%.1f", f / s }')" \
+    "$(awk -v a="${w0:-0}" -v b="${w1:-0}" -v s="$elapsed" 'BEGIN { printf "%.0f", (b - a) / s }')"
   rm -rf "$config"
 }
 

@@ -98,6 +98,13 @@ double QtScheduler::monotonicSeconds() const
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
 }
 
+QDateTime QtScheduler::now() const
+{
+    // The local clock reads the time-zone data on every call; the app reads this clock on every
+    // tick and converts only what it shows.
+    return QDateTime::currentDateTimeUtc();
+}
+
 void QtScheduler::queueChanged()
 {
     const double next = nextDeadline();

@@ -34,7 +34,8 @@ public:
 
     // Seconds on a monotonic clock; only differences mean anything.
     virtual double monotonicSeconds() const = 0;
-    // The wall clock.
+    // The wall clock. The app's is in UTC (reading it costs no time-zone lookup); show it with
+    // toLocalTime().
     virtual QDateTime now() const = 0;
 
     // Runs task on the main thread after delaySeconds (0: as soon as the queue gets to it, never
@@ -81,7 +82,7 @@ class QtScheduler final : public Scheduler
 public:
     explicit QtScheduler(QObject *parent = nullptr);
     double monotonicSeconds() const override;
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    QDateTime now() const override;
 
 protected:
     void queueChanged() override;

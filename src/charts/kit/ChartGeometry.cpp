@@ -516,7 +516,10 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
 
     // Background and plot area.
     fillRect(f.background, QRectF(QPointF(0, 0), size), model.backgroundColor);
-    fillRect(f.background, plot, model.renderableSeriesAreaFillStyle.color);
+    // The plot area is filled only where it differs from the background: each fill is one more
+    // blended pass over most of the chart.
+    if (model.renderableSeriesAreaFillStyle.color != model.backgroundColor || model.backgroundColor.alpha() < 255)
+        fillRect(f.background, plot, model.renderableSeriesAreaFillStyle.color);
     if (plot.width() <= 0 || plot.height() <= 0)
         return;
 

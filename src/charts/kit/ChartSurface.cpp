@@ -150,7 +150,9 @@ public:
                 p.setPen(label.color);
                 p.drawText(QRectF(QPointF(0, 0), size), Qt::AlignLeft | Qt::AlignVCenter, label.text);
             }
-            it = cache.insert(key, Cached{window->createTextureFromImage(image), 0});
+            // In the shared atlas, the labels of all charts draw in a few batches instead of one
+            // draw call each.
+            it = cache.insert(key, Cached{window->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas), 0});
         }
         it->lastUsed = frame;
         return it->texture;
