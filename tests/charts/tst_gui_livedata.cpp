@@ -239,8 +239,8 @@ private slots:
         QVERIFY(!sc.item(QStringLiteral("chart_g")));
         QVERIFY(!sc.item(QStringLiteral("chart_P_Air")));
         // Its points were sampled after the tap.
-        const std::vector<DataBlock> &ax = rig.service()->chartSnapshot()->ax;
-        QVERIFY(!ax.empty() && ax.front().time > asked);
+        const std::shared_ptr<const ChartRenderSnapshot> snapshot = rig.service()->chartSnapshot();
+        QVERIFY(!snapshot->ax.empty() && snapshot->ax.front().time > asked);
         // The red acceleration line is drawn in its chart.
         QQuickItem *accel = sc.item(QStringLiteral("chart_a"));
         const int red = countPixels(image, sceneRect(accel, image.devicePixelRatio()), isRed);
