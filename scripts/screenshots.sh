@@ -6,8 +6,9 @@
 # - from the selector test (simulated recorders): both signal selectors open in the bottom bar's
 #   overlay over the raw charts, tablet and phone widths, light and dark;
 # - from the recording screen test (simulated recorders): tablet and phone, light and dark, idle,
-#   live with the bottom bar and strip, both pop-ups, the marker pop-up, the loose-electrode alert
-#   and the timed measurement;
+#   live with the bottom bar and strip, both pop-ups, the marker pop-up, the loose-electrode alert,
+#   the timed measurement, and a recording on the recorder started with its alarms (battery and card
+#   in red in the device status, the loose-electrode alert from its own report);
 # - from the app screens test: each sign-in step and the password error, and the content view with
 #   the marker pop-up, tablet and phone, light and dark;
 # - from the marker pop-up test: split and phone, light and dark, the pop-up empty, with its list,
@@ -15,6 +16,10 @@
 # - from the settings test: the settings page over a simulated recorder;
 # - from the processed screen test: with and without a participant picture, every chart, the EDA
 #   mode, phone and tablet, light and dark;
+# - from the live-data test (the Kalo that streams legacy blocks only): the raw screen after
+#   "Default" and "Up Acceleration" back on, the processed screen after three minutes with the heart
+#   rate, intervals and HRV, phone and tablet, light and dark; the phone's heart-beat indicator over
+#   12 frames around a beat, side by side, light and dark;
 # - from the app itself on the simulated recorders (--ble=simulated): split and phone, light and
 #   dark, with the recorders listed; connected to a remembered recorder; the alarms of a recorder
 #   low on battery and card with a loose electrode (--simulated-alarms); the sign-in when it is
@@ -27,7 +32,7 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_timerview tst_gui_rawscreens tst_gui_settings tst_gui_processedscreens tst_gui_appscreens tst_gui_readerscreens qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_timerview tst_gui_rawscreens tst_gui_settings tst_gui_processedscreens tst_gui_livedata tst_gui_appscreens tst_gui_readerscreens qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -55,6 +60,10 @@ QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1
 # chart, the EDA mode and the loose-electrode alert (phone and tablet, light and dark).
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_processedscreens" >/dev/null
+# The live charts on the simulated Kalo: the raw screen after "Default" and a motion signal back on,
+# the processed screen after three minutes, the heart-beat indicator frame by frame.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_livedata" >/dev/null
 # Each sign-in step and the password error, and the content view with the marker pop-up, both
 # layouts and looks.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -203,8 +203,9 @@ private slots:
     {
         QTest::addColumn<bool>("phone");
         QTest::addColumn<bool>("dark");
-        QTest::newRow("tablet-light") << false << false;
-        QTest::newRow("phone-dark") << true << true;
+        for (bool phone : {false, true})
+            for (bool dark : {false, true})
+                QTest::newRow(qPrintable(look(phone, dark))) << phone << dark;
     }
     void alerts()
     {

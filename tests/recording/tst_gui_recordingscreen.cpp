@@ -1,6 +1,8 @@
 // The recording screen drawn on screen over the device service and a simulated Kalo on the manual
 // clock, phone and tablet, light and dark: connected and idle, live with the bottom bar and its
-// strip, both pop-ups, the marker pop-up, the loose-electrode alert and the timed measurement. With QORVIEW_SCREENSHOT_DIR set each picture is saved
+// strip, both pop-ups, the marker pop-up, the loose-electrode alert and the timed measurement; and a
+// recording on the recorder started with its alarms (low battery, nearly full card, loose electrode;
+// what --simulated-alarms gives). With QORVIEW_SCREENSHOT_DIR set each picture is saved
 // (scripts/screenshots.sh).
 #include "LineWidthSettings.h"
 #include "MarkerStore.h"
@@ -30,7 +32,11 @@ QRectF sceneRect(QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
-const char *const kStates[] = {"idle", "live", "popups", "markers", "alert", "measurement", "narrow", "narrow-detail"};
+const char *const kStates[] = {"idle", "live", "popups", "markers", "alert", "measurement", "narrow", "narrow-detail", "alarms"};
+
+const QString kKaloId = QStringLiteral("7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417");
+// The Kalo without the skin-conductance circuit, the one the loose-electrode alert is for.
+const QString kKaloNoSclId = QStringLiteral("2B8E9F13-6C4D-4A27-9E01-5F3C7D8A0388");
 
 } // namespace
 
@@ -74,7 +80,10 @@ private slots:
         sharedLineWidthSettings().setSelectedInterval(1.0);
         rig.scheduler.advance(0.5);
         BluetoothService &s = *rig.service;
-        QVERIFY(s.connectToDevice(QStringLiteral("7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417")));
+        const bool alarms = state == QLatin1String("alarms");
+        if (alarms)
+            ble::sim::startWithAlarms(*rig.recorderNamed(QStringLiteral("V2-0388")));
+        QVERIFY(s.connectToDevice(alarms ? kKaloNoSclId : kKaloId));
         rig.scheduler.advance(3.0);
         s.idleDisconnectWorkItem.cancel();
         s.setViewProcessedActive(false);
@@ -84,12 +93,15 @@ private slots:
         s.setElectrodeDistance(QStringLiteral("80"));
         // A window narrower than the two columns: one column at a time.
         const bool narrow = state.startsWith(QLatin1String("narrow"));
-        const bool live = state != QLatin1String("idle") && !narrow;
-        if (live) {
+        const bool live = state != QLatin1String("idle") && !narrow && !alarms;
+        if (live || alarms) {
             s.startRecording();
             rig.scheduler.advance(4.0);
             QVERIFY(s.recording());
         }
+        // The live charts closed (their close button): the sidebar with the device status shows.
+        if (alarms)
+            s.setLivedata(false);
 
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
@@ -214,6 +226,21 @@ ApplicationWindow {
         } else {
             QVERIFY(findItem(content, QStringLiteral("recordInfoView")));
             QCOMPARE(findItem(content, QStringLiteral("detailView")) != nullptr, !phone);
+        }
+        if (alarms) {
+            // Battery and card in bold red in the device status, the alert raised by the
+            // recorder's own electrode report.
+            const auto row = [&](const char *name) { return findItem(content, QString::fromLatin1(name)); };
+            QQuickItem *battery = row("batteryRow");
+            QQuickItem *storage = row("storageRow");
+            QVERIFY(battery && storage);
+            QCOMPARE(battery->property("value").toString(), QStringLiteral("8%  \u2022  est. 2h left"));
+            QCOMPARE(storage->property("value").toString(), QStringLiteral("4% \u2022 est. 1h left"));
+            QVERIFY(battery->property("isLow").toBool() && storage->property("isLow").toBool());
+            QVERIFY(s.showLooseElectrodeDetection());
+            QObject *alert = root->findChild<QObject *>(QStringLiteral("screenLooseElectrodeAlert"));
+            QVERIFY(alert);
+            QTRY_VERIFY(alert->property("opened").toBool());
         }
         if (state == QLatin1String("popups")) {
             QQuickItem *thickness = findItem(content, QStringLiteral("lineThicknessPopUp"));
