@@ -5,15 +5,19 @@
 # Prints, per screen, the CPU share of one core of the whole app and of each thread group (GUI
 # thread and app workers, the scene graph's render thread, Mesa llvmpipe's raster threads), the
 # frames per second and how often the GUI thread woke up (its voluntary context switches).
+# The first line is the floor: an empty window of the app's size redrawn at about a live screen's
+# frame rate (build/bench/cost_floor), which costs what clearing and presenting a frame costs on
+# this renderer. Each screen's CPU per frame is also given as a multiple of the floor's.
 #
 # Usage: scripts/cost.sh [--brief] [screen ...]
-#   screens: device-list raw-default processed eda raw-every-pane (default: all)
+#   screens: device-list raw-default processed eda raw-every-pane (default: all; the floor always)
 #   --brief: a few seconds per screen (./test.sh runs this; it only reports, it never fails).
 #   COST_WARMUP and COST_WINDOW (seconds) override the warm-up and the measured window
 #   (default 20 and 60; brief 10 and 3); COST_APP runs another build of the app.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 app="${COST_APP:-$root/build/src/qorview}"
+floor_app="$root/build/bench/cost_floor"
 
 brief=0
 screens=()
@@ -69,9 +73,11 @@ gui_wakeups() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/task/$1/
 
 percent() { awk -v t="$1" -v hz="$ticks" -v s="$2" 'BEGIN { printf "%.1f", 100 * t / hz / s }'; }
 
+floor_ms=""
 measure() {
-  local screen="$1" prefs="" env=() args=(--ble=simulated --idiom=tablet)
+  local screen="$1" prefs="" env=() args=(--ble=simulated --idiom=tablet) bin="$app"
   case "$screen" in
+    floor) bin="$floor_app"; args=(--interval=47) ;;
     device-list) ;;
     raw-default) prefs="$kalo"; args+=(--simulated-recording); env=(UI_TEST_LIVE_VIEW=raw) ;;
     processed) prefs="$kalo"; args+=(--simulated-recording) ;;
@@ -91,13 +97,13 @@ measure() {
   env "${env[@]}" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config" QT_QPA_PLATFORM=xcb \
     QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true" \
     QT_MESSAGE_PATTERN="%{time process} %{category} %{message}" \
-    xvfb-run -a -n $((1000 + RANDOM % 8000)) -s "-screen 0 1280x1024x24" "$app" "${args[@]}" --quit-after="$quit" >"$log" 2>&1 &
+    xvfb-run -a -n $((1000 + RANDOM % 8000)) -s "-screen 0 1280x1024x24" "$bin" "${args[@]}" --quit-after="$quit" >"$log" 2>&1 &
   local runner=$!
   sleep "$warmup"
   # This run's app: the process running the binary with this run's settings folder.
   local pid="" candidate exe
-  exe="$(readlink -f "$app")"
-  for candidate in $(pgrep -f -- "$app"); do
+  exe="$(readlink -f "$bin")"
+  for candidate in $(pgrep -f -- "$bin"); do
     [ "$(readlink "/proc/$candidate/exe" 2>/dev/null)" = "$exe" ] || continue
     tr '\0' '\n' <"/proc/$candidate/environ" 2>/dev/null | grep -qx "XDG_CONFIG_HOME=$config" && pid="$candidate"
   done
@@ -125,14 +131,28 @@ measure() {
   local frames
   frames="$(awk -v a="$warmup" -v b="$((warmup + window))" \
     '$2 == "qt.scenegraph.time.renderloop" && /[Ff]rame rendered/ && $1 >= a && $1 < b { n++ } END { print n + 0 }' "$log")"
-  printf '%-15s whole %6s%%  gui+workers %5s%%  render %5s%%  raster %6s%%  frames/s %5s  gui wake-ups/s %5s\n' "$screen" \
+  # CPU milliseconds of the whole process per frame drawn, and that as a multiple of the floor's.
+  local per_frame ratio="-"
+  per_frame="$(awk -v t=$((gui + render + raster)) -v hz="$ticks" -v f="$frames" 'BEGIN { if (f > 0) printf "%.1f", 1000 * t / hz / f; else print "-" }')"
+  if [ "$screen" = floor ]; then
+    floor_ms="$per_frame"
+  elif [ -n "$floor_ms" ] && [ "$floor_ms" != "-" ] && [ "$per_frame" != "-" ]; then
+    ratio="$(awk -v a="$per_frame" -v b="$floor_ms" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else print "-" }')"
+  fi
+  printf '%-15s whole %6s%%  gui+workers %5s%%  render %5s%%  raster %6s%%  frames/s %5s  ms/frame %5s (%5s floor)  gui wake-ups/s %5s\n' "$screen" \
     "$(percent $((gui + render + raster)) "$elapsed")" "$(percent "$gui" "$elapsed")" "$(percent "$render" "$elapsed")" \
     "$(percent "$raster" "$elapsed")" "$(awk -v f="$frames" -v s="$window" 'BEGIN { printf "%.1f", f / s }')" \
+    "$per_frame" "$ratio" \
     "$(awk -v a="${w0:-0}" -v b="${w1:-0}" -v s="$elapsed" 'BEGIN { printf "%.0f", (b - a) / s }')"
   rm -rf "$config"
 }
 
 echo "CPU share of one core and frames/s, ${window} s after ${warmup} s of warm-up:"
+if [ -x "$floor_app" ]; then
+  measure floor
+else
+  echo "floor: $floor_app is not built"
+fi
 for screen in "${screens[@]}"; do
   measure "$screen"
 done
