@@ -1,8 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 
-// A soft shadow under a rounded shape of the parent's size: rings that widen and fade (Qt 6.4 has
-// no blur without Qt5Compat). Put it first among the parent's children so it lies below.
+// A soft shadow under an opaque rounded shape of the parent's size: rings that widen and fade (Qt
+// 6.4 has no blur without Qt5Compat). Put it first among the parent's children so it lies below.
+// Each ring is drawn as a band from its outer edge to just under the shape, not filled: the shape
+// hides the inside anyway, and a dozen blended fills of the whole card made every frame of the
+// window cost several times more than the rest of it.
 Item {
     id: root
 
@@ -24,7 +27,11 @@ Item {
             width: root.width + 2 * spread
             height: root.height + 2 * spread
             radius: root.cornerRadius + spread
-            color: Qt.rgba(0, 0, 0, root.opacityAtEdge / root.blur)
+            color: "transparent"
+            // Wide enough that what the band leaves open lies under the shape, wherever the
+            // offset puts the ring.
+            border.width: spread + Math.abs(root.offsetY)
+            border.color: Qt.rgba(0, 0, 0, root.opacityAtEdge / root.blur)
         }
     }
 }
