@@ -2,8 +2,10 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 
-// A soft shadow under a rounded card: black at `strength` in all, spread over `blur` points (two
-// per ring) and lowered by `lift`. The default is the marker cards' shadow.
+// A soft shadow under an opaque rounded card: black at `strength` in all, spread over `blur` points
+// (two per ring) and lowered by `lift`. The default is the marker cards' shadow. Each ring is a
+// band from its outer edge to just under the card, not a fill: the card hides the inside, and
+// blended fills of the whole card, ring upon ring, cost every frame drawn while it shows.
 Item {
     id: shadow
 
@@ -29,7 +31,11 @@ Item {
             width: shadow.width + 2 * spread
             height: shadow.height + 2 * spread
             radius: shadow.target.radius + spread
-            color: "black"
+            color: "transparent"
+            // Wide enough that what the band leaves open lies under the card, clear of its
+            // antialiased (or translucent) edge.
+            border.width: spread + Math.abs(shadow.lift) + 2
+            border.color: "black"
             opacity: shadow.strength / shadow.rings * (1 - index / shadow.rings)
         }
     }

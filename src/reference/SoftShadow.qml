@@ -28,9 +28,9 @@ Item {
             height: root.height + 2 * spread
             radius: root.cornerRadius + spread
             color: "transparent"
-            // Wide enough that what the band leaves open lies under the shape, wherever the
-            // offset puts the ring.
-            border.width: spread + Math.abs(root.offsetY)
+            // Wide enough that what the band leaves open lies under the shape, clear of its
+            // antialiased edge, wherever the offset puts the ring.
+            border.width: spread + Math.abs(root.offsetY) + 2
             border.color: Qt.rgba(0, 0, 0, root.opacityAtEdge / root.blur)
         }
     }
