@@ -5,9 +5,11 @@
 // heart-beat indicator frame by frame over a beat. With QORVIEW_SCREENSHOT_DIR set each picture is
 // saved there (scripts/screenshots.sh).
 #include "BeatPulse.h"
+#include "ChartScreenWindow.h"
 #include "IBI.h"
 #include "ImageModel.h"
 #include "PeakFinder.h"
+#include "RmssdWatch.h"
 #include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "SignalSelectorModel.h"
@@ -15,7 +17,6 @@
 #include "SimulatedScreenRig.h"
 
 #include <QPainter>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -77,57 +78,6 @@ QString backgroundProblem(const QImage &image, bool dark)
     return QStringLiteral("corner %1").arg(corner.name());
 }
 
-const char *const kWindowHead = R"(
-import QtQuick
-import QtQuick.Controls
-import QorView
-ApplicationWindow {
-    id: window
-    required property BluetoothService service
-    required property Preferences preferenceStore
-    required property Scheduler scheduler
-    required property PlotScaleSettings fastPlotScale
-    required property PlotScaleSettings slowPlotScale
-    required property LineWidthSettings lineWidth
-    required property ImageModel imageModel
-    required property IBI sharedIbi
-    required property BeatPulse beatPulse
-    property bool phone
-    property bool dark
-    width: phone ? 390 : 1180
-    height: phone ? 844 : 820
-    visible: true
-    color: Theme.backgroundColor
-    Binding { target: Theme; property: "dark"; value: window.dark }
-)";
-
-const char *const kRawView = R"(
-    RawDataView {
-        anchors.fill: parent
-        service: window.service
-        plotScale: window.fastPlotScale
-        lineWidth: window.lineWidth
-    }
-}
-)";
-
-const char *const kProcessedView = R"(
-    ProcessedDataView {
-        anchors.fill: parent
-        service: window.service
-        preferenceStore: window.preferenceStore
-        scheduler: window.scheduler
-        fastPlotScale: window.fastPlotScale
-        slowPlotScale: window.slowPlotScale
-        lineWidth: window.lineWidth
-        imageModel: window.imageModel
-        sharedIbi: window.sharedIbi
-        beatPulse: window.beatPulse
-        phoneLayout: window.phone
-    }
-}
-)";
-
 // A chart screen in a window over the rig's service, the beat pulse on the rig's clock.
 struct Screen
 {
@@ -140,23 +90,10 @@ struct Screen
     Screen(test::SimulatedScreenRig &r, const char *view, bool phone, bool dark) : rig(r)
     {
         sharedBeatPulse().setScheduler(rig.scheduler());
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData(QByteArray(kWindowHead) + view, QUrl(QStringLiteral("qrc:/livedata.qml")));
-        root.reset(component.createWithInitialProperties(
-            {{QStringLiteral("service"), QVariant::fromValue(rig.service())},
-             {QStringLiteral("preferenceStore"), QVariant::fromValue(rig.preferenceStore())},
-             {QStringLiteral("scheduler"), QVariant::fromValue(rig.scheduler())},
-             {QStringLiteral("fastPlotScale"), QVariant::fromValue(rig.fastPlotScale())},
-             {QStringLiteral("slowPlotScale"), QVariant::fromValue(rig.slowPlotScale())},
-             {QStringLiteral("lineWidth"), QVariant::fromValue(rig.lineWidth())},
-             {QStringLiteral("imageModel"), QVariant::fromValue(&images)},
-             {QStringLiteral("sharedIbi"), QVariant::fromValue(&sharedIbi())},
-             {QStringLiteral("beatPulse"), QVariant::fromValue(&sharedBeatPulse())},
-             {QStringLiteral("phone"), phone},
-             {QStringLiteral("dark"), dark}}));
+        QString error;
+        root = test::createChartScreenWindow(engine, rig, images, view, phone, dark, &error);
         if (!root)
-            qWarning() << component.errorString();
+            qWarning() << error;
         window = qobject_cast<QQuickWindow *>(root.get());
     }
     ~Screen()
@@ -205,7 +142,7 @@ private slots:
         rig.service()->setViewProcessedActive(false);
         SignalSelectorModel selector;
         selector.setService(rig.service());
-        Screen sc(rig, kRawView, phone, dark);
+        Screen sc(rig, test::kRawScreenQml, phone, dark);
         QVERIFY(sc.window);
         QVERIFY(test::settleWindow(sc.window, 3, [&] { rig.advance(0.1); }));
         // A user's taps a second apart: the magnetic field, the air pressure, the second ECG lead
@@ -263,20 +200,11 @@ private slots:
                 t.find(QString::fromLatin1(key))->visible = true;
         });
         IBI &ibi = sharedIbi();
-        std::optional<double> firstRmssd;
-        bool rmssdMoved = false;
-        for (int second = 0; second < 180; ++second) {
-            rig.advance(1.0);
-            const std::optional<double> rmssd = ibi.heartRateVariability();
-            if (rmssd && !firstRmssd)
-                firstRmssd = rmssd;
-            else if (rmssd && firstRmssd && *rmssd != *firstRmssd)
-                rmssdMoved = true;
-        }
-        QVERIFY(firstRmssd);
-        QVERIFY(rmssdMoved);
+        const test::RmssdRun rmssdRun = test::watchRmssd(180, [&] { rig.advance(1.0); });
+        QVERIFY(rmssdRun.had);
+        QVERIFY(rmssdRun.moved);
 
-        Screen sc(rig, kProcessedView, phone, dark);
+        Screen sc(rig, test::kProcessedScreenQml, phone, dark);
         QVERIFY(sc.window);
         const QImage image = sc.grab();
         QVERIFY(!image.isNull());
@@ -323,7 +251,7 @@ private slots:
         QVERIFY(rig.startRecording());
         rig.advance(20.0);
 
-        Screen sc(rig, kProcessedView, phone, dark);
+        Screen sc(rig, test::kProcessedScreenQml, phone, dark);
         QVERIFY(sc.window);
         QVERIFY(test::settleWindow(sc.window, 3, [&] { rig.advance(frameSeconds); }));
         QQuickItem *indicator = sc.item(QStringLiteral("heartBeatView"));

@@ -1,4 +1,5 @@
 #include "BeatPulse.h"
+#include "ChartScreenWindow.h"
 #include "FakeCameraBackend.h"
 #include "IBI.h"
 #include "ImageModel.h"
@@ -7,7 +8,6 @@
 #include "SignalTables.h"
 #include "SimulatedScreenRig.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
@@ -84,59 +84,10 @@ private slots:
         }
 
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData(QByteArrayLiteral(R"(
-import QtQuick
-import QtQuick.Controls
-import QorView
-ApplicationWindow {
-    id: window
-    required property BluetoothService service
-    required property Preferences preferenceStore
-    required property Scheduler scheduler
-    required property PlotScaleSettings fastPlotScale
-    required property PlotScaleSettings slowPlotScale
-    required property LineWidthSettings lineWidth
-    required property ImageModel imageModel
-    required property IBI sharedIbi
-    required property BeatPulse beatPulse
-    property bool phone
-    property bool dark
-    width: phone ? 390 : 1180
-    height: phone ? 844 : 820
-    visible: true
-    color: Theme.backgroundColor
-    Binding { target: Theme; property: "dark"; value: window.dark }
-    ProcessedDataView {
-        anchors.fill: parent
-        service: window.service
-        preferenceStore: window.preferenceStore
-        scheduler: window.scheduler
-        fastPlotScale: window.fastPlotScale
-        slowPlotScale: window.slowPlotScale
-        lineWidth: window.lineWidth
-        imageModel: window.imageModel
-        sharedIbi: window.sharedIbi
-        beatPulse: window.beatPulse
-        phoneLayout: window.phone
-    }
-}
-)"),
-                          QUrl(QStringLiteral("qrc:/processedscreens.qml")));
-        std::unique_ptr<QObject> root(component.createWithInitialProperties(
-            {{QStringLiteral("service"), QVariant::fromValue(rig.service())},
-             {QStringLiteral("preferenceStore"), QVariant::fromValue(rig.preferenceStore())},
-             {QStringLiteral("scheduler"), QVariant::fromValue(rig.scheduler())},
-             {QStringLiteral("fastPlotScale"), QVariant::fromValue(rig.fastPlotScale())},
-             {QStringLiteral("slowPlotScale"), QVariant::fromValue(rig.slowPlotScale())},
-             {QStringLiteral("lineWidth"), QVariant::fromValue(rig.lineWidth())},
-             {QStringLiteral("imageModel"), QVariant::fromValue(&images)},
-             {QStringLiteral("sharedIbi"), QVariant::fromValue(&sharedIbi())},
-             {QStringLiteral("beatPulse"), QVariant::fromValue(&sharedBeatPulse())},
-             {QStringLiteral("phone"), phone},
-             {QStringLiteral("dark"), dark}}));
-        QVERIFY2(root, qPrintable(component.errorString()));
+        QString error;
+        std::unique_ptr<QObject> root =
+            test::createChartScreenWindow(engine, rig, images, test::kProcessedScreenQml, phone, dark, &error);
+        QVERIFY2(root, qPrintable(error));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
         // New snapshots for a few frames, so the charts have data and their ranges settle.

@@ -4,6 +4,7 @@
 #include "BluetoothService.h"
 #include "IBI.h"
 #include "PeakFinder.h"
+#include "RmssdWatch.h"
 #include "SignalSelectorModel.h"
 #include "SimulatedServiceRig.h"
 
@@ -135,21 +136,12 @@ private slots:
         LiveRig rig;
         QVERIFY(rig.connectAndStream(kalo));
         IBI &ibi = sharedIbi();
-        std::optional<double> firstRmssd;
-        bool rmssdMoved = false;
-        for (int second = 0; second < 180; ++second) {
-            rig.advance(1.0);
-            const std::optional<double> rmssd = ibi.heartRateVariability();
-            if (rmssd && !firstRmssd)
-                firstRmssd = rmssd;
-            else if (rmssd && firstRmssd && *rmssd != *firstRmssd)
-                rmssdMoved = true;
-        }
+        const test::RmssdRun rmssdRun = test::watchRmssd(180, [&] { rig.advance(1.0); });
         QVERIFY(!rig.s().qor7Vitals());
         QVERIFY(!ibi.hasValidDeviceHR());
         QCOMPARE(ibi.hrSource(), std::optional<HRSource>(HRSource::computed));
-        QVERIFY(firstRmssd);
-        QVERIFY(rmssdMoved);
+        QVERIFY(rmssdRun.had);
+        QVERIFY(rmssdRun.moved);
         bool ok = false;
         const int bpm = ibi.averageHeartRate().toInt(&ok);
         QVERIFY(ok && bpm > 50 && bpm < 85);
