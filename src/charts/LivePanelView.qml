@@ -45,6 +45,8 @@ Item {
                 lineThickness: view.panel?.lineThickness ?? 1
                 viewportResetToken: 0
                 darkAppearance: Theme.dark
+                // The live pane under it has the chart's background colour.
+                fillsBackground: false
             }
             Column {
                 id: legendColumn

@@ -53,6 +53,8 @@ Item {
                 lineThickness: group.panel?.lineThickness ?? 1
                 viewportResetToken: group.resetToken
                 darkAppearance: Theme.dark
+                // The live pane under it has the chart's background colour.
+                fillsBackground: false
             }
             Column {
                 objectName: "legend_" + (group.panel?.graphID ?? "")

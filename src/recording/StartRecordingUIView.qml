@@ -40,10 +40,8 @@ Item {
     }
     Component.onCompleted: screenModel.appear()
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.groupedBackgroundColor
-    }
+    // The screen's background is the window's own colour: a rectangle of it over the whole window
+    // would cost one more fill of every frame.
 
     // Each layout is a Repeater of at most one (Qt 6.4's Loader cannot create bound components).
     Repeater {

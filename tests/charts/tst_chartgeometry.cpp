@@ -350,6 +350,50 @@ private slots:
         QVERIFY(ticks >= 4);
     }
 
+    // Opaque fills become flat rectangles under everything else; a translucent one stays in the
+    // blended mesh, and so does any fill after it, so that the stacking order is kept.
+    void backgroundFills_data()
+    {
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("plotArea");
+        QTest::addColumn<bool>("fillBackground");
+        QTest::addColumn<int>("solids");
+        QTest::addColumn<int>("meshQuads");
+        QTest::newRow("same opaque colour: one solid") << QColor(Qt::white) << QColor(Qt::white) << true << 1 << 0;
+        QTest::newRow("two opaque colours: two solids") << QColor(Qt::white) << QColor(Qt::gray) << true << 2 << 0;
+        QTest::newRow("translucent background: both in the mesh")
+            << QColor(255, 255, 255, 128) << QColor(Qt::gray) << true << 0 << 2;
+        QTest::newRow("background left to the page") << QColor(Qt::white) << QColor(Qt::white) << false << 0 << 0;
+        QTest::newRow("page under it, plot area of its own")
+            << QColor(Qt::white) << QColor(Qt::gray) << false << 1 << 0;
+    }
+    void backgroundFills()
+    {
+        QFETCH(QColor, background);
+        QFETCH(QColor, plotArea);
+        QFETCH(bool, fillBackground);
+        QFETCH(int, solids);
+        QFETCH(int, meshQuads);
+        ChartSurfaceModel m;
+        m.xAxes.add(axis(QString(), DoubleRange(0, 10)));
+        m.yAxes.add(axis("0", DoubleRange(0, 1)));
+        m.backgroundColor = background;
+        m.renderableSeriesAreaFillStyle = SolidBrushStyle{plotArea};
+        ChartFrameOptions options;
+        options.fillBackground = fillBackground;
+        const ChartFrame f = buildChartFrame(m, QSizeF(300, 200), approximateTextSize, options);
+        QCOMPARE(int(f.solids.size()), solids);
+        QCOMPARE(int(f.background.size()), meshQuads * 6);
+        if (fillBackground && solids > 0) {
+            QCOMPARE(f.solids.front().rect, QRectF(0, 0, 300, 200));
+            QCOMPARE(f.solids.front().color, background);
+        }
+        if (solids == 2 || (!fillBackground && solids == 1)) {
+            QCOMPARE(f.solids.back().rect, f.plotRect);
+            QCOMPARE(f.solids.back().color, plotArea);
+        }
+    }
+
     void yAxesAlternateSides()
     {
         ChartSurfaceModel m;

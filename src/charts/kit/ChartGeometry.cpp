@@ -456,6 +456,7 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
                      const ChartFrameOptions &options)
 {
     // Cleared, not freed: the buffers of the last frame are reused.
+    f.solids.clear();
     f.background.clear();
     f.plot.clear();
     f.overlay.clear();
@@ -514,12 +515,19 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
     const QRectF plot(leftWidth, top, std::max(0.0, size.width() - leftWidth - rightWidth), plotHeight);
     f.plotRect = plot;
 
-    // Background and plot area.
-    fillRect(f.background, QRectF(QPointF(0, 0), size), model.backgroundColor);
-    // The plot area is filled only where it differs from the background: each fill is one more
-    // blended pass over most of the chart.
+    // Background and plot area. The plot area is filled only where it differs from the
+    // background: each fill is one more pass over most of the chart.
+    // Solids go under the mesh: once a fill went into the mesh, the later ones follow it there.
+    const auto fill = [&f](const QRectF &rect, const QColor &color) {
+        if (color.alpha() == 255 && f.background.empty())
+            f.solids.push_back({rect, color});
+        else
+            fillRect(f.background, rect, color);
+    };
+    if (options.fillBackground)
+        fill(QRectF(QPointF(0, 0), size), model.backgroundColor);
     if (model.renderableSeriesAreaFillStyle.color != model.backgroundColor || model.backgroundColor.alpha() < 255)
-        fillRect(f.background, plot, model.renderableSeriesAreaFillStyle.color);
+        fill(plot, model.renderableSeriesAreaFillStyle.color);
     if (plot.width() <= 0 || plot.height() <= 0)
         return;
 

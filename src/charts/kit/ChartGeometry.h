@@ -10,6 +10,7 @@
 
 #include "ChartKit.h"
 
+#include <QColor>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -75,11 +76,20 @@ struct Polylines
     }
 };
 
+// A fill of one opaque colour. The scene graph draws it without blending, which a software
+// rasteriser pays several times less for than a blended fill of the same area.
+struct SolidFill
+{
+    QRectF rect;
+    QColor color;
+};
+
 struct ChartFrame
 {
     QSizeF size;
     QRectF plotRect;
-    std::vector<ChartVertex> background; // item background and plot-area fill
+    std::vector<SolidFill> solids;       // opaque item background and plot-area fill, under the rest
+    std::vector<ChartVertex> background; // the same where they are translucent
     std::vector<ChartVertex> plot;       // grid, series and annotations; clipped to plotRect
     std::vector<ChartVertex> overlay;    // plot-area border and axis ticks
     std::vector<ChartLabel> labels;      // tick labels, then annotation labels
@@ -139,6 +149,9 @@ struct ChartFrameOptions
     double devicePixelRatio = 1;
     // False draws a line through every point (to compare pictures with the thinned one).
     bool thinSeries = true;
+    // False leaves out the fill of the item's background (the plot area is still filled where
+    // its colour differs): what lies under the chart shows instead.
+    bool fillBackground = true;
 };
 
 ChartFrame buildChartFrame(const ChartSurfaceModel &model, const QSizeF &size,

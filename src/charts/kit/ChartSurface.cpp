@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGClipNode>
+#include <QSGFlatColorMaterial>
 #include <QSGGeometryNode>
 #include <QSGImageNode>
 #include <QSGTexture>
@@ -89,6 +90,8 @@ class ChartRootNode : public QSGNode
 public:
     ChartRootNode()
     {
+        solids = new QSGNode;
+        appendChildNode(solids);
         background = makeMeshNode();
         appendChildNode(background);
         clip = new QSGClipNode;
@@ -171,6 +174,7 @@ public:
         }
     }
 
+    QSGNode *solids = nullptr; // one flat-colour rectangle per SolidFill
     QSGGeometryNode *background = nullptr;
     QSGClipNode *clip = nullptr;
     QSGNode *plot = nullptr; // meshes of at most kMaxMeshVertices each
@@ -180,6 +184,43 @@ public:
     QHash<Key, Cached> cache;
     quint64 frame = 0;
 };
+
+// Opaque fills as flat-colour rectangles: their material does not blend, so the renderer draws
+// them in its opaque pass.
+void syncSolids(QSGNode *parent, const std::vector<SolidFill> &fills)
+{
+    QSGNode *child = parent->firstChild();
+    for (const SolidFill &fill : fills) {
+        auto *node = static_cast<QSGGeometryNode *>(child);
+        if (!node) {
+            node = new QSGGeometryNode;
+            node->setGeometry(new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), 4));
+            node->setFlag(QSGNode::OwnsGeometry);
+            node->setMaterial(new QSGFlatColorMaterial);
+            node->setFlag(QSGNode::OwnsMaterial);
+            QSGGeometry::updateRectGeometry(node->geometry(), fill.rect);
+            parent->appendChildNode(node);
+        } else {
+            child = child->nextSibling();
+        }
+        auto *material = static_cast<QSGFlatColorMaterial *>(node->material());
+        if (material->color() != fill.color) {
+            material->setColor(fill.color);
+            node->markDirty(QSGNode::DirtyMaterial);
+        }
+        const auto *corner = node->geometry()->vertexDataAsPoint2D();
+        if (QRectF(QPointF(corner[0].x, corner[0].y), QPointF(corner[3].x, corner[3].y)) != fill.rect) {
+            QSGGeometry::updateRectGeometry(node->geometry(), fill.rect);
+            node->markDirty(QSGNode::DirtyGeometry);
+        }
+    }
+    while (child) {
+        QSGNode *next = child->nextSibling();
+        parent->removeChildNode(child);
+        delete child;
+        child = next;
+    }
+}
 
 void syncLabels(ChartRootNode *root, QSGNode *parent, QQuickWindow *window, const std::vector<ChartLabel> &all,
                 bool clipped)
@@ -269,6 +310,15 @@ void ChartSurface::setSeriesThinning(bool thin)
     redrawRequested();
 }
 
+void ChartSurface::setFillsBackground(bool fills)
+{
+    if (m_fillsBackground == fills)
+        return;
+    m_fillsBackground = fills;
+    emit fillsBackgroundChanged();
+    redrawRequested();
+}
+
 void ChartSurface::redrawRequested()
 {
     m_frameDirty = true;
@@ -290,6 +340,7 @@ void ChartSurface::updatePolish()
     ChartFrameOptions options;
     options.devicePixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     options.thinSeries = m_thinSeries;
+    options.fillBackground = m_fillsBackground;
     buildChartFrame(m_frame, *this, size(), measureText, options);
     update();
 }
@@ -300,6 +351,7 @@ QSGNode *ChartSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     if (!root)
         root = new ChartRootNode;
     ++root->frame;
+    syncSolids(root->solids, m_frame.solids);
     setMesh(root->background, m_frame.background);
     setMeshes(root->plot, m_frame.plot);
     setMesh(root->overlay, m_frame.overlay);

@@ -16,6 +16,10 @@ class ChartSurface : public QQuickItem, public ChartSurfaceModel
 {
     Q_OBJECT
     QML_ELEMENT
+    // False leaves the item's background to what lies under the chart, for a chart on a page of
+    // the same colour: on a software renderer each fill of the chart's area costs about a tenth
+    // of a frame.
+    Q_PROPERTY(bool fillsBackground READ fillsBackground WRITE setFillsBackground NOTIFY fillsBackgroundChanged)
 
 public:
     explicit ChartSurface(QQuickItem *parent = nullptr);
@@ -29,6 +33,11 @@ public:
     // line through every point, to compare the two pictures.
     void setSeriesThinning(bool thin);
     bool seriesThinning() const { return m_thinSeries; }
+    bool fillsBackground() const { return m_fillsBackground; }
+    void setFillsBackground(bool fills);
+
+signals:
+    void fillsBackgroundChanged();
 
 protected:
     void redrawRequested() override;
@@ -40,6 +49,7 @@ private:
     ChartFrame m_frame;
     bool m_frameDirty = true;
     bool m_thinSeries = true;
+    bool m_fillsBackground = true;
 };
 
 } // namespace qv
