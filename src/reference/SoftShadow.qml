@@ -3,9 +3,11 @@ import QtQuick
 
 // A soft shadow under an opaque rounded shape of the parent's size: rings that widen and fade (Qt
 // 6.4 has no blur without Qt5Compat). Put it first among the parent's children so it lies below.
-// Each ring is drawn as a band from its outer edge to just under the shape, not filled: the shape
-// hides the inside anyway, and a dozen blended fills of the whole card made every frame of the
-// window cost several times more than the rest of it.
+// It looks like `blur` stacked rings, each darkening everything within its outer edge, but draws
+// each pixel once: ring k is only the one-point band between its outer edge and the next smaller
+// ring's, in the colour of the k rings stacked there; the smallest reaches in under the shape.
+// Blended pixels are what a software renderer pays for, and the stacked version cost a sixth of
+// every frame of the window.
 Item {
     id: root
 
@@ -22,16 +24,19 @@ Item {
         Rectangle {
             required property int index
             readonly property real spread: index + 1
+            // How many rings of opacityAtEdge / blur darken this band: all whose outer edge lies
+            // at or beyond it.
+            readonly property int stacked: root.blur - index
             x: -spread
             y: root.offsetY - spread
             width: root.width + 2 * spread
             height: root.height + 2 * spread
             radius: root.cornerRadius + spread
             color: "transparent"
-            // Wide enough that what the band leaves open lies under the shape, clear of its
-            // antialiased edge, wherever the offset puts the ring.
-            border.width: spread + Math.abs(root.offsetY) + 2
-            border.color: Qt.rgba(0, 0, 0, root.opacityAtEdge / root.blur)
+            // The smallest ring reaches under the shape, clear of its antialiased edge wherever
+            // the offset puts it; the others are one point wide.
+            border.width: index === 0 ? spread + Math.abs(root.offsetY) + 2 : 1
+            border.color: Qt.rgba(0, 0, 0, 1 - Math.pow(1 - root.opacityAtEdge / root.blur, stacked))
         }
     }
 }
