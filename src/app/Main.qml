@@ -36,6 +36,8 @@ ApplicationWindow {
     minimumHeight: Theme.minimumWindowHeight
     visible: true
     title: "QorView"
+    // Every screen's background: the screens do not paint it again, as a full-window rectangle
+    // costs one more fill of every frame.
     color: Theme.groupedBackgroundColor
 
     // The theme follows the stored appearance setting.

@@ -60,9 +60,6 @@ Item {
     Component.onCompleted: screenController.appear()
     Component.onDestruction: screenController.disappear()
 
-    // The screen's background is the window's own colour: a rectangle of it over the whole window
-    // would cost one more fill of every frame.
-
     // Split layout. (Each layout is a Repeater of at most one rather than a Loader: the components
     // of this file are bound to it, and Qt 6.4's Loader cannot create bound components.)
     Repeater {

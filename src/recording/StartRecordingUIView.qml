@@ -40,9 +40,6 @@ Item {
     }
     Component.onCompleted: screenModel.appear()
 
-    // The screen's background is the window's own colour: a rectangle of it over the whole window
-    // would cost one more fill of every frame.
-
     // Each layout is a Repeater of at most one (Qt 6.4's Loader cannot create bound components).
     Repeater {
         model: root.phoneLayout ? 0 : 1

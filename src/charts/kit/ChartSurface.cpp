@@ -185,6 +185,17 @@ public:
     quint64 frame = 0;
 };
 
+// Drops `child` and every node after it under `parent`: what the frame no longer shows.
+void removeFrom(QSGNode *parent, QSGNode *child)
+{
+    while (child) {
+        QSGNode *next = child->nextSibling();
+        parent->removeChildNode(child);
+        delete child;
+        child = next;
+    }
+}
+
 // Opaque fills as flat-colour rectangles: their material does not blend, so the renderer draws
 // them in its opaque pass.
 void syncSolids(QSGNode *parent, const std::vector<SolidFill> &fills)
@@ -214,12 +225,7 @@ void syncSolids(QSGNode *parent, const std::vector<SolidFill> &fills)
             node->markDirty(QSGNode::DirtyGeometry);
         }
     }
-    while (child) {
-        QSGNode *next = child->nextSibling();
-        parent->removeChildNode(child);
-        delete child;
-        child = next;
-    }
+    removeFrom(parent, child);
 }
 
 void syncLabels(ChartRootNode *root, QSGNode *parent, QQuickWindow *window, const std::vector<ChartLabel> &all,
@@ -245,12 +251,7 @@ void syncLabels(ChartRootNode *root, QSGNode *parent, QQuickWindow *window, cons
         if (added)
             parent->appendChildNode(node);
     }
-    while (child) {
-        QSGNode *next = child->nextSibling();
-        parent->removeChildNode(child);
-        delete child;
-        child = next;
-    }
+    removeFrom(parent, child);
 }
 
 } // namespace
