@@ -37,7 +37,8 @@ ApplicationWindow {
     visible: true
     title: "QorView"
     // Every screen's background: the screens do not paint it again, as a full-window rectangle
-    // costs one more fill of every frame.
+    // costs one more fill of every frame. A live pane that covers the whole window sets its own
+    // colour here while it does (LiveDataPane.coversWindow).
     color: Theme.groupedBackgroundColor
 
     // The theme follows the stored appearance setting.
@@ -64,6 +65,7 @@ ApplicationWindow {
             scheduler: window.appScheduler
             compactWidth: window.deviceIdiom.isPhone
             externalResetToken: 0
+            backdropColor: window.color
         }
     }
 

@@ -25,6 +25,8 @@ Item {
     property bool phoneLayout: false
     // The recording screen hosts the one loose-electrode alert over both chart screens.
     property bool hostsLooseElectrodeAlert: true
+    // The host's colour under the screen, when it is one opaque colour (for the EDA cards).
+    property color backdropColor: "transparent"
 
     readonly property ProcessedDataViewModel viewModel: vm
 
@@ -71,6 +73,7 @@ Item {
                 scheduler: screen.scheduler
                 compactWidth: screen.phoneLayout
                 externalResetToken: vm.modeSwitchToken
+                backdropColor: screen.backdropColor
             }
         }
 

@@ -13,6 +13,8 @@ Rectangle {
     required property EdaCardModel card
     required property EdaChartsViewModel viewModel
     property string variant: "card"
+    // What lies under the card, when it is one opaque colour; transparent when it is not known.
+    property color backdropColor: "transparent"
     property real chartHeight: root.viewModel?.cardChartHeight ?? 0
     property real lineThickness: root.viewModel?.cardLineThickness ?? 1
     // The drag handle, for the edit list to start a drag from.
@@ -25,9 +27,33 @@ Rectangle {
     objectName: root.card?.accessibilityId ?? ""
     implicitHeight: column.implicitHeight + 20
     radius: 14
-    color: Theme.ultraThinMaterialColor
+    // The card's material over an opaque backdrop is one opaque colour: the interior is then a
+    // square drawn without blending and only a rounded ring along the edge is blended, which costs
+    // the software renderer a fraction of a blended card. Over anything else the card stays
+    // translucent.
+    readonly property bool backdropKnown: root.backdropColor.a === 1
+    readonly property color materialColor: root.backdropKnown ? Qt.tint(root.backdropColor, Theme.ultraThinMaterialColor)
+                                                              : Theme.ultraThinMaterialColor
+    color: root.backdropKnown ? "transparent" : root.materialColor
     border.width: 1
     border.color: (root.viewModel?.layoutEditMode ?? false) ? Qt.alpha(Theme.appAccentColor, 0.28) : Theme.cardBorderColor
+
+    Rectangle {
+        visible: root.backdropKnown
+        anchors.fill: parent
+        anchors.margins: 6
+        antialiasing: false
+        color: root.materialColor
+    }
+    Rectangle {
+        visible: root.backdropKnown
+        anchors.fill: parent
+        anchors.margins: 1
+        radius: root.radius - 1
+        color: "transparent"
+        border.width: 6
+        border.color: root.materialColor
+    }
 
     ColumnLayout {
         id: column

@@ -18,6 +18,9 @@ Item {
     property bool compactWidth: false
     // The host's token: each change resets the charts' viewports.
     property int externalResetToken: 0
+    // The host's colour under the screen, when it is one opaque colour: the cards then draw their
+    // material as one opaque colour (see EdaChartCard).
+    property color backdropColor: "transparent"
     readonly property EdaChartsViewModel viewModel: vm
 
     EdaChartsViewModel {
@@ -62,6 +65,7 @@ Item {
             x: 8
             width: ListView.view.width - 16
             viewModel: vm
+            backdropColor: root.backdropColor
             variant: vm.layoutEditMode ? "edit" : "card"
 
             // Dragging a handle moves the row to the row under the pointer; every move is stored.

@@ -19,6 +19,8 @@ Item {
     property BeatPulse beatPulse: null
     required property LineWidthSettings lineWidth
     property bool compactWidth: false
+    // The pane's colour under the charts.
+    property color backdropColor: "transparent"
 
     objectName: "liveChartStack"
 
@@ -50,6 +52,7 @@ Item {
             preferenceStore: stack.preferenceStore
             scheduler: stack.scheduler
             phoneLayout: stack.compactWidth
+            backdropColor: stack.backdropColor
             hostsLooseElectrodeAlert: false
         }
     }

@@ -27,7 +27,20 @@ Rectangle {
     property bool phonePanel: false
     readonly property bool headerBelow: header.below
 
-    color: Theme.backgroundColor
+    // The host sets this while the pane covers the whole window: the pane then hands its colour
+    // to the window instead of painting it over the window's own, which would cost the renderer
+    // one more fill of the whole window in every frame.
+    property bool coversWindow: false
+    // The colour under the charts, whoever paints it.
+    readonly property color surfaceColor: Theme.backgroundColor
+
+    color: pane.coversWindow ? "transparent" : pane.surfaceColor
+    Binding {
+        target: pane.Window.window
+        property: "color"
+        value: pane.surfaceColor
+        when: pane.coversWindow
+    }
     Component.onDestruction: if (pane.screen) pane.screen.dismissOverlays()
 
     Item {
@@ -193,6 +206,7 @@ Rectangle {
         beatPulse: pane.beatPulse
         lineWidth: pane.lineWidth
         compactWidth: pane.phonePanel
+        backdropColor: pane.surfaceColor
     }
 
     // Over the charts and the bar's height, so the cards sit just above the bar. The bar lies on

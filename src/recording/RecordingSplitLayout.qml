@@ -108,6 +108,7 @@ Item {
                 objectName: "liveDataPane"
                 width: detail.width
                 height: detail.height
+                coversWindow: detail.x === 0 && detail.width === split.width
                 service: split.service
                 screen: split.screen
                 markerStore: split.markerStore

@@ -85,6 +85,7 @@ Item {
             width: root.width
             height: root.height
             phonePanel: true
+            coversWindow: true
             service: root.service
             screen: screenModel
             markerStore: root.markerStore
