@@ -13,6 +13,9 @@
 
 int main(int argc, char **argv)
 {
+    // Drawn as the app draws: without a depth buffer (see the app's main()).
+    if (!qEnvironmentVariableIsSet("QSG_NO_DEPTH_BUFFER"))
+        qputenv("QSG_NO_DEPTH_BUFFER", "1");
     QGuiApplication app(argc, argv);
     int intervalMs = 47;
     int quitAfter = 0;

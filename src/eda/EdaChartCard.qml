@@ -31,22 +31,25 @@ Rectangle {
     // square drawn without blending and only a rounded ring along the edge is blended, which costs
     // the software renderer a fraction of a blended card. Over anything else the card stays
     // translucent.
+    // Where that colour is the backdrop's own (the light theme's white on white), nothing is drawn
+    // but the border.
     readonly property bool backdropKnown: root.backdropColor.a === 1
     readonly property color materialColor: root.backdropKnown ? Qt.tint(root.backdropColor, Theme.ultraThinMaterialColor)
                                                               : Theme.ultraThinMaterialColor
+    readonly property bool drawsMaterial: !root.backdropKnown || !Qt.colorEqual(root.materialColor, root.backdropColor)
     color: root.backdropKnown ? "transparent" : root.materialColor
     border.width: 1
     border.color: (root.viewModel?.layoutEditMode ?? false) ? Qt.alpha(Theme.appAccentColor, 0.28) : Theme.cardBorderColor
 
     Rectangle {
-        visible: root.backdropKnown
+        visible: root.backdropKnown && root.drawsMaterial
         anchors.fill: parent
         anchors.margins: 6
         antialiasing: false
         color: root.materialColor
     }
     Rectangle {
-        visible: root.backdropKnown
+        visible: root.backdropKnown && root.drawsMaterial
         anchors.fill: parent
         anchors.margins: 1
         radius: root.radius - 1
@@ -153,6 +156,9 @@ Rectangle {
                 viewportResetToken: root.viewModel?.chartViewportResetToken ?? 0
                 clockReferenceTime: root.viewModel?.clockReferenceTime ?? 0
                 darkAppearance: Theme.dark
+                // The chart's background is the theme's background colour: over an opaque card
+                // of that same colour it need not be drawn again.
+                fillsBackground: !(root.backdropKnown && Qt.colorEqual(root.materialColor, Theme.backgroundColor))
             }
         }
     }

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(QorViewPlugin)
@@ -201,6 +202,97 @@ ApplicationWindow {
 
         qv::test::saveScreenshot(image, QStringLiteral("eda-%1-%2-%3")
                                             .arg(phone ? "phone" : "tablet", dark ? "dark" : "light", state));
+    }
+
+    // Over a backdrop of one known colour the cards draw their material as one opaque colour (or
+    // not at all where it equals the backdrop) and the charts leave out a background equal to the
+    // card: the picture is the translucent card's, but for the antialiased rim.
+    void opaqueMaterialMatchesTranslucent_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("grouped"); // the window's grouped colour, else the live pane's
+        QTest::newRow("light pane") << false << false;
+        QTest::newRow("light grouped") << false << true;
+        QTest::newRow("dark pane") << true << false;
+        QTest::newRow("dark grouped") << true << true;
+    }
+
+    void opaqueMaterialMatchesTranslucent()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, grouped);
+
+        test::QmlServiceRig rig;
+        BluetoothService &service = *rig.service();
+        test::edafeed::setDevice(service, "edaVorn", "qor7Stream", "connected");
+        test::edafeed::publish(service, *rig.scheduler(), 150);
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QorView
+ApplicationWindow {
+    id: window
+    property bool dark
+    property bool grouped
+    property bool opaque: false
+    required property BluetoothService service
+    required property Preferences preferences
+    required property Scheduler scheduler
+    width: 1180
+    height: 820
+    visible: true
+    color: grouped ? Theme.groupedBackgroundColor : Theme.backgroundColor
+    Binding { target: Theme; property: "dark"; value: window.dark }
+    EdaChartsView {
+        anchors.fill: parent
+        service: window.service
+        preferenceStore: window.preferences
+        scheduler: window.scheduler
+        backdropColor: window.opaque ? window.color : "transparent"
+    }
+}
+)"),
+                          QUrl(QStringLiteral("qrc:/edaopaque.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("dark"), dark},
+             {QStringLiteral("grouped"), grouped},
+             {QStringLiteral("service"), QVariant::fromValue(rig.service())},
+             {QStringLiteral("preferences"), QVariant::fromValue(rig.preferences())},
+             {QStringLiteral("scheduler"), QVariant::fromValue(rig.scheduler())}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        const QImage translucent = qv::test::grabSettledWindow(window, 4).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!translucent.isNull());
+        root->setProperty("opaque", true);
+        const QImage opaque = qv::test::grabSettledWindow(window, 3).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(opaque.size(), translucent.size());
+
+        int worst = 0;
+        int over2 = 0;
+        QPoint where;
+        for (int y = 0; y < opaque.height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(translucent.constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(opaque.constScanLine(y));
+            for (int x = 0; x < opaque.width(); ++x) {
+                const int d = std::max({qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x])),
+                                        qAbs(qBlue(a[x]) - qBlue(b[x]))});
+                if (d > 2) ++over2;
+                if (d > worst) {
+                    worst = d;
+                    where = QPoint(x, y);
+                }
+            }
+        }
+        // The blend rounds to within two levels; only along the cards' rims (a few hundred pixels)
+        // does the coverage of the rim differ, by a few levels more. A wrong material or a missing
+        // chart background would differ over whole cards.
+        QVERIFY2(worst <= 8, qPrintable(QStringLiteral("%1 levels at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
+        QVERIFY2(over2 < 1000, qPrintable(QStringLiteral("%1 pixels differ by more than 2 levels").arg(over2)));
     }
 
     // The waiting, stale and no-data states as a user meets them: the simulated EDA Vorn starts
