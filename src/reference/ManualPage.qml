@@ -1,10 +1,10 @@
 import QtQuick
 import QorView
 
-// The manual tab: a plain area for a moment, then the manual's page in the web view. The web view
-// is loaded by address, so programs without the web engine (most tests) never load it; there, and
-// while no manual address is configured, the area stays plain.
-Rectangle {
+// The manual tab: the card's plain area for a moment, then the manual's page in the web view. The
+// web view is loaded by address, so programs without the web engine (most tests) never load it;
+// there, and while no manual address is configured, the area stays plain.
+Item {
     id: root
 
     required property DetailViewModel readerModel
@@ -13,8 +13,6 @@ Rectangle {
     readonly property bool webViewWanted: (root.readerModel?.showWebContent ?? false) && WebEngineSupport.available
                                           && (root.readerModel?.hasManualURL ?? false)
     readonly property QtObject webView: webLoader.item
-
-    color: Theme.backgroundColor
 
     Component.onCompleted: {
         if (!root.readerModel.showWebContent)

@@ -2,7 +2,8 @@ import QtQuick
 import QorView
 
 // The reader's card: a rounded rectangle (radius 14) on the system background with a soft shadow;
-// its content is cut to the same rounded shape.
+// its content is cut to the same rounded shape. The pages draw no background of their own: the
+// card's colour shows through them.
 Item {
     id: root
 
@@ -12,13 +13,19 @@ Item {
     default property alias content: contentArea.data
 
     SoftShadow {
+        id: shadow
         cornerRadius: root.cornerRadius
     }
 
+    // On a page of the card's own colour only the rim over the shadow is drawn: a fill of the
+    // whole card would change no pixel a blended rim does not, at many times the cost.
     Rectangle {
+        readonly property bool rimOnly: Qt.colorEqual(root.maskColor, Theme.backgroundColor)
         anchors.fill: parent
         radius: root.cornerRadius
-        color: Theme.backgroundColor
+        color: rimOnly ? "transparent" : Theme.backgroundColor
+        border.width: rimOnly ? shadow.reachUnder + 2 : 0
+        border.color: Theme.backgroundColor
     }
 
     Item {

@@ -16,6 +16,9 @@ Item {
     property real opacityAtEdge: 0.08
     property int blur: 12
     property real offsetY: 4
+    // How far the smallest ring reaches in under the shape: a shape whose inside has the colour of
+    // what lies around it need only draw a rim this wide (and a little more for its own edge).
+    readonly property real reachUnder: 2 * Math.abs(root.offsetY) + 2
 
     anchors.fill: parent
 

@@ -4,15 +4,13 @@ import QorView
 
 // The version log tab: a header, the firmware update instructions and the release notes, each in a
 // card the reader keeps open or closed.
-Rectangle {
+Item {
     id: root
 
     required property DetailViewModel readerModel
     // Null: no download address is known.
     required property FirmwareUpdateChecker firmwareChecker
     required property LinkActions linkActions
-
-    color: Theme.backgroundColor
 
     Flickable {
         id: flick

@@ -3,14 +3,12 @@ import QorView
 
 // The waiting screen: a line for the participant and the wheel, which turns three times and comes
 // to rest each time the screen comes into view (still when motion is reduced).
-Rectangle {
+Item {
     id: root
 
     property bool reduceMotion: false
     readonly property alias wheelRotation: wheel.rotation
     readonly property bool spinning: spin.running
-
-    color: Theme.backgroundColor
 
     function startSpin() {
         spin.stop()

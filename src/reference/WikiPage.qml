@@ -5,12 +5,10 @@ import QorView
 
 // The wiki tab: header, the warning when the guide is not the connected recorder's, the search
 // field, one card per shown section, and a card when nothing matches.
-Rectangle {
+Item {
     id: root
 
     required property WikiModel wiki
-
-    color: Theme.backgroundColor
 
     Flickable {
         id: flick

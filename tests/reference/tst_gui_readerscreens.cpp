@@ -6,9 +6,11 @@
 #include "Theme.h"
 #include "WebEngineStartup.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QScreen>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -97,6 +99,9 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(QString, shot);
 
+        // The virtual display's pointer rests in its middle, over a row of some pages: parked
+        // beyond the window, no row shows a hover tint in the picture.
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
         test::QmlServiceRig rig;
         rig.addDevice(QStringLiteral("V12-0042"), -58, QStringLiteral("a"));
         Preferences &prefs = *rig.preferences();
@@ -176,6 +181,9 @@ private slots:
             QVERIFY(card);
             QTRY_VERIFY(card->property("fullyOpen").toBool());
         }
+        // The pointer of the virtual display rests where the pages have rows: out of the window, no
+        // row shows its hover tint in the picture.
+        QTest::mouseMove(window, QPoint(-1, -1));
         const QImage image = test::grabSettledWindow(window);
         QVERIFY(!image.isNull());
         // The chosen tab's button is filled with the accent colour, the others with the background.
