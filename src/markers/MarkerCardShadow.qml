@@ -1,12 +1,10 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
+import QorView
 
 // A soft shadow under an opaque rounded card: black at `strength` in all, spread over `blur` points
-// (two per ring) and lowered by `lift`. The default is the marker cards' shadow. Each ring is a
-// band from its outer edge to just under the card, not a fill: the card hides the inside, and
-// blended fills of the whole card, ring upon ring, cost every frame drawn while it shows.
-Item {
+// (two per ring, each ring fainter than the one inside it) and lowered by `lift`. The default is
+// the marker cards' shadow. One mesh (ShadowMesh), so it costs a frame little while it shows.
+ShadowMesh {
     id: shadow
 
     required property Rectangle target
@@ -17,26 +15,16 @@ Item {
     readonly property int rings: Math.max(1, Math.round(shadow.blur / 2))
 
     x: target.x
-    y: target.y + shadow.lift
+    y: target.y
     width: target.width
     height: target.height
-
-    Repeater {
-        model: shadow.rings
-        Rectangle {
-            required property int index
-            readonly property real spread: (index + 1) * 2
-            x: -spread
-            y: -spread
-            width: shadow.width + 2 * spread
-            height: shadow.height + 2 * spread
-            radius: shadow.target.radius + spread
-            color: "transparent"
-            // Wide enough that what the band leaves open lies under the card, clear of its
-            // antialiased (or translucent) edge.
-            border.width: spread + Math.abs(shadow.lift) + 2
-            border.color: "black"
-            opacity: shadow.strength / shadow.rings * (1 - index / shadow.rings)
-        }
+    cornerRadius: shadow.target.radius
+    offsetY: shadow.lift
+    spacing: 2
+    ringOpacities: {
+        const opacities = []
+        for (let i = 0; i < shadow.rings; ++i)
+            opacities.push(shadow.strength / shadow.rings * (1 - i / shadow.rings))
+        return opacities
     }
 }

@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -78,6 +79,116 @@ class TestGuiReaderScreens : public QObject
     Q_OBJECT
 private slots:
     void init() { qv::test::failOnQmlWarnings(); }
+
+    // The shadow mesh against what it stands for: the rings stacked as filled rounded rectangles,
+    // each darkening everything within its outer edge, under the same opaque shape.
+    void shadowMatchesStackedRings_data()
+    {
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<qreal>("offsetY");
+        QTest::addColumn<qreal>("spacing");
+        QTest::addColumn<QList<qreal>>("rings");
+        QList<qreal> card(12, 0.08 / 12);
+        QList<qreal> marker;
+        for (int i = 0; i < 10; ++i)
+            marker.append(0.16 / 10 * (1 - i / 10.0));
+        QTest::newRow("reader card") << 14.0 << 4.0 << 1.0 << card;
+        QTest::newRow("square tab bar") << 0.0 << 4.0 << 1.0 << card;
+        QTest::newRow("marker card, fading rings") << 16.0 << 8.0 << 2.0 << marker;
+        QTest::newRow("raised, small corners") << 6.0 << -3.0 << 1.0 << card;
+    }
+
+    void shadowMatchesStackedRings()
+    {
+        QFETCH(qreal, radius);
+        QFETCH(qreal, offsetY);
+        QFETCH(qreal, spacing);
+        QFETCH(QList<qreal>, rings);
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import QorView
+Window {
+    id: window
+    property real radius
+    property real offsetY
+    property real spacing
+    property list<real> rings
+    property bool mesh: true
+    width: 400
+    height: 300
+    visible: true
+    color: "#f2f2f7"
+    Item {
+        x: 60
+        y: 50
+        width: 280
+        height: 180
+        ShadowMesh {
+            anchors.fill: parent
+            visible: window.mesh
+            cornerRadius: window.radius
+            offsetY: window.offsetY
+            spacing: window.spacing
+            ringOpacities: window.rings
+        }
+        Repeater {
+            model: window.mesh ? 0 : window.rings.length
+            Rectangle {
+                required property int index
+                readonly property real spread: (index + 1) * window.spacing
+                x: -spread
+                y: window.offsetY - spread
+                width: parent.width + 2 * spread
+                height: parent.height + 2 * spread
+                radius: window.radius + spread
+                color: Qt.rgba(0, 0, 0, window.rings[index])
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: window.radius
+            color: "white"
+        }
+    }
+}
+)"),
+                          QUrl(QStringLiteral("qrc:/shadowmesh.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("radius"), radius},
+             {QStringLiteral("offsetY"), offsetY},
+             {QStringLiteral("spacing"), spacing},
+             {QStringLiteral("rings"), QVariant::fromValue(rings)}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        const QImage mesh = test::grabSettledWindow(window).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!mesh.isNull());
+        root->setProperty("mesh", false);
+        const QImage stacked = test::grabSettledWindow(window).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(mesh.size(), stacked.size());
+
+        int worst = 0;
+        int darkest = 0;
+        QPoint where;
+        for (int y = 0; y < mesh.height(); ++y) {
+            for (int x = 0; x < mesh.width(); ++x) {
+                const int a = qRed(mesh.pixel(x, y));
+                const int b = qRed(stacked.pixel(x, y));
+                darkest = std::max(darkest, 242 - b);
+                if (std::abs(a - b) > worst) {
+                    worst = std::abs(a - b);
+                    where = QPoint(x, y);
+                }
+            }
+        }
+        // There is a shadow to compare, and the mesh draws it within a few levels everywhere.
+        QVERIFY2(darkest >= 10, qPrintable(QString::number(darkest)));
+        QVERIFY2(worst <= 5, qPrintable(QStringLiteral("%1 levels at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
+    }
 
     void reader_data()
     {
