@@ -27,9 +27,10 @@ Rectangle {
     property bool phonePanel: false
     readonly property bool headerBelow: header.below
 
-    // The host sets this while the pane covers the whole window: the pane then hands its colour
-    // to the window instead of painting it over the window's own, which would cost the renderer
-    // one more fill of the whole window in every frame.
+    // The host sets this while the pane covers the whole window and nothing lies under it: the pane
+    // then hands its colour to the window instead of painting it over the window's own, which
+    // would cost the renderer one more fill of the whole window in every frame. (The phone's panel
+    // lies over the record-info page, so it paints its own.)
     property bool coversWindow: false
     // The colour under the charts, whoever paints it.
     readonly property color surfaceColor: Theme.backgroundColor

@@ -85,7 +85,6 @@ Item {
             width: root.width
             height: root.height
             phonePanel: true
-            coversWindow: true
             service: root.service
             screen: screenModel
             markerStore: root.markerStore

@@ -203,6 +203,20 @@ ApplicationWindow {
             QCOMPARE(sceneRect(bar).bottom(), double(window->height()));
             QCOMPARE(findItem(bar, QStringLiteral("markerScrollView")) != nullptr, !phone);
             QVERIFY(findItem(pane, QStringLiteral("chart_ECG")));
+            // The pane is opaque: nothing of the record-info page or sidebar shows through it.
+            if (QQuickItem *beneath = findItem(content, QStringLiteral("recordInfoView")); beneath && beneath->isVisible()) {
+                const QRect area = (sceneRect(pane).toAlignedRect() & QRect(QPoint(0, 0), window->size()));
+                const QImage over = test::grabSettledWindow(window).copy(area).convertToFormat(QImage::Format_RGB32);
+                beneath->setVisible(false);
+                const QImage alone = test::grabSettledWindow(window).copy(area).convertToFormat(QImage::Format_RGB32);
+                beneath->setVisible(true);
+                QCOMPARE(over.size(), alone.size());
+                int differing = 0;
+                for (int y = 0; y < over.height(); ++y)
+                    for (int x = 0; x < over.width(); ++x)
+                        differing += qAbs(qGray(over.pixel(x, y)) - qGray(alone.pixel(x, y))) > 16;
+                QVERIFY2(differing < 200, qPrintable(QStringLiteral("%1 pixels show what lies beneath").arg(differing)));
+            }
             // The strip takes its share of the bar (0.55 of it, at least 240) from the first showing.
             if (!phone) {
                 QQuickItem *strip = findItem(bar, QStringLiteral("markerScrollView"));
