@@ -29,27 +29,26 @@ Rectangle {
     radius: 14
     // The card's material over an opaque backdrop is one opaque colour: the interior is then a
     // square drawn without blending and only a rounded ring along the edge is blended, which costs
-    // the software renderer a fraction of a blended card. Over anything else the card stays
-    // translucent.
-    // Where that colour is the backdrop's own (the light theme's white on white), nothing is drawn
-    // but the border.
+    // the software renderer a fraction of a blended card; where that colour is the backdrop's own
+    // (the light theme's white on white), nothing is drawn but the border. Over anything else the
+    // card stays translucent.
     readonly property bool backdropKnown: root.backdropColor.a === 1
     readonly property color materialColor: root.backdropKnown ? Qt.tint(root.backdropColor, Theme.ultraThinMaterialColor)
                                                               : Theme.ultraThinMaterialColor
-    readonly property bool drawsMaterial: !root.backdropKnown || !Qt.colorEqual(root.materialColor, root.backdropColor)
+    readonly property bool opaqueMaterial: root.backdropKnown && !Qt.colorEqual(root.materialColor, root.backdropColor)
     color: root.backdropKnown ? "transparent" : root.materialColor
     border.width: 1
     border.color: (root.viewModel?.layoutEditMode ?? false) ? Qt.alpha(Theme.appAccentColor, 0.28) : Theme.cardBorderColor
 
     Rectangle {
-        visible: root.backdropKnown && root.drawsMaterial
+        visible: root.opaqueMaterial
         anchors.fill: parent
         anchors.margins: 6
         antialiasing: false
         color: root.materialColor
     }
     Rectangle {
-        visible: root.backdropKnown && root.drawsMaterial
+        visible: root.opaqueMaterial
         anchors.fill: parent
         anchors.margins: 1
         radius: root.radius - 1

@@ -32,16 +32,20 @@ std::vector<qreal> bandAlphas(const QList<qreal> &opacities)
     return alphas;
 }
 
-std::vector<Outline> outlines(const ShadowSpec &spec)
+// The smallest outline: in under the shape, clear of its antialiased edge wherever the offset puts
+// the shadow.
+qreal innerSpread(const ShadowStyle &style) { return -(std::abs(style.offsetY) + 2); }
+
+std::vector<Outline> outlines(const ShadowStyle &style)
 {
-    const std::vector<qreal> alphas = bandAlphas(spec.ringOpacities);
-    const qreal spacing = std::max(spec.spacing, 0.0);
+    const std::vector<qreal> alphas = bandAlphas(style.ringOpacities);
+    const qreal spacing = std::max(style.spacing, 0.0);
     std::vector<Outline> all;
     if (alphas.empty() || spacing <= 0 || alphas.front() <= 0)
         return all;
     // In under the shape the innermost band's darkness holds; the outermost ring's edge fades out
     // over one more half point, as its antialiased edge would.
-    all.push_back({-(std::abs(spec.offsetY) + 2), alphas.front()});
+    all.push_back({innerSpread(style), alphas.front()});
     for (std::size_t k = 0; k < alphas.size(); ++k)
         all.push_back({(qreal(k) + 0.5) * spacing, alphas[k]});
     all.push_back({qreal(alphas.size()) * spacing + 0.5, 0});
@@ -67,16 +71,16 @@ std::vector<Outline> outlines(const ShadowSpec &spec)
 
 } // namespace
 
-qreal shadowReachUnder(const ShadowSpec &spec) { return 2 * std::abs(spec.offsetY) + 2; }
+qreal shadowReachUnder(const ShadowStyle &style) { return std::abs(style.offsetY) - innerSpread(style); }
 
-std::vector<QSGGeometry::ColoredPoint2D> shadowTriangles(const QSizeF &size, const ShadowSpec &spec)
+std::vector<QSGGeometry::ColoredPoint2D> shadowTriangles(const QSizeF &size, const ShadowStyle &style)
 {
     std::vector<QSGGeometry::ColoredPoint2D> out;
-    const std::vector<Outline> rings = outlines(spec);
+    const std::vector<Outline> rings = outlines(style);
     if (rings.size() < 2 || size.isEmpty())
         return out;
 
-    const qreal radius = std::max(spec.cornerRadius, 0.0);
+    const qreal radius = std::max(style.cornerRadius, 0.0);
     const qreal w = size.width();
     const qreal h = size.height();
     // Points per quarter circle, enough for the widest outline to look round.
@@ -92,8 +96,8 @@ std::vector<QSGGeometry::ColoredPoint2D> shadowTriangles(const QSizeF &size, con
         const qreal rho = std::max(radius + s, 0.0);
         const qreal left = -s + rho;
         const qreal right = w + s - rho;
-        const qreal top = spec.offsetY - s + rho;
-        const qreal bottom = spec.offsetY + h + s - rho;
+        const qreal top = style.offsetY - s + rho;
+        const qreal bottom = style.offsetY + h + s - rho;
         const QPointF centres[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
         for (int c = 0; c < 4; ++c) {
             for (int i = 0; i <= steps; ++i) {
@@ -134,39 +138,39 @@ ShadowMesh::ShadowMesh(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHa
 
 void ShadowMesh::changed()
 {
-    emit specChanged();
+    emit styleChanged();
     update();
 }
 
 void ShadowMesh::setCornerRadius(qreal radius)
 {
-    if (qFuzzyCompare(m_spec.cornerRadius, radius))
+    if (qFuzzyCompare(m_style.cornerRadius, radius))
         return;
-    m_spec.cornerRadius = radius;
+    m_style.cornerRadius = radius;
     changed();
 }
 
 void ShadowMesh::setOffsetY(qreal offset)
 {
-    if (qFuzzyCompare(m_spec.offsetY, offset))
+    if (qFuzzyCompare(m_style.offsetY, offset))
         return;
-    m_spec.offsetY = offset;
+    m_style.offsetY = offset;
     changed();
 }
 
 void ShadowMesh::setSpacing(qreal spacing)
 {
-    if (qFuzzyCompare(m_spec.spacing, spacing))
+    if (qFuzzyCompare(m_style.spacing, spacing))
         return;
-    m_spec.spacing = spacing;
+    m_style.spacing = spacing;
     changed();
 }
 
 void ShadowMesh::setRingOpacities(const QList<qreal> &opacities)
 {
-    if (m_spec.ringOpacities == opacities)
+    if (m_style.ringOpacities == opacities)
         return;
-    m_spec.ringOpacities = opacities;
+    m_style.ringOpacities = opacities;
     changed();
 }
 
@@ -179,7 +183,7 @@ void ShadowMesh::geometryChange(const QRectF &newGeometry, const QRectF &oldGeom
 
 QSGNode *ShadowMesh::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    const std::vector<QSGGeometry::ColoredPoint2D> triangles = shadowTriangles(size(), m_spec);
+    const std::vector<QSGGeometry::ColoredPoint2D> triangles = shadowTriangles(size(), m_style);
     if (triangles.empty()) {
         delete old;
         return nullptr;

@@ -16,7 +16,7 @@ namespace qv {
 // software renderer pays for ring by ring. Here the stacked darkness is sampled at the middle of
 // each band and the mesh runs from outline to outline with the darkness interpolated in between;
 // outlines whose darkness lies within half a level of its neighbours' line are left out.
-struct ShadowSpec
+struct ShadowStyle
 {
     qreal cornerRadius = 14;
     qreal offsetY = 4;
@@ -25,37 +25,37 @@ struct ShadowSpec
 };
 
 // How far the shadow reaches in under the (unshifted) shape.
-qreal shadowReachUnder(const ShadowSpec &spec);
+qreal shadowReachUnder(const ShadowStyle &style);
 
 // The shadow's triangles for a shape of `size` at (0, 0), in premultiplied black; empty when the
-// spec draws nothing.
-std::vector<QSGGeometry::ColoredPoint2D> shadowTriangles(const QSizeF &size, const ShadowSpec &spec);
+// style draws nothing.
+std::vector<QSGGeometry::ColoredPoint2D> shadowTriangles(const QSizeF &size, const ShadowStyle &style);
 
 class ShadowMesh : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY specChanged)
-    Q_PROPERTY(qreal offsetY READ offsetY WRITE setOffsetY NOTIFY specChanged)
-    Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY specChanged)
-    Q_PROPERTY(QList<qreal> ringOpacities READ ringOpacities WRITE setRingOpacities NOTIFY specChanged)
-    Q_PROPERTY(qreal reachUnder READ reachUnder NOTIFY specChanged)
+    Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY styleChanged)
+    Q_PROPERTY(qreal offsetY READ offsetY WRITE setOffsetY NOTIFY styleChanged)
+    Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY styleChanged)
+    Q_PROPERTY(QList<qreal> ringOpacities READ ringOpacities WRITE setRingOpacities NOTIFY styleChanged)
+    Q_PROPERTY(qreal reachUnder READ reachUnder NOTIFY styleChanged)
 
 public:
     explicit ShadowMesh(QQuickItem *parent = nullptr);
 
-    qreal cornerRadius() const { return m_spec.cornerRadius; }
+    qreal cornerRadius() const { return m_style.cornerRadius; }
     void setCornerRadius(qreal radius);
-    qreal offsetY() const { return m_spec.offsetY; }
+    qreal offsetY() const { return m_style.offsetY; }
     void setOffsetY(qreal offset);
-    qreal spacing() const { return m_spec.spacing; }
+    qreal spacing() const { return m_style.spacing; }
     void setSpacing(qreal spacing);
-    QList<qreal> ringOpacities() const { return m_spec.ringOpacities; }
+    QList<qreal> ringOpacities() const { return m_style.ringOpacities; }
     void setRingOpacities(const QList<qreal> &opacities);
-    qreal reachUnder() const { return shadowReachUnder(m_spec); }
+    qreal reachUnder() const { return shadowReachUnder(m_style); }
 
 signals:
-    void specChanged();
+    void styleChanged();
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
@@ -64,7 +64,7 @@ protected:
 private:
     void changed();
 
-    ShadowSpec m_spec;
+    ShadowStyle m_style;
 };
 
 } // namespace qv

@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <algorithm>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(QorViewPlugin)
@@ -266,33 +265,18 @@ ApplicationWindow {
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
-        const QImage translucent = qv::test::grabSettledWindow(window, 4).convertToFormat(QImage::Format_RGB32);
+        const QImage translucent = qv::test::grabSettledWindow(window, 4);
         QVERIFY(!translucent.isNull());
         root->setProperty("opaque", true);
-        const QImage opaque = qv::test::grabSettledWindow(window, 3).convertToFormat(QImage::Format_RGB32);
+        const QImage opaque = qv::test::grabSettledWindow(window, 3);
         QCOMPARE(opaque.size(), translucent.size());
 
-        int worst = 0;
-        int over2 = 0;
-        QPoint where;
-        for (int y = 0; y < opaque.height(); ++y) {
-            const auto *a = reinterpret_cast<const QRgb *>(translucent.constScanLine(y));
-            const auto *b = reinterpret_cast<const QRgb *>(opaque.constScanLine(y));
-            for (int x = 0; x < opaque.width(); ++x) {
-                const int d = std::max({qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x])),
-                                        qAbs(qBlue(a[x]) - qBlue(b[x]))});
-                if (d > 2) ++over2;
-                if (d > worst) {
-                    worst = d;
-                    where = QPoint(x, y);
-                }
-            }
-        }
+        const test::PictureDifference d = test::comparePictures(translucent, opaque, 2);
         // The blend rounds to within two levels; only along the cards' rims (a few hundred pixels)
         // does the coverage of the rim differ, by a few levels more. A wrong material or a missing
         // chart background would differ over whole cards.
-        QVERIFY2(worst <= 8, qPrintable(QStringLiteral("%1 levels at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
-        QVERIFY2(over2 < 1000, qPrintable(QStringLiteral("%1 pixels differ by more than 2 levels").arg(over2)));
+        QVERIFY2(d.worst <= 8, qPrintable(QStringLiteral("%1 levels at %2,%3").arg(d.worst).arg(d.where.x()).arg(d.where.y())));
+        QVERIFY2(d.over < 1000, qPrintable(QStringLiteral("%1 pixels differ by more than 2 levels").arg(d.over)));
     }
 
     // The waiting, stale and no-data states as a user meets them: the simulated EDA Vorn starts

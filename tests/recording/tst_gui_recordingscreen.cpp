@@ -206,15 +206,12 @@ ApplicationWindow {
             // The pane is opaque: nothing of the record-info page or sidebar shows through it.
             if (QQuickItem *beneath = findItem(content, QStringLiteral("recordInfoView")); beneath && beneath->isVisible()) {
                 const QRect area = (sceneRect(pane).toAlignedRect() & QRect(QPoint(0, 0), window->size()));
-                const QImage over = test::grabSettledWindow(window).copy(area).convertToFormat(QImage::Format_RGB32);
+                const QImage over = test::grabSettledWindow(window).copy(area);
                 beneath->setVisible(false);
-                const QImage alone = test::grabSettledWindow(window).copy(area).convertToFormat(QImage::Format_RGB32);
+                const QImage alone = test::grabSettledWindow(window).copy(area);
                 beneath->setVisible(true);
                 QCOMPARE(over.size(), alone.size());
-                int differing = 0;
-                for (int y = 0; y < over.height(); ++y)
-                    for (int x = 0; x < over.width(); ++x)
-                        differing += qAbs(qGray(over.pixel(x, y)) - qGray(alone.pixel(x, y))) > 16;
+                const int differing = test::comparePictures(over, alone, 16).over;
                 QVERIFY2(differing < 200, qPrintable(QStringLiteral("%1 pixels show what lies beneath").arg(differing)));
             }
             // The strip takes its share of the bar (0.55 of it, at least 240) from the first showing.

@@ -171,23 +171,14 @@ Window {
         const QImage stacked = test::grabSettledWindow(window).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(mesh.size(), stacked.size());
 
-        int worst = 0;
         int darkest = 0;
-        QPoint where;
-        for (int y = 0; y < mesh.height(); ++y) {
-            for (int x = 0; x < mesh.width(); ++x) {
-                const int a = qRed(mesh.pixel(x, y));
-                const int b = qRed(stacked.pixel(x, y));
-                darkest = std::max(darkest, 242 - b);
-                if (std::abs(a - b) > worst) {
-                    worst = std::abs(a - b);
-                    where = QPoint(x, y);
-                }
-            }
-        }
+        for (int y = 0; y < stacked.height(); ++y)
+            for (int x = 0; x < stacked.width(); ++x)
+                darkest = std::max(darkest, 242 - qRed(stacked.pixel(x, y)));
+        const test::PictureDifference d = test::comparePictures(mesh, stacked, 0);
         // There is a shadow to compare, and the mesh draws it within a few levels everywhere.
         QVERIFY2(darkest >= 10, qPrintable(QString::number(darkest)));
-        QVERIFY2(worst <= 5, qPrintable(QStringLiteral("%1 levels at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
+        QVERIFY2(d.worst <= 5, qPrintable(QStringLiteral("%1 levels at %2,%3").arg(d.worst).arg(d.where.x()).arg(d.where.y())));
     }
 
     void reader_data()

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace qv::test {
@@ -58,6 +60,36 @@ inline bool saveScreenshot(const QImage &image, const QString &name)
         return true;
     QDir().mkpath(out);
     return image.save(QDir(out).filePath(name + QStringLiteral(".png")));
+}
+
+// How two pictures of one size differ, channel by channel: the largest difference and the first
+// pixel where it is, and how many pixels differ by more than `levels`.
+struct PictureDifference
+{
+    int worst = 0;
+    QPoint where;
+    int over = 0;
+};
+
+inline PictureDifference comparePictures(const QImage &first, const QImage &second, int levels)
+{
+    const QImage a = first.convertToFormat(QImage::Format_RGB32);
+    const QImage b = second.convertToFormat(QImage::Format_RGB32);
+    PictureDifference d;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const int level = std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                                        std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+            d.over += level > levels;
+            if (level > d.worst) {
+                d.worst = level;
+                d.where = QPoint(x, y);
+            }
+        }
+    }
+    return d;
 }
 
 // saveScreenshot named after the current data row.
