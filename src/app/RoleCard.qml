@@ -68,6 +68,4 @@ T.AbstractButton {
         tints: !card.down
     }
 
-    Keys.onReturnPressed: card.clicked()
-    Keys.onEnterPressed: card.clicked()
 }

@@ -19,19 +19,16 @@ SettingsSection {
             font.pixelSize: Theme.bodySize
             color: Theme.appAccentColor
         }
-        Text {
+        // A Tab stop only when it forms a "tel:" address.
+        TextLinkButton {
             objectName: "supportPhone"
             Layout.fillWidth: true
+            enabled: section.model.supportPhoneIsLink
             text: section.model.supportPhone
-            font.pixelSize: Theme.subheadlineSize
+            pixelSize: Theme.subheadlineSize
             color: section.model.supportPhoneIsLink ? Theme.blueColor : Theme.primaryTextColor
             elide: Text.ElideRight
-            textFormat: Text.PlainText
-            TapHandler {
-                enabled: section.model.supportPhoneIsLink
-                cursorShape: Qt.PointingHandCursor
-                onTapped: section.model.openSupportPhone()
-            }
+            onClicked: section.model.openSupportPhone()
         }
     }
     RowLayout {

@@ -145,28 +145,22 @@ Item {
             opacity: compactButton.down ? 0.7 : 1.0
         }
 
-        Menu {
+        AppMenu {
             id: menu
             objectName: "timeWindowMenu"
             y: compactButton.height + 4
             x: compactButton.width - width
             title: control.label
-
-            Instantiator {
-                // A plain list: the menu's instantiator reads script arrays, not typed lists.
-                model: ChartTimeWindowRules.menuEntries(control.quickPresets, control.choices)
-                delegate: MenuItem {
-                    id: entry
-                    required property int modelData
-                    objectName: "menuEntry" + modelData
-                    text: ChartTimeWindowRules.intervalLabel(modelData)
-                    checkable: true
-                    checked: modelData === control.selectedInterval
-                    // The menu closes itself on a choice.
-                    onTriggered: ChartTimeWindowRules.selectPreset(control.settings, entry.modelData)
-                }
-                onObjectAdded: (index, object) => menu.insertItem(index, object)
-                onObjectRemoved: (index, object) => menu.removeItem(object)
+            // A plain list: the menu's instantiator reads script arrays, not typed lists.
+            itemModel: ChartTimeWindowRules.menuEntries(control.quickPresets, control.choices)
+            itemDelegate: MenuItem {
+                id: entry
+                required property int modelData
+                objectName: "menuEntry" + modelData
+                text: ChartTimeWindowRules.intervalLabel(modelData)
+                checkable: true
+                checked: modelData === control.selectedInterval
+                onTriggered: ChartTimeWindowRules.selectPreset(control.settings, entry.modelData)
             }
         }
     }

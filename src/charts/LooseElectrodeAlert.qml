@@ -21,6 +21,7 @@ AppLayer {
     dimColor: Qt.rgba(0, 0, 0, 0.1)
     width: Math.min(320, parent ? parent.width - 40 : 320)
     padding: 20
+    defaultButton: okButton
 
     readonly property bool raised: alert.active && alert.service !== null && alert.service.showLooseElectrodeDetection
     onRaisedChanged: raised ? open() : close()
@@ -39,7 +40,9 @@ AppLayer {
         border.color: Theme.cardBorderColor
     }
 
-    contentItem: ColumnLayout {
+    // The layer's only child: the layer takes its size from it.
+    ColumnLayout {
+        width: alert.availableWidth
         spacing: 16
         Text {
             objectName: "looseElectrodeTitle"
@@ -66,6 +69,7 @@ AppLayer {
             Layout.fillWidth: true
             spacing: 10
             SidebarSecondaryButton {
+                id: okButton
                 objectName: "looseElectrodeOk"
                 Layout.fillWidth: true
                 text: "OK"

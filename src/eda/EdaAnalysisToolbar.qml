@@ -35,8 +35,6 @@ Rectangle {
             button: barButton
             radius: 8
         }
-        Keys.onReturnPressed: barButton.clicked()
-        Keys.onEnterPressed: barButton.clicked()
     }
 
     BarButton {

@@ -48,6 +48,4 @@ T.Button {
         button: control
         radius: 7
     }
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 }

@@ -74,6 +74,4 @@ T.AbstractButton {
         button: root
         radius: 10
     }
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
 }

@@ -32,6 +32,4 @@ T.AbstractButton {
         radius: 8
         toolTipText: "Expand chart"
     }
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 }

@@ -38,8 +38,6 @@ T.AbstractButton {
         if (!root.held)
             root.toggleRequested()
     }
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
 
     Timer {
         id: holdTimer

@@ -63,8 +63,6 @@ Item {
             button: menuButton
             radius: 7
         }
-        Keys.onReturnPressed: menuButton.clicked()
-        Keys.onEnterPressed: menuButton.clicked()
     }
     AppMenu {
         id: menu

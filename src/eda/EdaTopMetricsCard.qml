@@ -78,8 +78,6 @@ Item {
             button: summaryButton
             radius: 10
         }
-        Keys.onReturnPressed: summaryButton.clicked()
-        Keys.onEnterPressed: summaryButton.clicked()
     }
 
     // A floating popover on both idioms: 390 points of content inside a 12-point inset.

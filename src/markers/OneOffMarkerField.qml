@@ -30,6 +30,8 @@ Column {
             width: parent.width - send.width - parent.spacing
             text: area.model.customMarkerText
             onTextEdited: area.model.customMarkerText = text
+            // Return sends, as the button does; the field keeps the focus for the next one.
+            onAccepted: if (area.model.canSendCustomMarker) area.model.sendCustomMarker()
         }
 
         SidebarPrimaryButton {
@@ -41,8 +43,8 @@ Column {
             rightPadding: 0
             tint: Theme.appAccentColor
             enabled: area.model.canSendCustomMarker
-            // The field keeps the focus, ready for the next marker.
-            focusPolicy: Qt.NoFocus
+            // A click leaves the focus in the field, ready for the next marker; Tab reaches it.
+            focusPolicy: Qt.TabFocus
             opacity: enabled ? 1 : 0.5
             contentItem: SymbolImage {
                 name: "paperplane.fill"

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 namespace qv {
 
@@ -15,7 +18,12 @@ double sliderValueForLocation(double position, double width, double thumbSize, d
 // from the leading edge when the slider or its range has no width.
 double sliderThumbCentre(double value, double width, double thumbSize, double low, double high);
 
-// The same two rules for the slider's QML.
+// The value a key sets on the slider from `value`: Left/Down one step less, Right/Up one step
+// more, Page Down/Page Up ten steps, Home `low`, End `high`; snapped to the step and kept within
+// [low, high]. Nothing (nullopt) for any other key, so the key goes on to the slider's parents.
+std::optional<double> sliderValueForKey(int key, double value, double low, double high, double step);
+
+// The same rules for the slider's QML.
 class SliderRules : public QObject
 {
     Q_OBJECT
@@ -28,6 +36,12 @@ public:
                                                double high, double step)
     {
         return sliderValueForLocation(position, width, thumbSize, low, high, step);
+    }
+    // The new value, or undefined when the key does not move the slider.
+    Q_INVOKABLE static QVariant valueForKey(int key, double value, double low, double high, double step)
+    {
+        const std::optional<double> v = sliderValueForKey(key, value, low, high, step);
+        return v ? QVariant(*v) : QVariant();
     }
     Q_INVOKABLE static double thumbCentre(double value, double width, double thumbSize, double low, double high)
     {

@@ -5,8 +5,14 @@ import QorView
 // snapped to `stepSize` within [from, to]. Every press and move reports `valueWritten` and then
 // `change`, even when the value stays the same (the questionnaire counts a touch as an answer).
 // It keeps no value of its own: bind `value` and write it back in onValueWritten.
+// From the keyboard it takes the focus from Tab and moves with Left/Right (one step), Page
+// Up/Page Down (ten) and Home/End; each key reports as a touch does.
 Item {
     id: slider
+
+    activeFocusOnTab: true
+    // The ring goes round the track and thumb.
+    readonly property real focusRingRadius: height / 2
 
     property real value: 0
     property real from: 0
@@ -22,6 +28,15 @@ Item {
 
     implicitWidth: 200
     implicitHeight: thumbSize
+
+    Keys.onPressed: (event) => {
+        const next = SliderRules.valueForKey(event.key, slider.value, slider.from, slider.to, slider.stepSize)
+        if (next === undefined)
+            return
+        event.accepted = true
+        slider.valueWritten(next)
+        slider.change()
+    }
 
     function touch(position: real) {
         slider.valueWritten(SliderRules.valueForLocation(position, slider.width, slider.thumbSize, slider.from,

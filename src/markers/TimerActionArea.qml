@@ -16,7 +16,7 @@ Item {
     onHasButtonChanged: if (hasButton) title = measurement.actionTitle
 
     // Under the skip button a margin stands in for the phone's bottom safe area.
-    implicitHeight: hasButton ? button.height + (showsSkip ? 6 + skip.implicitHeight + 16 : 56) : 0
+    implicitHeight: hasButton ? button.height + (showsSkip ? skip.implicitHeight + 10 : 56) : 0
     Behavior on implicitHeight { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
 
     TimerActionButton {
@@ -36,25 +36,16 @@ Item {
         onClicked: area.measurement.triggerAction()
     }
 
-    Text {
+    TextLinkButton {
         id: skip
         objectName: "skipButton"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: button.height + 6
+        // The padding widens what a press can hit around the text.
+        y: button.height
+        padding: 6
         visible: area.showsSkip
         text: "Skip to the questionnaire"
-        font.pixelSize: 20
-        color: Theme.appAccentColor
-        opacity: skipArea.pressed ? 0.4 : 1
-        textFormat: Text.PlainText
-        Accessible.role: Accessible.Button
-        Accessible.name: text
-        MouseArea {
-            id: skipArea
-            anchors.fill: parent
-            anchors.margins: -6
-            cursorShape: Qt.PointingHandCursor
-            onClicked: area.measurement.skipToQuestionnaire()
-        }
+        pixelSize: 20
+        onClicked: area.measurement.skipToQuestionnaire()
     }
 }

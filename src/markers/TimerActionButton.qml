@@ -36,6 +36,4 @@ T.Button {
         radius: 16
     }
 
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 }

@@ -5,7 +5,8 @@ import QorView
 
 // Laid over the live charts: while either flag is set, a layer over the charts with the
 // line-thickness pop-up at the bottom leading corner and the signal selector at the bottom trailing
-// corner, and behind them a practically invisible catcher whose press closes both, as Escape does.
+// corner, and behind them a practically invisible catcher whose press closes both; Escape closes
+// the one opened last. Tab cycles inside the open pop-ups.
 // The layer covers the charts only: the pane's top bar stays live (switching the charts swaps the
 // selector in place). With both closed it takes no input at all, so the charts get every touch.
 Item {
@@ -32,10 +33,24 @@ Item {
         // reach them).
         modal: false
         background: null
+        // Escape closes the one opened last (here, and in the pane for Escape outside): the layer
+        // itself stays while the other is open.
+        dismissOnEscape: false
         onRejected: overlay.screen.dismissPopups()
+        onOpened: popupContent.forceActiveFocus()
 
         Item {
+            id: popupContent
             anchors.fill: parent
+            focus: true
+            // Not modal, so no Tab fence of its own: Tab is kept inside here.
+            Component.onCompleted: KeyboardFocus.fenceTab(popupContent)
+            Keys.onEscapePressed: {
+                overlay.screen.dismissLatestPopup()
+                // The focus may have gone with the closed pop-up.
+                if (overlay.screen.popupOverlayActive)
+                    popupContent.forceActiveFocus()
+            }
 
             MouseArea {
                 objectName: "popupTapCatcher"

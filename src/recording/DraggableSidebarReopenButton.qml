@@ -106,7 +106,5 @@ Item {
         }
 
         onClicked: if (model.tap()) root.activated()
-        Keys.onReturnPressed: face.clicked()
-        Keys.onEnterPressed: face.clicked()
     }
 }

@@ -81,8 +81,6 @@ Item {
                     text: row.label
                     Accessible.name: row.label + " " + row.valueText
                     onClicked: optionModel.pick(row.index)
-                    Keys.onReturnPressed: row.clicked()
-                    Keys.onEnterPressed: row.clicked()
 
                     contentItem: RowLayout {
                         Text {

@@ -8,7 +8,8 @@ import QorView
 // The live charts with their bars, in the detail column or as the phone's full-screen panel. Top
 // bar: close (or "Back" and the signal strength on a phone), the recorder header, the timer and
 // the raw/processed switch; bottom bar: markers, line thickness, marker strip, "Signals". When the
-// pane goes, its pop-ups close with it.
+// pane goes, its pop-ups close with it. Escape closes the pop-up opened last, then (on a phone)
+// goes back.
 Rectangle {
     id: pane
 
@@ -43,6 +44,19 @@ Rectangle {
         when: pane.coversWindow
     }
     Component.onDestruction: if (pane.screen) pane.screen.dismissOverlays()
+    // The phone's panel lies over the whole page: the keys come to it.
+    Component.onCompleted: if (pane.phonePanel) pane.forceActiveFocus()
+
+    // Escape anywhere in the pane closes the pop-up opened last; with none open it is the phone
+    // panel's "Back".
+    Keys.onEscapePressed: (event) => {
+        if (pane.screen.popupOverlayActive)
+            pane.screen.dismissLatestPopup()
+        else if (pane.phonePanel)
+            pane.screen.closePhoneLiveData()
+        else
+            event.accepted = false
+    }
 
     Item {
         id: topBar
@@ -68,8 +82,6 @@ Rectangle {
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: "Close live data"
                 onClicked: pane.screen.closePhoneLiveData()
-                Keys.onReturnPressed: closeButton.clicked()
-                Keys.onEnterPressed: closeButton.clicked()
                 contentItem: SymbolImage {
                     name: "xmark"
                     font.pixelSize: Theme.headlineSize
@@ -95,8 +107,6 @@ Rectangle {
                 text: "Back"
                 Accessible.name: "Back"
                 onClicked: pane.screen.closePhoneLiveData()
-                Keys.onReturnPressed: backButton.clicked()
-                Keys.onEnterPressed: backButton.clicked()
                 contentItem: Row {
                     spacing: 4
                     SymbolImage {

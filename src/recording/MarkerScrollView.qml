@@ -72,8 +72,6 @@ Flickable {
                 text: chip.chipName
                 Accessible.name: chip.chipName
                 onClicked: stripModel.send(chip.index)
-                Keys.onReturnPressed: chip.clicked()
-                Keys.onEnterPressed: chip.clicked()
 
                 contentItem: Row {
                     spacing: 4

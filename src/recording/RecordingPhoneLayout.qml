@@ -6,7 +6,7 @@ import QorView
 
 // The recording screen on a phone: one column, the record-info panel as the page. Its top bar
 // carries the live-data button (enabled once the recorder records) and the book that pushes the
-// reader; a version-log request pushes the reader too.
+// reader; a version-log request pushes the reader too. Escape on the reader is its "Back".
 Item {
     id: phone
 
@@ -23,10 +23,19 @@ Item {
     // The reader is pushed while the model asks for it.
     readonly property bool showsReader: phone.screen.showDocumentation
     onShowsReaderChanged: {
-        if (phone.showsReader && stack.depth === 1)
+        if (phone.showsReader && stack.depth === 1) {
             stack.push(detailPage)
-        else if (!phone.showsReader && stack.depth > 1)
+            // The keys go to the page shown (the book that pushed it is hidden now).
+            backButton.forceActiveFocus()
+        } else if (!phone.showsReader && stack.depth > 1) {
             stack.pop()
+        }
+    }
+    Keys.onEscapePressed: (event) => {
+        if (stack.depth > 1)
+            phone.screen.showDocumentation = false
+        else
+            event.accepted = false
     }
 
     Rectangle {
@@ -39,6 +48,7 @@ Item {
         z: 1
 
         BarTextButton {
+            id: backButton
             objectName: "backButton"
             anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
             text: "\u2039 Back"

@@ -285,6 +285,8 @@ void RecordingScreenModel::setShowLineThicknessPopup(bool show)
     if (m_showLineThicknessPopup == show)
         return;
     m_showLineThicknessPopup = show;
+    if (show)
+        m_signalSelectorOpenedLast = false;
     emit popupsChanged();
 }
 
@@ -293,6 +295,8 @@ void RecordingScreenModel::setShowSignalSelector(bool show)
     if (m_showSignalSelector == show)
         return;
     m_showSignalSelector = show;
+    if (show)
+        m_signalSelectorOpenedLast = true;
     emit popupsChanged();
 }
 
@@ -300,6 +304,15 @@ void RecordingScreenModel::dismissPopups()
 {
     setShowLineThicknessPopup(false);
     setShowSignalSelector(false);
+}
+
+void RecordingScreenModel::dismissLatestPopup()
+{
+    const bool closeSelector = m_showSignalSelector && (m_signalSelectorOpenedLast || !m_showLineThicknessPopup);
+    if (closeSelector)
+        setShowSignalSelector(false);
+    else
+        setShowLineThicknessPopup(false);
 }
 
 void RecordingScreenModel::saveLineThickness(double thickness)

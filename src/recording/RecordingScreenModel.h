@@ -116,6 +116,8 @@ public:
     Q_INVOKABLE void toggleSignalSelector() { setShowSignalSelector(!m_showSignalSelector); }
     // A tap outside the pop-ups closes both.
     Q_INVOKABLE void dismissPopups();
+    // Escape in the live pane: closes the pop-up opened last of those open.
+    Q_INVOKABLE void dismissLatestPopup();
     Q_INVOKABLE void saveLineThickness(double thickness);
     Q_INVOKABLE void cancelLineThickness() { setShowLineThicknessPopup(false); }
     Q_INVOKABLE double stripMaxWidth(double barWidth) const;
@@ -167,6 +169,8 @@ private:
     bool m_showPhoneLiveData = false;
     bool m_showLineThicknessPopup = false;
     bool m_showSignalSelector = false;
+    // Which of the two opened last (true: the signal selector).
+    bool m_signalSelectorOpenedLast = false;
     bool m_showTimerView = false;
 };
 

@@ -67,6 +67,8 @@ Item {
         RecordingPhoneLayout {
             width: root.width
             height: root.height
+            // Under the full-screen live panel nothing takes the focus or the keys.
+            enabled: !screenModel.showPhoneLiveData
             service: root.service
             firmwareChecker: root.firmwareChecker
             deploymentSettings: root.deploymentSettings

@@ -36,7 +36,5 @@ AbstractButton {
     background: Rectangle {
         radius: 8
         color: button.hovered ? Qt.rgba(1, 1, 1, 0.12) : "transparent"
-        border.width: button.visualFocus ? 2 : 0
-        border.color: "white"
     }
 }

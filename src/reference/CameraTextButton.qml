@@ -36,7 +36,5 @@ AbstractButton {
     background: Rectangle {
         radius: height / 2
         color: Qt.rgba(1, 1, 1, button.pressed ? 0.32 : (button.hovered ? 0.24 : 0.18))
-        border.width: button.visualFocus ? 2 : 0
-        border.color: "white"
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import QorView
 
@@ -33,8 +32,6 @@ T.AbstractButton {
         if (root.isLink)
             menu.popup()
     }
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
     Keys.onMenuPressed: {
         if (root.isLink)
             menu.popup(root, 0, root.height)

@@ -41,7 +41,6 @@ Item {
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
         Accessible.name: "Take participant picture"
-        Keys.onReturnPressed: takePictureButton.clicked()
         onClicked: model.showRunPictureCamera = true
 
         Rectangle {

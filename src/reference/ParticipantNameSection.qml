@@ -27,7 +27,6 @@ Item {
         focusPolicy: Qt.StrongFocus
         Accessible.name: section.headerModel.nameAccessibilityLabel
         Accessible.description: "Double tap to edit"
-        Keys.onReturnPressed: nameButton.clicked()
         onClicked: section.headerModel.beginParticipantNameEdit()
 
         Row {

@@ -37,7 +37,6 @@ Item {
             focusPolicy: Qt.StrongFocus
             Accessible.name: "Edit participant picture"
             Accessible.description: "Opens the camera to retake or delete the picture"
-            Keys.onReturnPressed: pictureButton.clicked()
             onClicked: card.headerModel.showRunPictureCamera = true
 
             PictureItem {

@@ -42,6 +42,4 @@ T.AbstractButton {
         radius: 7
     }
 
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
 }

@@ -3,7 +3,8 @@ import QorView
 
 // Laid over the whole app root: each update banner, while it shows, in a modal layer over a dim
 // that takes every click; the app banner above the firmware one. Escape is the banner's "later"
-// button. Asks for a newer app once it is shown.
+// button. The keys belong to the banner drawn on top: a firmware banner that opens under the app
+// banner leaves the focus there. Asks for a newer app once it is shown.
 Item {
     id: root
 
@@ -15,6 +16,7 @@ Item {
         objectName: "firmwareUpdateOverlay"
         visible: root.banners.firmwareUpdateShown
         onRejected: root.banners.remindLater()
+        onOpened: if (appLayer.opened) appLayer.forceActiveFocus(Qt.PopupFocusReason)
         FirmwareUpdateBannerView {
             objectName: "firmwareUpdateBanner"
             onUpdateNow: root.banners.updateNow()
@@ -23,6 +25,7 @@ Item {
     }
 
     UpdateBannerLayer {
+        id: appLayer
         objectName: "appUpdateOverlay"
         z: 1
         visible: root.banners.appUpdateShown

@@ -63,8 +63,6 @@ Item {
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: switchLabel.text
                 onClicked: root.wiki.toggleWikiProfile()
-                Keys.onReturnPressed: switchButton.clicked()
-                Keys.onEnterPressed: switchButton.clicked()
                 background: Rectangle {
                     radius: 9
                     color: Theme.cardBackgroundColor

@@ -43,8 +43,6 @@ Item {
                 Accessible.checkable: true
                 Accessible.checked: root.expanded
                 onClicked: root.toggleRequested()
-                Keys.onReturnPressed: header.clicked()
-                Keys.onEnterPressed: header.clicked()
 
                 SymbolImage {
                     id: symbol

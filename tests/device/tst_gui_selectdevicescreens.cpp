@@ -136,7 +136,7 @@ ApplicationWindow {
             QTRY_COMPARE(rowRepeater->property("count").toInt(), 3);
             QMetaObject::invokeMethod(rowRepeater, "itemAt", Q_RETURN_ARG(QQuickItem *, focused), Q_ARG(int, 1));
             QVERIFY(focused);
-            focused->forceActiveFocus(Qt::TabFocusReason);
+            qv::test::focusFromKeyboard(focused);
             QVERIFY(focused->property("visualFocus").toBool());
         }
         const QImage image = test::grabSettledWindow(window);

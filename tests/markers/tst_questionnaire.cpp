@@ -312,6 +312,44 @@ private slots:
         QCOMPARE(SliderRules::valueForLocation(position, width, 28, low, high, 1), value);
     }
 
+    void sliderKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<QVariant>("expected"); // invalid: the key does not move the slider
+        QTest::newRow("Right: one step") << int(Qt::Key_Right) << 50.0 << 0.0 << 100.0 << 1.0 << QVariant(51.0);
+        QTest::newRow("Left: one step") << int(Qt::Key_Left) << 50.0 << 0.0 << 100.0 << 1.0 << QVariant(49.0);
+        QTest::newRow("Up as Right") << int(Qt::Key_Up) << 50.0 << 0.0 << 100.0 << 1.0 << QVariant(51.0);
+        QTest::newRow("Down as Left") << int(Qt::Key_Down) << 50.0 << 0.0 << 100.0 << 1.0 << QVariant(49.0);
+        QTest::newRow("Page Up: ten") << int(Qt::Key_PageUp) << 50.0 << 0.0 << 100.0 << 1.0 << QVariant(60.0);
+        QTest::newRow("Page Down: ten") << int(Qt::Key_PageDown) << 50.0 << 0.0 << 100.0 << 1.0 << QVariant(40.0);
+        QTest::newRow("Home") << int(Qt::Key_Home) << 50.0 << 0.0 << 180.0 << 1.0 << QVariant(0.0);
+        QTest::newRow("End") << int(Qt::Key_End) << 50.0 << 0.0 << 180.0 << 1.0 << QVariant(180.0);
+        QTest::newRow("Right at the top stays") << int(Qt::Key_Right) << 100.0 << 0.0 << 100.0 << 1.0 << QVariant(100.0);
+        QTest::newRow("Page Down near the bottom") << int(Qt::Key_PageDown) << 4.0 << 0.0 << 100.0 << 1.0 << QVariant(0.0);
+        QTest::newRow("off-step value snaps") << int(Qt::Key_Right) << 49.6 << 0.0 << 100.0 << 1.0 << QVariant(51.0);
+        QTest::newRow("value outside the range") << int(Qt::Key_Left) << 250.0 << 0.0 << 100.0 << 1.0 << QVariant(99.0);
+        QTest::newRow("not a number starts low") << int(Qt::Key_Right) << qQNaN() << 0.0 << 10.0 << 1.0 << QVariant(1.0);
+        QTest::newRow("other key") << int(Qt::Key_A) << 50.0 << 0.0 << 100.0 << 1.0 << QVariant();
+        QTest::newRow("Tab goes on") << int(Qt::Key_Tab) << 50.0 << 0.0 << 100.0 << 1.0 << QVariant();
+    }
+    void sliderKey()
+    {
+        QFETCH(int, key);
+        QFETCH(double, value);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(double, step);
+        QFETCH(QVariant, expected);
+        const QVariant got = SliderRules::valueForKey(key, value, low, high, step);
+        QCOMPARE(got.isValid(), expected.isValid());
+        if (expected.isValid())
+            QCOMPARE(got.toDouble(), expected.toDouble());
+    }
+
     void sliderThumb_data()
     {
         QTest::addColumn<double>("value");

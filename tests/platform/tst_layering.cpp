@@ -7,9 +7,11 @@
 
 #include <optional>
 
-// Dependencies point one way: platform <- stream <- device <- the screens' folders <- app. A file
-// may include headers of its own layer and of the layers below it, never above. Headers are
-// included by file name (every folder is on the include path), so a name says where it lives.
+// Dependencies point one way: platform <- stream <- ui <- device <- the screens' folders <- app. A
+// file may include headers of its own layer and of the layers below it, never above. Headers are
+// included by file name (every folder is on the include path), so a name says where it lives. QML
+// files below the screens keep the same order for the QML types they use: a type is named after its
+// file (Foo.qml, or the C++ class of Foo.h), so the shared controls of ui/ use no screen's type.
 namespace {
 
 // The layer of a folder under src/, or nothing for a folder the rule does not know (a new folder
@@ -18,9 +20,9 @@ std::optional<int> layerOf(const QString &folder)
 {
     static const QHash<QString, int> layers{
         {QStringLiteral("platform"), 0},  {QStringLiteral("platform/ble"), 0}, {QStringLiteral("stream"), 1},
-        {QStringLiteral("device"), 2},    {QStringLiteral("charts"), 3},       {QStringLiteral("charts/kit"), 3},
-        {QStringLiteral("recording"), 3}, {QStringLiteral("markers"), 3},      {QStringLiteral("eda"), 3},
-        {QStringLiteral("reference"), 3}, {QStringLiteral("app"), 4},
+        {QStringLiteral("ui"), 2},        {QStringLiteral("device"), 3},       {QStringLiteral("charts"), 4},
+        {QStringLiteral("charts/kit"), 4}, {QStringLiteral("recording"), 4},   {QStringLiteral("markers"), 4},
+        {QStringLiteral("eda"), 4},       {QStringLiteral("reference"), 4},    {QStringLiteral("app"), 5},
     };
     const auto it = layers.constFind(folder);
     if (it == layers.constEnd())
@@ -33,13 +35,33 @@ QString folderOf(const QString &path) { return path.section(QLatin1Char('/'), 0,
 // path (relative to src/) -> file text.
 using Tree = QHash<QString, QString>;
 
-// "src/<includer> -> src/<included>" for every include that points up, and a line for every file
-// in a folder outside the order.
+// The QML type names a QML file uses: capitalised words outside comments and strings.
+QStringList qmlTypeWords(QString text)
+{
+    static const QRegularExpression noise(QStringLiteral("//[^\n]*|/\\*.*?\\*/|\"(?:[^\"\\\\\\n]|\\\\.)*\"|'(?:[^'\\\\\\n]|\\\\.)*'"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    text.remove(noise);
+    static const QRegularExpression word(QStringLiteral("\\b[A-Z][A-Za-z0-9_]*\\b"));
+    QStringList out;
+    auto matches = word.globalMatch(text);
+    while (matches.hasNext())
+        out << matches.next().captured(0);
+    out.removeDuplicates();
+    return out;
+}
+
+// "src/<includer> -> src/<included>" for every include (or QML type) that points up, and a line
+// for every file in a folder outside the order.
 QStringList layeringViolations(const Tree &tree)
 {
     QHash<QString, QString> headerPaths; // file name -> path
-    for (auto it = tree.constBegin(); it != tree.constEnd(); ++it)
-        headerPaths.insert(it.key().section(QLatin1Char('/'), -1), it.key());
+    QHash<QString, QString> typePaths;   // QML type name (Foo.qml, Foo.h) -> path
+    for (auto it = tree.constBegin(); it != tree.constEnd(); ++it) {
+        const QString name = it.key().section(QLatin1Char('/'), -1);
+        headerPaths.insert(name, it.key());
+        if (name.endsWith(QLatin1String(".qml")) || name.endsWith(QLatin1String(".h")))
+            typePaths.insert(name.section(QLatin1Char('.'), 0, 0), it.key());
+    }
 
     static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
                                             QRegularExpression::MultilineOption);
@@ -49,6 +71,22 @@ QStringList layeringViolations(const Tree &tree)
         const std::optional<int> from = layerOf(folderOf(path));
         if (!from) {
             out << QStringLiteral("src/%1: folder %2 has no place in the layer order").arg(path, folderOf(path));
+            continue;
+        }
+        // The screens' QML hosts other screens' views (the device list hosts the reader), which the
+        // include rule does not see; below the screens, QML uses nothing above its own layer.
+        if (path.endsWith(QLatin1String(".qml"))) {
+            if (*from > *layerOf(QStringLiteral("ui")))
+                continue;
+            const QString self = path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+            for (const QString &type : qmlTypeWords(it.value())) {
+                const QString target = typePaths.value(type);
+                if (target.isEmpty() || type == self)
+                    continue;
+                const std::optional<int> to = layerOf(folderOf(target));
+                if (to && *to > *from)
+                    out << QStringLiteral("src/%1 -> src/%2").arg(path, target);
+            }
             continue;
         }
         auto matches = include.globalMatch(it.value());
@@ -69,7 +107,8 @@ QStringList layeringViolations(const Tree &tree)
 Tree readTree(const QString &root)
 {
     Tree tree;
-    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     const QDir base(root);
     while (it.hasNext()) {
         const QString file = it.next();
@@ -116,6 +155,23 @@ private slots:
 
         Tree unknown = base;
         unknown.insert(QStringLiteral("widgets/Thing.h"), QString());
+        Tree qml = base;
+        qml.insert(QStringLiteral("ui/AppButton.qml"), QStringLiteral("import QorView\nItem { Theme {} }\n"));
+        qml.insert(QStringLiteral("ui/Theme.h"), QString());
+        qml.insert(QStringLiteral("recording/SidebarThing.qml"), QStringLiteral("AppButton { }\n"));
+        QTest::newRow("qml: screen uses a shared control") << qml << QStringList{};
+
+        Tree qmlUp = qml;
+        qmlUp.insert(QStringLiteral("ui/AppCard.qml"),
+                     QStringLiteral("// not a SidebarThing in a comment\nItem {\n    property string t: \"SidebarThing\"\n    SidebarThing {}\n}\n"));
+        QTest::newRow("qml: shared control uses a screen's type") << qmlUp
+            << QStringList{QStringLiteral("src/ui/AppCard.qml -> src/recording/SidebarThing.qml")};
+
+        Tree qmlCpp = qml;
+        qmlCpp.insert(QStringLiteral("ui/AppRow.qml"), QStringLiteral("Item { BluetoothService {} }\n"));
+        QTest::newRow("qml: shared control uses a device type") << qmlCpp
+            << QStringList{QStringLiteral("src/ui/AppRow.qml -> src/device/BluetoothService.h")};
+
         QTest::newRow("folder outside the order") << unknown
                                                   << QStringList{QStringLiteral("src/widgets/Thing.h: folder widgets has no place in the layer order")};
     }

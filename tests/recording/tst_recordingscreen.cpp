@@ -438,6 +438,41 @@ private slots:
         QVERIFY(!screen.s->MarkerViewActive());
     }
 
+    // Escape closes the pop-up opened last, one at a time.
+    void escapeClosesTheLatestPopUp_data()
+    {
+        QTest::addColumn<QStringList>("opened"); // in order: "thickness", "signals"
+        QTest::addColumn<QString>("left");        // what stays open after one Escape
+        QTest::newRow("thickness, then signals") << QStringList{"thickness", "signals"} << "thickness";
+        QTest::newRow("signals, then thickness") << QStringList{"signals", "thickness"} << "signals";
+        QTest::newRow("signals alone") << QStringList{"signals"} << "";
+        QTest::newRow("thickness alone") << QStringList{"thickness"} << "";
+        QTest::newRow("signals, thickness, signals again")
+            << QStringList{"signals", "thickness", "signals-close", "signals"} << "thickness";
+    }
+    void escapeClosesTheLatestPopUp()
+    {
+        QFETCH(QStringList, opened);
+        QFETCH(QString, left);
+        Screen screen;
+        RecordingScreenModel &m = screen.model;
+        for (const QString &step : opened) {
+            if (step == "thickness")
+                m.setShowLineThicknessPopup(true);
+            else if (step == "signals")
+                m.setShowSignalSelector(true);
+            else
+                m.setShowSignalSelector(false);
+        }
+        m.dismissLatestPopup();
+        QCOMPARE(m.showLineThicknessPopup(), left == "thickness");
+        QCOMPARE(m.showSignalSelector(), left == "signals");
+        m.dismissLatestPopup();
+        QVERIFY(!m.popupOverlayActive());
+        m.dismissLatestPopup();
+        QVERIFY(!m.popupOverlayActive());
+    }
+
     void saveAndCancelTheThickness_data()
     {
         QTest::addColumn<QString>("action");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyboardFocus.h"
+
 #include <QDir>
 #include <QImage>
 #include <QQuickItem>
@@ -23,6 +25,13 @@ inline QQuickItem *findItem(QQuickItem *item, const QString &name)
         if (QQuickItem *found = findItem(child, name))
             return found;
     return nullptr;
+}
+
+// Gives item the focus as Tab would, with the keyboard driving the app: the focus ring shows.
+inline void focusFromKeyboard(QQuickItem *item)
+{
+    KeyboardFocus::instance().setKeyboardDriven(true);
+    item->forceActiveFocus(Qt::TabFocusReason);
 }
 
 // Shows the window and lets `count` frames pass (so list rows, layouts and openings settle),

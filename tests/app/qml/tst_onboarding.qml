@@ -138,13 +138,13 @@ Item {
             view.forceActiveFocus()
             keyClick(Qt.Key_Tab)
             verify(leader.activeFocus)
-            verify(find(leader, "focusRing").visible)
-            verify(!find(participant, "focusRing").visible)
+            verify(KeyboardFocus.rings(leader))
+            verify(!KeyboardFocus.rings(participant))
             if (data.card === "participantCard") {
                 keyClick(Qt.Key_Tab)
                 verify(participant.activeFocus)
-                verify(find(participant, "focusRing").visible)
-                verify(!find(leader, "focusRing").visible)
+                verify(KeyboardFocus.rings(participant))
+                verify(!KeyboardFocus.rings(leader))
             }
             keyClick(data.key)
             stepShown(view, data.step)

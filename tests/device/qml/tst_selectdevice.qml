@@ -423,9 +423,7 @@ Item {
                 keyClick(key === undefined ? Qt.Key_Tab : key)
                 names.push(focusName())
                 // Every stop shows where focus is.
-                const ring = findChild(top.Window.activeFocusItem, "focusRing")
-                verify(ring, names[i])
-                verify(ring.visible, names[i])
+                verify(KeyboardFocus.rings(top.Window.activeFocusItem), names[i])
             }
             return names
         }

@@ -356,7 +356,7 @@ Item {
             for (let i = 0; i < most && !item.activeFocus; ++i)
                 keyClick(Qt.Key_Tab)
             verify(item.activeFocus, item.objectName)
-            verify(findChild(item, "focusRing").visible, item.objectName)
+            verify(KeyboardFocus.rings(item), item.objectName)
         }
 
         // From a card's expand button Tab walks its legend chips and "Live"; each key works them.

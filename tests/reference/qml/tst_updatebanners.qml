@@ -183,11 +183,11 @@ Item {
             for (let i = 0; i < 4 && !secondary.activeFocus; ++i)
                 keyClick(Qt.Key_Tab)
             verify(secondary.activeFocus)
-            verify(find(secondary, "focusRing").visible)
+            verify(KeyboardFocus.rings(secondary))
             if (data.button === "bannerPrimaryButton") {
                 keyClick(Qt.Key_Tab)
                 verify(primary.activeFocus)
-                verify(find(primary, "focusRing").visible)
+                verify(KeyboardFocus.rings(primary))
             }
             keyClick(data.key)
             rig.advance(1)

@@ -83,7 +83,8 @@ Item {
             for (let i = 0; i < most && !item.activeFocus; ++i)
                 keyClick(Qt.Key_Tab)
             verify(item.activeFocus, item.objectName)
-            verify(find(item, "focusRing").visible, item.objectName)
+            // A card that just opened shows its content (and the ring) once it has drawn.
+            tryVerify(() => KeyboardFocus.rings(item), 2000, item.objectName)
         }
 
         function keysData() {
@@ -102,7 +103,7 @@ Item {
             for (const label of ["Manual", "Wiki", "Version Log", "Stress roulette"]) {
                 keyClick(Qt.Key_Tab)
                 verify(tab(view, label).activeFocus, label)
-                verify(find(tab(view, label), "focusRing").visible, label)
+                verify(KeyboardFocus.rings(tab(view, label)), label)
             }
             keyClick(data.key)
             compare(view.model.selectedTabRaw, "Stress roulette")

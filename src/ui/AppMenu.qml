@@ -6,7 +6,9 @@ import QtQuick.Controls
 // then goes back to the control that had it. Items listed in place are the menu's own; for a list
 // from a model give `itemModel` and `itemDelegate` (made by an Instantiator: items a Repeater makes
 // inside a Menu are not the menu's). Items inserted later do not close the menu on their own in
-// Qt 6.4, so each closes it when triggered.
+// Qt 6.4, so each closes it when triggered. The model's items are made while the menu shows only:
+// a menu inside a list's delegate would otherwise build them while the list makes its rows in the
+// background, which Qt 6.4 does not survive (a crash completing the items' deferred parts).
 Menu {
     id: menu
 
@@ -32,6 +34,7 @@ Menu {
     Instantiator {
         id: items
         model: 0
+        active: menu.visible
         onObjectAdded: (index, object) => {
             const item = object as MenuItem
             menu.insertItem(index, item)

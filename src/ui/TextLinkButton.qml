@@ -2,37 +2,36 @@ import QtQuick
 import QtQuick.Templates as T
 import QorView
 
-// A text button of a bar or sheet header ("Done", "‹ Back") in the accent colour.
+// A text that works as a button ("Skip to the questionnaire", a telephone link): its label alone in
+// `color`, dimmed while pressed, with the pointing hand; a Tab stop that Space, Return and Enter
+// work. A disabled one is plain text: no stop, no cursor.
 T.AbstractButton {
     id: control
 
-    property bool emphasized: false
+    property color color: Theme.appAccentColor
     property int pixelSize: Theme.bodySize
+    property int elide: Text.ElideNone
 
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
-    padding: 4
-    leftPadding: 6
-    rightPadding: 6
+    padding: 0
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
     Accessible.name: text
 
     contentItem: Text {
         text: control.text
         font.pixelSize: control.pixelSize
-        font.weight: control.emphasized ? Font.DemiBold : Font.Normal
-        color: Theme.appAccentColor
-        opacity: control.down ? 0.4 : 1.0
+        color: control.color
+        opacity: control.down ? 0.4 : 1
+        elide: control.elide
         textFormat: Text.PlainText
-        verticalAlignment: Text.AlignVCenter
     }
 
     ButtonFeedback {
         button: control
-        radius: 6
+        radius: 4
+        tints: false
     }
-
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 }

@@ -3,11 +3,12 @@ import QtQuick.Controls
 import QtQuick.Templates as T
 import QorView
 
-// What every clickable control of the app shows on a desktop: a tint while hovered or pressed, a
-// ring while it has keyboard focus, the pointing-hand cursor and, for a control without a text, a
-// tooltip naming it. The app's button styles hold one; a new style adds it as a child:
+// What every clickable control of the app shows on a desktop: a tint while hovered or pressed, the
+// pointing-hand cursor and, for a control without a text, a tooltip naming it. The focus ring is
+// the window's (KeyboardFocus), which takes its radius from this item's. The app's button styles
+// hold one; a new style adds it as a child:
 //   ButtonFeedback { button: myButton; radius: 12; toolTipText: "Hide sidebar" }
-// The control itself sets hoverEnabled and activates on Return/Enter (Space comes with it).
+// The control itself sets hoverEnabled; Space, Return and Enter work it (KeyboardFocus).
 Item {
     id: feedback
     objectName: "buttonFeedback"
@@ -26,17 +27,6 @@ Item {
         radius: feedback.radius
         visible: feedback.tints && feedback.button.enabled && (feedback.button.down || feedback.button.hovered)
         color: feedback.button.down ? Theme.pressedTintColor : Theme.hoverTintColor
-    }
-
-    Rectangle {
-        objectName: "focusRing"
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: feedback.radius + 3
-        visible: feedback.button.visualFocus
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.focusRingColor
     }
 
     HoverHandler {

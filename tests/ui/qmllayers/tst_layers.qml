@@ -307,8 +307,9 @@ Item {
                 },
                 {
                     tag: "bottom-bar overlay",
-                    // Not modal: the pane's top bar beside it stays live, so Tab may go there.
-                    modal: false,
+                    // Not modal: the pane's top bar beside it stays live for the pointer, but Tab
+                    // cycles inside. Escape closes the pop-up opened last, then the other.
+                    escapes: 2,
                     make: function () {
                         const host = createTemporaryObject(bottomBarHost, top)
                         const before = rig.lineWidth.selectedInterval
@@ -497,12 +498,16 @@ Item {
         function test_escapeCancels(data) {
             const row = data.make()
             row.open()
+            for (let i = 1; i < (data.escapes ?? 1); ++i) {
+                keyClick(Qt.Key_Escape)
+                verify(row.layer.opened)
+            }
             keyClick(Qt.Key_Escape)
             tryVerify(() => !row.layer.visible)
             verify(row.cancelled())
         }
 
-        function test_tabStaysInside_data() { return rows().filter(r => r.modal !== false) }
+        function test_tabStaysInside_data() { return rows() }
         function test_tabStaysInside(data) {
             const row = data.make()
             row.open()
@@ -529,7 +534,8 @@ Item {
             const row = data.make()
             row.open()
             verify(!row.openerItem.activeFocus)
-            keyClick(Qt.Key_Escape)
+            for (let i = 0; i < (data.escapes ?? 1); ++i)
+                keyClick(Qt.Key_Escape)
             tryVerify(() => !row.layer.visible)
             tryVerify(() => row.openerItem.activeFocus)
         }
@@ -596,6 +602,8 @@ Item {
             tryVerify(() => menu.opened)
             verify(menu.count > 1)
             const item = menu.itemAt(1)
+            // The items are made as the menu shows: let them be laid out.
+            waitForRendering(menu.contentItem)
             mouseClick(item)
             tryVerify(() => !menu.visible)
             verify(host.sheet.opened)

@@ -5,7 +5,8 @@ import QorView
 
 // An alert over the window on the app's layer (AppLayer): a title, a message and its buttons (the
 // accept button is left out when `acceptText` is empty). `accepted` and `rejected` tell which one
-// closed it; Escape is the reject button.
+// closed it; Escape is the reject button. It opens with the accept button focused (the reject
+// button when there is none), so Return answers.
 AppLayer {
     id: alert
 
@@ -18,6 +19,7 @@ AppLayer {
     width: Math.min(parent ? parent.width - 48 : 320, 320)
     padding: 16
     topPadding: 20
+    defaultButton: alert.acceptText.length > 0 ? acceptButton : rejectButton
 
     background: Rectangle {
         radius: 14
@@ -52,6 +54,7 @@ AppLayer {
     footer: ColumnLayout {
         spacing: 8
         SidebarPrimaryButton {
+            id: acceptButton
             objectName: "alertAccept"
             Layout.fillWidth: true
             Layout.leftMargin: 16
@@ -61,6 +64,7 @@ AppLayer {
             onClicked: alert.accept()
         }
         SidebarSecondaryButton {
+            id: rejectButton
             objectName: "alertReject"
             Layout.fillWidth: true
             Layout.leftMargin: 16

@@ -28,6 +28,4 @@ T.AbstractButton {
         toolTipText: control.toolTipText
     }
 
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 }

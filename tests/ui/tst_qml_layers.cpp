@@ -1,4 +1,4 @@
-// Every modal layer of the app against the same rules (tests/recording/qmllayers): presses inside
+// Every modal layer of the app against the same rules (tests/ui/qmllayers): presses inside
 // stay inside, Escape cancels, Tab stays in, the focus comes back. `rig` gives each case a fresh
 // device service on a fake central, a marker store and what the settings page needs.
 #include "DeploymentSettings.h"

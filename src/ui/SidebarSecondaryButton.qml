@@ -66,6 +66,4 @@ T.Button {
         tints: !control.down
     }
 
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 }

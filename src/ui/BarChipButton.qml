@@ -54,6 +54,4 @@ T.AbstractButton {
         toolTipText: control.text.length > 0 ? "" : control.toolTipText
     }
 
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 }

@@ -18,9 +18,10 @@ double contentYShowing(double contentY, double viewHeight, double contentHeight,
 
 } // namespace focusscroll
 
-// Scrolls the item that receives keyboard focus into view: ScrollColumn calls
-// FocusScroll.revealFocus(flickable) when the window's focus moves. Every Flickable between the
-// item and the given one moves, the innermost first.
+// Scrolls the item that receives keyboard focus into view: KeyboardFocus calls revealInView whenever
+// the window's focus moves to a control, so every scrolling page and list of the app (columns,
+// lists, the horizontal marker strip) shows its focused control with one mechanism. Every
+// Flickable around the item moves, the innermost first, along the axes it scrolls.
 class FocusScroll : public QObject
 {
     Q_OBJECT
@@ -31,10 +32,10 @@ public:
 
     static constexpr double margin = 8.0;
 
-    // Does nothing when item is not inside flickable.
+    // Does nothing when item is not inside flickable; moves the Flickables up to that one.
     static void reveal(QQuickItem *flickable, QQuickItem *item);
-    // The window's active focus item, if it is inside flickable.
-    Q_INVOKABLE static void revealFocus(QQuickItem *flickable);
+    // Every Flickable around item.
+    static void revealInView(QQuickItem *item);
 };
 
 } // namespace qv

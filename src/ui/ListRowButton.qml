@@ -29,6 +29,4 @@ T.AbstractButton {
         radius: 12
     }
 
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 }

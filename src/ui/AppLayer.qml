@@ -12,6 +12,8 @@ import QorView
 // - Escape dismisses the top layer only, and only with `dismissOnEscape` (off while a step must
 //   finish).
 // - Tab and Shift+Tab cycle inside the top appLayer.
+// - Opening gives the focus to `defaultButton` when there is one (an alert's default answer), so
+//   Return answers at once.
 // - Closing gives the focus back to the control that had it when the layer opened, unless that
 //   control is gone or hidden meanwhile.
 // A dismissal (Escape, the dim) emits `rejected` and then `closed`: the host runs its Cancel on
@@ -24,6 +26,8 @@ T.Dialog {
     property color dimColor: Theme.dimColor
     // The control that had the focus when the layer opened; null once it is destroyed.
     property Item returnFocusTo: null
+    // The control that takes the focus when the layer opens.
+    property Item defaultButton: null
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding,
@@ -47,6 +51,11 @@ T.Dialog {
         const host = appLayer.parent
         const window = host ? host.Window.window : null
         appLayer.returnFocusTo = window ? window.activeFocusItem : null
+    }
+    onOpened: {
+        const button = appLayer.defaultButton
+        if (button && button.visible && button.enabled)
+            button.forceActiveFocus(Qt.PopupFocusReason)
     }
     onClosed: {
         const target = appLayer.returnFocusTo

@@ -57,6 +57,4 @@ T.Switch {
         tints: false
     }
 
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 }

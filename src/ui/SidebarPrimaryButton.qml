@@ -64,6 +64,4 @@ T.Button {
         tints: !control.down
     }
 
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 }

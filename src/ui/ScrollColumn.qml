@@ -1,13 +1,12 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
-import QorView
+import QtQuick.Controls
 
 // A column that scrolls when its content does not fit: the app's sidebars, sheets and settings
 // put their content in one. Children are laid out as in a ColumnLayout; with fillsViewport the
 // column is at least as tall as the view, so Layout.fillHeight children take the spare height and
 // keep their minimum when there is none. Keyboard focus moving to an item inside scrolls it into
-// view.
+// view (KeyboardFocus, as in every Flickable).
 Flickable {
     id: flick
 
@@ -32,12 +31,5 @@ Flickable {
         width: flick?.width ?? 0
         height: flick?.contentHeight ?? 0
         spacing: 0
-    }
-
-    Connections {
-        target: flick.Window.window
-        function onActiveFocusItemChanged() {
-            FocusScroll.revealFocus(flick)
-        }
     }
 }

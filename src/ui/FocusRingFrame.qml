@@ -1,0 +1,12 @@
+import QtQuick
+import QorView
+
+// The one focus ring of a window: FocusRing places it around the control with the keyboard focus,
+// above every layer. Nothing else draws focus.
+Rectangle {
+    objectName: "focusRing"
+    visible: false
+    color: "transparent"
+    border.width: 2
+    border.color: Theme.focusRingColor
+}

@@ -1,0 +1,322 @@
+#include "KeyboardFocus.h"
+
+#include "FocusScroll.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <optional>
+
+namespace qv {
+
+namespace focusring {
+
+QRectF visiblePart(const QRectF &item, const QRectF &clip)
+{
+    const QRectF part = item.intersected(clip);
+    return part.width() > 0 && part.height() > 0 ? part : QRectF();
+}
+
+} // namespace focusring
+
+namespace {
+
+// Set on an item whose Tab stops keep the focus (fenceTab).
+constexpr char tabFenceProperty[] = "_qvTabFence";
+
+// Above the layers of the window (Qt's popup overlay sits at 1000001).
+constexpr double ringZ = 2.0e6;
+
+// One window's ring: follows the active focus item, redrawn where the item moved after each frame
+// (an item moves by layouts, scrolling and animations that no one signal reports).
+class WindowRing : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WindowRing(QQuickWindow *window) : QObject(window), m_window(window)
+    {
+        setObjectName(QStringLiteral("focusRingWatch"));
+        connect(window, &QQuickWindow::activeFocusItemChanged, this, &WindowRing::focusMoved);
+        connect(window, &QQuickWindow::frameSwapped, this, &WindowRing::place, Qt::QueuedConnection);
+        connect(&KeyboardFocus::instance(), &KeyboardFocus::keyboardDrivenChanged, this, &WindowRing::place);
+    }
+
+    QQuickItem *ring() const { return m_ring; }
+
+    void focusMoved()
+    {
+        QQuickItem *item = m_window->activeFocusItem();
+        if (KeyboardFocus::takesRing(item))
+            FocusScroll::revealInView(item);
+        place();
+    }
+
+    void place()
+    {
+        QQuickItem *item = m_window->activeFocusItem();
+        const bool shows = KeyboardFocus::instance().keyboardDriven() && KeyboardFocus::takesRing(item) && item->isVisible();
+        QRectF rect;
+        if (shows)
+            rect = visibleRect(item);
+        if (rect.isEmpty()) {
+            if (m_ring)
+                m_ring->setVisible(false);
+            return;
+        }
+        if (!ensureRing(item))
+            return;
+        const QRectF frame = rect.adjusted(-KeyboardFocus::gap, -KeyboardFocus::gap, KeyboardFocus::gap, KeyboardFocus::gap);
+        m_ring->setPosition(frame.topLeft());
+        m_ring->setSize(frame.size());
+        m_ring->setProperty("radius", KeyboardFocus::ringRadius(item));
+        m_ring->setVisible(true);
+    }
+
+private:
+    // The focused item's rect in the window, cut to the clipping views around it.
+    QRectF visibleRect(QQuickItem *item) const
+    {
+        QQuickItem *root = m_window->contentItem();
+        QRectF rect = item->mapRectToItem(root, QRectF(0, 0, item->width(), item->height()));
+        for (QQuickItem *p = item->parentItem(); p && p != root; p = p->parentItem()) {
+            if (!p->clip())
+                continue;
+            rect = focusring::visiblePart(rect, p->mapRectToItem(root, QRectF(0, 0, p->width(), p->height())));
+            if (rect.isEmpty())
+                break;
+        }
+        return rect;
+    }
+
+    bool ensureRing(QQuickItem *context)
+    {
+        if (m_ring)
+            return true;
+        QQmlEngine *engine = qmlEngine(context);
+        if (!engine)
+            return false;
+        QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/QorView/ui/FocusRingFrame.qml")));
+        auto *ring = qobject_cast<QQuickItem *>(component.create());
+        if (!ring) {
+            qWarning().noquote() << component.errorString();
+            return false;
+        }
+        QQmlEngine::setObjectOwnership(ring, QQmlEngine::CppOwnership);
+        ring->setParent(this);
+        ring->setParentItem(m_window->contentItem());
+        ring->setZ(ringZ);
+        m_ring = ring;
+        return true;
+    }
+
+    QQuickWindow *m_window;
+    QPointer<QQuickItem> m_ring;
+};
+
+bool isNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
+WindowRing *ringWatchOf(QQuickWindow *window)
+{
+    return window ? window->findChild<WindowRing *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+} // namespace
+
+KeyboardFocus &KeyboardFocus::instance()
+{
+    static KeyboardFocus focus;
+    return focus;
+}
+
+KeyboardFocus *KeyboardFocus::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+void KeyboardFocus::install()
+{
+    // Called while the application object is built (it is no QGuiApplication yet): the filter
+    // looks at windows only, so a program without any costs nothing.
+    static bool installed = false;
+    if (installed || !QCoreApplication::instance())
+        return;
+    installed = true;
+    QCoreApplication::instance()->installEventFilter(&instance());
+}
+
+void KeyboardFocus::setKeyboardDriven(bool on)
+{
+    if (m_keyboardDriven == on)
+        return;
+    m_keyboardDriven = on;
+    emit keyboardDrivenChanged();
+}
+
+bool KeyboardFocus::takesRing(const QQuickItem *item)
+{
+    if (!item || !item->activeFocusOnTab())
+        return false;
+    // A layer's own item holds the focus while nothing inside it does.
+    return !item->inherits("QQuickPopupItem") && !item->inherits("QQuickOverlay");
+}
+
+QQuickItem *KeyboardFocus::ringOf(QQuickWindow *window)
+{
+    WindowRing *watch = ringWatchOf(window);
+    return watch ? watch->ring() : nullptr;
+}
+
+void KeyboardFocus::fenceTab(QQuickItem *item)
+{
+    if (item)
+        item->setProperty(tabFenceProperty, true);
+}
+
+bool KeyboardFocus::cycleTab(QQuickItem *scope, bool forward)
+{
+    QQuickWindow *window = scope ? scope->window() : nullptr;
+    QQuickItem *from = window ? window->activeFocusItem() : nullptr;
+    if (!from)
+        return false;
+    auto inside = [scope](const QQuickItem *item) {
+        for (const QQuickItem *p = item; p; p = p->parentItem())
+            if (p == scope)
+                return true;
+        return false;
+    };
+    // The window's chain wraps at its ends: leaving the scope past its last stop comes back
+    // round to its first.
+    QQuickItem *item = from;
+    for (int steps = 0; steps < 100000; ++steps) {
+        item = item->nextItemInFocusChain(forward);
+        if (!item || item == from)
+            return false;
+        if (item != scope && inside(item)) {
+            item->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KeyboardFocus::rings(QQuickItem *item)
+{
+    QQuickWindow *window = item ? item->window() : nullptr;
+    const QQuickItem *ring = ringOf(window);
+    return ring && ring->isVisible() && window->activeFocusItem() == item;
+}
+
+double KeyboardFocus::ringRadius(const QQuickItem *item)
+{
+    auto radiusOf = [](const QObject *object) -> std::optional<double> {
+        if (!object)
+            return std::nullopt;
+        const QVariant r = object->property("radius");
+        return r.isValid() ? std::optional<double>(r.toDouble()) : std::nullopt;
+    };
+    if (const QVariant own = item->property("focusRingRadius"); own.isValid())
+        return own.toDouble() + gap;
+    for (const QQuickItem *child : item->childItems())
+        if (child->objectName() == QLatin1String("buttonFeedback"))
+            if (const auto r = radiusOf(child))
+                return *r + gap;
+    if (const auto r = radiusOf(item->property("background").value<QQuickItem *>()))
+        return *r + gap;
+    if (const auto r = radiusOf(item))
+        return *r + gap;
+    return 4.0 + gap;
+}
+
+bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
+{
+    // Input reaches a window before its items: look at it there once.
+    if (!watched->isWindowType())
+        return false;
+    switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::Show:
+    case QEvent::FocusIn:
+        watch(qobject_cast<QQuickWindow *>(watched));
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *window = qobject_cast<QQuickWindow *>(watched);
+        if (event->type() == QEvent::KeyPress && isNavigationKey(key->key())) {
+            watch(window);
+            setKeyboardDriven(true);
+        }
+        if (window && event->type() == QEvent::KeyPress
+            && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            for (QQuickItem *p = window->activeFocusItem(); p; p = p->parentItem()) {
+                if (p->property(tabFenceProperty).toBool()) {
+                    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+                    cycleTab(p, forward);
+                    return true;
+                }
+            }
+        }
+        if (window && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            QQuickItem *item = window->activeFocusItem();
+            if (item && item->inherits("QQuickAbstractButton")) {
+                QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key->isAutoRepeat());
+                QCoreApplication::sendEvent(item, &space);
+                return true;
+            }
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        setKeyboardDriven(false);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void KeyboardFocus::watch(QQuickWindow *window)
+{
+    if (window && !ringWatchOf(window))
+        new WindowRing(window);
+}
+
+} // namespace qv
+
+namespace {
+void installKeyboardFocus()
+{
+    qv::KeyboardFocus::install();
+}
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installKeyboardFocus)
+
+#include "KeyboardFocus.moc"

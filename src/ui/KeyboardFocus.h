@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+
+namespace qv {
+
+namespace focusring {
+
+// The rect a ring around `item` (in the coordinates of `area`'s space) may draw in: the item's
+// rect cut to `clip` (the visible part of the views it sits in). Empty when nothing of it shows.
+QRectF visiblePart(const QRectF &item, const QRectF &clip);
+
+} // namespace focusring
+
+// The keyboard, the same way for every control of every window:
+// - Focus shows: each window gets one ring (FocusRingFrame.qml, drawn above everything, layers
+//   included) around the control with the active focus, while the keyboard drives the app: after
+//   a navigation key (Tab, Shift+Tab, the arrows, Return, Enter, Escape) and until the next press
+//   of the pointer. So a control that gets the focus back when a layer closes by Escape shows the
+//   ring at once, and one clicked with the pointer shows none. Controls draw no focus of their own.
+//   The ring's radius: the control's `focusRingRadius` property where it has one, else the radius
+//   of its ButtonFeedback, its background or itself, plus the gap.
+// - Focus stays in view: focus reaching a control scrolls every Flickable it sits in to show it
+//   (FocusScroll::revealInView), whatever moved it there.
+// - Return and Enter work a focused button as Space does (press, release, click; a checkable
+//   one toggles), so no control needs key handlers of its own for them.
+// Installed on the application at start-up in every program; nothing to set up.
+class KeyboardFocus : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool keyboardDriven READ keyboardDriven NOTIFY keyboardDrivenChanged)
+public:
+    static KeyboardFocus *create(QQmlEngine *, QJSEngine *);
+    static constexpr double gap = 3.0;
+
+    static KeyboardFocus &instance();
+    // Starts watching the application's windows and input (idempotent).
+    static void install();
+
+    bool keyboardDriven() const { return m_keyboardDriven; }
+    // Tests and the start of a scripted walk: as after a key or a pointer press.
+    void setKeyboardDriven(bool on);
+
+    // Whether focus on this item is a control's focus that shows the ring: an item that takes
+    // focus from Tab (a button, a field, a slider), not a layer's own item or a focus scope.
+    static bool takesRing(const QQuickItem *item);
+    // The window's ring item (created at the first focus change), or null.
+    static QQuickItem *ringOf(QQuickWindow *window);
+    // The radius of the ring around item (gap included).
+    static double ringRadius(const QQuickItem *item);
+    // Keeps Tab and Shift+Tab inside item once the focus is in it (from the last stop back to the
+    // first), as a modal layer does: for a layer that is not modal.
+    Q_INVOKABLE static void fenceTab(QQuickItem *item);
+    // Moves the focus to the next (previous) Tab stop inside scope, wrapping at its ends. False when
+    // it holds none.
+    static bool cycleTab(QQuickItem *scope, bool forward);
+    // Whether the ring shows around item now (tests: the ring is placed as the focus moves).
+    Q_INVOKABLE static bool rings(QQuickItem *item);
+
+signals:
+    void keyboardDrivenChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    KeyboardFocus() = default;
+    void watch(QQuickWindow *window);
+
+    bool m_keyboardDriven = false;
+};
+
+} // namespace qv
