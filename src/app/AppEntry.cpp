@@ -65,8 +65,14 @@ std::unique_ptr<ble::BleCentral> createCentral(const AppOptions &options, Schedu
 } // namespace
 
 AppEntry::AppEntry(const AppOptions &options, QObject *parent)
+    : AppEntry(options, std::make_unique<QtScheduler>(), SerialQueue::Mode::Thread, parent)
+{
+}
+
+AppEntry::AppEntry(const AppOptions &options, std::unique_ptr<Scheduler> scheduler, SerialQueue::Mode queueMode,
+                   QObject *parent)
     : QObject(parent),
-      m_scheduler(std::make_unique<QtScheduler>()),
+      m_scheduler(std::move(scheduler)),
       m_preferences(std::make_unique<Preferences>()),
       m_deployment(std::make_unique<DeploymentSettings>()),
       m_appState(std::make_unique<AppState>()),
@@ -96,7 +102,7 @@ AppEntry::AppEntry(const AppOptions &options, QObject *parent)
     sharedBeatPulse().setScheduler(m_scheduler.get());
     setBeatSoundPlayer(m_sounds.get());
     m_service = std::make_unique<BluetoothService>(*m_scheduler, *m_central, *m_preferences, *m_keepAwake, *m_sounds,
-                                                   *m_notifier, *m_appState, SerialQueue::Mode::Thread);
+                                                   *m_notifier, *m_appState, queueMode);
     if (const auto view = approutes::liveViewRequested(approutes::liveViewVariable()); view != approutes::LiveView::Default) {
         m_service->setViewProcessedActive(false);
         if (view == approutes::LiveView::RawEveryPane) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppOptions.h"
+#include "SerialQueue.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -44,6 +45,9 @@ class AppEntry : public QObject
     Q_OBJECT
 public:
     explicit AppEntry(const AppOptions &options, QObject *parent = nullptr);
+    // On a clock and parser queues of the caller's: a test runs the whole app on a manual clock.
+    AppEntry(const AppOptions &options, std::unique_ptr<Scheduler> scheduler, SerialQueue::Mode queueMode,
+             QObject *parent = nullptr);
     ~AppEntry() override;
 
     // Puts the compiled-in QorView module on the import path and hands the shared objects to the

@@ -271,12 +271,20 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
         if (window && event->type() == QEvent::KeyPress
             && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
             for (QQuickItem *p = window->activeFocusItem(); p; p = p->parentItem()) {
                 if (p->property(tabFenceProperty).toBool()) {
-                    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
                     cycleTab(p, forward);
                     return true;
                 }
+            }
+            // A text area would type the Tab: it moves on, as from every other control.
+            QQuickItem *item = window->activeFocusItem();
+            if (item && item->inherits("QQuickTextEdit")) {
+                QQuickItem *next = item->nextItemInFocusChain(forward);
+                if (next && next != item)
+                    next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
             }
         }
         if (window && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)

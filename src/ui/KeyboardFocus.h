@@ -32,6 +32,7 @@ QRectF visiblePart(const QRectF &item, const QRectF &clip);
 //   (FocusScroll::revealInView), whatever moved it there.
 // - Return and Enter work a focused button as Space does (press, release, click; a checkable
 //   one toggles), so no control needs key handlers of its own for them.
+// - Tab leaves a text area as it leaves every other control (it types no tab character).
 // Installed on the application at start-up in every program; nothing to set up.
 class KeyboardFocus : public QObject
 {

@@ -1,0 +1,405 @@
+#include "AppEntry.h"
+#include "AppOptions.h"
+#include "AutoUpdateChecker.h"
+#include "BluetoothService.h"
+#include "FirmwareUpdateChecker.h"
+#include "KeyboardFocus.h"
+#include "Preferences.h"
+#include "PreferenceKeys.h"
+#include "QmlWarnings.h"
+#include "Scheduler.h"
+#include "ScreenGrab.h"
+#include "SimulatedCentral.h"
+#include "SimulatedRecorder.h"
+#include "Theme.h"
+
+#include <QQmlApplicationEngine>
+#include <QSettings>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(QorViewPlugin)
+
+using namespace qv;
+
+namespace {
+
+// The whole app (its entry, its QML) on the simulated recorders and a manual clock, in its own
+// configuration, cache and data folders.
+struct App
+{
+    QTemporaryDir dir;
+    std::unique_ptr<AppEntry> entry;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+
+    App(bool phone, bool signedIn)
+    {
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("QORVIEW_DEPLOYMENT_FILE", dir.filePath(QStringLiteral("none.ini")).toUtf8());
+        QDir(dir.path()).mkpath(QStringLiteral("cache"));
+        // QSettings reads the configuration folder once per process: each app gets its own here.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
+        AppOptions options;
+        options.ble = AppOptions::Ble::Simulated;
+        options.idiom = phone ? AppOptions::Idiom::Phone : AppOptions::Idiom::Tablet;
+        entry = std::make_unique<AppEntry>(options, std::make_unique<ManualScheduler>(), SerialQueue::Mode::Inline);
+        entry->preferences().set(prefkeys::onboardingCompleted, signedIn);
+        engine = std::make_unique<QQmlApplicationEngine>();
+        entry->exposeTo(*engine);
+        engine->load(QUrl(QStringLiteral("qrc:/QorView/app/Main.qml")));
+        if (!engine->rootObjects().isEmpty())
+            window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+        if (window)
+            entry->trackWindow(window);
+    }
+    ~App()
+    {
+        engine.reset();
+        entry.reset();
+    }
+
+    void advance(double seconds) { static_cast<ManualScheduler &>(entry->scheduler()).advance(seconds); }
+
+    ble::sim::SimulatedRecorder *recorder(const QString &name) const
+    {
+        auto &central = static_cast<ble::sim::SimulatedCentral &>(entry->central());
+        for (ble::sim::SimulatedRecorder *r : central.recorders())
+            if (r->config().name == name)
+                return r;
+        return nullptr;
+    }
+};
+
+// The visible item of that object name, searched from the window's root and every layer.
+QQuickItem *findVisible(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findVisible(child, name))
+            return found;
+    return nullptr;
+}
+
+// Every item of that name, with its visibility, for a failure's message.
+QString namedItems(QQuickItem *root, const QString &name)
+{
+    QString out;
+    if (root->objectName() == name)
+        out += QStringLiteral("[%1 visible %2 at %3,%4] ")
+                   .arg(QString::fromLatin1(root->metaObject()->className()))
+                   .arg(root->isVisible())
+                   .arg(root->mapToScene(QPointF()).x())
+                   .arg(root->mapToScene(QPointF()).y());
+    for (QQuickItem *child : root->childItems())
+        out += namedItems(child, name);
+    return out;
+}
+
+bool isInside(const QQuickItem *item, const QQuickItem *ancestor)
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem())
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
+// The item a layer of that object name draws in (its pop-up item), while it is open; null else.
+// Layers made by a screen's Repeater are no QObject children of the window: the item tree is
+// searched, where each pop-up item's object parent is its layer.
+QQuickItem *layerItem(QQuickItem *root, const QString &name)
+{
+    QObject *owner = root->parent();
+    if (owner && owner->inherits("QQuickPopup") && owner->objectName() == name && owner->property("opened").toBool())
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = layerItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// Lets frames pass until two in a row are the same picture (slides and fades have ended).
+bool settleAnimations(QQuickWindow *window)
+{
+    QImage last = test::grabSettledWindow(window, 1);
+    for (int i = 0; i < 60; ++i) {
+        const QImage next = test::grabSettledWindow(window, 1);
+        if (next.isNull())
+            return false;
+        if (next == last)
+            return true;
+        last = next;
+    }
+    return true;
+}
+
+// How many pixels along the middle of each side of rect, 2 px outside it (where the ring's 2 px
+// stroke lies, 1 to 3 px out), have the ring's colour.
+double ringShare(const QImage &image, const QRectF &rect, double dpr, const QColor &ring)
+{
+    int hits = 0;
+    int all = 0;
+    auto look = [&](double x, double y) {
+        const QPoint p(int(std::floor(x * dpr)), int(std::floor(y * dpr)));
+        if (!image.rect().contains(p))
+            return;
+        ++all;
+        const QColor c = image.pixelColor(p);
+        if (qAbs(c.red() - ring.red()) + qAbs(c.green() - ring.green()) + qAbs(c.blue() - ring.blue()) < 90)
+            ++hits;
+    };
+    const double out = KeyboardFocus::gap - 1.0;
+    for (double x = rect.left() + rect.width() / 4; x <= rect.right() - rect.width() / 4; x += 1.0) {
+        look(x, rect.top() - out - 0.5);
+        look(x, rect.bottom() + out - 0.5);
+    }
+    for (double y = rect.top() + rect.height() / 4; y <= rect.bottom() - rect.height() / 4; y += 1.0) {
+        look(rect.left() - out - 0.5, y);
+        look(rect.right() + out - 0.5, y);
+    }
+    return all > 0 ? double(hits) / all : 0.0;
+}
+
+// The part of item that shows: cut to the window and to every clipping view around it.
+QRectF shownPart(QQuickItem *item)
+{
+    QQuickItem *root = item->window()->contentItem();
+    const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    QRectF shown = whole.intersected(QRectF(0, 0, root->width(), root->height()));
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem())
+        if (p->clip())
+            shown = shown.intersected(p->mapRectToScene(QRectF(0, 0, p->width(), p->height())));
+    return shown;
+}
+
+QString describe(QQuickItem *item)
+{
+    if (!item)
+        return QStringLiteral("(none)");
+    QString name = item->objectName();
+    QString text = item->property("text").toString();
+    return QStringLiteral("%1 \"%2\" %3").arg(QString::fromLatin1(item->metaObject()->className()), name, text.left(30));
+}
+
+} // namespace
+
+// Walks every screen and layer of the app with the keyboard alone, in both layouts: the whole Tab
+// chain forward and back, and at every stop the ring drawn round the control, the control inside
+// the visible part of its page and in the layer drawn on top; then Escape closes that layer only.
+class TestGuiKeyboardWalk : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The pictures are drawn by Mesa, whose shader cache would follow each app's cache folder.
+    void initTestCase() { qputenv("MESA_SHADER_CACHE_DISABLE", "true"); }
+    void init() { qv::test::failOnQmlWarnings(); }
+
+    void walk_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<QStringList>("steps");
+        // Where every Tab stop must lie: the layer on top, or a page that covers the screen ("" for
+        // the screen itself).
+        QTest::addColumn<QString>("scope");
+        // What Escape closes (a layer, or a page that goes), and what stays open under it.
+        QTest::addColumn<QString>("closes");
+        QTest::addColumn<QString>("stays");
+
+        const QString connect = QStringLiteral("connect V2-0417");
+        const QString record = QStringLiteral("record");
+        auto click = [](const char *name) { return QStringLiteral("click ") + QLatin1String(name); };
+        for (bool phone : {false, true}) {
+            const QString idiom = phone ? QStringLiteral("phone") : QStringLiteral("tablet");
+            auto row = [&](const char *name, const QStringList &steps, const QString &scope = QString(),
+                           const QString &closes = QString(), const QString &stays = QString()) {
+                QTest::newRow(qPrintable(idiom + QLatin1Char('-') + QLatin1String(name)))
+                    << phone << steps << scope << closes << stays;
+            };
+            // A layer on top that Escape closes.
+            auto layer = [&](const char *name, const QStringList &steps, const char *top, const char *under = "") {
+                row(name, steps, QLatin1String(top), QLatin1String(top), QLatin1String(under));
+            };
+            row("sign-in role", {QStringLiteral("signed-out")});
+            row("sign-in password", {QStringLiteral("signed-out"), click("leaderCard")});
+            row("sign-in study", {QStringLiteral("signed-out"), click("participantCard")});
+            row("device list", {});
+            layer("display sheet", {click("displaySettingsButton")}, "displaySettingsSheet");
+            layer("banners stacked", {QStringLiteral("banners")}, "appUpdateOverlay", "firmwareUpdateOverlay");
+            row("record info", {connect});
+            layer("settings page", {connect, click("settingsButton")}, "settingsLayer");
+            layer("settings page 360 x 560", {QStringLiteral("size 360 560"), connect, click("settingsButton")},
+                  "settingsLayer");
+            layer("marker pop-up", {connect, click("editMarkersButton")}, "markerLayer");
+            layer("marker editor", {connect, click("editMarkersButton"), click("addButton")}, "addSheet", "markerLayer");
+            layer("symbol picker", {connect, click("editMarkersButton"), click("addButton"), click("symbolButton")},
+                  "symbolPicker", "addSheet");
+            layer("timer", {connect, click("timerButton")}, "screenTimerCover");
+            layer("questionnaire", {connect, click("timerButton"), click("skipButton")}, "screenTimerCover");
+            if (!phone) {
+                row("live pane", {connect, record});
+                layer("live pane, thickness", {connect, record, click("lineThicknessToggleButton")}, "bottomBarLayer");
+                layer("live pane, signals", {connect, record, click("signalsToggleButton")}, "bottomBarLayer");
+                // Escape closes the one opened last; the other stays.
+                row("live pane, both pop-ups",
+                    {connect, record, click("lineThicknessToggleButton"), click("signalsToggleButton")},
+                    QStringLiteral("bottomBarLayer"), QStringLiteral("signalSelectorCard"), QStringLiteral("bottomBarLayer"));
+                layer("live pane, marker pop-up", {connect, record, click("markerToggleButton")}, "markerLayer");
+                layer("camera", {connect, record, QStringLiteral("processed"), click("takePictureButton")}, "cameraCover");
+                row("EDA screen", {QStringLiteral("connect V7-1205"), record, QStringLiteral("processed")});
+                layer("EDA analysis sheet",
+                      {QStringLiteral("connect V7-1205"), record, QStringLiteral("processed"), click("eda-expand-scl")},
+                      "eda-analysis-sheet");
+            } else {
+                row("live panel", {connect, record, click("phoneLiveDataButton")}, QStringLiteral("phoneLiveDataPanel"),
+                    QStringLiteral("phoneLiveDataPanel"));
+                row("reader", {connect, click("bookButton")}, QStringLiteral("phoneLayout"), QStringLiteral("detailView"));
+            }
+        }
+    }
+
+    void walk()
+    {
+        QFETCH(bool, phone);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, scope);
+        QFETCH(QString, closes);
+        QFETCH(QString, stays);
+
+        App app(phone, !steps.contains(QStringLiteral("signed-out")));
+        QVERIFY(app.window);
+        QQuickWindow *window = app.window;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        app.advance(1.0);
+        for (const QString &step : steps) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            if (words[0] == QLatin1String("click")) {
+                QQuickItem *button = nullptr;
+                QTRY_VERIFY2((button = findVisible(window->contentItem(), words[1])),
+                             qPrintable(step + QStringLiteral(": ") + namedItems(window->contentItem(), words[1])));
+                QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+            } else if (words[0] == QLatin1String("connect")) {
+                auto *recorder = app.recorder(words[1]);
+                QVERIFY2(recorder, qPrintable(step));
+                QVERIFY(app.entry->deviceService().connectToDevice(recorder->identifier()));
+                app.advance(3.0);
+                QCOMPARE(app.entry->deviceService().peripheralStatus(), ConnectionStatus::connected);
+            } else if (words[0] == QLatin1String("record")) {
+                QCOMPARE(app.entry->deviceService().startRecording(), CommandRouteResult::sent);
+                app.advance(4.0);
+                QVERIFY(app.entry->deviceService().recording());
+            } else if (words[0] == QLatin1String("banners")) {
+                app.entry->firmwareChecker().setUpdateAvailable(true);
+                app.entry->appUpdateChecker().setUpdateAvailable(true);
+            } else if (words[0] == QLatin1String("processed")) {
+                app.entry->deviceService().setViewProcessedActive(true);
+            } else if (words[0] == QLatin1String("signed-out")) {
+                continue;
+            } else if (words[0] == QLatin1String("size")) {
+                window->resize(words[1].toInt(), words[2].toInt());
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+            }
+            app.advance(0.5);
+            QVERIFY(settleAnimations(window));
+        }
+
+        // The item every stop must lie in.
+        QQuickItem *scopeItem = nullptr;
+        if (!scope.isEmpty())
+            QTRY_VERIFY2((scopeItem = layerItem(window->contentItem(), scope))
+                             || (scopeItem = findVisible(window->contentItem(), scope)),
+                         qPrintable(scope));
+        QVERIFY(settleAnimations(window));
+
+        // Start as a keyboard user does: the first Tab enters the top layer.
+        KeyboardFocus::instance().setKeyboardDriven(true);
+        if (!window->activeFocusItem())
+            window->contentItem()->forceActiveFocus();
+        auto *theme = app.engine->singletonInstance<Theme *>(qmlTypeId("QorView", 1, 0, "Theme"));
+        QVERIFY(theme);
+        const QColor ring = theme->focusRingColor();
+        const double dpr = window->effectiveDevicePixelRatio();
+
+        QList<QQuickItem *> order;
+        QStringList problems;
+        for (int i = 0; i < 120; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QQuickItem *item = window->activeFocusItem();
+            if (!item) {
+                problems << QStringLiteral("Tab %1: no focus").arg(i);
+                break;
+            }
+            if (!order.isEmpty() && item == order.first())
+                break;
+            if (order.contains(item)) {
+                problems << QStringLiteral("Tab %1: back to %2 before the first stop").arg(i).arg(describe(item));
+                break;
+            }
+            order << item;
+            if (!KeyboardFocus::takesRing(item)) {
+                problems << QStringLiteral("stop %1 is no control: %2").arg(i).arg(describe(item));
+                continue;
+            }
+            if (scopeItem && !isInside(item, scopeItem))
+                problems << QStringLiteral("stop %1 outside the top layer: %2").arg(i).arg(describe(item));
+            // Frames settle the scroll and the ring's place.
+            const QImage image = test::grabSettledWindow(window, 2);
+            const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            const QRectF shown = shownPart(item);
+            if (shown.width() < whole.width() - 1 || shown.height() < whole.height() - 1)
+                problems << QStringLiteral("stop %1 not wholly in view (%2 of %3 px high): %4")
+                                .arg(i).arg(shown.height()).arg(whole.height()).arg(describe(item));
+            if (!KeyboardFocus::rings(item))
+                problems << QStringLiteral("stop %1 has no ring: %2").arg(i).arg(describe(item));
+            else if (ringShare(image, shown, dpr, ring) < 0.5 && (image.save(QStringLiteral("/tmp/walk%1.png").arg(i)), true))
+                problems << QStringLiteral("stop %1: ring not seen in the picture: %2").arg(i).arg(describe(item));
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QVERIFY2(!order.isEmpty(), "no Tab stop");
+        QVERIFY2(order.size() < 120, "the Tab chain does not come round");
+
+        // Shift+Tab walks the same chain backwards.
+        for (int i = order.size() - 1; i >= 0; --i) {
+            QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+            QVERIFY2(window->activeFocusItem() == order.at(i),
+                     qPrintable(QStringLiteral("Shift+Tab %1: %2, expected %3")
+                                    .arg(i).arg(describe(window->activeFocusItem()), describe(order.at(i)))));
+        }
+
+        // Escape closes the top layer (or leaves the page) only.
+        if (!closes.isEmpty()) {
+            QPointer<QQuickItem> closing = layerItem(window->contentItem(), closes);
+            if (!closing)
+                closing = findVisible(window->contentItem(), closes);
+            QVERIFY2(closing, qPrintable(closes));
+            QTest::keyClick(window, Qt::Key_Escape);
+            app.advance(0.5);
+            auto stillOpen = [&] {
+                if (!closing)
+                    return false;
+                QObject *popup = closing->parent();
+                if (popup && popup->inherits("QQuickPopup"))
+                    return popup->property("visible").toBool();
+                return closing->isVisible();
+            };
+            QTRY_VERIFY2(!stillOpen(), qPrintable(closes + QStringLiteral(" stays after Escape")));
+            if (!stays.isEmpty())
+                QVERIFY2(layerItem(window->contentItem(), stays) || findVisible(window->contentItem(), stays),
+                         qPrintable(stays + QStringLiteral(" closed too")));
+        }
+    }
+};
+
+QTEST_MAIN(TestGuiKeyboardWalk)
+#include "tst_gui_keyboardwalk.moc"
