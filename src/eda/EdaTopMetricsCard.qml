@@ -99,9 +99,14 @@ Item {
             border.width: 1
             border.color: Theme.layerEdgeColor
         }
-        EdaMetricsPopover {
-            objectName: "edaMetricsPopoverContent"
-            cardModel: vm
+        // Made while it shows only: its tiles and sparklines are the card model's objects, which
+        // go with the model when the card goes; rows kept while closed would outlive them.
+        Loader {
+            active: popover.visible
+            sourceComponent: EdaMetricsPopover {
+                objectName: "edaMetricsPopoverContent"
+                cardModel: vm
+            }
         }
     }
 }

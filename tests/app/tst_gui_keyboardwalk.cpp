@@ -63,7 +63,10 @@ struct App
     }
     ~App()
     {
+        // Screens removed meanwhile are deleted later: before the clock they hold work items on.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         engine.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         entry.reset();
     }
 
@@ -243,6 +246,11 @@ private slots:
             layer("symbol picker", {connect, click("editMarkersButton"), click("addButton"), click("symbolButton")},
                   "symbolPicker", "addSheet");
             layer("timer", {connect, click("timerButton")}, "screenTimerCover");
+            const QStringList started{connect, click("timerButton"), click("timerActionButton")};
+            layer("timer countdown", started, "screenTimerCover");
+            layer("timer counting", started + QStringList{QStringLiteral("advance 5")}, "screenTimerCover");
+            layer("timer ready", started + QStringList{QStringLiteral("advance 5"), QStringLiteral("advance 125")},
+                  "screenTimerCover");
             layer("questionnaire", {connect, click("timerButton"), click("skipButton")}, "screenTimerCover");
             if (!phone) {
                 row("live pane", {connect, record});
@@ -255,13 +263,20 @@ private slots:
                 layer("live pane, marker pop-up", {connect, record, click("markerToggleButton")}, "markerLayer");
                 layer("camera", {connect, record, QStringLiteral("processed"), click("takePictureButton")}, "cameraCover");
                 row("EDA screen", {QStringLiteral("connect V7-1205"), record, QStringLiteral("processed")});
-                layer("EDA analysis sheet",
-                      {QStringLiteral("connect V7-1205"), record, QStringLiteral("processed"), click("eda-expand-scl")},
-                      "eda-analysis-sheet");
+                const QStringList eda{QStringLiteral("connect V7-1205"), record, QStringLiteral("processed")};
+                layer("EDA window menu", eda + QStringList{click("timeWindowCompact")}, "timeWindowMenu");
+                layer("EDA analysis sheet", eda + QStringList{click("eda-expand-scl")}, "eda-analysis-sheet");
+                layer("EDA analysis menu", eda + QStringList{click("eda-expand-scl"), click("analysisPrimaryMenu")},
+                      "analysisPrimaryMenuList", "eda-analysis-sheet");
+                row("reader wiki", {click("detail-tab-wiki")});
+                row("reader version log", {click("detail-tab-version log")});
             } else {
                 row("live panel", {connect, record, click("phoneLiveDataButton")}, QStringLiteral("phoneLiveDataPanel"),
                     QStringLiteral("phoneLiveDataPanel"));
                 row("reader", {connect, click("bookButton")}, QStringLiteral("phoneLayout"), QStringLiteral("detailView"));
+                row("EDA panel", {QStringLiteral("connect V7-1205"), record, QStringLiteral("processed"),
+                                  click("phoneLiveDataButton")},
+                    QStringLiteral("phoneLiveDataPanel"), QStringLiteral("phoneLiveDataPanel"));
             }
         }
     }
@@ -284,9 +299,10 @@ private slots:
         for (const QString &step : steps) {
             const QStringList words = step.split(QLatin1Char(' '));
             if (words[0] == QLatin1String("click")) {
+                const QString name = step.section(QLatin1Char(' '), 1);
                 QQuickItem *button = nullptr;
-                QTRY_VERIFY2((button = findVisible(window->contentItem(), words[1])),
-                             qPrintable(step + QStringLiteral(": ") + namedItems(window->contentItem(), words[1])));
+                QTRY_VERIFY2((button = findVisible(window->contentItem(), name)),
+                             qPrintable(step + QStringLiteral(": ") + namedItems(window->contentItem(), name)));
                 QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
             } else if (words[0] == QLatin1String("connect")) {
                 auto *recorder = app.recorder(words[1]);
@@ -301,6 +317,8 @@ private slots:
             } else if (words[0] == QLatin1String("banners")) {
                 app.entry->firmwareChecker().setUpdateAvailable(true);
                 app.entry->appUpdateChecker().setUpdateAvailable(true);
+            } else if (words[0] == QLatin1String("advance")) {
+                app.advance(words[1].toDouble());
             } else if (words[0] == QLatin1String("processed")) {
                 app.entry->deviceService().setViewProcessedActive(true);
             } else if (words[0] == QLatin1String("signed-out")) {
