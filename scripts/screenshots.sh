@@ -9,6 +9,9 @@
 #   live with the bottom bar and strip, both pop-ups, the marker pop-up, the loose-electrode alert,
 #   the timed measurement, and a recording on the recorder started with its alarms (battery and card
 #   in red in the device status, the loose-electrode alert from its own report);
+# - from the keyboard walk (the whole app on the simulated recorders): the focus ring on a device
+#   row, a section header, a time-window chip and the settings page scrolled to "Log Out", light
+#   and dark;
 # - from the app screens test: each sign-in step and the password error, and the content view with
 #   the marker pop-up, tablet and phone, light and dark;
 # - from the marker pop-up test: split and phone, light and dark, the pop-up empty, with its list,
@@ -32,7 +35,7 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_timerview tst_gui_rawscreens tst_gui_settings tst_gui_processedscreens tst_gui_livedata tst_gui_appscreens tst_gui_readerscreens qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_timerview tst_gui_rawscreens tst_gui_settings tst_gui_processedscreens tst_gui_livedata tst_gui_appscreens tst_gui_readerscreens tst_gui_keyboardwalk qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -68,6 +71,9 @@ QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1
 # layouts and looks.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_appscreens" >/dev/null
+# The focus ring as the keyboard leaves it, light and dark.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_keyboardwalk" focusPictures >/dev/null
 # The settings page over a simulated Kalo or EDA Vorn: leader and participant, recording with
 # auto-stop, and the form scrolled to the lights, the BLE debug figures and the account.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \

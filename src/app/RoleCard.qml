@@ -67,5 +67,4 @@ T.AbstractButton {
         radius: 14
         tints: !card.down
     }
-
 }

@@ -52,7 +52,11 @@ Column {
                 font.pixelSize: Theme.headlineSize
                 font.weight: Font.DemiBold
             }
-            onClicked: area.model.sendCustomMarker()
+            // Sent, the button greys out: the focus goes back to the field for the next one.
+            onClicked: {
+                area.model.sendCustomMarker()
+                field.forceActiveFocus()
+            }
         }
     }
 

@@ -35,5 +35,4 @@ T.Button {
         button: control
         radius: 16
     }
-
 }

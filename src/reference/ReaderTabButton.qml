@@ -41,5 +41,4 @@ T.AbstractButton {
         button: root
         radius: 7
     }
-
 }

@@ -50,11 +50,10 @@ T.Switch {
         wrapMode: Text.Wrap
     }
 
-    // The track shows the state; the feedback adds the ring, the cursor and nothing else.
+    // The track shows the state; the feedback adds the cursor and the ring's radius.
     ButtonFeedback {
         button: control
         radius: 8
         tints: false
     }
-
 }

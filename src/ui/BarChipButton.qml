@@ -53,5 +53,4 @@ T.AbstractButton {
         radius: 10
         toolTipText: control.text.length > 0 ? "" : control.toolTipText
     }
-
 }

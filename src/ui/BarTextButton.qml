@@ -32,5 +32,4 @@ T.AbstractButton {
         button: control
         radius: 6
     }
-
 }

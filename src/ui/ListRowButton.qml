@@ -28,5 +28,4 @@ T.AbstractButton {
         button: control
         radius: 12
     }
-
 }

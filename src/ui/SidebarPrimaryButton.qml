@@ -63,5 +63,4 @@ T.Button {
         radius: 12
         tints: !control.down
     }
-
 }

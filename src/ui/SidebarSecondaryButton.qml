@@ -65,5 +65,4 @@ T.Button {
         radius: 12
         tints: !control.down
     }
-
 }

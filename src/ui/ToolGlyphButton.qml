@@ -27,5 +27,4 @@ T.AbstractButton {
         radius: 8
         toolTipText: control.toolTipText
     }
-
 }

@@ -13,6 +13,7 @@
 #include "SimulatedRecorder.h"
 #include "Theme.h"
 
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QSettings>
 #include <QQmlExtensionPlugin>
@@ -39,12 +40,17 @@ struct App
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
 
-    App(bool phone, bool signedIn)
+    App(bool phone, bool signedIn, const char *appearance = "system")
     {
         qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
         qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
         qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("QORVIEW_DEPLOYMENT_FILE", dir.filePath(QStringLiteral("none.ini")).toUtf8());
+        // The update checks ask a closed loopback port: no banner but the test's, no network.
+        QFile deployment(dir.filePath(QStringLiteral("deployment.ini")));
+        if (deployment.open(QIODevice::WriteOnly))
+            deployment.write("updateServer=https://127.0.0.1:9\n");
+        deployment.close();
+        qputenv("QORVIEW_DEPLOYMENT_FILE", deployment.fileName().toUtf8());
         QDir(dir.path()).mkpath(QStringLiteral("cache"));
         // QSettings reads the configuration folder once per process: each app gets its own here.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
@@ -53,6 +59,7 @@ struct App
         options.idiom = phone ? AppOptions::Idiom::Phone : AppOptions::Idiom::Tablet;
         entry = std::make_unique<AppEntry>(options, std::make_unique<ManualScheduler>(), SerialQueue::Mode::Inline);
         entry->preferences().set(prefkeys::onboardingCompleted, signedIn);
+        entry->preferences().set(prefkeys::appAppearance, QString::fromLatin1(appearance));
         engine = std::make_unique<QQmlApplicationEngine>();
         entry->exposeTo(*engine);
         engine->load(QUrl(QStringLiteral("qrc:/QorView/app/Main.qml")));
@@ -193,6 +200,47 @@ QString describe(QQuickItem *item)
     return QStringLiteral("%1 \"%2\" %3").arg(QString::fromLatin1(item->metaObject()->className()), name, text.left(30));
 }
 
+// Drives the app through the steps of a row (see walk_data), letting each settle.
+void runSteps(App &app, const QStringList &steps)
+{
+    QQuickWindow *window = app.window;
+    for (const QString &step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words[0] == QLatin1String("click")) {
+            const QString name = step.section(QLatin1Char(' '), 1);
+            QQuickItem *button = nullptr;
+            QTRY_VERIFY2((button = findVisible(window->contentItem(), name)),
+                         qPrintable(step + QStringLiteral(": ") + namedItems(window->contentItem(), name)));
+            QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+        } else if (words[0] == QLatin1String("connect")) {
+            auto *recorder = app.recorder(words[1]);
+            QVERIFY2(recorder, qPrintable(step));
+            QVERIFY(app.entry->deviceService().connectToDevice(recorder->identifier()));
+            app.advance(3.0);
+            QCOMPARE(app.entry->deviceService().peripheralStatus(), ConnectionStatus::connected);
+        } else if (words[0] == QLatin1String("record")) {
+            QCOMPARE(app.entry->deviceService().startRecording(), CommandRouteResult::sent);
+            app.advance(4.0);
+            QVERIFY(app.entry->deviceService().recording());
+        } else if (words[0] == QLatin1String("banners")) {
+            app.entry->firmwareChecker().setUpdateAvailable(true);
+            app.entry->appUpdateChecker().setUpdateAvailable(true);
+        } else if (words[0] == QLatin1String("advance")) {
+            app.advance(words[1].toDouble());
+        } else if (words[0] == QLatin1String("processed")) {
+            app.entry->deviceService().setViewProcessedActive(true);
+        } else if (words[0] == QLatin1String("signed-out")) {
+            continue;
+        } else if (words[0] == QLatin1String("size")) {
+            window->resize(words[1].toInt(), words[2].toInt());
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+        app.advance(0.5);
+        QVERIFY(settleAnimations(window));
+    }
+}
+
 } // namespace
 
 // Walks every screen and layer of the app with the keyboard alone, in both layouts: the whole Tab
@@ -205,6 +253,61 @@ private slots:
     // The pictures are drawn by Mesa, whose shader cache would follow each app's cache folder.
     void initTestCase() { qputenv("MESA_SHADER_CACHE_DISABLE", "true"); }
     void init() { qv::test::failOnQmlWarnings(); }
+
+    // Pictures of the ring in both appearances: Tab until the control has the focus, then the
+    // ring is drawn round it in the theme's colour and the control is in view.
+    void focusPictures_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("appearance");
+        for (const char *appearance : {"light", "dark"}) {
+            auto row = [&](const char *name, const QStringList &steps, const char *control) {
+                QTest::newRow(qPrintable(QStringLiteral("focus-%1-%2").arg(QLatin1String(name), QLatin1String(appearance))))
+                    << steps << QString::fromLatin1(control) << QString::fromLatin1(appearance);
+            };
+            row("device-row", {}, "deviceRow");
+            row("section-header", {QStringLiteral("connect V2-0417")}, "deviceStatusHeader");
+            row("time-window-chip", {QStringLiteral("connect V2-0417"), QStringLiteral("record")}, "choiceChip10");
+            row("settings-log-out", {QStringLiteral("connect V2-0417"), QStringLiteral("click settingsButton")},
+                "logOutButton");
+        }
+    }
+    void focusPictures()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, control);
+        QFETCH(QString, appearance);
+        App app(false, true, appearance.toLatin1().constData());
+        QVERIFY(app.window);
+        QQuickWindow *window = app.window;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        app.advance(1.0);
+        runSteps(app, steps);
+        if (QTest::currentTestFailed())
+            return;
+        KeyboardFocus::instance().setKeyboardDriven(true);
+        if (!window->activeFocusItem())
+            window->contentItem()->forceActiveFocus();
+        QQuickItem *item = nullptr;
+        for (int i = 0; i < 120 && !(item && item->objectName() == control); ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            item = window->activeFocusItem();
+        }
+        QVERIFY2(item && item->objectName() == control, qPrintable(control));
+        QVERIFY(settleAnimations(window));
+        const QImage image = window->grabWindow();
+        QVERIFY(test::saveScreenshotOfDataRow(image));
+        auto *theme = app.engine->singletonInstance<Theme *>(qmlTypeId("QorView", 1, 0, "Theme"));
+        QVERIFY(theme);
+        QCOMPARE(theme->dark(), appearance == QLatin1String("dark"));
+        const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        QCOMPARE(shownPart(item), whole);
+        const double share = ringShare(image, whole, window->effectiveDevicePixelRatio(), theme->focusRingColor());
+        QVERIFY2(share > 0.8, qPrintable(QString::number(share)));
+    }
 
     void walk_data()
     {
@@ -296,41 +399,9 @@ private slots:
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
         app.advance(1.0);
-        for (const QString &step : steps) {
-            const QStringList words = step.split(QLatin1Char(' '));
-            if (words[0] == QLatin1String("click")) {
-                const QString name = step.section(QLatin1Char(' '), 1);
-                QQuickItem *button = nullptr;
-                QTRY_VERIFY2((button = findVisible(window->contentItem(), name)),
-                             qPrintable(step + QStringLiteral(": ") + namedItems(window->contentItem(), name)));
-                QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
-            } else if (words[0] == QLatin1String("connect")) {
-                auto *recorder = app.recorder(words[1]);
-                QVERIFY2(recorder, qPrintable(step));
-                QVERIFY(app.entry->deviceService().connectToDevice(recorder->identifier()));
-                app.advance(3.0);
-                QCOMPARE(app.entry->deviceService().peripheralStatus(), ConnectionStatus::connected);
-            } else if (words[0] == QLatin1String("record")) {
-                QCOMPARE(app.entry->deviceService().startRecording(), CommandRouteResult::sent);
-                app.advance(4.0);
-                QVERIFY(app.entry->deviceService().recording());
-            } else if (words[0] == QLatin1String("banners")) {
-                app.entry->firmwareChecker().setUpdateAvailable(true);
-                app.entry->appUpdateChecker().setUpdateAvailable(true);
-            } else if (words[0] == QLatin1String("advance")) {
-                app.advance(words[1].toDouble());
-            } else if (words[0] == QLatin1String("processed")) {
-                app.entry->deviceService().setViewProcessedActive(true);
-            } else if (words[0] == QLatin1String("signed-out")) {
-                continue;
-            } else if (words[0] == QLatin1String("size")) {
-                window->resize(words[1].toInt(), words[2].toInt());
-            } else {
-                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
-            }
-            app.advance(0.5);
-            QVERIFY(settleAnimations(window));
-        }
+        runSteps(app, steps);
+        if (QTest::currentTestFailed())
+            return;
 
         // The item every stop must lie in.
         QQuickItem *scopeItem = nullptr;

@@ -157,6 +157,30 @@ Item {
         // The compact window control of a card and of the analysis header: a menu of the eight
         // windows that closes on a choice; the choice is stored in the slow window setting and
         // every chart follows, the two analysis charts together.
+        // The "Window" capsule from the keyboard: Return and Space open its menu, the arrows move
+        // through it, Return chooses, and the focus comes back to the capsule.
+        function test_windowMenuByKeyboard_data() {
+            return [{ tag: "Return", key: Qt.Key_Return }, { tag: "Space", key: Qt.Key_Space }]
+        }
+        function test_windowMenuByKeyboard(data) {
+            const view = makeCharts()
+            const vm = view.viewModel
+            vm.plotScale.selectedInterval = 300
+            const control = findChild(findChild(view, "eda-card-conductance"), "eda-window-conductance")
+            const capsule = findChild(control, "timeWindowCompact")
+            capsule.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(data.key)
+            const menu = findChild(control, "timeWindowMenu")
+            tryVerify(() => menu.opened)
+            waitForRendering(menu.contentItem)
+            // Down from the menu's start: the first entry, "30s".
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !menu.visible)
+            compare(vm.plotScale.selectedInterval, 30)
+            tryVerify(() => capsule.activeFocus)
+        }
+
         function test_windowMenu_data() {
             const rows = []
             const windows = [[30, "30s"], [60, "1m"], [180, "3m"], [240, "4m"], [300, "5m"], [600, "10m"],

@@ -185,6 +185,47 @@ Item {
             verify(rig.recorderCommands().indexOf("MARKERA=lap two") >= 0)
         }
 
+        // From the keyboard alone: Return in the field sends it, and so does Tab to the send
+        // button and Space or Return there; the field stays ready for the next one.
+        function test_oneOffMarkerByKeyboard_data() {
+            return [
+                { tag: "Return in the field", keys: [Qt.Key_Return] },
+                { tag: "Enter in the field", keys: [Qt.Key_Enter] },
+                { tag: "Tab, Space", keys: [Qt.Key_Tab, Qt.Key_Space] },
+                { tag: "Tab, Return", keys: [Qt.Key_Tab, Qt.Key_Return] },
+            ]
+        }
+        function test_oneOffMarkerByKeyboard(data) {
+            const view = makePopUp()
+            const field = find(view, "customMarkerField")
+            field.forceActiveFocus(Qt.TabFocusReason)
+            typeText("lap one")
+            for (const key of data.keys)
+                keyClick(key)
+            verify(field.activeFocus, "the field is ready for the next marker")
+            rig.advance(1)
+            verify(rig.recorderCommands().indexOf("MARKER=lap one") >= 0, rig.recorderCommands())
+            compare(field.text, "")
+            // Nothing to send: Return does nothing.
+            field.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            rig.advance(1)
+            compare(rig.recorderCommands().filter(c => c.startsWith("MARKER")).length, 1)
+        }
+
+        // Return on a focused marker row sends it, as Space and a click do.
+        function test_rowByReturn() {
+            const view = makePopUp()
+            addThroughSheet(view, "walking", false, false)
+            rig.startRecording()
+            const row = find(rowNamed(view, "walking"), "rowButton")
+            row.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Space)
+            rig.advance(2)
+            compare(rig.recorderMarkers(), ["walking", "walking"])
+        }
+
         function test_editDeleteReset() {
             const view = makePopUp()
             mouseClick(find(view, "editButton"))

@@ -181,6 +181,48 @@ Item {
             verify(!rig.service.TimerViewActive)
         }
 
+        // The skip button, the slider and "Next" from the keyboard alone: the slider's first key
+        // is the first touch, so "Next" enables and the answer goes to the recorder.
+        function test_questionByKeyboard() {
+            const view = openScreen(9)
+            const m = openTimer(view)
+            const skip = find("skipButton")
+            for (let i = 0; i < 20 && !skip.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(skip.activeFocus, "the skip button is a Tab stop")
+            keyClick(Qt.Key_Return)
+            compare(m.phase, "questions")
+            const slider = find("answerSlider")
+            const next = find("timerActionButton")
+            verify(!m.questionnaire.answered)
+            for (let i = 0; i < 20 && !slider.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(slider.activeFocus, "the slider is a Tab stop")
+            const before = m.questionnaire.answerValue
+            keyClick(Qt.Key_Right)
+            verify(m.questionnaire.answered)
+            compare(m.questionnaire.answerValue, Math.min(before + 1, m.questionnaire.rangeHigh))
+            keyClick(Qt.Key_Home)
+            compare(m.questionnaire.answerValue, m.questionnaire.rangeLow)
+            keyClick(Qt.Key_PageUp)
+            compare(m.questionnaire.answerValue, Math.min(m.questionnaire.rangeLow + 10, m.questionnaire.rangeHigh))
+            keyClick(Qt.Key_End)
+            compare(m.questionnaire.answerValue, m.questionnaire.rangeHigh)
+            keyClick(Qt.Key_Left)
+            const answer = m.questionnaire.answerValue
+            compare(answer, m.questionnaire.rangeHigh - 1)
+            verify(next.enabled)
+            for (let i = 0; i < 20 && !next.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(next.activeFocus)
+            const sent = rig.recorderMarkers().length
+            keyClick(Qt.Key_Return)
+            rig.advance(0.5)
+            const markers = rig.recorderMarkers()
+            compare(markers.length, sent + 1)
+            verify(markers[markers.length - 1].endsWith(" " + answer), markers)
+        }
+
         function test_eveningQuestionsAndTheExplanation() {
             const view = openScreen(20)
             const m = openTimer(view)

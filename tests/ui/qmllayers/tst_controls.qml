@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import QorView
+
+// The shared controls from the keyboard: an alert opens on its default answer, a segmented
+// picker moves with the arrows, Return works every button as Space does, and the focus ring shows
+// while the keyboard drives and not after a click.
+Item {
+    id: top
+    width: 600
+    height: 500
+
+    Button {
+        id: opener
+        objectName: "alertOpener"
+        text: "Open"
+    }
+
+    Component {
+        id: alertComponent
+        SidebarAlert {
+            property var answers: []
+            title: "Stop recording?"
+            message: "The recorder stops."
+            rejectText: "Cancel"
+            onAccepted: answers.push("accept")
+            onRejected: answers.push("reject")
+        }
+    }
+
+    Component {
+        id: pickerComponent
+        SegmentedPicker {
+            width: 300
+            rows: [{ text: "System", value: "system" }, { text: "Light", value: "light" }, { text: "Dark", value: "dark" }]
+            value: "light"
+            onPicked: (picked) => value = picked
+        }
+    }
+
+    Component {
+        id: switchComponent
+        AppSwitch {
+            property int clicks: 0
+            onClicked: ++clicks
+        }
+    }
+
+    TestCase {
+        name: "Controls"
+        when: windowShown
+
+        function test_alertOpensOnItsDefaultAnswer_data() {
+            return [
+                { tag: "accept and reject", acceptText: "Stop", focused: "alertAccept", answer: "accept" },
+                { tag: "reject alone", acceptText: "", focused: "alertReject", answer: "reject" },
+            ]
+        }
+        function test_alertOpensOnItsDefaultAnswer(data) {
+            const alert = createTemporaryObject(alertComponent, top, { acceptText: data.acceptText })
+            opener.forceActiveFocus()
+            alert.open()
+            tryVerify(() => alert.opened)
+            verify(findChild(alert.footer, data.focused).activeFocus, data.focused)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !alert.visible)
+            compare(alert.answers, [data.answer])
+            tryVerify(() => opener.activeFocus)
+        }
+
+        function test_pickerMovesWithTheArrows() {
+            const picker = createTemporaryObject(pickerComponent, top)
+            const light = findChild(picker, "segment-light")
+            light.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Right)
+            compare(picker.value, "dark")
+            verify(findChild(picker, "segment-dark").activeFocus)
+            keyClick(Qt.Key_Right)
+            compare(picker.value, "dark")
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Left)
+            compare(picker.value, "system")
+            verify(findChild(picker, "segment-system").activeFocus)
+            keyClick(Qt.Key_Left)
+            compare(picker.value, "system")
+        }
+
+        function test_returnWorksAButtonAsSpace_data() {
+            return [{ tag: "Return", key: Qt.Key_Return }, { tag: "Enter", key: Qt.Key_Enter },
+                    { tag: "Space", key: Qt.Key_Space }]
+        }
+        function test_returnWorksAButtonAsSpace(data) {
+            const control = createTemporaryObject(switchComponent, top)
+            control.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(data.key)
+            compare(control.clicks, 1)
+            // It never flips by itself: the owner stores the new value.
+            verify(!control.checked)
+        }
+
+        // The ring follows the keyboard: on after Tab, off after a press of the pointer, back on
+        // the control a layer gives the focus back to when Escape closes it.
+        function test_ringFollowsTheKeyboard() {
+            const alert = createTemporaryObject(alertComponent, top, { acceptText: "Stop" })
+            opener.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Backtab)
+            verify(opener.activeFocus)
+            verify(KeyboardFocus.rings(opener))
+            mouseClick(opener)
+            verify(!KeyboardFocus.rings(opener))
+            alert.open()
+            tryVerify(() => alert.opened)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => opener.activeFocus)
+            verify(KeyboardFocus.rings(opener))
+        }
+    }
+}
