@@ -39,7 +39,7 @@ T.TextField {
     background: Rectangle {
         radius: 6
         color: Theme.cardBackgroundColor
-        border.width: field.activeFocus ? 1.5 : 1
-        border.color: field.activeFocus ? Theme.appAccentColor : Theme.separatorColor
+        border.width: 1
+        border.color: Theme.separatorColor
     }
 }

@@ -10,6 +10,9 @@ Item {
     id: root
 
     required property EdaTopMetricsCardModel cardModel
+    // Its tiles and sparklines are made while it shows only: they are the card model's objects,
+    // which go with the model when the card goes, and rows kept while closed would outlive them.
+    property bool shown: true
 
     // 390 points wide, the content inset by 4 on every side.
     implicitWidth: 390
@@ -71,7 +74,7 @@ Item {
             rowSpacing: 8
             columnSpacing: 8
             Repeater {
-                model: root.cardModel.tiles
+                model: root.shown ? root.cardModel.tiles : []
                 delegate: EdaMetricTile {
                     required property EdaMetricTileModel modelData
                     Layout.fillWidth: true
@@ -82,7 +85,7 @@ Item {
         }
 
         Repeater {
-            model: root.cardModel.sparklines
+            model: root.shown ? root.cardModel.sparklines : []
             delegate: EdaSparklineRow {
                 required property EdaSparklineModel modelData
                 Layout.fillWidth: true

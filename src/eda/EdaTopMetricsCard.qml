@@ -99,14 +99,10 @@ Item {
             border.width: 1
             border.color: Theme.layerEdgeColor
         }
-        // Made while it shows only: its tiles and sparklines are the card model's objects, which
-        // go with the model when the card goes; rows kept while closed would outlive them.
-        Loader {
-            active: popover.visible
-            sourceComponent: EdaMetricsPopover {
-                objectName: "edaMetricsPopoverContent"
-                cardModel: vm
-            }
+        EdaMetricsPopover {
+            objectName: "edaMetricsPopoverContent"
+            cardModel: vm
+            shown: popover.visible
         }
     }
 }

@@ -24,7 +24,7 @@ T.TextField {
         radius: 6
         color: Theme.backgroundColor
         border.width: 1
-        border.color: field.activeFocus ? Theme.appAccentColor : Theme.separatorColor
+        border.color: Theme.separatorColor
     }
 
     Text {

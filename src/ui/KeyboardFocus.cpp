@@ -32,6 +32,11 @@ constexpr char tabFenceProperty[] = "_qvTabFence";
 // Above the layers of the window (Qt's popup overlay sits at 1000001).
 constexpr double ringZ = 2.0e6;
 
+bool isTextEntry(const QQuickItem *item)
+{
+    return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+}
+
 // One window's ring: follows the active focus item, redrawn where the item moved after each frame
 // (an item moves by layouts, scrolling and animations that no one signal reports).
 class WindowRing : public QObject
@@ -59,7 +64,10 @@ public:
     void place()
     {
         QQuickItem *item = m_window->activeFocusItem();
-        const bool shows = KeyboardFocus::instance().keyboardDriven() && KeyboardFocus::takesRing(item) && item->isVisible();
+        // A text field shows where typing goes however it got the focus; other controls while
+        // the keyboard drives.
+        const bool shows = KeyboardFocus::takesRing(item) && item->isVisible()
+                           && (KeyboardFocus::instance().keyboardDriven() || isTextEntry(item));
         QRectF rect;
         if (shows)
             rect = visibleRect(item);

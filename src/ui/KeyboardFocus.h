@@ -25,7 +25,8 @@ QRectF visiblePart(const QRectF &item, const QRectF &clip);
 //   included) around the control with the active focus, while the keyboard drives the app: after
 //   a navigation key (Tab, Shift+Tab, the arrows, Return, Enter, Escape) and until the next press
 //   of the pointer. So a control that gets the focus back when a layer closes by Escape shows the
-//   ring at once, and one clicked with the pointer shows none. Controls draw no focus of their own.
+//   ring at once, and one clicked with the pointer shows none. A text field shows it whenever it
+//   has the focus, since that is where typing goes. Controls draw no focus of their own.
 //   The ring's radius: the control's `focusRingRadius` property where it has one, else the radius
 //   of its ButtonFeedback, its background or itself, plus the gap.
 // - Focus stays in view: focus reaching a control scrolls every Flickable it sits in to show it

@@ -203,6 +203,38 @@ Item {
             verify(!rig.service.TimerViewActive)
         }
 
+        // Escape closes the bottom bar's pop-up opened last, also when the focus went to the top
+        // bar with the pointer; Tab stays inside the open pop-ups.
+        function test_bottomBarPopUpsByKeyboard() {
+            const screen = show("V2-0417")
+            verify(rig.startRecording())
+            tryVerify(() => !find(screen, "recordInfoView").visible, 2000, "sidebar away")
+            rig.advance(0)
+            const pane = find(screen, "liveDataPane")
+            mouseClick(find(pane, "lineThicknessToggleButton"))
+            screen.model.showSignalSelector = true
+            verify(screen.model.showLineThicknessPopup && screen.model.showSignalSelector)
+            const popUp = find(pane, "lineThicknessPopUp")
+            const card = find(pane, "signalSelectorCard")
+            find(popUp, "thicknessRow_Thin").forceActiveFocus(Qt.TabFocusReason)
+            for (let i = 0; i < 40; ++i) {
+                keyClick(Qt.Key_Tab)
+                const item = top.Window.activeFocusItem
+                let inside = false
+                for (let p = item; p; p = p.parent)
+                    inside = inside || p === popUp || p === card
+                verify(inside, "Tab left the pop-ups for " + item)
+            }
+            // The pointer moves the focus to the top bar: Escape still closes the latest first.
+            find(pane, "viewSwitchButton").forceActiveFocus()
+            keyClick(Qt.Key_Escape)
+            verify(!screen.model.showSignalSelector)
+            verify(screen.model.showLineThicknessPopup)
+            keyClick(Qt.Key_Escape)
+            verify(!screen.model.popupOverlayActive)
+            verify(rig.stopRecording())
+        }
+
         function test_appearDuringALiveRecordingShowsTheSpinnerFirst() {
             rig.restart()
             verify(rig.connectRecorder("V2-0417"))
