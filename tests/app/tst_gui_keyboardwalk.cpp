@@ -200,10 +200,16 @@ QString describe(QQuickItem *item)
     return QStringLiteral("%1 \"%2\" %3").arg(QString::fromLatin1(item->metaObject()->className()), name, text.left(30));
 }
 
-// Drives the app through the steps of a row (see walk_data), letting each settle.
-void runSteps(App &app, const QStringList &steps)
+// Shows the app's window, active, lets the recorders advertise, then drives the app through the
+// steps of a row (see walk_data), letting each settle.
+void showAndDrive(App &app, const QStringList &steps)
 {
     QQuickWindow *window = app.window;
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    app.advance(1.0);
     for (const QString &step : steps) {
         const QStringList words = step.split(QLatin1Char(' '));
         if (words[0] == QLatin1String("click")) {
@@ -279,18 +285,11 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, appearance);
         App app(false, true, appearance.toLatin1().constData());
-        QVERIFY(app.window);
-        QQuickWindow *window = app.window;
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        app.advance(1.0);
-        runSteps(app, steps);
+        showAndDrive(app, steps);
         if (QTest::currentTestFailed())
             return;
+        QQuickWindow *window = app.window;
         KeyboardFocus::instance().setKeyboardDriven(true);
-        if (!window->activeFocusItem())
-            window->contentItem()->forceActiveFocus();
         QQuickItem *item = nullptr;
         for (int i = 0; i < 120 && !(item && item->objectName() == control); ++i) {
             QTest::keyClick(window, Qt::Key_Tab);
@@ -393,15 +392,10 @@ private slots:
         QFETCH(QString, stays);
 
         App app(phone, !steps.contains(QStringLiteral("signed-out")));
-        QVERIFY(app.window);
-        QQuickWindow *window = app.window;
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        app.advance(1.0);
-        runSteps(app, steps);
+        showAndDrive(app, steps);
         if (QTest::currentTestFailed())
             return;
+        QQuickWindow *window = app.window;
 
         // The item every stop must lie in.
         QQuickItem *scopeItem = nullptr;
@@ -413,8 +407,6 @@ private slots:
 
         // Start as a keyboard user does: the first Tab enters the top layer.
         KeyboardFocus::instance().setKeyboardDriven(true);
-        if (!window->activeFocusItem())
-            window->contentItem()->forceActiveFocus();
         auto *theme = app.engine->singletonInstance<Theme *>(qmlTypeId("QorView", 1, 0, "Theme"));
         QVERIFY(theme);
         const QColor ring = theme->focusRingColor();
