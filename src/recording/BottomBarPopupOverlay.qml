@@ -8,7 +8,7 @@ import QorView
 // corner, and behind them a practically invisible catcher whose press closes both; Escape closes
 // the one opened last. Tab cycles inside the open pop-ups.
 // The layer covers the charts only: the pane's top bar stays live (switching the charts swaps the
-// selector in place). With both closed it takes no input at all, so the charts get every touch.
+// selector in place), and so does the bottom bar, whose buttons each flip their own pop-up. With both closed it takes no input at all, so the charts get every touch.
 Item {
     id: overlay
 
@@ -67,7 +67,7 @@ Item {
                 model: overlay.screen.showLineThicknessPopup ? 1 : 0
                 LineThicknessPopUp {
                     x: 20
-                    y: overlay.height - 56 - height
+                    y: overlay.height - 12 - height
                     width: 220
                     currentThickness: overlay.lineWidth.selectedInterval
                     onSaved: thickness => overlay.screen.saveLineThickness(thickness)
@@ -82,7 +82,7 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 20
                 anchors.bottom: parent.bottom
-                anchors.bottomMargin: 56
+                anchors.bottomMargin: 12
                 width: 290 + 2 * 10
                 height: Math.min(420, overlay.selector ? overlay.selector.implicitHeight : 0) + 2 * 10
                 radius: 14

@@ -223,7 +223,7 @@ Rectangle {
     // Over the charts and the bar's height, so the cards sit just above the bar. The bar lies on
     // top: its buttons still open and close the pop-ups, a tap beside them closes both.
     BottomBarPopupOverlay {
-        anchors { left: parent.left; right: parent.right; top: topBar.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: topBar.bottom; bottom: bottomBar.top }
         service: pane.service
         screen: pane.screen
         lineWidth: pane.lineWidth

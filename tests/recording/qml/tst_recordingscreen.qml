@@ -211,8 +211,13 @@ Item {
             tryVerify(() => !find(screen, "recordInfoView").visible, 2000, "sidebar away")
             rig.advance(0)
             const pane = find(screen, "liveDataPane")
+            // Each bar button flips its own pop-up: the other stays open.
             mouseClick(find(pane, "lineThicknessToggleButton"))
-            screen.model.showSignalSelector = true
+            mouseClick(find(pane, "signalsToggleButton"))
+            verify(screen.model.showLineThicknessPopup && screen.model.showSignalSelector)
+            mouseClick(find(pane, "lineThicknessToggleButton"))
+            verify(!screen.model.showLineThicknessPopup && screen.model.showSignalSelector)
+            mouseClick(find(pane, "lineThicknessToggleButton"))
             verify(screen.model.showLineThicknessPopup && screen.model.showSignalSelector)
             const popUp = find(pane, "lineThicknessPopUp")
             const card = find(pane, "signalSelectorCard")
@@ -225,11 +230,12 @@ Item {
                     inside = inside || p === popUp || p === card
                 verify(inside, "Tab left the pop-ups for " + item)
             }
-            // The pointer moves the focus to the top bar: Escape still closes the latest first.
+            // The pointer moves the focus to the top bar: Escape still closes the latest first
+            // (the line thickness, opened again last).
             find(pane, "viewSwitchButton").forceActiveFocus()
             keyClick(Qt.Key_Escape)
-            verify(!screen.model.showSignalSelector)
-            verify(screen.model.showLineThicknessPopup)
+            verify(!screen.model.showLineThicknessPopup)
+            verify(screen.model.showSignalSelector)
             keyClick(Qt.Key_Escape)
             verify(!screen.model.popupOverlayActive)
             verify(rig.stopRecording())
