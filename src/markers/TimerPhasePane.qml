@@ -6,6 +6,7 @@ Column {
     readonly property real shownHeight: visible ? implicitHeight : 0
 
     opacity: shown ? 1 : 0
-    visible: opacity > 0
+    // Its controls take the focus from the first moment it shows, while it fades in.
+    visible: shown || opacity > 0
     Behavior on opacity { NumberAnimation { duration: 200 } }
 }

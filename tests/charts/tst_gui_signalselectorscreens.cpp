@@ -85,8 +85,10 @@ ApplicationWindow {
         plotScale: window.plotScale
         lineWidth: window.lineWidth
     }
+    // Over the charts, above the pane's 44-point bar.
     BottomBarPopupOverlay {
         anchors.fill: parent
+        anchors.bottomMargin: 44
         service: window.service
         screen: screen
         lineWidth: window.lineWidth

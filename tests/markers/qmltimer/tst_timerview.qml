@@ -197,7 +197,7 @@ Item {
             verify(!m.questionnaire.answered)
             for (let i = 0; i < 20 && !slider.activeFocus; ++i)
                 keyClick(Qt.Key_Tab)
-            verify(slider.activeFocus, "the slider is a Tab stop")
+            verify(slider.activeFocus, "the slider is a Tab stop at once")
             const before = m.questionnaire.answerValue
             keyClick(Qt.Key_Right)
             verify(m.questionnaire.answered)
