@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 
 #include <optional>
+#include <utility>
 
 namespace qv {
 
@@ -38,7 +39,8 @@ bool isTextEntry(const QQuickItem *item)
 }
 
 // One window's ring: follows the active focus item, redrawn where the item moved after each frame
-// (an item moves by layouts, scrolling and animations that no one signal reports).
+// while it shows (an item moves by layouts, scrolling and animations that no one signal reports);
+// while none shows, frames cost it nothing.
 class WindowRing : public QObject
 {
     Q_OBJECT
@@ -47,7 +49,6 @@ public:
     {
         setObjectName(QStringLiteral("focusRingWatch"));
         connect(window, &QQuickWindow::activeFocusItemChanged, this, &WindowRing::focusMoved);
-        connect(window, &QQuickWindow::frameSwapped, this, &WindowRing::place, Qt::QueuedConnection);
         connect(&KeyboardFocus::instance(), &KeyboardFocus::keyboardDrivenChanged, this, &WindowRing::place);
     }
 
@@ -71,6 +72,8 @@ public:
         QRectF rect;
         if (shows)
             rect = visibleRect(item);
+        // Followed while it should show, also while scrolled or clipped out of view for a moment.
+        followFrames(shows);
         if (rect.isEmpty()) {
             if (m_ring)
                 m_ring->setVisible(false);
@@ -86,6 +89,16 @@ public:
     }
 
 private:
+    void followFrames(bool on)
+    {
+        if (on == bool(m_frames))
+            return;
+        if (on)
+            m_frames = connect(m_window, &QQuickWindow::frameSwapped, this, &WindowRing::place, Qt::QueuedConnection);
+        else
+            disconnect(std::exchange(m_frames, {}));
+    }
+
     // The focused item's rect in the window, cut to the clipping views around it.
     QRectF visibleRect(QQuickItem *item) const
     {
@@ -124,6 +137,7 @@ private:
 
     QQuickWindow *m_window;
     QPointer<QQuickItem> m_ring;
+    QMetaObject::Connection m_frames;
 };
 
 bool isNavigationKey(int key)
