@@ -14,8 +14,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcUpdate)        // "update": app and firmware update
 // Every log line starts with its local time and category, so that a log sent to support tells
 // when a disconnect or a refused command happened:
 // "2026-12-15 10:57:46.123 [ble.command] Command rejected: missing peripheral".
-// Console lines carry the category "console". QT_MESSAGE_PATTERN, when set, still wins.
-inline constexpr const char *LogPattern = "%{time yyyy-MM-dd HH:mm:ss.zzz} %{if-category}[%{category}] %{endif}%{message}";
+// Console lines carry the category "console", Qt's own lines theirs ("default", "qml", ...).
+// QT_MESSAGE_PATTERN, when set, still wins.
+inline constexpr const char *LogPattern = "%{time yyyy-MM-dd HH:mm:ss.zzz} [%{category}] %{message}";
 void installLogPattern();
 // A console line as it is printed: the log pattern applied to the text.
 QString formattedConsoleLine(const QString &text);

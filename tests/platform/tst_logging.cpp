@@ -31,6 +31,16 @@ private slots:
         const QString console = formattedConsoleLine(QStringLiteral("⚡ Marker sent: \"x\""));
         QVERIFY2(QRegularExpression(QStringLiteral("^") + stamp + QStringLiteral("\\[console\\] ⚡ Marker sent: \"x\"$")).match(console).hasMatch(),
                  qPrintable(console));
+        // Qt's own lines and the QML engine's carry their category too.
+        for (const char *category : {"default", "qml"}) {
+            const QMessageLogContext own(nullptr, 0, nullptr, category);
+            const QString ownLine = qFormatLogMessage(QtWarningMsg, own, QStringLiteral("QStandardPaths: not set"));
+            QVERIFY2(QRegularExpression(QStringLiteral("^") + stamp + QStringLiteral("\\[") + QLatin1String(category)
+                                        + QStringLiteral("\\] QStandardPaths: not set$"))
+                         .match(ownLine)
+                         .hasMatch(),
+                     qPrintable(ownLine));
+        }
         // The stamp is the moment of the line, to the millisecond.
         const QDateTime when = QDateTime::fromString(console.left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         QVERIFY(when.isValid());
