@@ -25,14 +25,6 @@ double contentYShowing(double contentY, double viewHeight, double contentHeight,
 
 namespace {
 
-bool isInside(const QQuickItem *item, const QQuickItem *ancestor)
-{
-    for (const QQuickItem *p = item ? item->parentItem() : nullptr; p; p = p->parentItem())
-        if (p == ancestor)
-            return true;
-    return false;
-}
-
 // Moves one Flickable so that item shows, along each axis it scrolls.
 void showIn(QQuickItem *flickable, QQuickItem *item)
 {
@@ -42,11 +34,9 @@ void showIn(QQuickItem *flickable, QQuickItem *item)
     const QRectF r = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
     const double contentHeight = flickable->property("contentHeight").toDouble();
     const double contentWidth = flickable->property("contentWidth").toDouble();
-    {
-        const double y = focusscroll::contentYShowing(flickable->property("contentY").toDouble(), flickable->height(),
-                                                      contentHeight, r.top(), r.bottom(), FocusScroll::margin);
-        flickable->setProperty("contentY", y);
-    }
+    flickable->setProperty("contentY",
+                           focusscroll::contentYShowing(flickable->property("contentY").toDouble(), flickable->height(),
+                                                        contentHeight, r.top(), r.bottom(), FocusScroll::margin));
     if (contentWidth > flickable->width()) {
         const double x = focusscroll::contentYShowing(flickable->property("contentX").toDouble(), flickable->width(),
                                                       contentWidth, r.left(), r.right(), FocusScroll::margin);
@@ -55,18 +45,6 @@ void showIn(QQuickItem *flickable, QQuickItem *item)
 }
 
 } // namespace
-
-void FocusScroll::reveal(QQuickItem *flickable, QQuickItem *item)
-{
-    if (!flickable || !isInside(item, flickable))
-        return;
-    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
-        if (p->inherits("QQuickFlickable"))
-            showIn(p, item);
-        if (p == flickable)
-            break;
-    }
-}
 
 void FocusScroll::revealInView(QQuickItem *item)
 {

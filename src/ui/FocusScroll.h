@@ -32,8 +32,6 @@ public:
 
     static constexpr double margin = 8.0;
 
-    // Does nothing when item is not inside flickable; moves the Flickables up to that one.
-    static void reveal(QQuickItem *flickable, QQuickItem *item);
     // Every Flickable around item.
     static void revealInView(QQuickItem *item);
 };
