@@ -46,6 +46,7 @@ Item {
     Repeater {
         id: selectScreen
         model: root.showsRecordingScreen ? 0 : 1
+        onItemRemoved: (index, item) => ViewRetirement.retire(item)
         SelectDeviceView {
             objectName: "selectDeviceView"
             width: root.width
@@ -63,6 +64,7 @@ Item {
     Repeater {
         id: connectedScreen
         model: root.showsRecordingScreen ? 1 : 0
+        onItemRemoved: (index, item) => ViewRetirement.retire(item)
         StartRecordingUIView {
             width: root.width
             height: root.height

@@ -56,6 +56,7 @@ ApplicationWindow {
 
     Repeater {
         model: rootChoice.root === "edaCharts" ? 1 : 0
+        onItemRemoved: (index, item) => ViewRetirement.retire(item)
         EdaChartsView {
             objectName: "edaChartsRoot"
             width: window.contentItem.width
@@ -71,6 +72,7 @@ ApplicationWindow {
 
     Repeater {
         model: rootChoice.root === "onboarding" ? 1 : 0
+        onItemRemoved: (index, item) => ViewRetirement.retire(item)
         OnboardingView {
             objectName: "onboardingView"
             width: window.contentItem.width
@@ -82,6 +84,7 @@ ApplicationWindow {
 
     Repeater {
         model: rootChoice.root === "content" ? 1 : 0
+        onItemRemoved: (index, item) => ViewRetirement.retire(item)
         ContentView {
             objectName: "contentView"
             width: window.contentItem.width

@@ -57,6 +57,7 @@ Item {
             Repeater {
                 id: pages
                 model: overlay.shown ? 1 : 0
+                onItemRemoved: (index, item) => ViewRetirement.retire(item)
                 SettingsView {
                     objectName: "settingsView"
                     width: overlay.width

@@ -75,6 +75,7 @@ Item {
 
         Repeater {
             model: split.screen.detailContent === "reader" ? 1 : 0
+            onItemRemoved: (index, item) => ViewRetirement.retire(item)
             DetailView {
                 objectName: "detailView"
                 service: split.service
@@ -104,6 +105,7 @@ Item {
         }
         Repeater {
             model: split.screen.detailContent === "livePane" ? 1 : 0
+            onItemRemoved: (index, item) => ViewRetirement.retire(item)
             LiveDataPane {
                 objectName: "liveDataPane"
                 width: detail.width

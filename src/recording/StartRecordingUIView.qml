@@ -81,6 +81,7 @@ Item {
     // marker pop-up of its own.
     Repeater {
         model: screenModel.showPhoneLiveData ? 1 : 0
+        onItemRemoved: (index, item) => ViewRetirement.retire(item)
         LiveDataPane {
             objectName: "phoneLiveDataPanel"
             z: 3

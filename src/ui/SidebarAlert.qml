@@ -28,27 +28,38 @@ AppLayer {
         border.color: Theme.cardBorderColor
     }
 
-    header: Text {
-        topPadding: 20
-        leftPadding: 16
-        rightPadding: 16
-        text: alert.title
-        font.pixelSize: Theme.headlineSize
-        font.weight: Font.DemiBold
-        color: Theme.primaryTextColor
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
-        textFormat: Text.PlainText
+    header: Item {
+        implicitHeight: childrenRect.height
+        Text {
+            width: alert.width
+            topPadding: 20
+            leftPadding: 16
+            rightPadding: 16
+            text: alert.title
+            font.pixelSize: Theme.headlineSize
+            font.weight: Font.DemiBold
+            color: Theme.primaryTextColor
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+        }
     }
 
-    contentItem: Text {
-        objectName: "alertMessage"
-        text: alert.message
-        font.pixelSize: Theme.footnoteSize
-        color: Theme.primaryTextColor
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
-        textFormat: Text.PlainText
+    // The title and message wrap to the alert's own width, not to the width the layer hands its
+    // parts: that one is set again whenever the height changes, and the wrapped height would feed
+    // back into it.
+    contentItem: Item {
+        implicitHeight: childrenRect.height
+        Text {
+            objectName: "alertMessage"
+            width: alert.width - alert.leftPadding - alert.rightPadding
+            text: alert.message
+            font.pixelSize: Theme.footnoteSize
+            color: Theme.primaryTextColor
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+        }
     }
 
     footer: ColumnLayout {

@@ -10,9 +10,7 @@ using namespace qv;
 
 // The moves a user makes between screens, run on the whole app (its entry and QML, the simulated
 // recorders, a manual clock) in both layouts: any QML warning on the way fails the row. A new
-// screen adds its rows. Not yet here, as they still write QML errors: a disconnect while recording,
-// and on a phone any disconnect or log out (the record-info page torn down under its bindings),
-// and the reader's tabs before a connection.
+// screen adds its rows.
 class TestGuiTransitions : public QObject
 {
     Q_OBJECT
@@ -43,13 +41,27 @@ private slots:
                                                 QStringLiteral("advance 5"), QStringLiteral("escape")});
             row("questionnaire closed", {kalo, click("timerButton"), click("skipButton"), QStringLiteral("escape")});
             row("banners", {QStringLiteral("banners"), QStringLiteral("escape"), QStringLiteral("escape")});
+            row("connect and disconnect", {kalo, QStringLiteral("disconnect")});
+            row("disconnect while recording", {kalo, record, QStringLiteral("disconnect")});
+            row("log out idle", {kalo, click("settingsButton"), click("logOutButton")});
+            row("switch off", {kalo, record, QStringLiteral("stop"), click("switchOffButton")});
+            // A phone opens the reader from the device list.
+            QStringList reader = {click("detail-tab-wiki"), click("detail-tab-manual"), click("detail-tab-wiki"),
+                                  kalo, QStringLiteral("disconnect")};
+            if (phone)
+                reader.prepend(click("bookButton"));
+            row("reader tabs then connect", reader);
+            // Recording hides a tablet's sidebar, which holds the settings.
+            if (phone)
+                row("log out recording", {kalo, record, click("settingsButton"), click("logOutButton")});
+            else
+                row("log out recording", {kalo, record, click("reopenButton"), click("settingsButton"),
+                                          click("logOutButton")});
             if (phone) {
                 row("live panel of a Kalo", {kalo, record, click("phoneLiveDataButton"), click("liveBackButton")});
                 row("live panel of an EDA Vorn", {vorn, record, QStringLiteral("processed"),
                                                   click("phoneLiveDataButton"), click("liveBackButton")});
             } else {
-                row("connect and disconnect", {kalo, QStringLiteral("disconnect")});
-                row("log out idle", {kalo, click("settingsButton"), click("logOutButton")});
                 row("EDA screen shown and left", {vorn, record, QStringLiteral("processed"), QStringLiteral("raw"),
                                                   QStringLiteral("stop"), QStringLiteral("disconnect")});
                 row("live pane of a Kalo closed", {kalo, record, click("liveCloseButton"),

@@ -6,12 +6,10 @@
 
 namespace qv::test {
 
-// Every warning that names one of our QML files, except the alerts' binding loop on their height:
-// the alerts are being moved onto the modal layer, which lays them out anew.
+// Every warning that names one of our QML files.
 static const QRegularExpression &qmlWarningPattern()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(?!.*QML SidebarAlert: Binding loop detected for property \"implicitHeight\").*qrc:"));
+    static const QRegularExpression pattern(QStringLiteral("qrc:"));
     return pattern;
 }
 

@@ -159,7 +159,8 @@ inline void showAndDrive(WholeApp &app, const QStringList &steps)
             QQuickItem *button = nullptr;
             QTRY_VERIFY2((button = findVisible(window->contentItem(), name)),
                          qPrintable(step + QStringLiteral(": ") + namedItems(window->contentItem(), name)));
-            QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+            // A button, or a control that tells its use by `activated` (the sidebar's reopen tab).
+            QVERIFY(QMetaObject::invokeMethod(button, "clicked") || QMetaObject::invokeMethod(button, "activated"));
         } else if (words[0] == QLatin1String("connect")) {
             auto *recorder = app.recorder(words[1]);
             QVERIFY2(recorder, qPrintable(step));
