@@ -7,8 +7,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tests=("$@")
 if [ ${#tests[@]} -eq 0 ]; then
-  tests=(tst_scheduler tst_systemsounds tst_markerstyles tst_rendertimer tst_streamrouting tst_ibi
-         tst_digitalfilter tst_plotscalesettings tst_ingestsimulated)
+  tests=(tst_scheduler tst_backgroundqueue tst_onboarding tst_systemsounds tst_markerstyles
+         tst_rendertimer tst_streamrouting tst_ibi tst_digitalfilter tst_plotscalesettings
+         tst_ingestsimulated)
 fi
 
 bash "$root/scripts/install-deps.sh" clang

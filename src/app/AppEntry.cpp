@@ -4,6 +4,7 @@
 #include "AppRoutes.h"
 #include "AppState.h"
 #include "AutoUpdateChecker.h"
+#include "BackgroundQueue.h"
 #include "BeatPulse.h"
 #include "BluetoothAvailability.h"
 #include "BluetoothService.h"
@@ -73,6 +74,7 @@ AppEntry::AppEntry(const AppOptions &options, std::unique_ptr<Scheduler> schedul
                    QObject *parent)
     : QObject(parent),
       m_scheduler(std::move(scheduler)),
+      m_backgroundQueue(std::make_unique<BackgroundQueue>(*m_scheduler, queueMode)),
       m_preferences(std::make_unique<Preferences>()),
       m_deployment(std::make_unique<DeploymentSettings>()),
       m_appState(std::make_unique<AppState>()),
@@ -161,6 +163,8 @@ QVariantMap AppEntry::rootProperties() const
     return {
         {QStringLiteral("appScheduler"), QVariant::fromValue(m_scheduler.get())},
         {QStringLiteral("appState"), QVariant::fromValue(m_appState.get())},
+        // Slow one-off work off the main thread: the leader password's hash.
+        {QStringLiteral("backgroundQueue"), QVariant::fromValue(m_backgroundQueue.get())},
         // The heart views' beat pulse over the shared beat model.
         {QStringLiteral("beatPulse"), QVariant::fromValue(&sharedBeatPulse())},
         {QStringLiteral("bluetoothAvailability"), QVariant::fromValue(m_bluetoothAvailability.get())},

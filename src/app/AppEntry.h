@@ -20,6 +20,7 @@ class BleCentral;
 
 class AppState;
 class AutoUpdateChecker;
+class BackgroundQueue;
 class BluetoothAvailability;
 class Breathcontroller;
 class BluetoothService;
@@ -53,7 +54,7 @@ public:
     // Puts the compiled-in QorView module on the import path and hands the shared objects to the
     // root object (Main.qml) as its required properties, typed: rootProperties().
     void exposeTo(QQmlApplicationEngine &engine);
-    // Root property name -> shared object: appScheduler, appState, beatPulse, bluetoothAvailability,
+    // Root property name -> shared object: appScheduler, appState, backgroundQueue, beatPulse, bluetoothAvailability,
     // breathController, deploymentSettings, deviceIdiom, deviceService, deviceSettings,
     // fastPlotScale, firmwareChecker, imageModel, keepAwake, markerStore, preferences, sharedIbi,
     // sharedLineWidthSettings, slowPlotScale, systemSounds, updateBanners. The app update checker stays behind
@@ -63,6 +64,7 @@ public:
     void trackWindow(QWindow *window);
 
     Scheduler &scheduler() const { return *m_scheduler; }
+    BackgroundQueue &backgroundQueue() const { return *m_backgroundQueue; }
     Preferences &preferences() const { return *m_preferences; }
     DeploymentSettings &deploymentSettings() const { return *m_deployment; }
     AppState &appState() const { return *m_appState; }
@@ -84,6 +86,8 @@ public:
 private:
     // Declared in the order of creation; destroyed in reverse, the scheduler last.
     std::unique_ptr<Scheduler> m_scheduler;
+    // Posts its results through the scheduler: made after it, gone before it.
+    std::unique_ptr<BackgroundQueue> m_backgroundQueue;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<DeploymentSettings> m_deployment;
     std::unique_ptr<AppState> m_appState;

@@ -1,7 +1,8 @@
 #include "AppInfo.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
-#include <QStringList>
 
 namespace qv {
 
@@ -49,26 +50,28 @@ QString AppInfo::footerText(const QString &version, const QString &build, const 
     return QStringLiteral("App Version ") + version + QStringLiteral("b") + build + QStringLiteral("- ") + compileDate;
 }
 
-std::optional<QDateTime> AppInfo::parseCompilerTimestamp(const QString &date, const QString &time)
+std::optional<QDateTime> AppInfo::executableCreationTime(const QString &path)
 {
-    // __DATE__ pads a one-digit day with a blank: "Dec  4 2026".
-    const QStringList parts = date.simplified().split(QLatin1Char(' '));
-    if (parts.size() != 3)
+    if (path.isEmpty())
         return std::nullopt;
-    static const QStringList months{QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"), QStringLiteral("Apr"),
-                                    QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
-                                    QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
-    const int month = int(months.indexOf(parts[0])) + 1;
-    bool dayOk = false, yearOk = false;
-    const int day = parts[1].toInt(&dayOk);
-    const int year = parts[2].toInt(&yearOk);
-    if (month < 1 || !dayOk || !yearOk)
+    const QFileInfo info(path);
+    if (!info.exists())
         return std::nullopt;
-    const QDate d(year, month, day);
-    const QTime t = QTime::fromString(time.trimmed(), QStringLiteral("HH:mm:ss"));
-    if (!d.isValid() || !t.isValid())
-        return std::nullopt;
-    return QDateTime(d, t);
+    // Linux gives the birth time through statx on file systems that keep one (ext4, btrfs, xfs,
+    // tmpfs); elsewhere the modification time is the closest: the linker and an install both
+    // write the whole file.
+    const QDateTime born = info.birthTime();
+    if (born.isValid())
+        return born.toLocalTime();
+    const QDateTime modified = info.lastModified();
+    if (modified.isValid())
+        return modified.toLocalTime();
+    return std::nullopt;
+}
+
+QString AppInfo::compileDateOf(const QString &path)
+{
+    return compileDateText(executableCreationTime(path).value_or(QDateTime()));
 }
 
 QString AppInfo::appVersion()
@@ -87,10 +90,11 @@ QString AppInfo::appBuild()
 
 QString AppInfo::compileDate()
 {
-    static const QString value = [] {
-        const std::optional<QDateTime> when = parseCompilerTimestamp(QStringLiteral(__DATE__), QStringLiteral(__TIME__));
-        return compileDateText(when.value_or(QDateTime()));
-    }();
+    // Read once: the footer shows the same text for the life of the process. The application
+    // object names the executable; before it exists there is nothing to read (and nothing kept).
+    if (!QCoreApplication::instance())
+        return compileDateText(QDateTime());
+    static const QString value = compileDateOf(QCoreApplication::applicationFilePath());
     return value;
 }
 

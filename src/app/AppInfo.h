@@ -10,8 +10,9 @@
 namespace qv {
 
 // The app's version texts, shown in the device-selection footer. Version and build come from the
-// build (the project version and the build number); the compile date is the moment this file was
-// compiled, which a full build refreshes.
+// build (the project version and the build number); the compile date is the creation time of the
+// app's executable file, so it follows every link (and every install), whichever sources were
+// rebuilt.
 class AppInfo : public QObject
 {
     Q_OBJECT
@@ -43,8 +44,12 @@ public:
     // "No Compile Date".
     static QString compileDateText(const QDateTime &when);
     static QString footerText(const QString &version, const QString &build, const QString &compileDate);
-    // The compiler's __DATE__ ("Dec  4 2026") and __TIME__ ("09:05:33") as local time.
-    static std::optional<QDateTime> parseCompilerTimestamp(const QString &date, const QString &time);
+    // When the file at `path` was created, in local time: its birth time where the file system
+    // keeps one, else its last modification (which a copy or a link sets as it writes the file).
+    // None when the file cannot be read.
+    static std::optional<QDateTime> executableCreationTime(const QString &path);
+    // compileDateText of the creation time of the file at `path`; "No Compile Date" without one.
+    static QString compileDateOf(const QString &path);
 };
 
 } // namespace qv

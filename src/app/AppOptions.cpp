@@ -46,7 +46,9 @@ AppOptions parseAppOptions(const QStringList &arguments)
             o.simulatedAlarms = true;
         } else if (flag(QLatin1String("--hash-leader-password"))) {
             o.hashLeaderPassword = true;
-        } else if (flag(QLatin1String("-ui_testing_reset_eda_layout")) || flag(QLatin1String("--ui_testing_reset_eda_layout"))) {
+        } else if (original == QLatin1String("-ui_testing_reset_eda_layout")) {
+            // Exactly this spelling, one dash: the interface tests' argument. Any other (two dashes,
+            // a value, inside another word) is an unknown argument and clears nothing.
             o.resetEdaLayout = true;
         } else if (arg == QLatin1String("--screenshot")) {
             o.screenshotFile = takeValue();

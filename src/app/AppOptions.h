@@ -21,7 +21,7 @@ struct AppOptions
     bool hashLeaderPassword = false;
     bool simulatedRecording = false; // --simulated-recording: simulated recorders record from power-on
     bool simulatedAlarms = false; // --simulated-alarms: simulated recorders start low on battery and card, an electrode loose
-    bool resetEdaLayout = false;  // -ui_testing_reset_eda_layout or --ui_testing_reset_eda_layout
+    bool resetEdaLayout = false;  // -ui_testing_reset_eda_layout, exactly
     double quitAfterSeconds = -1; // --quit-after, for start-up tests
     QString screenshotFile;       // --screenshot: the window as a PNG, taken as the app quits
     QString error;                // set when the value of one of our options could not be used

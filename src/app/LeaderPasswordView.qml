@@ -2,7 +2,8 @@ import QtQuick
 import QorView
 
 // The leader's step: the password that the deployment configured. A wrong one shows the error
-// and empties the field; the error stays while typing again.
+// and empties the field; the error stays while typing again. While the entry is checked the
+// field holds still and "Continue" shows it is working.
 OnboardingStepColumn {
     id: step
 
@@ -30,6 +31,7 @@ OnboardingStepColumn {
             inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData | Qt.ImhHiddenText
             error: step.model.showError
             text: step.model.password
+            readOnly: step.model.checking
             onTextEdited: step.model.password = passwordField.text
             onAccepted: step.model.checkPassword()
         }
@@ -62,6 +64,7 @@ OnboardingStepColumn {
         objectName: "continueButton"
         width: parent.width
         enabled: step.model.canCheckPassword
+        busy: step.model.checking
         onClicked: step.model.checkPassword()
     }
     OnboardingBackButton {

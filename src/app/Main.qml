@@ -10,6 +10,7 @@ ApplicationWindow {
     id: window
 
     required property Scheduler appScheduler
+    required property BackgroundQueue backgroundQueue
     required property AppState appState
     required property BeatPulse beatPulse
     required property BluetoothAvailability bluetoothAvailability
@@ -79,6 +80,7 @@ ApplicationWindow {
             height: window.contentItem.height
             preferenceStore: window.preferences
             deploymentSettings: window.deploymentSettings
+            backgroundQueue: window.backgroundQueue
         }
     }
 

@@ -34,6 +34,22 @@ void OnboardingModel::setDeploymentSettings(DeploymentSettings *settings)
     emit deploymentSettingsChanged();
 }
 
+void OnboardingModel::setBackgroundQueue(BackgroundQueue *queue)
+{
+    if (m_queue == queue)
+        return;
+    m_queue = queue;
+    emit backgroundQueueChanged();
+}
+
+void OnboardingModel::setChecking(bool checking)
+{
+    if (m_checking == checking)
+        return;
+    m_checking = checking;
+    emit checkingChanged();
+}
+
 void OnboardingModel::setPassword(const QString &password)
 {
     if (m_password == password)
@@ -69,6 +85,9 @@ void OnboardingModel::goTo(OnboardingStep step)
 {
     if (m_step == step)
         return;
+    // A check under way no longer counts: its answer is for a step that is gone.
+    ++m_checkGeneration;
+    setChecking(false);
     // Each step starts afresh: nothing typed, no error.
     setPassword(QString());
     setShowError(false);
@@ -92,26 +111,41 @@ void OnboardingModel::back()
     goTo(OnboardingStep::roleSelection);
 }
 
-bool OnboardingModel::checkPassword()
+void OnboardingModel::checkPassword()
 {
-    if (m_step != OnboardingStep::leaderPassword)
-        return false;
-    bool accepted = false;
-    const bool notSetUp = !m_deployment || !m_deployment->hasLeaderPassword();
-    if (notSetUp) {
+    if (m_step != OnboardingStep::leaderPassword || m_checking)
+        return;
+    if (!m_deployment || !m_deployment->hasLeaderPassword()) {
         // Say which setting is missing; never what was typed.
         qCWarning(lcPlatform, "Leader sign-in refused: no usable %s in the deployment settings (%s)",
                   DeploymentSettings::LeaderPasswordHashKey, qUtf8Printable(DeploymentSettings::filePath()));
-    } else {
-        accepted = m_deployment->verifyLeaderPassword(m_password);
-    }
-    if (!accepted) {
-        setShowError(true, notSetUp);
+        setShowError(true, true);
         setPassword(QString());
-        return false;
+        return;
+    }
+    std::function<bool()> check = m_deployment->leaderPasswordCheck(m_password);
+    if (!m_queue) {
+        passwordChecked(check());
+        return;
+    }
+    setChecking(true);
+    const quint64 generation = ++m_checkGeneration;
+    m_queue->run(this, std::move(check), [this, generation](bool accepted) {
+        if (generation != m_checkGeneration)
+            return;
+        setChecking(false);
+        passwordChecked(accepted);
+    });
+}
+
+void OnboardingModel::passwordChecked(bool accepted)
+{
+    if (!accepted) {
+        setShowError(true);
+        setPassword(QString());
+        return;
     }
     complete(UserRole::leader, QString());
-    return true;
 }
 
 bool OnboardingModel::continueWithStudy()

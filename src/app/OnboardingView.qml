@@ -10,6 +10,8 @@ Item {
 
     required property Preferences preferenceStore
     required property DeploymentSettings deploymentSettings
+    // Where the leader password is hashed, off the main thread.
+    required property BackgroundQueue backgroundQueue
 
     readonly property OnboardingModel model: onboarding
     readonly property Item currentStepView: stack.currentItem
@@ -19,6 +21,7 @@ Item {
         id: onboarding
         preferenceStore: root.preferenceStore
         deploymentSettings: root.deploymentSettings
+        backgroundQueue: root.backgroundQueue
         // One component per step, in the order of OnboardingModel.OnboardingStep.
         onCurrentStepChanged: stack.replace(root.stepComponents[onboarding.currentStep], { model: onboarding })
     }

@@ -102,7 +102,11 @@ int main(int argc, char *argv[])
                        "Deployment settings (update server, manual address, leader password hash, support contacts) "
                        "are read from %1 (set %2 to use another file).")
             .arg(qv::DeploymentSettings::filePath(), QString::fromLatin1(qv::DeploymentSettings::FileVariable)) +
-        QStringLiteral("\n\nArguments the app does not know are ignored, with one line in the log."));
+        QStringLiteral("\n\nArguments the app does not know are ignored, with one line in the log.") +
+        // Spelt with one dash, which the parser's option list cannot show (it prints "--").
+        QStringLiteral("\n\n-ui_testing_reset_eda_layout (exactly so, with one dash): clear the stored EDA view layout "
+                       "at start: the 21 eda.* keys of chart orders, preset, analysis charts and series visibility "
+                       "(readability values stay)."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("ble"), QStringLiteral("Bluetooth backend: simulated or bluetooth."), QStringLiteral("backend")});
@@ -113,10 +117,6 @@ int main(int argc, char *argv[])
                       QStringLiteral("The simulated recorders start with a low battery, a nearly full card and a loose electrode.")});
     parser.addOption({QStringLiteral("hash-leader-password"),
                       QStringLiteral("Read a leader password from standard input, print its leaderPasswordHash= line for the deployment file and exit.")});
-    parser.addOption({QStringLiteral("ui_testing_reset_eda_layout"),
-                      QStringLiteral("Clear the stored EDA view layout at start: the 21 eda.* keys of chart orders, preset, "
-                                     "analysis charts and series visibility (readability values stay). "
-                                     "Also accepted with one dash: -ui_testing_reset_eda_layout.")});
     parser.addOption({QStringLiteral("quit-after"), QStringLiteral("Quit after this many seconds."), QStringLiteral("seconds")});
     parser.addOption({QStringLiteral("screenshot"), QStringLiteral("With --quit-after: save the window as a PNG file just before quitting."),
                       QStringLiteral("file")});

@@ -40,11 +40,16 @@ Rectangle {
             onMoved: row.moved(value)
         }
         Text {
+            objectName: "valueText"
             text: row.valueText
             font.pixelSize: Theme.caption2Size
             color: Theme.secondaryTextColor
             textFormat: Text.PlainText
+            // A stored value far beyond the slider's range (kept, drawn at the bound) stays in its
+            // place instead of running across the card.
+            elide: Text.ElideRight
             Layout.preferredWidth: 40
+            Layout.maximumWidth: 40
         }
     }
 

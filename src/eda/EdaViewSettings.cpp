@@ -45,11 +45,17 @@ typename PreferenceKey<T>::Value EdaViewSettings::stored(const PreferenceKey<T> 
         else
             return key.defaultValue;
     }
-    // A stored number the store refuses (not a number, infinite) reads here as not-a-number, so
-    // that the readability repair puts the chosen pack's own value in its place, not the key's.
+    // The readability values are read as stored, whatever their size: a positive value beyond the
+    // slider's range (a card scale of 1e20) stays in the store and is clamped where it is drawn,
+    // though the store itself refuses numbers that large. Only a text that is no finite number
+    // reads as not-a-number, so that the readability repair puts the chosen pack's own values in
+    // place, not the key's.
     if constexpr (std::is_same_v<T, double>) {
-        if (m_preferences->contains(key.key()))
-            return m_preferences->doubleValue(key.key(), std::numeric_limits<double>::quiet_NaN());
+        if (m_preferences->contains(key.key())) {
+            bool ok = false;
+            const double v = m_preferences->value(key.key()).toString().trimmed().toDouble(&ok);
+            return ok && std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
+        }
     }
     return m_preferences->get(key);
 }

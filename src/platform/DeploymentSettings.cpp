@@ -178,11 +178,13 @@ QUrl DeploymentSettings::updateUrl(const QString &path) const
     return QUrl(m_updateServer + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path));
 }
 
-bool DeploymentSettings::verifyLeaderPassword(const QString &password) const
+bool DeploymentSettings::verifyLeaderPassword(const QString &password) const { return leaderPasswordCheck(password)(); }
+
+std::function<bool()> DeploymentSettings::leaderPasswordCheck(const QString &password) const
 {
     if (!hasLeaderPassword() || password.isEmpty())
-        return false;
-    return verifyPassword(m_leaderPasswordHash, password);
+        return [] { return false; };
+    return [stored = m_leaderPasswordHash, password] { return verifyPassword(stored, password); };
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 namespace qv {
 
 // Settings of a deployment, not of the user: the update server, the default manual address, the
@@ -60,6 +62,10 @@ public:
     // True only when a leader password is configured and `password` is it, exactly (letter case
     // and blanks count; canonically equivalent Unicode texts are equal).
     Q_INVOKABLE bool verifyLeaderPassword(const QString &password) const;
+    // The same check, made to run later on another thread: it holds its own copies of the stored
+    // form and of `password`. Hashing takes most of a second by design, too long for the main
+    // thread (BackgroundQueue).
+    std::function<bool()> leaderPasswordCheck(const QString &password) const;
 
     // The stored form "pbkdf2-sha256$<iterations>$<salt base64>$<hash base64>" of `password`,
     // with a fresh random salt.

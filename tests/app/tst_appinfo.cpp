@@ -1,6 +1,9 @@
 #include "AppInfo.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace qv;
@@ -9,32 +12,74 @@ class TestAppInfo : public QObject
 {
     Q_OBJECT
 private slots:
-    void compilerTimestamp_data()
+    void compileDateFormat_data()
     {
-        QTest::addColumn<QString>("date");
-        QTest::addColumn<QString>("time");
+        QTest::addColumn<QDateTime>("when");
         QTest::addColumn<QString>("text");
-        QTest::newRow("two-digit day") << "Dec 14 2026" << "14:09:58" << "14Dec/2026 02:09";
-        QTest::newRow("padded day") << "Mar  4 2027" << "09:05:00" << "04Mar/2027 09:05";
+        QTest::newRow("two-digit day") << QDateTime(QDate(2026, 12, 14), QTime(14, 9, 58)) << "14Dec/2026 02:09";
+        QTest::newRow("one-digit day") << QDateTime(QDate(2027, 3, 4), QTime(9, 5)) << "04Mar/2027 09:05";
         // The week-based year and the 12-hour clock: 29 Dec 2025 is in week 1 of 2026.
-        QTest::newRow("29 December, 16:30") << "Dec 29 2025" << "16:30:00" << "29Dec/2026 04:30";
-        QTest::newRow("30 December") << "Dec 30 2024" << "23:59:59" << "30Dec/2025 11:59";
+        QTest::newRow("29 December, 16:30") << QDateTime(QDate(2025, 12, 29), QTime(16, 30)) << "29Dec/2026 04:30";
+        QTest::newRow("30 December") << QDateTime(QDate(2024, 12, 30), QTime(23, 59, 59)) << "30Dec/2025 11:59";
         // ... and 1 Jan 2027 is in week 53 of 2026.
-        QTest::newRow("New Year's Day") << "Jan  1 2027" << "12:00:00" << "01Jan/2026 12:00";
-        QTest::newRow("mid-year") << "Jul  1 2025" << "15:30:00" << "01Jul/2025 03:30";
-        QTest::newRow("midnight") << "Jan  5 2026" << "00:00:01" << "05Jan/2026 12:00";
-        QTest::newRow("unknown month") << "Foo 14 2026" << "14:09:58" << "No Compile Date";
-        QTest::newRow("bad day") << "Feb 30 2026" << "14:09:58" << "No Compile Date";
-        QTest::newRow("bad time") << "Feb 10 2026" << "25:09:58" << "No Compile Date";
-        QTest::newRow("empty") << "" << "" << "No Compile Date";
+        QTest::newRow("New Year's Day") << QDateTime(QDate(2027, 1, 1), QTime(12, 0)) << "01Jan/2026 12:00";
+        QTest::newRow("mid-year") << QDateTime(QDate(2025, 7, 1), QTime(15, 30)) << "01Jul/2025 03:30";
+        QTest::newRow("midnight") << QDateTime(QDate(2026, 1, 5), QTime(0, 0, 1)) << "05Jan/2026 12:00";
+        QTest::newRow("no moment") << QDateTime() << "No Compile Date";
     }
-    void compilerTimestamp()
+    void compileDateFormat()
     {
-        QFETCH(QString, date);
-        QFETCH(QString, time);
+        QFETCH(QDateTime, when);
         QFETCH(QString, text);
-        const auto when = AppInfo::parseCompilerTimestamp(date, time);
-        QCOMPARE(AppInfo::compileDateText(when.value_or(QDateTime())), text);
+        QCOMPARE(AppInfo::compileDateText(when), text);
+    }
+
+    // The compile date is the executable file's creation time: its birth time where the file
+    // system keeps one, else when it was last written; never the moment a source was compiled.
+    void compileDateFromTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("qorview"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x7f" "ELF");
+        // Written long ago as far as the modification time goes.
+        const QDateTime written(QDate(2024, 12, 30), QTime(23, 59));
+        QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+        file.close();
+
+        const QDateTime born = QFileInfo(path).birthTime();
+        const std::optional<QDateTime> when = AppInfo::executableCreationTime(path);
+        QVERIFY(when.has_value());
+        if (born.isValid()) {
+            // The file system keeps a birth time: that one (now, not the modification time).
+            QCOMPARE(*when, born.toLocalTime());
+            QVERIFY(when->date() != written.date());
+        } else {
+            QCOMPARE(*when, written);
+            QCOMPARE(AppInfo::compileDateOf(path), QStringLiteral("30Dec/2025 11:59"));
+        }
+        QCOMPARE(AppInfo::compileDateOf(path), AppInfo::compileDateText(*when));
+        // A later write moves the modification time, not the creation time.
+        if (born.isValid()) {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
+            QVERIFY(file.setFileTime(QDateTime(QDate(2030, 6, 1), QTime(8, 0)), QFileDevice::FileModificationTime));
+            file.close();
+            QCOMPARE(AppInfo::executableCreationTime(path), when);
+        }
+    }
+
+    void compileDateWithoutAFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing file") << QStringLiteral("/nonexistent/qorview");
+        QTest::newRow("no path") << QString();
+    }
+    void compileDateWithoutAFile()
+    {
+        QFETCH(QString, path);
+        QVERIFY(!AppInfo::executableCreationTime(path).has_value());
+        QCOMPARE(AppInfo::compileDateOf(path), QStringLiteral("No Compile Date"));
     }
 
     // Month names stay English whatever the user's locale.
@@ -75,6 +120,9 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d[A-Z][a-z][a-z]/\\d{4} (0[1-9]|1[0-2]):[0-5]\\d$"))
                     .match(AppInfo::compileDate())
                     .hasMatch());
+        // The running program's own file: here the test's executable.
+        QCOMPARE(AppInfo::compileDate(), AppInfo::compileDateOf(QCoreApplication::applicationFilePath()));
+        QVERIFY(AppInfo::compileDate() != QStringLiteral("No Compile Date"));
         QCOMPARE(AppInfo::footerText(), QStringLiteral("App Version ") + AppInfo::appVersion() + QStringLiteral("b") +
                                             AppInfo::appBuild() + QStringLiteral("- ") + AppInfo::compileDate());
     }

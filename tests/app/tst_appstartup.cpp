@@ -110,27 +110,48 @@ private slots:
         QVERIFY(o.error.isEmpty());
     }
 
-    // Only the exact argument clears the stored EDA layout.
+    // Only the exact argument clears the stored EDA layout; a near miss with a leading dash more
+    // or less, another case or a value is an unknown argument, set aside with the others.
     void resetArgument_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("reset");
-        QTest::newRow("exact") << QStringList{"-ui_testing_reset_eda_layout"} << true;
-        QTest::newRow("among others") << QStringList{"--ble=simulated", "-ui_testing_reset_eda_layout", "--idiom=phone"} << true;
-        // Both spellings: the one-dash form the interface tests pass and the one "--help" lists.
-        QTest::newRow("two dashes") << QStringList{"--ui_testing_reset_eda_layout"} << true;
-        QTest::newRow("three dashes") << QStringList{"---ui_testing_reset_eda_layout"} << false;
-        QTest::newRow("two dashes with a value") << QStringList{"--ui_testing_reset_eda_layout=1"} << false;
-        QTest::newRow("inside another") << QStringList{"x-ui_testing_reset_eda_layout"} << false;
-        QTest::newRow("with a value") << QStringList{"-ui_testing_reset_eda_layout=1"} << false;
-        QTest::newRow("as a value") << QStringList{"--screenshot", "-ui_testing_reset_eda_layout", "--quit-after=1"} << false;
-        QTest::newRow("none") << QStringList{} << false;
+        QTest::addColumn<QStringList>("ignored");
+        QTest::newRow("exact") << QStringList{"-ui_testing_reset_eda_layout"} << true << QStringList{};
+        QTest::newRow("among others") << QStringList{"--ble=simulated", "-ui_testing_reset_eda_layout", "--idiom=phone"} << true
+                                      << QStringList{};
+        QTest::newRow("two dashes") << QStringList{"--ui_testing_reset_eda_layout"} << false
+                                    << QStringList{"--ui_testing_reset_eda_layout"};
+        QTest::newRow("two dashes beside the exact one")
+            << QStringList{"--ui_testing_reset_eda_layout", "-ui_testing_reset_eda_layout"} << true
+            << QStringList{"--ui_testing_reset_eda_layout"};
+        QTest::newRow("three dashes") << QStringList{"---ui_testing_reset_eda_layout"} << false
+                                      << QStringList{"---ui_testing_reset_eda_layout"};
+        QTest::newRow("no dash") << QStringList{"ui_testing_reset_eda_layout"} << false
+                                 << QStringList{"ui_testing_reset_eda_layout"};
+        QTest::newRow("other case") << QStringList{"-UI_testing_reset_eda_layout"} << false
+                                    << QStringList{"-UI_testing_reset_eda_layout"};
+        QTest::newRow("trailing blank") << QStringList{"-ui_testing_reset_eda_layout "} << false
+                                        << QStringList{"-ui_testing_reset_eda_layout "};
+        QTest::newRow("two dashes with a value") << QStringList{"--ui_testing_reset_eda_layout=1"} << false
+                                                 << QStringList{"--ui_testing_reset_eda_layout=1"};
+        QTest::newRow("inside another") << QStringList{"x-ui_testing_reset_eda_layout"} << false
+                                        << QStringList{"x-ui_testing_reset_eda_layout"};
+        QTest::newRow("with a value") << QStringList{"-ui_testing_reset_eda_layout=1"} << false
+                                      << QStringList{"-ui_testing_reset_eda_layout=1"};
+        // The value of --screenshot, not an argument of its own.
+        QTest::newRow("as a value") << QStringList{"--screenshot", "-ui_testing_reset_eda_layout", "--quit-after=1"} << false
+                                    << QStringList{};
+        QTest::newRow("none") << QStringList{} << false << QStringList{};
     }
     void resetArgument()
     {
         QFETCH(QStringList, args);
         QFETCH(bool, reset);
-        QCOMPARE(parseAppOptions(QStringList{"qorview"} + args).resetEdaLayout, reset);
+        QFETCH(QStringList, ignored);
+        const AppOptions o = parseAppOptions(QStringList{"qorview"} + args);
+        QCOMPARE(o.resetEdaLayout, reset);
+        QCOMPARE(o.ignored, ignored);
     }
 
     // Arguments that are none of ours are set aside, in order, and the rest still counts.
@@ -199,7 +220,9 @@ private slots:
     {
         const QByteArray help = run({QStringLiteral("-NSDocumentRevisionsDebugMode"), QStringLiteral("YES"), QStringLiteral("--help")}, {}, 0,
                                     environment());
-        QVERIFY2(help.contains("--ui_testing_reset_eda_layout") && help.contains("-ui_testing_reset_eda_layout."), help.constData());
+        // The layout reset is listed in the one spelling that works.
+        QVERIFY2(help.contains("\n-ui_testing_reset_eda_layout (exactly so, with one dash)"), help.constData());
+        QVERIFY2(!help.contains("--ui_testing_reset_eda_layout"), help.constData());
         QVERIFY2(help.contains("21"), help.constData());
         const QByteArray version = run({QStringLiteral("--frobnicate"), QStringLiteral("--version")}, {}, 0, environment());
         QVERIFY2(version.contains(QORVIEW_VERSION), version.constData());
@@ -251,9 +274,19 @@ private slots:
     }
 
     // The interface-test option clears the stored EDA layout (orders, preset, analysis charts,
-    // visibility) before anything is shown; the readability values and other keys stay.
+    // visibility) before anything is shown; the readability values and other keys stay. Spelt
+    // with two dashes it clears nothing.
+    void resetEdaLayoutOption_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<bool>("clears");
+        QTest::newRow("one dash") << QStringLiteral("-ui_testing_reset_eda_layout") << true;
+        QTest::newRow("two dashes") << QStringLiteral("--ui_testing_reset_eda_layout") << false;
+    }
     void resetEdaLayoutOption()
     {
+        QFETCH(QString, argument);
+        QFETCH(bool, clears);
         const QTemporaryDir config;
         QDir().mkpath(config.filePath(QStringLiteral("QorView")));
         const QString file = config.filePath(QStringLiteral("QorView/QorView.conf"));
@@ -270,14 +303,13 @@ private slots:
         QProcessEnvironment env = environment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         const QByteArray result =
-            run({QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after=0.5"), QStringLiteral("-ui_testing_reset_eda_layout")},
-                {}, 0, env);
+            run({QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after=0.5"), argument}, {}, 0, env);
         QVERIFY2(!result.startsWith("exit") && !result.startsWith("did not") && !result.startsWith("not started"), result.constData());
         QSettings after(file, QSettings::IniFormat);
-        QVERIFY(!after.contains(QStringLiteral("eda.layout.order.all")));
-        QVERIFY(!after.contains(QStringLiteral("eda.chartPreset.profile.edaVorn")));
-        QVERIFY(!after.contains(QStringLiteral("eda.analysis.secondaryChart.profile.edaVorn")));
-        QVERIFY(!after.contains(QStringLiteral("eda.series.visibility.advanced.conductance")));
+        QCOMPARE(after.contains(QStringLiteral("eda.layout.order.all")), !clears);
+        QCOMPARE(after.contains(QStringLiteral("eda.chartPreset.profile.edaVorn")), !clears);
+        QCOMPARE(after.contains(QStringLiteral("eda.analysis.secondaryChart.profile.edaVorn")), !clears);
+        QCOMPARE(after.contains(QStringLiteral("eda.series.visibility.advanced.conductance")), !clears);
         QCOMPARE(after.value(QStringLiteral("eda.readability.pack")).toString(), QStringLiteral("focus"));
         QCOMPARE(after.value(QStringLiteral("eda.readability.custom.cardScale")).toDouble(), 1.3);
         QCOMPARE(after.value(QStringLiteral("appAppearance")).toString(), QStringLiteral("dark"));

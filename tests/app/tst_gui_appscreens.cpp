@@ -1,3 +1,4 @@
+#include "BackgroundQueue.h"
 #include "DeploymentSettings.h"
 #include "LineWidthSettings.h"
 #include "MarkerStore.h"
@@ -6,6 +7,7 @@
 #include "Preferences.h"
 #include "QmlServiceRig.h"
 #include "QmlWarnings.h"
+#include "Scheduler.h"
 #include "ScreenGrab.h"
 
 #include <QQmlComponent>
@@ -58,7 +60,7 @@ private slots:
         QTest::addColumn<QString>("step");
         for (bool phone : {false, true})
             for (bool dark : {false, true})
-                for (const char *step : {"role", "password", "password-error", "study"})
+                for (const char *step : {"role", "password", "password-checking", "password-error", "study"})
                     QTest::newRow(qPrintable(QStringLiteral("onboarding-%1-%2-%3")
                                                  .arg(phone ? QStringLiteral("phone") : QStringLiteral("tablet"),
                                                       dark ? QStringLiteral("dark") : QStringLiteral("light"),
@@ -74,6 +76,16 @@ private slots:
         QTemporaryDir dir;
         Preferences preferences(dir.filePath(QStringLiteral("prefs.ini")));
         DeploymentSettings deployment; // no leader password: every entry is wrong
+        if (step == QLatin1String("password-checking")) {
+            // A leader password, so that the entry is hashed; the hash waits for the test.
+            QFile file(dir.filePath(QStringLiteral("deployment.ini")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("leaderPasswordHash=" + DeploymentSettings::hashPassword(QStringLiteral("Qor-Leader 13"), 1000).toLatin1() + "\n");
+            file.close();
+            deployment.load(file.fileName());
+        }
+        ManualScheduler scheduler;
+        BackgroundQueue background(scheduler, SerialQueue::Mode::Manual);
 
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
@@ -81,12 +93,14 @@ private slots:
         component.setData(windowSource(R"(
     required property Preferences preferences
     required property DeploymentSettings deployment
+    required property BackgroundQueue workQueue
     readonly property OnboardingView view: onboarding
     OnboardingView {
         id: onboarding
         anchors.fill: parent
         preferenceStore: window.preferences
         deploymentSettings: window.deployment
+        backgroundQueue: window.workQueue
     }
 )"),
                           QUrl(QStringLiteral("qrc:/onboardingscreens.qml")));
@@ -94,7 +108,8 @@ private slots:
             {{QStringLiteral("phone"), phone},
              {QStringLiteral("dark"), dark},
              {QStringLiteral("preferences"), QVariant::fromValue(&preferences)},
-             {QStringLiteral("deployment"), QVariant::fromValue(&deployment)}}));
+             {QStringLiteral("deployment"), QVariant::fromValue(&deployment)},
+             {QStringLiteral("workQueue"), QVariant::fromValue(&background)}}));
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
@@ -110,6 +125,10 @@ private slots:
         if (step == QLatin1String("password-error")) {
             model->setPassword(QStringLiteral("secret"));
             model->checkPassword();
+        } else if (step == QLatin1String("password-checking")) {
+            model->setPassword(QStringLiteral("Qor-Leader 13"));
+            model->checkPassword();
+            QVERIFY(model->checking());
         } else if (step == QLatin1String("study")) {
             model->setStudyName(QStringLiteral("Sleep Lab B"));
         }
@@ -124,6 +143,15 @@ private slots:
             QVERIFY(detail);
             QVERIFY(detail->property("visible").toBool());
             QCOMPARE(detail->property("text").toString(), OnboardingModel::notSetUpText());
+        }
+        if (step == QLatin1String("password-checking")) {
+            // "Continue" turns its spinner at full strength.
+            QObject *button = view->findChild<QObject *>(QStringLiteral("continueButton"));
+            QVERIFY(button);
+            QCOMPARE(button->property("opacity").toDouble(), 1.0);
+            QObject *spinner = button->findChild<QObject *>(QStringLiteral("continueSpinner"));
+            QVERIFY(spinner);
+            QVERIFY(spinner->property("visible").toBool());
         }
         const QImage image = test::grabSettledWindow(window);
         QVERIFY(!image.isNull());

@@ -1,7 +1,9 @@
+#include "BackgroundQueue.h"
 #include "DeploymentSettings.h"
 #include "LogCapture.h"
 #include "OnboardingModel.h"
 #include "Preferences.h"
+#include "Scheduler.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -50,6 +52,9 @@ class TestOnboarding : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<DeploymentSettings> m_deployment;
+    // The hash runs when a test says so, and its answer comes at the clock's next turn.
+    ManualScheduler m_scheduler;
+    BackgroundQueue m_background{m_scheduler, SerialQueue::Mode::Manual};
     std::unique_ptr<OnboardingModel> m_model;
 
     OnboardingModel &model(DeploymentSettings *settings)
@@ -57,7 +62,24 @@ class TestOnboarding : public QObject
         m_model = std::make_unique<OnboardingModel>();
         m_model->setPreferenceStore(m_prefs.get());
         m_model->setDeploymentSettings(settings);
+        m_model->setBackgroundQueue(&m_background);
         return *m_model;
+    }
+
+    // Lets the hash run and its answer come back.
+    void answer()
+    {
+        m_background.queue().drain();
+        m_scheduler.runPending();
+    }
+
+    // "Continue" and the answer: true when the leader is signed in.
+    bool check(OnboardingModel &m)
+    {
+        QSignalSpy finished(&m, &OnboardingModel::finished);
+        m.checkPassword();
+        answer();
+        return finished.count() == 1;
     }
 
 private slots:
@@ -69,6 +91,7 @@ private slots:
     void init()
     {
         m_model.reset();
+        answer();
         m_prefs = std::make_unique<Preferences>(m_dir.filePath(QStringLiteral("prefs-%1.ini").arg(QTest::currentTestFunction())));
         m_prefs->set(prefkeys::onboardingCompleted, false);
     }
@@ -84,7 +107,7 @@ private slots:
         m.selectRole(QStringLiteral("leader"));
         QCOMPARE(m.currentStep(), Step::leaderPassword);
         m.setPassword(QStringLiteral("wrong"));
-        QVERIFY(!m.checkPassword());
+        QVERIFY(!check(m));
         QVERIFY(m.showError());
         m.setPassword(QStringLiteral("typed"));
         m.back();
@@ -135,7 +158,18 @@ private slots:
         QSignalSpy writes(m_prefs.get(), &Preferences::changed);
         QSignalSpy finished(&m, &OnboardingModel::finished);
         test::LogCapture log;
-        QCOMPARE(m.checkPassword(), accepted);
+        m.checkPassword();
+        // Without a usable setting the answer is at once; otherwise it waits for the hash.
+        QCOMPARE(m.checking(), !logsMissing);
+        QCOMPARE(m.showError(), logsMissing);
+        QCOMPARE(m_background.queue().queuedCount(), std::size_t(logsMissing ? 0 : 1));
+        QCOMPARE(writes.count(), 0);
+        m_background.queue().drain();
+        // Hashed, but the answer comes back at the main queue's next turn.
+        QCOMPARE(m.checking(), !logsMissing);
+        QCOMPARE(finished.count(), 0);
+        m_scheduler.runPending();
+        QVERIFY(!m.checking());
         QCOMPARE(finished.count(), accepted ? 1 : 0);
         // The entry is dropped either way and never reaches the log.
         QVERIFY(m.password().isEmpty());
@@ -177,7 +211,7 @@ private slots:
         OnboardingModel &m = model(settings.get());
         m.selectRole(QStringLiteral("leader"));
         m.setPassword(entered);
-        QVERIFY(m.checkPassword());
+        QVERIFY(check(m));
     }
 
     // Two wrong entries look like one: the error stays, the field empties each time, and typing
@@ -189,16 +223,139 @@ private slots:
         QVERIFY(!m.canCheckPassword());
         m.setPassword(QStringLiteral("one"));
         QVERIFY(m.canCheckPassword());
-        QVERIFY(!m.checkPassword());
+        QVERIFY(!check(m));
         QVERIFY(!m.canCheckPassword());
         m.setPassword(QStringLiteral("t"));
         QVERIFY(m.showError());
-        QVERIFY(!m.checkPassword());
+        QVERIFY(!check(m));
         QVERIFY(m.showError());
         QVERIFY(m.password().isEmpty());
         m.setPassword(Leader);
-        QVERIFY(m.checkPassword());
+        QVERIFY(check(m));
         QCOMPARE(m_prefs->get(prefkeys::userRole), QStringLiteral("leader"));
+    }
+
+    // While the entry is hashed, "Continue" and the return key do nothing more: one check, one
+    // answer, the outcome written once.
+    void onePressWhileChecking_data()
+    {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("right") << Leader << true;
+        QTest::newRow("wrong") << QStringLiteral("Qor-Leader 14") << false;
+    }
+    void onePressWhileChecking()
+    {
+        QFETCH(QString, entered);
+        QFETCH(bool, accepted);
+        OnboardingModel &m = model(m_deployment.get());
+        m.selectRole(QStringLiteral("leader"));
+        m.setPassword(entered);
+        QSignalSpy writes(m_prefs.get(), &Preferences::changed);
+        QSignalSpy finished(&m, &OnboardingModel::finished);
+        QSignalSpy checking(&m, &OnboardingModel::checkingChanged);
+        m.checkPassword();
+        QVERIFY(m.checking());
+        QVERIFY(!m.showError());
+        QCOMPARE(m.password(), entered);
+        m.checkPassword();
+        m.checkPassword();
+        QCOMPARE(m_background.queue().queuedCount(), std::size_t(1));
+        m_background.queue().runNext();
+        m.checkPassword(); // hashed, the answer on its way
+        QCOMPARE(m_background.queue().queuedCount(), std::size_t(0));
+        m_scheduler.runPending();
+        QVERIFY(!m.checking());
+        QCOMPARE(checking.count(), 2);
+        QCOMPARE(finished.count(), accepted ? 1 : 0);
+        QCOMPARE(writes.count(), accepted ? 3 : 0);
+        QCOMPARE(m.showError(), !accepted);
+        QVERIFY(m.password().isEmpty());
+        // After a wrong answer the next entry is checked as usual.
+        if (!accepted) {
+            m.setPassword(Leader);
+            QVERIFY(check(m));
+        }
+    }
+
+    // Leaving the step while the hash runs drops its answer: the role selection stays, nothing
+    // is stored, and coming back shows the step afresh.
+    void backWhileCheckingDropsTheAnswer()
+    {
+        OnboardingModel &m = model(m_deployment.get());
+        m.selectRole(QStringLiteral("leader"));
+        m.setPassword(Leader);
+        QSignalSpy writes(m_prefs.get(), &Preferences::changed);
+        QSignalSpy finished(&m, &OnboardingModel::finished);
+        m.checkPassword();
+        QVERIFY(m.checking());
+        m.back();
+        QVERIFY(!m.checking());
+        QCOMPARE(m.currentStep(), Step::roleSelection);
+        m.selectRole(QStringLiteral("leader"));
+        answer();
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(writes.count(), 0);
+        QVERIFY(!m.showError());
+        QVERIFY(!m.checking());
+        QCOMPARE(m.currentStep(), Step::leaderPassword);
+        // The step works as before.
+        m.setPassword(Leader);
+        QVERIFY(check(m));
+    }
+
+    // The sign-in can go away while the hash runs (the window closes): the late answer finds no
+    // model and does nothing.
+    void answerAfterTheModelWentAway()
+    {
+        OnboardingModel &m = model(m_deployment.get());
+        m.selectRole(QStringLiteral("leader"));
+        m.setPassword(Leader);
+        QSignalSpy writes(m_prefs.get(), &Preferences::changed);
+        m.checkPassword();
+        m_background.queue().drain();
+        m_model.reset();
+        m_scheduler.runPending();
+        QCOMPARE(writes.count(), 0);
+        // Gone before the hash ran: the same.
+        OnboardingModel &again = model(m_deployment.get());
+        again.selectRole(QStringLiteral("leader"));
+        again.setPassword(Leader);
+        again.checkPassword();
+        m_model.reset();
+        answer();
+        QCOMPARE(writes.count(), 0);
+    }
+
+    // On the app's worker thread the hash gives the answer the main thread would: the same rows,
+    // the real queue (no sleeping: draining waits for the worker).
+    void answersOnAWorkerThread_data()
+    {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("right") << Leader << true;
+        QTest::newRow("other case") << QStringLiteral("qor-leader 13") << false;
+        QTest::newRow("blank after") << Leader + QStringLiteral(" ") << false;
+    }
+    void answersOnAWorkerThread()
+    {
+        QFETCH(QString, entered);
+        QFETCH(bool, accepted);
+        BackgroundQueue worker(m_scheduler, SerialQueue::Mode::Thread);
+        OnboardingModel &m = model(m_deployment.get());
+        m.setBackgroundQueue(&worker);
+        m.selectRole(QStringLiteral("leader"));
+        m.setPassword(entered);
+        QSignalSpy finished(&m, &OnboardingModel::finished);
+        m.checkPassword();
+        QVERIFY(m.checking());
+        worker.queue().drain();
+        QVERIFY(m.checking());
+        m_scheduler.runPending();
+        QVERIFY(!m.checking());
+        QCOMPARE(finished.count() == 1, accepted);
+        QCOMPARE(accepted, m_deployment->verifyLeaderPassword(entered));
+        m_model.reset();
     }
 
     void study_data()
@@ -243,7 +400,7 @@ private slots:
         OnboardingModel &m = model(m_deployment.get());
         m.selectRole(QStringLiteral("leader"));
         m.setPassword(Leader);
-        QVERIFY(m.checkPassword());
+        QVERIFY(check(m));
         QCOMPARE(m_prefs->get(prefkeys::userStudy), QString());
         QCOMPARE(m_prefs->get(prefkeys::userRole), QStringLiteral("leader"));
         QVERIFY(m_prefs->get(prefkeys::onboardingCompleted));

@@ -1,3 +1,4 @@
+#include "BackgroundQueue.h"
 #include "DeploymentSettings.h"
 #include "LineWidthSettings.h"
 #include "MarkerStore.h"
@@ -16,7 +17,8 @@ Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 
 // Gives the QML cases `rig` (the device service on a fake central, with its preferences and manual
 // clock), `deployment`, whose leader password is "Qor-Leader 13", `shared`: a marker store in a
-// scratch folder and the chart settings the content view hands on.
+// scratch folder and the chart settings the content view hands on, and `work`: the background
+// queue the sign-in hashes on, run when a case says so.
 class Shared : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,27 @@ public:
 
 private:
     qv::MarkerStore m_store;
+};
+
+class Work : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(qv::BackgroundQueue *queue READ queue CONSTANT)
+public:
+    explicit Work(qv::test::QmlServiceRig &rig) : m_rig(rig), m_queue(*rig.scheduler(), qv::SerialQueue::Mode::Manual) {}
+    qv::BackgroundQueue *queue() { return &m_queue; }
+    // Work waiting to run.
+    Q_INVOKABLE int queued() const { return int(m_queue.queue().queuedCount()); }
+    // Runs what is queued and hands the answers back.
+    Q_INVOKABLE void finish()
+    {
+        m_queue.queue().drain();
+        m_rig.advance(0);
+    }
+
+private:
+    qv::test::QmlServiceRig &m_rig;
+    qv::BackgroundQueue m_queue;
 };
 
 class Setup : public QObject
@@ -53,6 +76,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("rig"), &m_rig);
         engine->rootContext()->setContextProperty(QStringLiteral("deployment"), &m_deployment);
         engine->rootContext()->setContextProperty(QStringLiteral("shared"), &m_shared);
+        engine->rootContext()->setContextProperty(QStringLiteral("work"), &m_work);
     }
 
 private:
@@ -60,6 +84,7 @@ private:
     qv::DeploymentSettings m_deployment;
     qv::test::QmlServiceRig m_rig;
     Shared m_shared{m_dir.path()};
+    Work m_work{m_rig};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_qml_app, Setup)

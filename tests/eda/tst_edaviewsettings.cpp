@@ -289,6 +289,94 @@ private slots:
         QVERIFY(std::isfinite(s.settings.effective().cardChartHeight));
     }
 
+    // A positive value beyond the slider's range, however large, stays stored and is drawn at
+    // the bound; the other four values stay as they were. Only a value that is not a usable number
+    // (not a number, infinite) or not positive brings back the pack's five defaults.
+    void outOfRangeCardScale_data()
+    {
+        QTest::addColumn<QString>("cardScale"); // as stored in the file
+        QTest::addColumn<bool>("kept");         // else: the focus pack's defaults
+        QTest::addColumn<double>("drawnScale");
+        QTest::newRow("1e20") << "1e20" << true << 1.5;
+        QTest::newRow("1e308") << "1e308" << true << 1.5;
+        QTest::newRow("1e9") << "1e9" << true << 1.5;
+        QTest::newRow("9") << "9" << true << 1.5;
+        QTest::newRow("just above 0") << "1e-300" << true << 0.85;
+        QTest::newRow("not a number") << "nan" << false << 1.0;
+        QTest::newRow("a word") << "large" << false << 1.0;
+        QTest::newRow("infinite") << "inf" << false << 1.0;
+        QTest::newRow("negative") << "-1.2" << false << 1.0;
+        QTest::newRow("hugely negative") << "-1e20" << false << 1.0;
+        QTest::newRow("zero") << "0" << false << 1.0;
+    }
+    void outOfRangeCardScale()
+    {
+        QFETCH(QString, cardScale);
+        QFETCH(bool, kept);
+        QFETCH(double, drawnScale);
+        Store s(false, QStringLiteral("eda.readability.pack=focus\n"
+                                      "eda.readability.custom.lineWidthMultiplier=2.2\n"
+                                      "eda.readability.custom.gridOpacity=0.3\n"
+                                      "eda.readability.custom.axisLabelOpacity=0.4\n"
+                                      "eda.readability.custom.showYAxisLabels=false\n"
+                                      "eda.readability.custom.cardScale=")
+                           + cardScale + QStringLiteral("\n"));
+        s.settings.appear();
+        if (kept) {
+            QCOMPARE(s.text(prefkeys::edaCardScale.key()), cardScale);
+            QCOMPARE(s.settings.cardScale(), cardScale.toDouble());
+            QCOMPARE(s.settings.lineWidthMultiplier(), 2.2);
+            QCOMPARE(s.settings.gridOpacity(), 0.3);
+            QCOMPARE(s.settings.axisLabelOpacity(), 0.4);
+            QCOMPARE(s.settings.showYAxisLabels(), false);
+        } else {
+            QCOMPARE(s.settings.cardScale(), 1.0);
+            QCOMPARE(s.settings.lineWidthMultiplier(), 1.2);
+            QCOMPARE(s.settings.gridOpacity(), 1.0);
+            QCOMPARE(s.settings.axisLabelOpacity(), 1.0);
+            QCOMPARE(s.settings.showYAxisLabels(), true);
+        }
+        QCOMPARE(s.settings.readabilityPackRawValue(), QStringLiteral("focus"));
+        // Drawn: the focus pack's heights at the clamped scale, the line width and opacities as kept.
+        const EdaEffectiveReadability e = s.settings.effective();
+        QCOMPARE(e.cardChartHeight, drawnScale * 200);
+        QCOMPARE(e.analysisPrimaryChartHeight, drawnScale * 320);
+        QCOMPARE(e.lineWidthMultiplier, kept ? 2.2 : 1.2);
+        QCOMPARE(e.gridOpacity, kept ? 0.3 : 1.0);
+        // The next showing changes nothing more.
+        s.settings.appear();
+        QCOMPARE(s.settings.lineWidthMultiplier(), kept ? 2.2 : 1.2);
+    }
+
+    // The same for the other readability values: a huge line width or opacity stays, clamped
+    // when drawn, and the card scale beside it stays too.
+    void hugeReadabilityValuesStay_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("line width") << prefkeys::edaLineWidthMultiplier.key() << "1e20";
+        QTest::newRow("grid opacity") << prefkeys::edaGridOpacity.key() << "1e308";
+        QTest::newRow("axis label opacity") << prefkeys::edaAxisLabelOpacity.key() << "5e10";
+    }
+    void hugeReadabilityValuesStay()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        Store s(false, QStringLiteral("eda.readability.custom.cardScale=1.3\n") + key + QLatin1Char('=') + stored
+                           + QStringLiteral("\n"));
+        s.settings.appear();
+        QCOMPARE(s.text(key), stored);
+        QCOMPARE(s.settings.cardScale(), 1.3);
+        const EdaEffectiveReadability e = s.settings.effective();
+        QCOMPARE(e.cardChartHeight, 1.3 * 180);
+        if (prefkeys::edaLineWidthMultiplier.is(key))
+            QCOMPARE(e.lineWidthMultiplier, 2.5);
+        else if (prefkeys::edaGridOpacity.is(key))
+            QCOMPARE(e.gridOpacity, 1.0);
+        else
+            QCOMPARE(e.axisLabelOpacity, 1.0);
+    }
+
     void choosingAPackWritesItsDefaults()
     {
         Store s;

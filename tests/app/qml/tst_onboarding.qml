@@ -30,6 +30,7 @@ Item {
                     height: hostItem.height
                     preferenceStore: rig.preferences
                     deploymentSettings: deployment
+                    backgroundQueue: work.queue
                 }
             }
             Repeater {
@@ -165,6 +166,7 @@ Item {
             verify(!error.visible)
             // The return key on an empty field counts as a wrong password.
             keyClick(Qt.Key_Return)
+            work.finish()
             tryCompare(error, "opacity", 1)
             compare(error.text, "Incorrect password. Please try again.")
             // Another case is another password; the error stays while typing.
@@ -173,6 +175,7 @@ Item {
             verify(button.enabled)
             compare(field.echoMode, TextInput.Password)
             mouseClick(button)
+            work.finish()
             compare(field.text, "")
             verify(!button.enabled)
             verify(error.visible)
@@ -193,11 +196,67 @@ Item {
             stepShown(h.onboarding, "leaderPasswordView")
             typeText("Qor-Leader 13")
             keyClick(Qt.Key_Return)
+            compare(writes.count, 0)
+            work.finish()
             // The sign-in writes these three first; the screens shown after it may store their own.
             compare(writtenValues().slice(0, 3), ["userRole=leader", "userStudy=", "onboardingCompleted=true"])
             compare(h.choice.root, "content")
             tryVerify(() => h.onboarding === null)
             verify(h.content)
+        }
+
+        // While the entry is checked "Continue" turns a spinner at full strength, the field holds
+        // still, and more presses or return keys start nothing; the answer signs the leader in once.
+        function test_continueShowsItIsChecking() {
+            const h = showOnboarding()
+            mouseClick(find(stepShown(h.onboarding, "roleSelectionView"), "leaderCard"))
+            const step = stepShown(h.onboarding, "leaderPasswordView")
+            const field = find(step, "passwordField")
+            const button = find(step, "continueButton")
+            const spinner = find(button, "continueSpinner")
+            verify(!spinner.visible)
+            typeText("Qor-Leader 13")
+            mouseClick(button)
+            verify(h.onboarding.model.checking)
+            verify(button.busy)
+            verify(spinner.visible)
+            verify(spinner.running)
+            compare(button.opacity, 1)
+            verify(field.readOnly)
+            compare(work.queued(), 1)
+            mouseClick(button)
+            keyClick(Qt.Key_Return)
+            field.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            typeText("x")
+            compare(field.text, "Qor-Leader 13")
+            compare(work.queued(), 1)
+            compare(writes.count, 0)
+            work.finish()
+            compare(writtenValues().slice(0, 3), ["userRole=leader", "userStudy=", "onboardingCompleted=true"])
+            compare(writtenValues().filter(w => w.startsWith("onboardingCompleted")).length, 1)
+            compare(h.choice.root, "content")
+        }
+
+        // A wrong entry: the spinner stops, the error shows and the field is free again.
+        function test_wrongAnswerEndsTheCheck() {
+            const view = showOnboarding().onboarding
+            mouseClick(find(stepShown(view, "roleSelectionView"), "leaderCard"))
+            const step = stepShown(view, "leaderPasswordView")
+            const field = find(step, "passwordField")
+            const button = find(step, "continueButton")
+            typeText("Qor-Leader 14")
+            keyClick(Qt.Key_Return)
+            verify(button.busy)
+            work.finish()
+            verify(!button.busy)
+            verify(!find(button, "continueSpinner").visible)
+            verify(!field.readOnly)
+            compare(field.text, "")
+            tryCompare(find(step, "passwordError"), "opacity", 1)
+            typeText("again")
+            compare(field.text, "again")
+            compare(writes.count, 0)
         }
 
         function test_participantStoresTheTrimmedStudy() {

@@ -71,7 +71,8 @@ Item {
             for (const key of ["eda.chartPreset.profile.edaVorn", "eda.layout.order.essential",
                                "eda.layout.order.advanced", "eda.layout.order.all",
                                "eda.series.visibility.advanced.conductance",
-                               "eda.analysis.secondaryChart.profile.edaVorn"])
+                               "eda.analysis.secondaryChart.profile.edaVorn", "eda.readability.pack",
+                               "eda.readability.custom.lineWidthMultiplier", "eda.readability.custom.cardScale"])
                 rig.preferences.remove(key)
             feed.setDevice("edaVorn", "qor7Stream", "connected")
             feed.publish(90)
@@ -336,6 +337,24 @@ Item {
             compare(rig.preferences.stringValue("eda.layout.order.advanced", ""),
                     "qualityFreq,scl,conductance,lockinStability")
             compare(rig.preferences.stringValue("eda.layout.order.essential", ""), "scl,conductance,qualityFreq")
+        }
+
+        // A card scale far beyond the slider's range stays stored with the line width beside it;
+        // the cards are drawn at the bound, and the value text keeps to its place in the panel.
+        function test_hugeCardScaleIsDrawnAtTheBound() {
+            rig.preferences.setValue("eda.readability.custom.lineWidthMultiplier", 2.2)
+            rig.preferences.setValue("eda.readability.custom.cardScale", 1e308)
+            const view = makeCharts()
+            compare(view.viewModel.lineWidthMultiplier, 2.2)
+            compare(view.viewModel.cardScale, 1e308)
+            compare(view.viewModel.cardChartHeight, 180 * 1.5)
+            mouseClick(findChild(view, "eda-tune-toggle"))
+            const panel = findChild(view, "eda-tuning-panel")
+            tryVerify(() => panel.visible && panel.width > 0)
+            const value = findChild(findChild(panel, "tune-card-scale"), "valueText")
+            verify(value.truncated)
+            verify(value.mapToItem(panel, value.width, 0).x <= panel.width)
+            compare(findChild(findChild(panel, "tune-line-width"), "valueText").text, "2.20x")
         }
 
         function test_tuneShowsThePanel() {
