@@ -28,6 +28,18 @@ public:
 
     explicit DeviceIdiom(Idiom idiom = Idiom::Tablet, QObject *parent = nullptr) : QObject(parent), m_idiom(idiom) {}
 
+    // A phone or tablet system, whose idiom comes from its screen. False on a desktop whatever
+    // layout its window takes: what the system itself can do (open a phone's install link, for
+    // one) is decided here, never by the idiom.
+    static constexpr bool isMobilePlatform()
+    {
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+        return true;
+#else
+        return false;
+#endif
+    }
+
     // The idiom for this run: the option when given, else the stored preference, else tablet.
     static Idiom resolve(std::optional<Idiom> option, const Preferences &preferences);
     // "phone" / "tablet"; nothing for any other text.

@@ -55,7 +55,11 @@ void AutoUpdateChecker::apply(const UpdateFetch::Outcome &outcome)
         emit checkFinished(false);
         return;
     }
-    m_downloadPage = updates::manifestDownloadPage(outcome.body).value_or(QUrl());
+    const QUrl page = updates::manifestDownloadPage(outcome.body).value_or(QUrl());
+    if (page != m_downloadPage) {
+        m_downloadPage = page;
+        emit installStateChanged();
+    }
     setRemoteVersion(*version);
     setUpdateAvailable(updates::isOrderedAfter(*version, m_installedVersion));
     emit checkFinished(true);
@@ -65,37 +69,71 @@ QUrl AutoUpdateChecker::installLink() const { return updates::appInstallLink(m_m
 
 bool AutoUpdateChecker::install()
 {
+    // The link names a phone's installer: a desktop would take it and fail later, out of sight,
+    // and ending the app then would leave nothing installed and nothing said.
+    if (!m_opensInstallLink) {
+        qCInfo(lcUpdate).noquote() << "App install: this computer has no installer for the update manifest";
+        markInstallUnavailable();
+        return false;
+    }
     const QUrl link = installLink();
     if (!link.isValid()) {
         qCInfo(lcUpdate).noquote() << "App install: no valid install link for" << m_manifestURLString;
         return false;
     }
-    // Ending the app after a refused link would report an install that never started (a desktop
-    // has no handler for it): the app runs on and the banner says so.
+    // Ending the app after a refused link would report an install that never started.
     if (!m_opener(link)) {
         qCInfo(lcUpdate).noquote() << "App install: the system did not open" << link.toString();
-        const QString problem = m_downloadPage.isValid()
-                                    ? QStringLiteral("The installer could not be opened on this computer. "
-                                                     "Download the new version from its page instead.")
-                                    : QStringLiteral("The installer could not be opened on this computer.");
-        if (m_installProblem != problem) {
-            m_installProblem = problem;
-            emit installProblemChanged();
-        }
+        markInstallUnavailable();
         return false;
     }
     m_exit.arm(ExitDelaySeconds, [this] { m_terminator(0); });
     return true;
 }
 
+void AutoUpdateChecker::markInstallUnavailable()
+{
+    if (m_installUnavailable)
+        return;
+    m_installUnavailable = true;
+    emit installStateChanged();
+}
+
+QString AutoUpdateChecker::installProblem() const
+{
+    if (!m_installUnavailable)
+        return {};
+    QString text = m_opensInstallLink ? QStringLiteral("The installer could not be opened.")
+                                      : QStringLiteral("The installer cannot be opened on this computer.");
+    if (!m_downloadPage.isValid())
+        return text;
+    if (!m_downloadPageAsked)
+        text += QStringLiteral(" Download the new version from its page instead.");
+    else if (m_downloadPageRefused)
+        text += QStringLiteral(" No browser opened the download page. Copy its address:");
+    else
+        text += QStringLiteral(" If no browser opened the download page, copy its address:");
+    return text;
+}
+
 bool AutoUpdateChecker::openDownloadPage()
 {
     if (!m_downloadPage.isValid())
         return false;
-    if (m_opener(m_downloadPage))
-        return true;
-    qCInfo(lcUpdate).noquote() << "App download page: the system did not open" << m_downloadPage.toString();
-    return false;
+    const bool opened = m_opener(m_downloadPage);
+    if (!opened)
+        qCInfo(lcUpdate).noquote() << "App download page: the system did not open" << m_downloadPage.toString();
+    if (!m_downloadPageAsked || m_downloadPageRefused == opened) {
+        m_downloadPageAsked = true;
+        m_downloadPageRefused = !opened;
+        emit installStateChanged();
+    }
+    return opened;
+}
+
+QString AutoUpdateChecker::downloadAddress() const
+{
+    return m_downloadPageAsked && m_downloadPage.isValid() ? m_downloadPage.toString(QUrl::FullyEncoded) : QString();
 }
 
 } // namespace qv

@@ -3,19 +3,30 @@ import QtQuick
 import QtQuick.Layouts
 import QorView
 
-// The card both update banners share: a bold title over a centred message, then the secondary and
-// the primary button side by side, on a rounded grouped background with a soft shadow, at most
-// 300 wide.
+// The card both update banners share: a bold title over a centred message (and, when given, an
+// address to copy), then the secondary and the primary button side by side (one above the other
+// when a label would not fit), on a rounded grouped background with a soft shadow, at most 300
+// wide.
 Item {
     id: root
 
     property string title
     property string message
+    // Shown under the message where it can be selected and copied; nothing while empty.
+    property string copyableText
     property string secondaryText
     property string primaryText
+    // Without its primary button the secondary one takes the row.
+    property bool showsPrimary: true
 
     signal secondaryClicked()
     signal primaryClicked()
+
+    // A hidden button keeps the focus it had: it goes on to the button that stays.
+    onShowsPrimaryChanged: {
+        if (!root.showsPrimary && primaryButton.activeFocus)
+            secondaryButton.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     readonly property int maximumWidth: 300
     readonly property int padding: 24
@@ -77,12 +88,48 @@ Item {
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }
+            CopyableAddress {
+                objectName: "bannerCopyableText"
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                visible: root.copyableText.length > 0
+                text: root.copyableText
+            }
         }
 
-        RowLayout {
+        GridLayout {
+            id: buttonRow
             Layout.fillWidth: true
-            spacing: 12
-            // Half the row each; a label longer than its half wraps onto a second line.
+            columnSpacing: 12
+            rowSpacing: 12
+            // Side by side, half the row each, a long label wrapping onto a second line. A label
+            // that would need a third line there puts the buttons one above the other, full width,
+            // so that it reads on one line ("Open Download Page"). A lone button takes the row.
+            columns: root.showsPrimary && !stacked ? 2 : 1
+
+            readonly property real halfWidth: (width - columnSpacing) / 2
+            readonly property bool stacked: secondaryProbe.lineCount > 2 || primaryProbe.lineCount > 2
+
+            // The two labels as they would wrap in half the row, measured out of sight.
+            Text {
+                id: secondaryProbe
+                visible: false
+                width: buttonRow.halfWidth - secondaryButton.leftPadding - secondaryButton.rightPadding
+                text: root.secondaryText
+                font: secondaryButton.labelFont
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Text {
+                id: primaryProbe
+                visible: false
+                width: buttonRow.halfWidth - primaryButton.leftPadding - primaryButton.rightPadding
+                text: root.primaryText
+                font: primaryButton.labelFont
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+
             SidebarSecondaryButton {
                 id: secondaryButton
                 objectName: "bannerSecondaryButton"
@@ -104,6 +151,7 @@ Item {
             SidebarPrimaryButton {
                 id: primaryButton
                 objectName: "bannerPrimaryButton"
+                visible: root.showsPrimary
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.alignment: Qt.AlignVCenter

@@ -33,7 +33,8 @@ Item {
         UpdateBannerView {
             objectName: "appUpdateBanner"
             installProblem: root.banners.installProblem
-            offersDownloadPage: root.banners.offersDownloadPage
+            primaryAction: root.banners.appPrimaryAction
+            downloadAddress: root.banners.downloadAddress
             onInstall: root.banners.install()
             onOpenDownloadPage: root.banners.openDownloadPage()
             onDismiss: root.banners.later()

@@ -1,14 +1,16 @@
 import QtQuick
 import QorView
 
-// "A newer app version is offered": "Later" or "Install". When the installer could not be opened
-// (a desktop has none), the message says so and, where the manifest names a download page, the
-// primary button opens that page instead.
+// "A newer app version is offered": "Later" or "Install". Where no installer opens (always on a
+// desktop) the message says so at once and "Install" gives way to "Open Download Page" when the
+// manifest names a download page, or to nothing; once that page was asked for, its address shows
+// for copying.
 UpdateBannerCard {
     id: root
 
     property string installProblem
-    property bool offersDownloadPage: false
+    property int primaryAction: UpdateBanners.AppAction.Install
+    property string downloadAddress
 
     signal install()
     signal openDownloadPage()
@@ -18,8 +20,15 @@ UpdateBannerCard {
     message: "You are currently running the " + AppInfo.appVersion
              + " version. This is outdated, we advise you to install the latest version now."
              + (root.installProblem.length > 0 ? "\n\n" + root.installProblem : "")
+    copyableText: root.downloadAddress
     secondaryText: "Later"
-    primaryText: root.offersDownloadPage ? "Open Download Page" : "Install"
+    primaryText: root.primaryAction === UpdateBanners.AppAction.OpenDownloadPage ? "Open Download Page" : "Install"
+    showsPrimary: root.primaryAction !== UpdateBanners.AppAction.None
     onSecondaryClicked: root.dismiss()
-    onPrimaryClicked: root.offersDownloadPage ? root.openDownloadPage() : root.install()
+    onPrimaryClicked: {
+        if (root.primaryAction === UpdateBanners.AppAction.Install)
+            root.install()
+        else
+            root.openDownloadPage()
+    }
 }

@@ -13,7 +13,7 @@ UpdateBanners::UpdateBanners(AutoUpdateChecker &appChecker, FirmwareUpdateChecke
     connect(&m_appChecker, &AutoUpdateChecker::updateAvailableChanged, this, &UpdateBanners::appUpdateShownChanged);
     connect(&m_firmwareChecker, &FirmwareUpdateChecker::updateAvailableChanged, this,
             &UpdateBanners::firmwareUpdateShownChanged);
-    connect(&m_appChecker, &AutoUpdateChecker::installProblemChanged, this, &UpdateBanners::installProblemChanged);
+    connect(&m_appChecker, &AutoUpdateChecker::installStateChanged, this, &UpdateBanners::installStateChanged);
     // Only changes: the revision the service starts with asks for nothing.
     connect(&m_service, &BluetoothService::firmwareRevisionChanged, this,
             [this] { m_firmwareChecker.check(m_service.firmwareRevision()); });
@@ -25,10 +25,14 @@ bool UpdateBanners::firmwareUpdateShown() const { return m_firmwareChecker.updat
 
 QString UpdateBanners::installProblem() const { return m_appChecker.installProblem(); }
 
-bool UpdateBanners::offersDownloadPage() const
+UpdateBanners::AppAction UpdateBanners::appPrimaryAction() const
 {
-    return !m_appChecker.installProblem().isEmpty() && m_appChecker.downloadPage().isValid();
+    if (!m_appChecker.installUnavailable())
+        return AppAction::Install;
+    return m_appChecker.downloadPage().isValid() ? AppAction::OpenDownloadPage : AppAction::None;
 }
+
+QString UpdateBanners::downloadAddress() const { return m_appChecker.downloadAddress(); }
 
 void UpdateBanners::openDownloadPage() { m_appChecker.openDownloadPage(); }
 

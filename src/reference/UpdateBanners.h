@@ -20,24 +20,34 @@ class UpdateBanners : public QObject
 
     Q_PROPERTY(bool appUpdateShown READ appUpdateShown NOTIFY appUpdateShownChanged)
     Q_PROPERTY(bool firmwareUpdateShown READ firmwareUpdateShown NOTIFY firmwareUpdateShownChanged)
-    // Why "Install" did nothing (no installer on this computer); empty until then.
-    Q_PROPERTY(QString installProblem READ installProblem NOTIFY installProblemChanged)
-    // The manifest named a download page: the banner offers "Open Download Page".
-    Q_PROPERTY(bool offersDownloadPage READ offersDownloadPage NOTIFY installProblemChanged)
+    // Why "Install" did nothing (no installer on this computer) and what to do instead; empty
+    // until then.
+    Q_PROPERTY(QString installProblem READ installProblem NOTIFY installStateChanged)
+    // The app banner's primary button: "Install" until it found that no installer opens here,
+    // then "Open Download Page" when the manifest named a download page, else none (no button
+    // that can only fail again).
+    Q_PROPERTY(AppAction appPrimaryAction READ appPrimaryAction NOTIFY installStateChanged)
+    // The download page's address, shown for copying once it was asked for.
+    Q_PROPERTY(QString downloadAddress READ downloadAddress NOTIFY installStateChanged)
 
 public:
+    enum class AppAction { Install, OpenDownloadPage, None };
+    Q_ENUM(AppAction)
+
     UpdateBanners(AutoUpdateChecker &appChecker, FirmwareUpdateChecker &firmwareChecker, BluetoothService &service,
                   QObject *parent = nullptr);
 
     bool appUpdateShown() const;
     bool firmwareUpdateShown() const;
     QString installProblem() const;
-    bool offersDownloadPage() const;
+    AppAction appPrimaryAction() const;
+    QString downloadAddress() const;
 
     // The root came into view: ask for a newer app.
     Q_INVOKABLE void rootShown();
-    // "Install": hands the install link over and ends the app, except while a recording runs,
-    // when nothing happens and the banner stays.
+    // "Install": on a phone hands the install link over and ends the app; on a desktop says at
+    // once that no installer opens here. While a recording runs nothing happens and the banner
+    // stays.
     Q_INVOKABLE void install();
     // "Open Download Page", offered once the installer could not be opened.
     Q_INVOKABLE void openDownloadPage();
@@ -51,7 +61,7 @@ public:
 signals:
     void appUpdateShownChanged();
     void firmwareUpdateShownChanged();
-    void installProblemChanged();
+    void installStateChanged();
 
 private:
     AutoUpdateChecker &m_appChecker;

@@ -58,13 +58,8 @@ void UpdateFetch::start(const QUrl &url, Done done)
     connect(reply, &QNetworkReply::finished, this, [this, generation, reply] {
         if (generation != m_generation)
             return;
-        if (reply->error() != QNetworkReply::NoError) {
+        if (!serverAnswered(*reply)) {
             finish(generation, Outcome{{}, reply->errorString()});
-            return;
-        }
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-            finish(generation, Outcome{{}, QStringLiteral("HTTP status %1").arg(status.toInt())});
             return;
         }
         takeBody(generation);
@@ -74,6 +69,19 @@ void UpdateFetch::start(const QUrl &url, Done done)
     m_timeout.arm(TimeoutSeconds, [this, generation] {
         finish(generation, Outcome{{}, QStringLiteral("no answer within %1 s").arg(TimeoutSeconds)});
     });
+}
+
+bool UpdateFetch::serverAnswered(const QNetworkReply &reply)
+{
+    // Qt turns an error status (404, 500, ...) into an error of its own, in the content, protocol
+    // and server ranges. The network and proxy ranges (below 200) and a broken HTTP stream mean
+    // the answer never arrived whole: refused, reset mid-body, redirected too often.
+    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return false;
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error == QNetworkReply::NoError)
+        return true;
+    return error >= QNetworkReply::ContentAccessDenied && error != QNetworkReply::ProtocolFailure;
 }
 
 void UpdateFetch::takeBody(std::uint64_t generation)

@@ -17,7 +17,8 @@ class QNetworkAccessManager;
 namespace qv {
 
 // One small download for an update check at a time: a fresh GET (never from a cache), at most
-// 1 MiB of body, a 2xx answer, given up after 10 s on the app's clock. Starting another fetch
+// 1 MiB of body, given up after 10 s on the app's clock. Whatever the server answered counts,
+// error statuses included (the caller judges the body); only a transport failure gives none. Starting another fetch
 // aborts the one running, which then reports nothing, so a slow old answer can never overtake a
 // newer question. Everything happens on the main thread.
 class UpdateFetch : public QObject
@@ -43,6 +44,9 @@ public:
     // unless another start() or the destructor comes first.
     void start(const QUrl &url, Done done);
     bool running() const { return m_reply != nullptr; }
+
+    // The server's whole answer arrived, whatever its status.
+    static bool serverAnswered(const QNetworkReply &reply);
 
 private:
     void dropCurrent();

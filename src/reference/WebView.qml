@@ -15,11 +15,10 @@ Item {
     required property Scheduler scheduler
 
     readonly property alias view: engineView
-    // Set: once a followed link has left `url` (another host or path), `url` is loaded again (as
-    // the reader does with its manual). A redirect of the view's own load is let be, or a
-    // redirecting address would be loaded for ever.
+    // Set: once a followed link has left `url` (another host or path), also through a redirect,
+    // `url` is loaded again (as the reader does with its manual). Where `url` itself redirects to
+    // is let be, or a redirecting address would be loaded for ever.
     property bool returnsToUrl: false
-    property bool redirected: false
 
     // A navigation to an address that is not a web address was refused.
     signal navigationRefused(url address)
@@ -27,10 +26,12 @@ Item {
     function update() {
         if (!controller.needsReload(engineView.url, root.url))
             return
-        if (controller.allowsNavigation(root.url))
+        if (controller.allowsNavigation(root.url)) {
+            controller.navigationStarted(root.url, false)
             engineView.url = root.url
-        else
+        } else {
             root.navigationRefused(root.url)
+        }
     }
 
     onUrlChanged: root.update()
@@ -50,8 +51,9 @@ Item {
         settings.javascriptEnabled: true
         // A page that fails to load leaves the view as it was: no error page of the engine.
         settings.errorPageEnabled: false
-        // Until a page draws, the view shows the card it sits on.
-        backgroundColor: Theme.backgroundColor
+        // A page that draws no background of its own is drawn on white, the web's default, in
+        // either appearance: its text is written for that (black on the dark card would vanish).
+        backgroundColor: "white"
 
         onLoadingChanged: (info) => controller.loadingChanged(info.status === WebEngineView.LoadStartedStatus,
                                                               engineView.canGoBack, engineView.canGoForward,
@@ -60,16 +62,17 @@ Item {
             // Telling the owner first lets it hand over a new `url` (the reader keeps a page of
             // the manual's own address).
             controller.committed(engineView.canGoBack, engineView.canGoForward, engineView.url)
-            if (root.returnsToUrl && !root.redirected)
+            if (root.returnsToUrl && controller.returnsTo(engineView.url, root.url))
                 root.update()
         }
         // The engine updates its history flags after it reports the load: mirror them then too.
         onCanGoBackChanged: controller.committed(engineView.canGoBack, engineView.canGoForward, engineView.url)
         onCanGoForwardChanged: controller.committed(engineView.canGoBack, engineView.canGoForward, engineView.url)
         onNavigationRequested: (request) => {
-            if (request.isMainFrame)
-                root.redirected = request.navigationType === WebEngineNavigationRequest.RedirectNavigation
             if (controller.allowsNavigation(request.url)) {
+                if (request.isMainFrame)
+                    controller.navigationStarted(request.url,
+                                                 request.navigationType === WebEngineNavigationRequest.RedirectNavigation)
                 request.accept()
             } else {
                 request.reject()

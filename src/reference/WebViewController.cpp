@@ -85,6 +85,23 @@ bool WebViewController::needsReload(const QUrl &current, const QUrl &wanted)
     return current.isEmpty() || current.toString(QUrl::FullyEncoded) != wanted.toString(QUrl::FullyEncoded);
 }
 
+void WebViewController::navigationStarted(const QUrl &address, bool redirect)
+{
+    if (redirect) {
+        m_redirected = true;
+        return;
+    }
+    m_navigationStart = address;
+    m_redirected = false;
+}
+
+bool WebViewController::returnsTo(const QUrl &shown, const QUrl &wanted) const
+{
+    if (!needsReload(shown, wanted))
+        return false;
+    return !(m_redirected && !needsReload(m_navigationStart, wanted));
+}
+
 bool WebViewController::allowsNavigation(const QUrl &url)
 {
     return WebLink::isWebAddress(url);

@@ -45,6 +45,13 @@ public:
 
     // Load `wanted` when the view shows nothing or another address (exact text comparison).
     Q_INVOKABLE static bool needsReload(const QUrl &current, const QUrl &wanted);
+    // The main frame sets out for `address`: a navigation of its own (a load, a link, the
+    // history), or a server's redirect of the one under way.
+    Q_INVOKABLE void navigationStarted(const QUrl &address, bool redirect);
+    // For an owner that keeps the view on its address: after the shown address changed, whether
+    // `wanted` is loaded again. Yes wherever a link (redirected or not) led, except where the view's
+    // own load of `wanted` was redirected to: loading it again would only be redirected again.
+    Q_INVOKABLE bool returnsTo(const QUrl &shown, const QUrl &wanted) const;
     // Only web addresses (http and https with a host) are visited; file:, javascript:, data: and
     // custom schemes are refused.
     Q_INVOKABLE static bool allowsNavigation(const QUrl &url);
@@ -64,6 +71,9 @@ private:
     QPointer<Scheduler> m_scheduler;
     QPointer<WebPageState> m_pageState;
     std::unique_ptr<WorkItem> m_timeout;
+    // Where the main frame's current navigation set out, and whether a server redirected it since.
+    QUrl m_navigationStart;
+    bool m_redirected = false;
 };
 
 } // namespace qv

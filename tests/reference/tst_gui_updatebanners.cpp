@@ -39,16 +39,21 @@ private slots:
         QTest::addColumn<bool>("dark");
         QTest::addColumn<bool>("app");
         QTest::addColumn<bool>("firmware");
+        // For the app banner on a desktop: "" as it opens, "no-installer" after "Install" without
+        // a download page, "download-page" after "Install" and "Open Download Page" with one.
+        QTest::addColumn<QString>("desktop");
         for (bool phone : {false, true})
-            for (bool dark : {false, true})
+            for (bool dark : {false, true}) {
+                const QString prefix = QStringLiteral("updates-%1-%2-").arg(phone ? QStringLiteral("phone") : QStringLiteral("split"),
+                                                                            dark ? QStringLiteral("dark") : QStringLiteral("light"));
                 for (const auto &[app, firmware] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}})
-                    QTest::newRow(qPrintable(QStringLiteral("updates-%1-%2-%3")
-                                                 .arg(phone ? QStringLiteral("phone") : QStringLiteral("split"),
-                                                      dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                                      app && firmware ? QStringLiteral("both")
-                                                      : app           ? QStringLiteral("app")
-                                                                      : QStringLiteral("firmware"))))
-                        << phone << dark << app << firmware;
+                    QTest::newRow(qPrintable(prefix + (app && firmware ? QStringLiteral("both")
+                                                       : app           ? QStringLiteral("app")
+                                                                       : QStringLiteral("firmware"))))
+                        << phone << dark << app << firmware << QString();
+                for (const QString &desktop : {QStringLiteral("no-installer"), QStringLiteral("download-page")})
+                    QTest::newRow(qPrintable(prefix + QStringLiteral("app-") + desktop)) << phone << dark << true << false << desktop;
+            }
     }
     void banners()
     {
@@ -56,18 +61,29 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(bool, app);
         QFETCH(bool, firmware);
+        QFETCH(QString, desktop);
 
         test::QmlServiceRig screen;
         screen.addDevice(QStringLiteral("V12-0042"), -58, QStringLiteral("a"));
         screen.addDevice(QStringLiteral("V12-0107"), -67, QStringLiteral("b"));
 
-        // The checkers ask a local server that knows nothing: the banners are raised by hand.
+        // The checkers ask a local server that offers nothing newer (the banners are raised by
+        // hand), but names a download page for the desktop rows that want one.
         test::LocalHttpServer server;
+        if (desktop == QLatin1String("download-page"))
+            server.setReply(QString::fromLatin1(AutoUpdateChecker::ManifestPath), 200,
+                            "<plist><dict><key>items</key><array><dict><key>metadata</key><dict><key>bundle-version</key>"
+                            "<string>1.0</string><key>download-page</key><string>https://downloads.example.org/qorview/"
+                            "linux/latest</string></dict></dict></array></dict></plist>");
         QNetworkAccessManager network;
         network.setProxy(QNetworkProxy::NoProxy);
         AutoUpdateChecker appChecker(server.origin(), QStringLiteral("1.0"), network, *screen.scheduler());
         FirmwareUpdateChecker firmwareChecker(server.origin(), network, *screen.scheduler());
         UpdateBanners banners(appChecker, firmwareChecker, *screen.service());
+        // Nothing here reaches the real system: no browser starts, the app never ends.
+        appChecker.setOpensInstallLink(false);
+        appChecker.setOpener([](const QUrl &) { return false; });
+        appChecker.setTerminator([](int) {});
         QSignalSpy checked(&appChecker, &AutoUpdateChecker::checkFinished);
 
         QQmlEngine engine;
@@ -111,7 +127,7 @@ ApplicationWindow {
                                                    {QStringLiteral("scheduler"), QVariant::fromValue(screen.scheduler())},
                                                    {QStringLiteral("banners"), QVariant::fromValue(&banners)}}));
         QVERIFY2(root, qPrintable(component.errorString()));
-        QVERIFY(checked.wait(10000)); // the check at start failed (404) and changed nothing
+        QVERIFY(checked.wait(10000)); // the check at start found nothing newer
         QVERIFY(!appChecker.updateAvailable());
 
         auto *window = qobject_cast<QQuickWindow *>(root.get());
@@ -120,6 +136,16 @@ ApplicationWindow {
         QVERIFY(!plain.isNull());
         appChecker.setUpdateAvailable(app);
         firmwareChecker.setUpdateAvailable(firmware);
+        if (!desktop.isEmpty()) {
+            banners.install();
+            if (desktop == QLatin1String("download-page")) {
+                QCOMPARE(banners.appPrimaryAction(), UpdateBanners::AppAction::OpenDownloadPage);
+                banners.openDownloadPage();
+                QVERIFY(!banners.downloadAddress().isEmpty());
+            } else {
+                QCOMPARE(banners.appPrimaryAction(), UpdateBanners::AppAction::None);
+            }
+        }
         const QImage image = test::grabSettledWindow(window);
         QVERIFY(!image.isNull());
 

@@ -6,6 +6,8 @@
 
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQmlContext>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
@@ -26,6 +28,36 @@ const QByteArray Page = "<!doctype html>\n"
                         "<a id=\"app\" href=\"qorview-test://open\" style=\"display:block;height:150px\">app</a>\n"
                         "<a id=\"local\" href=\"file:///etc/hostname\">local file</a>\n"
                         "</body></html>";
+// A page with a link across its top and no background of its own.
+QByteArray linkPage(const QByteArray &href)
+{
+    return "<!doctype html>\n<html><head><title>Manual</title></head>\n<body style=\"margin:0\">\n"
+           "<a id=\"go\" href=\"" + href + "\" style=\"display:block;height:150px\">go</a>\n"
+           "<p>Text on the page's own background.</p>\n</body></html>";
+}
+
+// The web view of `url` in a window of its own, reporting to `page`.
+std::unique_ptr<QQuickView> showWebView(const QUrl &url, WebPageState &page, Scheduler &scheduler, bool dark = false)
+{
+    auto view = std::make_unique<QQuickView>();
+    view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    view->setInitialProperties({{QStringLiteral("url"), url},
+                                {QStringLiteral("pageState"), QVariant::fromValue(&page)},
+                                {QStringLiteral("scheduler"), QVariant::fromValue<Scheduler *>(&scheduler)}});
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(640, 480);
+    view->setSource(QUrl(QStringLiteral("qrc:/QorView/reference/WebView.qml")));
+    if (view->status() != QQuickView::Ready)
+        return nullptr;
+    if (dark) {
+        QQmlExpression expression(qmlContext(view->rootObject()), view->rootObject(), QStringLiteral("Theme.dark = true"));
+        expression.evaluate();
+    }
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
+    return view;
+}
 } // namespace
 
 // The in-app web view on the real engine, against a page on the loopback server. Skips when the
@@ -118,6 +150,98 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(page.currentURL(), manual, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(page.isLoading(), false, 30000);
         QCOMPARE(page.currentURL(), manual);
+    }
+
+    // In the dark appearance a page without a background of its own still shows its text on the
+    // page's default white, not on the dark card (where black text would vanish).
+    void pageKeepsItsOwnBackground()
+    {
+        test::LocalHttpServer server;
+        server.setPage(QStringLiteral("/manual.html"), linkPage("/manual.html"));
+        const QUrl manual(server.origin() + QStringLiteral("/manual.html"));
+        ManualScheduler scheduler;
+        WebPageState page;
+        const auto view = showWebView(manual, page, scheduler, /*dark*/ true);
+        QVERIFY(view);
+        if (!QTest::qWaitFor([&] { return server.requestCount(QStringLiteral("/manual.html")) > 0; }, 30000))
+            QSKIP("The web engine did not start here (no request reached the loopback server).");
+        QTRY_COMPARE_WITH_TIMEOUT(page.currentURL(), manual, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.isLoading(), false, 30000);
+        // The engine draws the finished page in a frame or two: wait until the text shows.
+        QImage image;
+        const auto darkPixels = [&] {
+            int n = 0;
+            for (int y = 0; y < 150; y += 2)
+                for (int x = 0; x < 200; x += 2)
+                    n += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+            return n;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((image = view->grabWindow(), !image.isNull() && darkPixels() > 0), 30000);
+        // Below the text, the page's own background.
+        const QColor background = image.pixelColor(image.width() / 2, image.height() - 20);
+        QVERIFY2(background.lightness() > 245, qPrintable(background.name()));
+        QVERIFY2(darkPixels() < 100 * 75 / 2, qPrintable(QString::number(darkPixels())));
+    }
+
+    // As the reader's manual: wherever a link leads, also through a server's redirect to another
+    // host, the view comes back to its address; where its own address redirects, it stays (loading
+    // it again would only be redirected again).
+    void returnsToItsAddress_data()
+    {
+        QTest::addColumn<QString>("link"); // from the manual; "" when the view's own address redirects
+        QTest::newRow("link to another host") << "{other}/elsewhere.html";
+        QTest::newRow("link redirected to another host") << "/go";
+        QTest::newRow("own address redirected") << "";
+    }
+    void returnsToItsAddress()
+    {
+        QFETCH(QString, link);
+        test::LocalHttpServer server;
+        // The same server under another host name.
+        const QString other = QStringLiteral("http://localhost:%1").arg(server.port());
+        const QUrl elsewhere(other + QStringLiteral("/elsewhere.html"));
+        server.setPage(QStringLiteral("/elsewhere.html"), "<html><body>elsewhere</body></html>");
+        server.setRedirect(QStringLiteral("/go"), elsewhere.toEncoded());
+        server.setRedirect(QStringLiteral("/moved"), elsewhere.toEncoded());
+        QString href = link;
+        href.replace(QStringLiteral("{other}"), other);
+        server.setPage(QStringLiteral("/manual.html"), linkPage(href.toUtf8()));
+        const bool ownRedirect = link.isEmpty();
+        const QString path = ownRedirect ? QStringLiteral("/moved") : QStringLiteral("/manual.html");
+        const QUrl manual(server.origin() + path);
+
+        ManualScheduler scheduler;
+        WebPageState page;
+        QList<QUrl> shown;
+        connect(&page, &WebPageState::currentURLChanged, this, [&] { shown << page.currentURL(); });
+        const auto view = showWebView(manual, page, scheduler);
+        QVERIFY(view);
+        view->rootObject()->setProperty("returnsToUrl", true);
+        if (!QTest::qWaitFor([&] { return server.requestCount(path) > 0; }, 30000))
+            QSKIP("The web engine did not start here (no request reached the loopback server).");
+
+        if (ownRedirect) {
+            QTRY_COMPARE_WITH_TIMEOUT(page.currentURL(), elsewhere, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(page.isLoading(), false, 30000);
+            // A round trip to the page gives a reload that was started time to show: none was.
+            QObject *engineView = view->rootObject()->findChild<QObject *>(QStringLiteral("webEngineView"));
+            QVERIFY(engineView);
+            QMetaObject::invokeMethod(engineView, "runJavaScript", Q_ARG(QString, QStringLiteral("document.title = 'settled'")));
+            QTRY_COMPARE_WITH_TIMEOUT(engineView->property("title").toString(), QStringLiteral("settled"), 30000);
+            QVERIFY(!page.isLoading());
+            QCOMPARE(server.requestCount(path), 1);
+            QCOMPARE(shown.last(), elsewhere);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(page.currentURL(), manual, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.isLoading(), false, 30000);
+        shown.clear();
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(40, 70));
+        QTRY_VERIFY_WITH_TIMEOUT(shown.contains(elsewhere), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.currentURL(), manual, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.isLoading(), false, 30000);
+        QCOMPARE(page.currentURL(), manual);
+        QCOMPARE(server.requestCount(QStringLiteral("/manual.html")), 2);
     }
 };
 

@@ -142,6 +142,44 @@ private slots:
         QCOMPARE(WebViewController::needsReload(QUrl(current), Manual), reload);
     }
 
+    // The navigations the main frame set out on, in order ("=>" marks a server's redirect), and the
+    // address shown after them: is the manual loaded again?
+    void returnsAfterNavigation_data()
+    {
+        QTest::addColumn<QStringList>("navigations");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("returns");
+        const QString manual = Manual.toString();
+        const QString elsewhere = QStringLiteral("https://www.example.com/page.html");
+        QTest::newRow("the manual shown") << QStringList{manual} << manual << false;
+        QTest::newRow("link to another host") << QStringList{manual, elsewhere} << elsewhere << true;
+        QTest::newRow("link redirected to another host")
+            << QStringList{manual, QStringLiteral("https://docs.example.org/go"), "=>" + elsewhere} << elsewhere << true;
+        QTest::newRow("link redirected twice")
+            << QStringList{manual, QStringLiteral("https://docs.example.org/go"), QStringLiteral("=>https://a.example.com/"),
+                           "=>" + elsewhere}
+            << elsewhere << true;
+        // Loading the manual again would be redirected again, for ever.
+        QTest::newRow("the manual redirected") << QStringList{manual, "=>" + elsewhere} << elsewhere << false;
+        QTest::newRow("a link after the manual's redirect")
+            << QStringList{manual, "=>" + elsewhere, QStringLiteral("https://www.example.com/other.html")}
+            << QStringLiteral("https://www.example.com/other.html") << true;
+        QTest::newRow("redirected link back to the manual") << QStringList{elsewhere, "=>" + manual} << manual << false;
+        QTest::newRow("nothing shown") << QStringList{} << QString() << true;
+    }
+    void returnsAfterNavigation()
+    {
+        QFETCH(QStringList, navigations);
+        QFETCH(QString, shown);
+        QFETCH(bool, returns);
+        WebViewController controller;
+        for (const QString &step : navigations) {
+            const bool redirect = step.startsWith(QLatin1String("=>"));
+            controller.navigationStarted(QUrl(redirect ? step.mid(2) : step), redirect);
+        }
+        QCOMPARE(controller.returnsTo(QUrl(shown), Manual), returns);
+    }
+
     void navigationSafety_data()
     {
         QTest::addColumn<QString>("address");

@@ -124,22 +124,59 @@ private slots:
 
     void installWaitsForTheRecording_data()
     {
+        QTest::addColumn<bool>("phone");
         QTest::addColumn<bool>("recording");
-        QTest::newRow("recording") << true;
-        QTest::newRow("not recording") << false;
+        QTest::newRow("phone, recording") << true << true;
+        QTest::newRow("phone, not recording") << true << false;
+        QTest::newRow("desktop, recording") << false << true;
+        QTest::newRow("desktop, not recording") << false << false;
     }
+    // A phone hands the link over and ends; a desktop says the installer cannot be opened and
+    // runs on; while a recording runs neither does anything.
     void installWaitsForTheRecording()
     {
+        QFETCH(bool, phone);
         QFETCH(bool, recording);
         Rig rig;
+        rig.appChecker.setOpensInstallLink(phone);
         rig.banners.rootShown();
         QVERIFY(finished(rig.appChecker));
         rig.device.service->setRecording(recording);
+        QSignalSpy state(&rig.banners, &UpdateBanners::installStateChanged);
         rig.banners.install();
         rig.device.scheduler.advance(1.0);
-        QCOMPARE(rig.opened.size(), recording ? 0 : 1);
-        QCOMPARE(rig.exits, recording ? QList<int>{} : QList<int>{0});
+        const bool acted = !recording;
+        QCOMPARE(rig.opened.size(), acted && phone ? 1 : 0);
+        QCOMPARE(rig.exits, acted && phone ? QList<int>{0} : QList<int>{});
+        QCOMPARE(rig.banners.installProblem().isEmpty(), !acted || phone);
+        QCOMPARE(rig.banners.appPrimaryAction(),
+                 !acted || phone ? UpdateBanners::AppAction::Install : UpdateBanners::AppAction::None);
+        QCOMPARE(state.count(), acted && !phone ? 1 : 0);
         // The banner stays either way until the app ends.
+        QVERIFY(rig.banners.appUpdateShown());
+    }
+
+    // On a desktop with a download page: "Install" gives way to "Open Download Page", which opens
+    // the page and then shows its address.
+    void downloadPageOnADesktop()
+    {
+        Rig rig;
+        rig.appChecker.setOpensInstallLink(false);
+        rig.server.setReply(ManifestPath, 200,
+                            "<plist><dict><key>items</key><array><dict><key>metadata</key><dict><key>bundle-version</key>"
+                            "<string>1.1</string><key>download-page</key><string>https://example.org/get</string>"
+                            "</dict></dict></array></dict></plist>");
+        rig.banners.rootShown();
+        QVERIFY(finished(rig.appChecker));
+        QCOMPARE(rig.banners.appPrimaryAction(), UpdateBanners::AppAction::Install);
+        rig.banners.install();
+        QCOMPARE(rig.banners.appPrimaryAction(), UpdateBanners::AppAction::OpenDownloadPage);
+        QVERIFY(rig.banners.downloadAddress().isEmpty());
+        rig.banners.openDownloadPage();
+        QCOMPARE(rig.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/get"))});
+        QCOMPARE(rig.banners.downloadAddress(), QStringLiteral("https://example.org/get"));
+        rig.device.scheduler.advance(10);
+        QVERIFY(rig.exits.isEmpty());
         QVERIFY(rig.banners.appUpdateShown());
     }
 };

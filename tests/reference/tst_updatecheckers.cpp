@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace qv;
@@ -68,22 +69,28 @@ private slots:
     {
         QTest::addColumn<QString>("installed");
         QTest::addColumn<QByteArray>("offered");
+        QTest::addColumn<int>("status");
         QTest::addColumn<bool>("available");
-        QTest::newRow("1.10 over 1.9") << "1.9" << QByteArray("1.10") << true;
-        QTest::newRow("equal clears") << "1.10" << QByteArray("1.10") << false;
-        QTest::newRow("lower clears") << "2.0" << QByteArray("1.99") << false;
-        QTest::newRow("no installed version") << "0" << QByteArray("0.0.1") << true;
+        QTest::newRow("1.10 over 1.9") << "1.9" << QByteArray("1.10") << 200 << true;
+        QTest::newRow("equal clears") << "1.10" << QByteArray("1.10") << 200 << false;
+        QTest::newRow("lower clears") << "2.0" << QByteArray("1.99") << 200 << false;
+        QTest::newRow("no installed version") << "0" << QByteArray("0.0.1") << 200 << true;
+        // The body is read whatever the status: a manifest is a manifest.
+        QTest::newRow("server error status") << "1.0" << QByteArray("3.0") << 500 << true;
+        QTest::newRow("not found status") << "1.0" << QByteArray("3.0") << 404 << true;
+        QTest::newRow("error status, not newer") << "3.0" << QByteArray("3.0") << 503 << false;
     }
     // remoteVersion takes the offered version whether or not it is newer.
     void appCheck()
     {
         QFETCH(QString, installed);
         QFETCH(QByteArray, offered);
+        QFETCH(int, status);
         QFETCH(bool, available);
         Rig rig;
         AutoUpdateChecker checker(rig.server.origin(), installed, rig.network, rig.scheduler);
         checker.setUpdateAvailable(!available);
-        rig.server.setReply(ManifestPath, 200, manifest(offered));
+        rig.server.setReply(ManifestPath, status, manifest(offered));
         checker.check();
         QVERIFY(finished(checker));
         QCOMPARE(checker.updateAvailable(), available);
@@ -101,9 +108,8 @@ private slots:
         QTest::newRow("empty body") << 200 << QByteArray() << true;
         QTest::newRow("truncated") << 200 << manifest("3.0").left(120) << true;
         QTest::newRow("version a number") << 200 << manifest("3.0").replace("<string>3.0</string>", "<integer>3</integer>") << true;
-        // A status that is not success is never parsed, however good the body looks.
-        QTest::newRow("server error") << 500 << manifest("3.0") << true;
-        QTest::newRow("not found") << 404 << manifest("3.0") << true;
+        QTest::newRow("server error page") << 500 << QByteArray("<html><body>Internal Server Error</body></html>") << true;
+        QTest::newRow("not found") << 404 << QByteArray("not found") << true;
         QTest::newRow("over 1 MiB") << 200 << oversized(manifest("3.0")) << true;
         QTest::newRow("over 1 MiB, no length") << 200 << oversized(manifest("3.0")) << false;
     }
@@ -151,6 +157,40 @@ private slots:
         QVERIFY(!firmware.updateAvailable());
         QCOMPARE(firmware.firmwareDownloadURL(), origin + QStringLiteral("/firmware/v1.10/qor7_esp32.bin"));
         QCOMPARE(updateLines(log), 2);
+    }
+
+    // An answer that breaks off before its announced end is a transport failure, whatever its
+    // status: the part that came is not read.
+    void answerCutShort_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("ok") << 200;
+        QTest::newRow("server error") << 500;
+    }
+    void answerCutShort()
+    {
+        QFETCH(int, status);
+        Rig rig;
+        QTcpServer raw;
+        QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
+        connect(&raw, &QTcpServer::newConnection, &raw, [&raw, status] {
+            QTcpSocket *socket = raw.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, status] {
+                socket->readAll();
+                const QByteArray body = manifest("3.0");
+                socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Length: "
+                              + QByteArray::number(body.size() + 100) + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        });
+        AutoUpdateChecker checker(QStringLiteral("http://127.0.0.1:%1").arg(raw.serverPort()), QStringLiteral("1.0"),
+                                  rig.network, rig.scheduler);
+        LogCapture log;
+        checker.check();
+        QVERIFY(!finished(checker));
+        QVERIFY(!checker.updateAvailable());
+        QVERIFY(checker.remoteVersion().isEmpty());
+        QCOMPARE(updateLines(log), 1);
     }
 
     void invalidAddress()
@@ -201,18 +241,22 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<bool>("available");
         QTest::addColumn<QString>("link"); // empty: the initial download address stays
+        QTest::addColumn<int>("status");
         QTest::newRow("newer") << "1.9" << QByteArray("latest firmware version: 1.10\nlink: https://fw.example.org/v1.10/a.bin\n")
-                               << true << "https://fw.example.org/v1.10/a.bin";
+                               << true << "https://fw.example.org/v1.10/a.bin" << 200;
+        // The body is read whatever the status.
+        QTest::newRow("server error status") << "1.9" << QByteArray("latest firmware version: 1.10\nlink: https://fw.example.org/c.bin")
+                                             << true << "https://fw.example.org/c.bin" << 500;
         QTest::newRow("same group") << "1.10.1" << QByteArray("Latest Firmware Version: 1.10.3\r\nLink: https://fw.example.org/b.bin\r\n")
-                                    << false << "https://fw.example.org/b.bin";
-        QTest::newRow("revision trimmed") << " 1.9\n" << QByteArray("LATEST FIRMWARE VERSION: 1.10") << true << "";
+                                    << false << "https://fw.example.org/b.bin" << 200;
+        QTest::newRow("revision trimmed") << " 1.9\n" << QByteArray("LATEST FIRMWARE VERSION: 1.10") << true << "" << 200;
         QTest::newRow("link with colons kept as sent") << "1.9" << QByteArray("latest firmware version: 2.0\nlink: https://fw.example.org:8443/x:y?a=b&c=d")
-                                                       << true << "https://fw.example.org:8443/x:y?a=b&c=d";
+                                                       << true << "https://fw.example.org:8443/x:y?a=b&c=d" << 200;
         // Kept as sent: whether it can be opened is decided when opening it.
         QTest::newRow("odd link kept") << "1.9" << QByteArray("latest firmware version: 2.0\nlink: file:///etc/passwd") << true
-                                       << "file:///etc/passwd";
-        QTest::newRow("revision without digits") << "Kalo" << QByteArray("latest firmware version: 2.0") << false << "";
-        QTest::newRow("version without digits") << "1.9" << QByteArray("latest firmware version: soon") << false << "";
+                                       << "file:///etc/passwd" << 200;
+        QTest::newRow("revision without digits") << "Kalo" << QByteArray("latest firmware version: 2.0") << false << "" << 200;
+        QTest::newRow("version without digits") << "1.9" << QByteArray("latest firmware version: soon") << false << "" << 200;
     }
     void firmwareCheck()
     {
@@ -220,12 +264,13 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(bool, available);
         QFETCH(QString, link);
+        QFETCH(int, status);
         Rig rig;
         FirmwareUpdateChecker checker(rig.server.origin(), rig.network, rig.scheduler);
         const QString initialLink = checker.firmwareDownloadURL();
         QCOMPARE(initialLink, rig.server.origin() + QStringLiteral("/firmware/v1.10/qor7_esp32.bin"));
         checker.setUpdateAvailable(!available);
-        rig.server.setReply(VersionPath, 200, file);
+        rig.server.setReply(VersionPath, status, file);
         checker.check(revision);
         QVERIFY(finished(checker));
         QCOMPARE(checker.updateAvailable(), available);
@@ -241,8 +286,8 @@ private slots:
         QTest::newRow("no version line") << 200 << QByteArray("link: https://evil.example.org/x.bin");
         QTest::newRow("empty body") << 200 << QByteArray();
         QTest::newRow("invalid utf-8") << 200 << QByteArray("latest firmware version: 9.0\xff\xfe\nlink: https://evil.example.org/x.bin");
-        QTest::newRow("error page") << 500 << QByteArray("latest firmware version: 9.0\nlink: https://evil.example.org/x.bin");
-        QTest::newRow("not found") << 404 << QByteArray("latest firmware version: 9.0");
+        QTest::newRow("error page") << 500 << QByteArray("<html><body>Internal Server Error</body></html>");
+        QTest::newRow("not found") << 404 << QByteArray("not found");
         QTest::newRow("over 1 MiB") << 200 << oversized("latest firmware version: 9.0\nlink: https://evil.example.org/x.bin\n");
     }
     void firmwareBadReplies()
@@ -341,15 +386,17 @@ private slots:
     void install_data()
     {
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("desktop takes the link") << true;
-        QTest::newRow("desktop refuses the link") << false;
+        QTest::newRow("the phone takes the link") << true;
+        QTest::newRow("the phone refuses the link") << false;
     }
+    // A phone's system is handed the install link; the app ends half a second after it took it.
     void install()
     {
         QFETCH(bool, accepted);
         Rig rig;
         AutoUpdateChecker checker(QStringLiteral("https://updates.example.org"), QStringLiteral("1.0"), rig.network,
                                   rig.scheduler);
+        checker.setOpensInstallLink(true);
         QList<QUrl> opened;
         QList<int> exits;
         checker.setOpener([&](const QUrl &url) {
@@ -358,6 +405,7 @@ private slots:
         });
         checker.setTerminator([&](int status) { exits << status; });
         LogCapture log;
+        QSignalSpy state(&checker, &AutoUpdateChecker::installStateChanged);
         QCOMPARE(checker.install(), accepted);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first().toString(QUrl::FullyEncoded),
@@ -368,14 +416,84 @@ private slots:
         QCOMPARE(exits, accepted ? QList<int>{0} : QList<int>{});
         QCOMPARE(updateLines(log), accepted ? 0 : 1);
         // A refused link is said on the banner; no download page was named, so none is offered.
-        QCOMPARE(checker.installProblem().isEmpty(), accepted);
+        QCOMPARE(checker.installProblem(), accepted ? QString() : QStringLiteral("The installer could not be opened."));
+        QCOMPARE(checker.installUnavailable(), !accepted);
+        QCOMPARE(state.count(), accepted ? 0 : 1);
         QVERIFY(!checker.downloadPage().isValid());
         QVERIFY(!checker.openDownloadPage());
+        QVERIFY(checker.downloadAddress().isEmpty());
     }
 
-    // A desktop has no installer: after the refused link the manifest's https download page is
-    // offered and opened in the browser; any other address is not offered.
-    void downloadPageOnADesktop_data()
+    // A desktop never hands the phone's install link over, never ends the app, and says at once
+    // that the installer cannot be opened, pointing to the download page where the manifest names
+    // one. Once the page was asked for, its address is there to copy, however the browser fared.
+    void installOnADesktop_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<bool>("browserOpens");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("afterPage");
+        const QString cannot = QStringLiteral("The installer cannot be opened on this computer.");
+        QTest::newRow("no download page") << QByteArray() << true << cannot << cannot;
+        QTest::newRow("download page, browser opens")
+            << QByteArray("https://example.org/qorview/download") << true
+            << cannot + " Download the new version from its page instead."
+            << cannot + " If no browser opened the download page, copy its address:";
+        QTest::newRow("download page, no browser")
+            << QByteArray("https://example.org/qorview/download") << false
+            << cannot + " Download the new version from its page instead."
+            << cannot + " No browser opened the download page. Copy its address:";
+    }
+    void installOnADesktop()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(bool, browserOpens);
+        QFETCH(QString, problem);
+        QFETCH(QString, afterPage);
+        Rig rig;
+        AutoUpdateChecker checker(rig.server.origin(), QStringLiteral("1.0"), rig.network, rig.scheduler);
+        checker.setOpensInstallLink(false);
+        QByteArray body = manifest("2.0");
+        if (!page.isEmpty())
+            body.replace("</dict></dict></array>", "<key>download-page</key><string>" + page + "</string></dict></dict></array>");
+        rig.server.setReply(ManifestPath, 200, body);
+        checker.check();
+        QVERIFY(finished(checker));
+        QList<QUrl> opened;
+        QList<int> exits;
+        checker.setOpener([&](const QUrl &url) {
+            opened << url;
+            return browserOpens;
+        });
+        checker.setTerminator([&](int status) { exits << status; });
+        QVERIFY(checker.installProblem().isEmpty());
+
+        LogCapture log;
+        QSignalSpy state(&checker, &AutoUpdateChecker::installStateChanged);
+        QVERIFY(!checker.install());
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(checker.installProblem(), problem);
+        QVERIFY(checker.installUnavailable());
+        QCOMPARE(state.count(), 1);
+        QCOMPARE(updateLines(log), 1);
+        QVERIFY(checker.downloadAddress().isEmpty());
+        // Pressed again: the same, said once.
+        QVERIFY(!checker.install());
+        QCOMPARE(state.count(), 1);
+
+        QCOMPARE(checker.openDownloadPage(), !page.isEmpty() && browserOpens);
+        QCOMPARE(opened, page.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(QString::fromLatin1(page))});
+        QCOMPARE(checker.installProblem(), afterPage);
+        QCOMPARE(checker.downloadAddress(), QString::fromLatin1(page));
+        QCOMPARE(state.count(), page.isEmpty() ? 1 : 2);
+        rig.scheduler.advance(10);
+        QVERIFY(exits.isEmpty()); // the app runs on
+        // The app still checks and tells of newer versions.
+        QVERIFY(checker.updateAvailable());
+    }
+
+    // Only an https page with a host is offered, and only the one the last good check named.
+    void downloadPageOfTheManifest_data()
     {
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<QString>("offered");
@@ -386,12 +504,13 @@ private slots:
         QTest::newRow("other scheme") << QByteArray("itms-services://?action=x") << "";
         QTest::newRow("none") << QByteArray() << "";
     }
-    void downloadPageOnADesktop()
+    void downloadPageOfTheManifest()
     {
         QFETCH(QByteArray, page);
         QFETCH(QString, offered);
         Rig rig;
         AutoUpdateChecker checker(rig.server.origin(), QStringLiteral("1.0"), rig.network, rig.scheduler);
+        checker.setOpensInstallLink(false);
         QByteArray body = manifest("2.0");
         if (!page.isEmpty())
             body.replace("</dict></dict></array>", "<key>download-page</key><string>" + page + "</string></dict></dict></array>");
@@ -403,18 +522,21 @@ private slots:
         QList<QUrl> opened;
         checker.setOpener([&](const QUrl &url) {
             opened << url;
-            return url.scheme() == QLatin1String("https");
+            return true;
         });
-        QList<int> exits;
-        checker.setTerminator([&](int status) { exits << status; });
         QVERIFY(!checker.install());
-        QVERIFY(checker.installProblem().startsWith(QLatin1String("The installer could not be opened on this computer.")));
         QCOMPARE(checker.openDownloadPage(), !offered.isEmpty());
-        QCOMPARE(opened.size(), offered.isEmpty() ? 1 : 2);
-        if (!offered.isEmpty())
-            QCOMPARE(opened.last(), QUrl(offered));
-        rig.scheduler.advance(1);
-        QVERIFY(exits.isEmpty()); // the app runs on
+        QCOMPARE(opened, offered.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(offered)});
+
+        // A later manifest without a page takes the offer back.
+        rig.server.setReply(ManifestPath, 200, manifest("2.0"));
+        QSignalSpy state(&checker, &AutoUpdateChecker::installStateChanged);
+        checker.check();
+        QVERIFY(finished(checker));
+        QVERIFY(!checker.downloadPage().isValid());
+        QVERIFY(checker.downloadAddress().isEmpty());
+        QCOMPARE(checker.installProblem(), QStringLiteral("The installer cannot be opened on this computer."));
+        QCOMPARE(state.count(), offered.isEmpty() ? 0 : 1);
     }
 };
 

@@ -10,6 +10,7 @@ QByteArray reason(int status)
     switch (status) {
     case 200: return "OK";
     case 301: return "Moved Permanently";
+    case 302: return "Found";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -27,12 +28,17 @@ QString LocalHttpServer::origin() const { return QStringLiteral("http://127.0.0.
 
 void LocalHttpServer::setReply(const QString &path, int status, const QByteArray &body, bool announceLength)
 {
-    m_replies.insert(path, Reply{status, body, announceLength});
+    m_replies.insert(path, Reply{status, body, announceLength, QByteArrayLiteral("application/octet-stream"), {}});
 }
 
 void LocalHttpServer::setPage(const QString &path, const QByteArray &html)
 {
-    m_replies.insert(path, Reply{200, html, true, QByteArrayLiteral("text/html; charset=utf-8")});
+    m_replies.insert(path, Reply{200, html, true, QByteArrayLiteral("text/html; charset=utf-8"), {}});
+}
+
+void LocalHttpServer::setRedirect(const QString &path, const QByteArray &location)
+{
+    m_replies.insert(path, Reply{302, QByteArrayLiteral("moved"), true, QByteArrayLiteral("text/plain"), location});
 }
 
 void LocalHttpServer::setHeld(const QString &path, bool held) { m_heldPaths.insert(path, held); }
@@ -91,6 +97,8 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QString &path)
     const Reply reply = m_replies.value(path);
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
     head += "Content-Type: " + reply.contentType + "\r\n";
+    if (!reply.location.isEmpty())
+        head += "Location: " + reply.location + "\r\n";
     if (reply.announceLength)
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";

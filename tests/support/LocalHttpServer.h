@@ -28,6 +28,8 @@ public:
     void setReply(const QString &path, int status, const QByteArray &body, bool announceLength = true);
     // A page for a web view: sent as UTF-8 HTML.
     void setPage(const QString &path, const QByteArray &html);
+    // A redirect (302) of `path` to `location`, which may name another host.
+    void setRedirect(const QString &path, const QByteArray &location);
     // Requests for `path` get no answer until release(); with `held` false they are answered again.
     void setHeld(const QString &path, bool held);
     // Answers the oldest held request (with the reply set for its path now); false when none waits.
@@ -49,6 +51,7 @@ private:
         QByteArray body = QByteArrayLiteral("not found");
         bool announceLength = true;
         QByteArray contentType = QByteArrayLiteral("application/octet-stream");
+        QByteArray location;
     };
     struct Held
     {

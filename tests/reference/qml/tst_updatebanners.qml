@@ -109,12 +109,15 @@ Item {
             compare(find(fw, "bannerSecondaryButton").text, "Remind Me Later")
             compare(find(fw, "bannerPrimaryButton").text, "Update Now")
             verify(app.width <= 300)
-            // Every label fits its button (a long one wraps).
+            // Every label fits its button (a long one wraps), side by side in halves.
             for (const banner of [app, fw]) {
-                for (const name of ["bannerSecondaryButton", "bannerPrimaryButton"]) {
-                    const button = find(banner, name)
-                    verify(button.contentItem.contentWidth <= button.availableWidth + 0.5, name)
-                }
+                const secondary = find(banner, "bannerSecondaryButton")
+                const primary = find(banner, "bannerPrimaryButton")
+                for (const button of [secondary, primary])
+                    verify(button.contentItem.contentWidth <= button.availableWidth + 0.5, button.objectName)
+                fuzzyCompare(primary.y + primary.height / 2, secondary.y + secondary.height / 2, 0.5)
+                fuzzyCompare(primary.width, secondary.width, 0.5)
+                verify(primary.x > secondary.x)
             }
         }
 
@@ -126,17 +129,143 @@ Item {
             compare(rig.openedCount, 0)
         }
 
+        // A phone's system takes the install link and the app ends; a desktop's is never handed it
+        // and says at once that it cannot open it. While a recording runs nothing happens.
         function test_install_data() {
-            return [{ tag: "not recording", recording: false }, { tag: "recording", recording: true }]
+            return [
+                { tag: "phone, not recording", desktop: false, recording: false },
+                { tag: "phone, recording", desktop: false, recording: true },
+                { tag: "desktop, not recording", desktop: true, recording: false },
+                { tag: "desktop, recording", desktop: true, recording: true },
+            ]
         }
         function test_install(data) {
+            rig.setDesktop(data.desktop)
             const view = make()
             rig.setRecording(data.recording)
-            click(find(view, "appUpdateBanner"), "bannerPrimaryButton")
+            const banner = find(view, "appUpdateBanner")
+            const message = find(banner, "bannerMessage").text
+            click(banner, "bannerPrimaryButton")
             rig.advance(1)
-            compare(rig.openedCount, data.recording ? 0 : 1)
-            compare(rig.exitCount, data.recording ? 0 : 1)
+            const handedOver = !data.desktop && !data.recording
+            compare(rig.openedCount, handedOver ? 1 : 0)
+            compare(rig.exitCount, handedOver ? 1 : 0)
+            compare(find(banner, "bannerMessage").text,
+                    data.desktop && !data.recording ? message + "\n\nThe installer cannot be opened on this computer." : message)
             verify(find(view, "appUpdateOverlay").visible)
+        }
+
+        // Without a download page nothing can be offered in its place: "Later" alone takes the row.
+        function test_installOnADesktopWithoutPage() {
+            rig.setDesktop(true)
+            const view = make()
+            const banner = find(view, "appUpdateBanner")
+            click(banner, "bannerPrimaryButton")
+            const primary = find(banner, "bannerPrimaryButton")
+            const secondary = find(banner, "bannerSecondaryButton")
+            verify(!primary.visible)
+            verify(secondary.visible)
+            compare(secondary.text, "Later")
+            tryVerify(() => Math.abs(secondary.width - (banner.width - 2 * banner.padding)) < 0.5)
+            verify(!find(banner, "bannerCopyableText").visible)
+            rig.advance(10)
+            compare(rig.exitCount, 0)
+            click(banner, "bannerSecondaryButton")
+            verify(!appChecker.updateAvailable)
+        }
+
+        // With a download page "Open Download Page" takes the place of "Install", on one line beside
+        // "Later". Once it was pressed the page's address shows, to select and copy, whether or not
+        // a browser took it.
+        function test_downloadPageOnADesktop_data() {
+            return [
+                { tag: "browser opens", opens: true, note: " If no browser opened the download page, copy its address:" },
+                { tag: "no browser", opens: false, note: " No browser opened the download page. Copy its address:" },
+            ]
+        }
+        function test_downloadPageOnADesktop(data) {
+            rig.setDesktop(true)
+            rig.serveDownloadPage(true)
+            rig.setBrowserOpens(data.opens)
+            const view = make()
+            const banner = find(view, "appUpdateBanner")
+            const primary = find(banner, "bannerPrimaryButton")
+            const secondary = find(banner, "bannerSecondaryButton")
+            const message = find(banner, "bannerMessage")
+            const address = find(banner, "bannerCopyableText")
+            const intro = message.text
+            compare(primary.text, "Install")
+            click(banner, "bannerPrimaryButton")
+            compare(rig.openedCount, 0)
+            compare(primary.text, "Open Download Page")
+            compare(message.text, intro + "\n\nThe installer cannot be opened on this computer."
+                    + " Download the new version from its page instead.")
+            verify(!address.visible)
+            // Too long for half the row: the buttons stack, "Later" first, each across the card.
+            tryCompare(primary.contentItem, "lineCount", 1)
+            for (const button of [primary, secondary]) {
+                compare(button.contentItem.lineCount, 1)
+                verify(button.contentItem.contentWidth <= button.availableWidth + 0.5)
+                fuzzyCompare(button.width, banner.width - 2 * banner.padding, 0.5)
+            }
+            verify(primary.y >= secondary.y + secondary.height)
+
+            click(banner, "bannerPrimaryButton")
+            compare(rig.openedCount, 1)
+            compare(rig.lastOpened, "https://example.org/qorview/download")
+            compare(message.text, intro + "\n\nThe installer cannot be opened on this computer." + data.note)
+            verify(address.visible)
+            compare(address.text, "https://example.org/qorview/download")
+            verify(address.readOnly)
+            tryVerify(() => address.y >= message.y + message.height)
+            // Tab reaches it with everything selected; the copy key copies the address.
+            for (let i = 0; i < 5 && !address.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(address.activeFocus)
+            verify(KeyboardFocus.rings(address))
+            compare(address.selectedText, address.text)
+            keySequence(StandardKey.Copy)
+            const pasted = createTemporaryQmlObject("import QtQuick; TextEdit {}", top)
+            pasted.paste()
+            compare(pasted.text, "https://example.org/qorview/download")
+            compare(address.text, "https://example.org/qorview/download")
+            rig.advance(10)
+            compare(rig.exitCount, 0)
+            verify(find(view, "appUpdateOverlay").visible)
+        }
+
+        // "Install" pressed from the keyboard: with a download page the focus stays on the button,
+        // now "Open Download Page", and Return opens the page; without one the focus goes on to
+        // "Later", and Escape still closes the banner.
+        function test_installByKeyboardOnADesktop_data() {
+            return [{ tag: "download page", page: true }, { tag: "no download page", page: false }]
+        }
+        function test_installByKeyboardOnADesktop(data) {
+            rig.setDesktop(true)
+            rig.serveDownloadPage(data.page)
+            const view = make()
+            const banner = find(view, "appUpdateBanner")
+            const primary = find(banner, "bannerPrimaryButton")
+            const secondary = find(banner, "bannerSecondaryButton")
+            for (let i = 0; i < 5 && !primary.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(primary.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(rig.openedCount, 0)
+            if (data.page) {
+                compare(primary.text, "Open Download Page")
+                verify(primary.activeFocus)
+                verify(KeyboardFocus.rings(primary))
+                keyClick(Qt.Key_Return)
+                compare(rig.openedCount, 1)
+            } else {
+                verify(!primary.visible)
+                verify(secondary.activeFocus)
+                verify(KeyboardFocus.rings(secondary))
+            }
+            keyClick(Qt.Key_Escape)
+            verify(!appChecker.updateAvailable)
+            compare(rig.exitCount, 0)
         }
 
         function test_updateNow() {
