@@ -1,5 +1,6 @@
 #include "AppOptions.h"
 #include "DeploymentSettings.h"
+#include "Preferences.h"
 
 #include <QDir>
 #include <QImage>
@@ -187,6 +188,7 @@ private slots:
         QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
         QVERIFY2(p.waitForFinished(60000), "the app did not quit");
         const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QVERIFY2(p.exitCode() == 0, qPrintable(err));
         QCOMPARE(err.count(QStringLiteral("Ignoring launch arguments")), 1);
@@ -376,6 +378,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("problem"); // what the one line says
         QTest::addColumn<QString>("kept");    // the original is kept as QorView.conf<kept>; empty: stays
+        QTest::addColumn<QString>("recorder"); // the remembered recorder the app starts with
 
         // Bytes of no text encoding, the same each run.
         QByteArray noise(3000, Qt::Uninitialized);
@@ -387,42 +390,54 @@ private slots:
             c = char(x >> 24);
         }
         QTest::newRow("preferences: random bytes")
-            << false << noise << QStringLiteral("Preferences: cannot read") << QStringLiteral(".unreadable");
+            << false << noise << QStringLiteral("Preferences: cannot read") << QStringLiteral(".unreadable") << "none";
         QTest::newRow("preferences: format error")
             << false << QByteArray("[General]\nshowAllDiscoveredDevices=true\n[broken\nkey\n")
-            << QStringLiteral("Preferences: cannot read") << QStringLiteral(".unreadable");
+            << QStringLiteral("Preferences: cannot read") << QStringLiteral(".unreadable") << "none";
         QTest::newRow("preferences: unknown type")
             << false << QByteArray("[General]\nreduceMotion=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5NopeX)\n")
-            << QStringLiteral("stored reduceMotion holds a value of a type this app does not know") << QStringLiteral(".unreadable");
+            << QStringLiteral("stored reduceMotion holds a value of a type this app does not know") << QStringLiteral(".unreadable") << "none";
         QTest::newRow("preferences: unknown theme")
             << false << QByteArray("[General]\nappAppearance=purple\n")
             << QStringLiteral("stored appAppearance=\"purple\" refused (not one of system, light, dark); keeping the default \"system\"")
-            << QStringLiteral(".refused");
+            << QStringLiteral(".refused") << "none";
         QTest::newRow("preferences: unknown idiom")
             << false << QByteArray("[General]\ndeviceIdiom=watch\n")
-            << QStringLiteral("stored deviceIdiom=\"watch\" refused") << QStringLiteral(".refused");
+            << QStringLiteral("stored deviceIdiom=\"watch\" refused") << QStringLiteral(".refused") << "none";
         QTest::newRow("preferences: unknown role")
             << false << QByteArray("[General]\nuserRole=admin\n")
             << QStringLiteral("stored userRole=\"admin\" refused (not one of empty, participant, leader); keeping the default \"leader\"")
-            << QStringLiteral(".refused");
+            << QStringLiteral(".refused") << "none";
         QTest::newRow("preferences: not a number")
             << false << QByteArray("[General]\neda.readability.custom.cardScale=nan\n")
             << QStringLiteral("stored eda.readability.custom.cardScale=\"nan\" refused (out of range); keeping the default \"1\"")
-            << QStringLiteral(".refused");
+            << QStringLiteral(".refused") << "none";
         QTest::newRow("preferences: huge number")
             << false << QByteArray("[General]\neda.readability.custom.gridOpacity=1e308\n")
-            << QStringLiteral("stored eda.readability.custom.gridOpacity=\"1e308\" refused (out of range)") << QStringLiteral(".refused");
+            << QStringLiteral("stored eda.readability.custom.gridOpacity=\"1e308\" refused (out of range)") << QStringLiteral(".refused") << "none";
         QTest::newRow("preferences: script link")
             << false << QByteArray("[General]\nDetailView.lastInstructionURL=javascript:alert(1)\n")
             << QStringLiteral("stored DetailView.lastInstructionURL=\"javascript:alert(1)\" refused (not an https address)")
-            << QStringLiteral(".refused");
+            << QStringLiteral(".refused") << "none";
+        // A settings file far larger than any real one is not read: the remembered recorder in it
+        // is not used, and the file is kept as it was.
+        QByteArray huge = "[General]\nSelectedDeviceName=V2-0417\n";
+        while (huge.size() <= Preferences::MaxFileBytes)
+            huge += "hwScl_7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417=true\n";
+        QTest::newRow("preferences: too large")
+            << false << huge << QStringLiteral("more than a settings file may have") << QStringLiteral(".toolarge")
+            << "none";
+        // Garbage among valid lines: the valid ones count.
+        QTest::newRow("preferences: valid lines and garbage")
+            << false << QByteArray("[General]\nSelectedDeviceName=V2-0417\n\0\0\0\0\nappAppearance=dark\n", 61)
+            << QStringLiteral("Preferences: cannot read all of") << QStringLiteral(".unreadable") << "V2-0417";
         QTest::newRow("deployment: random bytes")
-            << true << noise << QStringLiteral("Deployment settings: cannot read") << QString();
+            << true << noise << QStringLiteral("Deployment settings: cannot read") << QString() << "none";
         QByteArray large;
         while (large.size() <= DeploymentSettings::MaxFileBytes)
             large += "supportPhone=+00 000 000 000\n";
         QTest::newRow("deployment: too large")
-            << true << large << QStringLiteral("more than a deployment file may have") << QString();
+            << true << large << QStringLiteral("more than a deployment file may have") << QString() << "none";
     }
 
     void startsOnABrokenFile()
@@ -431,6 +446,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, problem);
         QFETCH(QString, kept);
+        QFETCH(QString, recorder);
         const QTemporaryDir config;
         QProcessEnvironment env = environment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
@@ -454,6 +470,7 @@ private slots:
         QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
         QVERIFY2(p.waitForFinished(60000), "the app did not quit");
         const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QVERIFY2(p.exitCode() == 0, qPrintable(err));
 
@@ -474,6 +491,7 @@ private slots:
         QVERIFY2(file.readAll() == bytes, qPrintable(file.fileName() + QStringLiteral(" changed")));
         if (!kept.isEmpty())
             QVERIFY2(named.first().contains(copy), qPrintable(named.first()));
+        QVERIFY2(out.contains(QStringLiteral("device name: \"%1\"").arg(recorder)), qPrintable(out));
     }
 };
 
