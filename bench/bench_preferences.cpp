@@ -14,14 +14,22 @@
 
 namespace {
 
-// A settings file as the app writes it, of about `bytes`: the remembered recorder and a flag per
-// recorder once connected.
-QByteArray settingsText(qsizetype bytes)
+// Writes a settings file as the app writes it, of at most `bytes` and within a line of it: the
+// remembered recorder and a flag per recorder once connected. Line by line, so that no copy of it
+// stays in memory.
+bool writeSettingsFile(const QString &path, qsizetype bytes)
 {
-    QByteArray text = "[General]\nSelectedDeviceName=V2-0417\nSelectedDeviceIdentifier=7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417\n";
-    for (int n = 0; text.size() < bytes; ++n)
-        text += QStringLiteral("hwScl_%1-3B9E-4F0A-8C55-0E6F2B1A0417=true\n").arg(n, 8, 16, QLatin1Char('0')).toLatin1();
-    return text;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    qsizetype size = file.write("[General]\nSelectedDeviceName=V2-0417\nSelectedDeviceIdentifier=7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417\n");
+    for (int n = 0;; ++n) {
+        const QByteArray line =
+            QStringLiteral("hwScl_%1-3B9E-4F0A-8C55-0E6F2B1A0417=true\n").arg(n, 8, 16, QLatin1Char('0')).toLatin1();
+        if (size + line.size() > bytes)
+            return true;
+        size += file.write(line);
+    }
 }
 
 // Each read gets a file of its own: QSettings keeps the files it read by name and would not read
@@ -29,7 +37,7 @@ QByteArray settingsText(qsizetype bytes)
 class Files
 {
 public:
-    explicit Files(qsizetype bytes) : m_text(settingsText(bytes)) {}
+    explicit Files(qsizetype bytes) : m_bytes(bytes) {}
     ~Files() { removeLast(); }
     Files(const Files &) = delete;
     Files &operator=(const Files &) = delete;
@@ -38,10 +46,7 @@ public:
     {
         removeLast();
         m_last = m_dir.filePath(QStringLiteral("QorView-%1.conf").arg(++m_count));
-        QFile file(m_last);
-        if (!file.open(QIODevice::WriteOnly) || file.write(m_text) != m_text.size())
-            return {};
-        return m_last;
+        return writeSettingsFile(m_last, m_bytes) ? m_last : QString();
     }
     // The file refused for its size, back where it was, for the next start.
     QString again()
@@ -51,7 +56,7 @@ public:
         QFile::rename(m_last + QStringLiteral(".toolarge"), m_last);
         return m_last;
     }
-    qsizetype size() const { return m_text.size(); }
+    qsizetype size() const { return m_bytes; }
 
 private:
     void removeLast()
@@ -63,11 +68,13 @@ private:
     }
 
     QTemporaryDir m_dir;
-    QByteArray m_text;
+    qsizetype m_bytes;
     QString m_last;
     int m_count = 0;
 };
 
+// The process's peak so far: the benchmarks run in the order they are declared, the file read
+// whole last.
 void peakMemory(benchmark::State &state)
 {
     rusage usage{};
@@ -95,7 +102,7 @@ static void BM_OpenCheckedStore(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * files.size());
     peakMemory(state);
 }
-// KiB: a real file, one at the cap, one of 16 MiB.
+// KiB: a real file, one at the cap, one of 16 MiB (refused unread).
 BENCHMARK(BM_OpenCheckedStore)->Arg(4)->Arg(qv::Preferences::MaxFileBytes / 1024)->Arg(16 * 1024)->Unit(benchmark::kMillisecond);
 
 // The 16 MiB file read whole, as the store did before it measured the file first.

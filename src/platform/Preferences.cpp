@@ -139,7 +139,8 @@ SettingsLines salvageSettingsLines(QByteArrayView bytes)
             refuse(QStringLiteral("not UTF-8 text"));
             continue;
         }
-        if (std::any_of(t.begin(), t.end(), [](char c) { return (uchar(c) < 0x20 && c != '\t') || c == 0x7f; })) {
+        // The app's own writes escape these (but not DEL).
+        if (std::any_of(t.begin(), t.end(), [](char c) { return uchar(c) < 0x20 && c != '\t'; })) {
             refuse(QStringLiteral("control characters"));
             continue;
         }

@@ -389,6 +389,41 @@ private slots:
         }
     }
 
+    // A file the app wrote itself is never taken for a garbled one, whatever the values: it would
+    // be moved aside at every start.
+    void filesTheAppWritesParseLineByLine()
+    {
+        const QString path = iniPath("written.ini");
+        QFile::remove(path);
+        {
+            Preferences prefs(path);
+            const QStringList texts{QStringLiteral("plain"), QStringLiteral("  padded  "), QStringLiteral("a \"quoted\" word"),
+                                    QStringLiteral("back\\slash\\"), QStringLiteral("semi;colon"), QStringLiteral("two\nlines\r"),
+                                    QStringLiteral("tab\tand \x01 bell \x7f"), QStringLiteral("[bracket"), QStringLiteral("key=value"),
+                                    QStringLiteral("Studie \u00e4\u00f6\u00fc \u65e5\u672c \U0001F600"), QStringLiteral("a, b, c"),
+                                    QStringLiteral("\""), QStringLiteral("\\"), QString()};
+            int n = 0;
+            for (const QString &text : texts) {
+                prefs.setValue(QStringLiteral("userStudy.%1").arg(++n), text);
+                prefs.setValue(text.isEmpty() ? QStringLiteral("empty") : text, n); // as a key too
+            }
+            prefs.setStringList(prefkeys::edaLayoutOrder.key(u"all"), {QStringLiteral("scl"), QStringLiteral("phasic")});
+            prefs.setValue(QStringLiteral("bytes"), QByteArray("\0\x01\xff\"\\", 5));
+            prefs.setValue(QStringLiteral("list"), QStringList{QStringLiteral("x;y"), QStringLiteral("\"")});
+            prefs.setValue(QStringLiteral("SidebarReopen.startRecording.x"), -12.5);
+            prefs.set(prefkeys::reduceMotion, true);
+            prefs.sync();
+            QCOMPARE(prefs.writeProblem(), QString());
+        }
+        const QByteArray written = bytesOf(path);
+        const SettingsLines lines = salvageSettingsLines(written);
+        for (const SettingsLines::Refused &r : lines.refused)
+            qWarning().noquote() << r.number << r.why << r.text;
+        QVERIFY2(lines.refused.isEmpty(), written.constData());
+        const std::unique_ptr<Preferences> again = Preferences::openChecked(path);
+        QCOMPARE(again->startupLines(), QStringList());
+    }
+
     // A store that cannot be written keeps what the run stores in memory and says so once, in the
     // log and through writeProblem, however many writes fail; once it can be written again, it
     // says that once and the file gets everything.
