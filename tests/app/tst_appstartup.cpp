@@ -493,6 +493,38 @@ private slots:
             QVERIFY2(named.first().contains(copy), qPrintable(named.first()));
         QVERIFY2(out.contains(QStringLiteral("device name: \"%1\"").arg(recorder)), qPrintable(out));
     }
+
+    // Settings that cannot be saved (here their folder cannot be made) do not stop the app, and
+    // the log says so once, however often the app stores something.
+    void saysOnceThatItsSettingsCannotBeSaved()
+    {
+        const QTemporaryDir config;
+        QFile blocker(config.filePath(QStringLiteral("QorView")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QFile deployment(config.filePath(QStringLiteral("site.ini")));
+        QVERIFY(deployment.open(QIODevice::WriteOnly));
+        deployment.write("updateServer=https://127.0.0.1:9\n");
+        deployment.close();
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), config.filePath(QStringLiteral("data")));
+        env.insert(QString::fromLatin1(DeploymentSettings::FileVariable), deployment.fileName());
+
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QORVIEW_APP_BINARY),
+                {QStringLiteral("--ble=simulated"), QStringLiteral("--simulated-recording"), QStringLiteral("--quit-after"),
+                 QStringLiteral("1")});
+        QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
+        QVERIFY2(p.waitForFinished(60000), "the app did not quit");
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 0, qPrintable(err));
+        const QStringList said = err.split(QLatin1Char('\n')).filter(QStringLiteral("Preferences: cannot write"));
+        QVERIFY2(said.size() == 1, qPrintable(err));
+        QVERIFY2(said.first().contains(QStringLiteral("its folder cannot be made")), qPrintable(said.first()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppStartup)

@@ -389,6 +389,20 @@ private slots:
         }
     }
 
+    // A value refused at every start is kept in one copy, not in one more each time.
+    void aRefusedFileIsKeptOnce()
+    {
+        const QString path = handWritten("refused-twice.ini", "[General]\nappAppearance=purple\n");
+        for (int start = 0; start < 3; ++start) {
+            const std::unique_ptr<Preferences> prefs = Preferences::openChecked(path);
+            QCOMPARE(prefs->startupLines().size(), 1);
+            QVERIFY2(prefs->startupLines().first().endsWith(QStringLiteral("; the file is kept as ") + path
+                                                            + QStringLiteral(".refused")),
+                     qPrintable(prefs->startupLines().first()));
+        }
+        QVERIFY(!QFile::exists(path + QStringLiteral(".refused.2")));
+    }
+
     // A file the app wrote itself is never taken for a garbled one, whatever the values: it would
     // be moved aside at every start.
     void filesTheAppWritesParseLineByLine()
