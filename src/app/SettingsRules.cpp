@@ -129,6 +129,11 @@ QString infoDeviceName(const std::optional<QString> &selectedDeviceName)
 
 QString studyText(const QString &study) { return study.isEmpty() ? QStringLiteral("N/A") : study; }
 
+QString storeNotice(bool storeWritable)
+{
+    return storeWritable ? QString() : QStringLiteral("Settings can't be saved. Changes last until the app quits.");
+}
+
 QString optionalNumberText(const std::optional<std::uint16_t> &value)
 {
     return value ? QString::number(*value) : QStringLiteral("0");

@@ -51,6 +51,9 @@ QString infoDeviceName(const std::optional<QString> &selectedDeviceName); // "No
 QString studyText(const QString &study);                                  // "N/A" when empty
 QString optionalNumberText(const std::optional<std::uint16_t> &value);   // "0" when absent
 
+// The line over the form while the preference store cannot be written (empty while it can).
+QString storeNotice(bool storeWritable);
+
 // The BLE debug rows.
 QString connectionTitle(ConnectionStatus status); // "Connected", "Disconnected", ...
 QString rssiText(double rssi);                    // "-58 dBm"

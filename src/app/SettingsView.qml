@@ -97,6 +97,7 @@ Item {
                     width: form.width
                     spacing: 18
 
+                    SettingsStoreNotice { Layout.fillWidth: true; model: page }
                     SettingsAppearanceSection { Layout.fillWidth: true; model: page }
                     SettingsDiscoverySection { Layout.fillWidth: true; model: page }
                     SettingsAutoStartStopSection {

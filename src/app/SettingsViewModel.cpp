@@ -80,11 +80,16 @@ void SettingsViewModel::setPreferenceStore(Preferences *preferences)
     });
     if (!changed)
         return;
+    disconnect(m_storeProblem);
+    m_storeProblem = {};
+    if (preferences)
+        m_storeProblem = connect(preferences, &Preferences::writeProblemChanged, this, &SettingsViewModel::storeNoticeChanged);
     m_display->setPreferenceStore(preferences);
     emit preferenceStoreChanged();
     emit roleChanged();
     emit infoChanged();
     emit markerSoundChanged();
+    emit storeNoticeChanged();
 }
 
 void SettingsViewModel::setController(DeviceSettingsController *controller)
@@ -117,6 +122,11 @@ QString SettingsViewModel::deviceName() const
 }
 
 QString SettingsViewModel::modelBadge() const { return settingsrules::modelBadge(m_service && m_service->isKaloDevice()); }
+
+QString SettingsViewModel::storeNotice() const
+{
+    return settingsrules::storeNotice(!m_preferences || m_preferences->writeProblem().isEmpty());
+}
 
 int SettingsViewModel::maximumHeight() const
 {

@@ -51,6 +51,8 @@ class SettingsViewModel : public QObject
     Q_PROPERTY(QString deviceName READ deviceName NOTIFY headerChanged)
     Q_PROPERTY(QString modelBadge READ modelBadge NOTIFY headerChanged)
     Q_PROPERTY(int maximumHeight READ maximumHeight NOTIFY autoStopInfoChanged)
+    // Over the form while the preference store cannot be written.
+    Q_PROPERTY(QString storeNotice READ storeNotice NOTIFY storeNoticeChanged)
 
     // Page state.
     Q_PROPERTY(QString timeString READ timeString WRITE setTimeString NOTIFY timeStringChanged)
@@ -126,6 +128,7 @@ public:
     QString deviceName() const;
     QString modelBadge() const;
     int maximumHeight() const;
+    QString storeNotice() const;
 
     QString timeString() const { return m_timeString; }
     void setTimeString(const QString &text);
@@ -217,6 +220,7 @@ signals:
     void debugChanged();
     void markerSoundChanged();
     void infoChanged();
+    void storeNoticeChanged();
     // "Cancel" or "Save" ended the page; the host removes it.
     void closed();
 
@@ -232,6 +236,7 @@ private:
 
     QPointer<BluetoothService> m_service;
     PreferenceWatch m_preferences;
+    QMetaObject::Connection m_storeProblem;
     QPointer<DeviceSettingsController> m_controller;
     QPointer<DeploymentSettings> m_deployment;
     DiscoveryAppearanceSettings *m_display;

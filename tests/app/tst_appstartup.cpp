@@ -1,5 +1,6 @@
 #include "AppOptions.h"
 #include "DeploymentSettings.h"
+#include "Preferences.h"
 
 #include <QDir>
 #include <QImage>
@@ -208,6 +209,7 @@ private slots:
         QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
         QVERIFY2(p.waitForFinished(60000), "the app did not quit");
         const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QVERIFY2(p.exitCode() == 0, qPrintable(err));
         QCOMPARE(err.count(QStringLiteral("Ignoring launch arguments")), 1);
@@ -408,6 +410,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("problem"); // what the one line says
         QTest::addColumn<QString>("kept");    // the original is kept as QorView.conf<kept>; empty: stays
+        QTest::addColumn<QString>("recorder"); // the remembered recorder the app starts with
 
         // Bytes of no text encoding, the same each run.
         QByteArray noise(3000, Qt::Uninitialized);
@@ -419,42 +422,54 @@ private slots:
             c = char(x >> 24);
         }
         QTest::newRow("preferences: random bytes")
-            << false << noise << QStringLiteral("Preferences: cannot read") << QStringLiteral(".unreadable");
+            << false << noise << QStringLiteral("Preferences: cannot read") << QStringLiteral(".unreadable") << "none";
         QTest::newRow("preferences: format error")
             << false << QByteArray("[General]\nshowAllDiscoveredDevices=true\n[broken\nkey\n")
-            << QStringLiteral("Preferences: cannot read") << QStringLiteral(".unreadable");
+            << QStringLiteral("Preferences: cannot read") << QStringLiteral(".unreadable") << "none";
         QTest::newRow("preferences: unknown type")
             << false << QByteArray("[General]\nreduceMotion=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5NopeX)\n")
-            << QStringLiteral("stored reduceMotion holds a value of a type this app does not know") << QStringLiteral(".unreadable");
+            << QStringLiteral("stored reduceMotion holds a value of a type this app does not know") << QStringLiteral(".unreadable") << "none";
         QTest::newRow("preferences: unknown theme")
             << false << QByteArray("[General]\nappAppearance=purple\n")
             << QStringLiteral("stored appAppearance=\"purple\" refused (not one of system, light, dark); keeping the default \"system\"")
-            << QStringLiteral(".refused");
+            << QStringLiteral(".refused") << "none";
         QTest::newRow("preferences: unknown idiom")
             << false << QByteArray("[General]\ndeviceIdiom=watch\n")
-            << QStringLiteral("stored deviceIdiom=\"watch\" refused") << QStringLiteral(".refused");
+            << QStringLiteral("stored deviceIdiom=\"watch\" refused") << QStringLiteral(".refused") << "none";
         QTest::newRow("preferences: unknown role")
             << false << QByteArray("[General]\nuserRole=admin\n")
             << QStringLiteral("stored userRole=\"admin\" refused (not one of empty, participant, leader); keeping the default \"leader\"")
-            << QStringLiteral(".refused");
+            << QStringLiteral(".refused") << "none";
         QTest::newRow("preferences: not a number")
             << false << QByteArray("[General]\neda.readability.custom.cardScale=nan\n")
             << QStringLiteral("stored eda.readability.custom.cardScale=\"nan\" refused (out of range); keeping the default \"1\"")
-            << QStringLiteral(".refused");
+            << QStringLiteral(".refused") << "none";
         QTest::newRow("preferences: huge number")
             << false << QByteArray("[General]\neda.readability.custom.gridOpacity=1e308\n")
-            << QStringLiteral("stored eda.readability.custom.gridOpacity=\"1e308\" refused (out of range)") << QStringLiteral(".refused");
+            << QStringLiteral("stored eda.readability.custom.gridOpacity=\"1e308\" refused (out of range)") << QStringLiteral(".refused") << "none";
         QTest::newRow("preferences: script link")
             << false << QByteArray("[General]\nDetailView.lastInstructionURL=javascript:alert(1)\n")
             << QStringLiteral("stored DetailView.lastInstructionURL=\"javascript:alert(1)\" refused (not an https address)")
-            << QStringLiteral(".refused");
+            << QStringLiteral(".refused") << "none";
+        // A settings file far larger than any real one is not read: the remembered recorder in it
+        // is not used, and the file is kept as it was.
+        QByteArray huge = "[General]\nSelectedDeviceName=V2-0417\n";
+        while (huge.size() <= Preferences::MaxFileBytes)
+            huge += "hwScl_7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417=true\n";
+        QTest::newRow("preferences: too large")
+            << false << huge << QStringLiteral("more than a settings file may have") << QStringLiteral(".toolarge")
+            << "none";
+        // Garbage among valid lines: the valid ones count.
+        QTest::newRow("preferences: valid lines and garbage")
+            << false << QByteArray("[General]\nSelectedDeviceName=V2-0417\n\0\0\0\0\nappAppearance=dark\n", 61)
+            << QStringLiteral("Preferences: cannot read all of") << QStringLiteral(".unreadable") << "V2-0417";
         QTest::newRow("deployment: random bytes")
-            << true << noise << QStringLiteral("Deployment settings: cannot read") << QString();
+            << true << noise << QStringLiteral("Deployment settings: cannot read") << QString() << "none";
         QByteArray large;
         while (large.size() <= DeploymentSettings::MaxFileBytes)
             large += "supportPhone=+00 000 000 000\n";
         QTest::newRow("deployment: too large")
-            << true << large << QStringLiteral("more than a deployment file may have") << QString();
+            << true << large << QStringLiteral("more than a deployment file may have") << QString() << "none";
     }
 
     void startsOnABrokenFile()
@@ -463,6 +478,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, problem);
         QFETCH(QString, kept);
+        QFETCH(QString, recorder);
         const QTemporaryDir config;
         QProcessEnvironment env = environment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
@@ -486,6 +502,7 @@ private slots:
         QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
         QVERIFY2(p.waitForFinished(60000), "the app did not quit");
         const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QVERIFY2(p.exitCode() == 0, qPrintable(err));
 
@@ -506,6 +523,39 @@ private slots:
         QVERIFY2(file.readAll() == bytes, qPrintable(file.fileName() + QStringLiteral(" changed")));
         if (!kept.isEmpty())
             QVERIFY2(named.first().contains(copy), qPrintable(named.first()));
+        QVERIFY2(out.contains(QStringLiteral("device name: \"%1\"").arg(recorder)), qPrintable(out));
+    }
+
+    // Settings that cannot be saved (here their folder cannot be made) do not stop the app, and
+    // the log says so once, however often the app stores something.
+    void saysOnceThatItsSettingsCannotBeSaved()
+    {
+        const QTemporaryDir config;
+        QFile blocker(config.filePath(QStringLiteral("QorView")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QFile deployment(config.filePath(QStringLiteral("site.ini")));
+        QVERIFY(deployment.open(QIODevice::WriteOnly));
+        deployment.write("updateServer=https://127.0.0.1:9\n");
+        deployment.close();
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), config.filePath(QStringLiteral("data")));
+        env.insert(QString::fromLatin1(DeploymentSettings::FileVariable), deployment.fileName());
+
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QORVIEW_APP_BINARY),
+                {QStringLiteral("--ble=simulated"), QStringLiteral("--simulated-recording"), QStringLiteral("--quit-after"),
+                 QStringLiteral("1")});
+        QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
+        QVERIFY2(p.waitForFinished(60000), "the app did not quit");
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 0, qPrintable(err));
+        const QStringList said = err.split(QLatin1Char('\n')).filter(QStringLiteral("Preferences: cannot write"));
+        QVERIFY2(said.size() == 1, qPrintable(err));
+        QVERIFY2(said.first().contains(QStringLiteral("its folder cannot be made")), qPrintable(said.first()));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "SettingsViewModel.h"
 #include "SimulatedServiceRig.h"
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -44,17 +45,23 @@ private slots:
         QTest::addColumn<bool>("vorn");
         QTest::addColumn<bool>("recording");
         QTest::addColumn<QString>("scrollTo"); // a section's name, or empty for the top
-        QTest::newRow("settings-tablet-light-leader-kalo") << false << false << false << false << false << "";
-        QTest::newRow("settings-tablet-dark-participant-kalo") << false << true << true << false << false << "";
-        QTest::newRow("settings-phone-light-participant-vorn") << true << false << true << true << false << "";
-        QTest::newRow("settings-phone-dark-leader-vorn") << true << true << false << true << false << "";
-        QTest::newRow("settings-tablet-light-leader-recording") << false << false << false << false << true << "";
+        QTest::addColumn<bool>("unsaved");     // the preference store cannot be written
+        QTest::newRow("settings-tablet-light-leader-kalo") << false << false << false << false << false << "" << false;
+        QTest::newRow("settings-tablet-dark-participant-kalo") << false << true << true << false << false << "" << false;
+        QTest::newRow("settings-phone-light-participant-vorn") << true << false << true << true << false << "" << false;
+        QTest::newRow("settings-phone-dark-leader-vorn") << true << true << false << true << false << "" << false;
+        QTest::newRow("settings-tablet-light-leader-recording") << false << false << false << false << true << "" << false;
         QTest::newRow("settings-phone-dark-leader-recording-lights")
-            << true << true << false << false << true << "SettingsLightsSection";
+            << true << true << false << false << true << "SettingsLightsSection" << false;
         QTest::newRow("settings-tablet-dark-leader-vorn-debug")
-            << false << true << false << true << true << "SettingsDebugBLESection";
+            << false << true << false << true << true << "SettingsDebugBLESection" << false;
         QTest::newRow("settings-phone-light-leader-kalo-account")
-            << true << false << false << false << false << "SettingsInfoSection";
+            << true << false << false << false << false << "SettingsInfoSection" << false;
+        // The line over the form while nothing can be saved, in both layouts and appearances.
+        QTest::newRow("settings-tablet-light-leader-unsaved") << false << false << false << false << false << "" << true;
+        QTest::newRow("settings-tablet-dark-participant-unsaved") << false << true << true << true << false << "" << true;
+        QTest::newRow("settings-phone-light-leader-unsaved") << true << false << false << true << false << "" << true;
+        QTest::newRow("settings-phone-dark-participant-unsaved") << true << true << true << false << false << "" << true;
     }
     void screens()
     {
@@ -64,8 +71,11 @@ private slots:
         QFETCH(bool, vorn);
         QFETCH(bool, recording);
         QFETCH(QString, scrollTo);
+        QFETCH(bool, unsaved);
 
         SimulatedServiceRig rig;
+        if (unsaved) // a folder where the file should be: no write can replace it
+            QVERIFY(QDir().mkpath(rig.preferences.fileName()));
         const QString id = vorn ? kVornId : kKaloId;
         const QString name = vorn ? QStringLiteral("V7-1205") : QStringLiteral("V2-0417");
         ble::sim::RecorderConfig config = SimulatedServiceRig::recorder(
@@ -172,6 +182,12 @@ ApplicationWindow {
             const double limit = form->property("contentHeight").toDouble() - form->height();
             form->setProperty("contentY", std::max(0.0, std::min(y - 8, limit)));
         }
+
+        QCoreApplication::processEvents(); // the store's writes, and what they gave
+        QCOMPARE(model->storeNotice().isEmpty(), !unsaved);
+        auto *notice = page->findChild<QQuickItem *>(QStringLiteral("SettingsStoreNotice"));
+        QVERIFY(notice);
+        QCOMPARE(notice->isVisible(), unsaved);
 
         const QImage image = grabSettledWindow(window);
         QVERIFY(!image.isNull());

@@ -7,6 +7,7 @@
 #include "SettingsViewModel.h"
 #include "SimulatedServiceRig.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -175,6 +176,37 @@ private slots:
         QCOMPARE(page.ingestLagText(), QStringLiteral("0.0 ms"));
         QCOMPARE(page.droppedFramesText(), QStringLiteral("0"));
         QCOMPARE(page.throughputText(), QStringLiteral("0 bytes/s"));
+    }
+
+    // While the store cannot be written, the page says so over the form; what it stores still
+    // holds for the run. The line goes once the store takes writes again.
+    void storeNoticeWhileTheStoreCannotBeWritten()
+    {
+        ServiceRig rig;
+        SettingsViewModel page;
+        page.setService(rig.service.get());
+        page.setPreferenceStore(&rig.preferences);
+        QCOMPARE(page.storeNotice(), QString());
+        QSignalSpy notice(&page, &SettingsViewModel::storeNoticeChanged);
+
+        // A folder where the file should be: no write can replace it.
+        const QString file = rig.preferences.fileName();
+        QFile::remove(file);
+        QVERIFY(QDir().mkpath(file));
+        page.setMarkerSoundTimer(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(page.storeNotice(), QStringLiteral("Settings can't be saved. Changes last until the app quits."));
+        QCOMPARE(notice.count(), 1);
+        QVERIFY(page.markerSoundTimer());
+        page.setMarkerSoundOther(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(notice.count(), 1);
+
+        QVERIFY(QDir(file).removeRecursively());
+        page.setMarkerSoundQuestionnaire(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(page.storeNotice(), QString());
+        QCOMPARE(notice.count(), 2);
     }
 
     void heightAndAutoStopRowsFollowTheService()
