@@ -63,8 +63,18 @@ void UpdateFetch::start(const QUrl &url, Done done)
             return;
         }
         takeBody(generation);
-        if (generation == m_generation)
-            finish(generation, Outcome{m_body, {}});
+        if (generation != m_generation)
+            return;
+        // With an error status Qt keeps the status's error and may not report the stream that
+        // broke off after it: the announced length tells.
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        const bool compressed = !reply->rawHeader("Content-Encoding").isEmpty();
+        if (known && !compressed && m_body.size() < announced) {
+            finish(generation, Outcome{{}, QStringLiteral("answer cut short")});
+            return;
+        }
+        finish(generation, Outcome{m_body, {}});
     });
     m_timeout.arm(TimeoutSeconds, [this, generation] {
         finish(generation, Outcome{{}, QStringLiteral("no answer within %1 s").arg(TimeoutSeconds)});
