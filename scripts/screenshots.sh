@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Renders the screens to PNG files under a virtual display:
 # - from the screen test (the device service on a fake central): split and phone layouts, light
-#   and dark, with devices and empty, at the minimum window size with keyboard focus on a row and
-#   with the Bluetooth notice, and the display settings sheet;
+#   and dark, with devices and empty, at the minimum window size with keyboard focus on a row, with
+#   the Bluetooth notice and (split layout, one column at a time there) with the reader, and the
+#   display settings sheet;
 # - from the selector test (simulated recorders): both signal selectors open in the bottom bar's
 #   overlay over the raw charts, tablet and phone widths, light and dark;
 # - from the recording screen test (simulated recorders): tablet and phone, light and dark, idle,
@@ -19,6 +20,8 @@
 # - from the settings test: the settings page over a simulated recorder;
 # - from the processed screen test: with and without a participant picture, every chart, the EDA
 #   mode, phone and tablet, light and dark;
+# - from the EDA views test: the screen's menus open (the phone's preset and readability pickers, a
+#   card's window, the analysis sheet's "Primary"), phone and tablet, light and dark;
 # - from the live-data test (the Kalo that streams legacy blocks only): the raw screen after
 #   "Default" and "Up Acceleration" back on, the processed screen after three minutes with the heart
 #   rate, intervals and HRV, phone and tablet, light and dark; the phone's heart-beat indicator over
@@ -35,7 +38,7 @@ out="${1:-$root/build/screenshots}"
 if [ ! -f "$root/build/build.ninja" ]; then
   bash "$root/scripts/build.sh" >/dev/null
 fi
-cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_timerview tst_gui_rawscreens tst_gui_settings tst_gui_processedscreens tst_gui_livedata tst_gui_appscreens tst_gui_readerscreens tst_gui_keyboardwalk qorview >/dev/null
+cmake --build "$root/build" --target tst_gui_selectdevicescreens tst_gui_markerpopup tst_gui_updatebanners tst_gui_signalselectorscreens tst_gui_recordinfo tst_gui_recordingscreen tst_gui_timerview tst_gui_rawscreens tst_gui_settings tst_gui_processedscreens tst_gui_livedata tst_gui_appscreens tst_gui_readerscreens tst_gui_keyboardwalk tst_gui_edaviews qorview >/dev/null
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -59,6 +62,10 @@ QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1
 # The raw data screen with every pane shown, and the compact time-window control open.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_rawscreens" >/dev/null
+# The EDA screen's menus open (the phone's pickers, a card's window, the analysis "Primary"): the
+# chosen entry marked, light and dark.
+QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/tst_gui_edaviews" menus >/dev/null
 # The processed data screen: the Kalo content with and without a participant picture and with every
 # chart, the EDA mode and the loose-electrode alert (phone and tablet, light and dark).
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -153,13 +153,12 @@ Item {
             title: control.label
             // A plain list: the menu's instantiator reads script arrays, not typed lists.
             itemModel: ChartTimeWindowRules.menuEntries(control.quickPresets, control.choices)
-            itemDelegate: MenuItem {
+            itemDelegate: AppMenuItem {
                 id: entry
                 required property int modelData
                 objectName: "menuEntry" + modelData
                 text: ChartTimeWindowRules.intervalLabel(modelData)
-                checkable: true
-                checked: modelData === control.selectedInterval
+                chosen: modelData === control.selectedInterval
                 onTriggered: ChartTimeWindowRules.selectPreset(control.settings, entry.modelData)
             }
         }

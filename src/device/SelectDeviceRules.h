@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SplitColumns.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -20,6 +22,12 @@ enum class EdgeSwipe { None, ShowSidebar, HideSidebar };
 // (start x <= 320) leftwards by more than 70 it hides a shown one. A drag at least as vertical as
 // it is horizontal does nothing.
 EdgeSwipe edgeSwipe(bool sidebarHidden, double startX, double dx, double dy);
+
+// The split layout's device column: 320 wide beside the reader while both fit, else the whole
+// width, one column at a time (splitcolumns).
+inline constexpr double SidebarWidth = 320;
+inline bool singleColumn(double layoutWidth) { return splitcolumns::singleColumn(layoutWidth, SidebarWidth); }
+inline double sidebarWidth(double layoutWidth) { return splitcolumns::sidebarWidth(layoutWidth, SidebarWidth); }
 
 // The watchdog's reason as shown: every "-" becomes a blank, ends trimmed; "n/a" when absent.
 QString recoveryReasonText(const std::optional<QString> &reason);
@@ -60,6 +68,9 @@ public:
     // Empty for an absent message.
     Q_INVOKABLE static QString optionalText(const QVariant &value);
     Q_INVOKABLE static int edgeSwipe(bool sidebarHidden, double startX, double dx, double dy);
+    // The device column's width in a layout this wide: the whole width when the two columns do
+    // not fit side by side.
+    Q_INVOKABLE static double sidebarWidth(double layoutWidth) { return selectdevice::sidebarWidth(layoutWidth); }
 };
 
 } // namespace qv

@@ -7,7 +7,8 @@ import QorView
 // The device-selection screen, shown while no chosen recorder is connected.
 //
 // Two layouts: the split layout (device column as a sidebar beside the reader, a floating button
-// that brings a hidden sidebar back, and an edge swipe over the reader that hides or shows it) and
+// that brings a hidden sidebar back, and an edge swipe over the reader that hides or shows it; in
+// a window too narrow for both columns, one of them over the whole width at a time) and
 // the phone layout (a stack with the device column at its root and a book button that opens the
 // reader). The host sets `phoneLayout` from the device idiom.
 Item {
@@ -73,8 +74,9 @@ Item {
             Rectangle {
                 id: sidebar
                 objectName: "sidebar"
-                // The full column width, or the whole window when it is narrower.
-                width: Math.min(320, split.width)
+                // The full column width; the whole width when the two columns do not fit side by
+                // side (one at a time: "Hide sidebar" shows the reader, the reopen button the list).
+                width: SelectDeviceRules.sidebarWidth(split.width)
                 height: parent.height
                 x: root.sidebarVisible ? 0 : -width
                 // Off screen it leaves the Tab order.
@@ -128,6 +130,8 @@ Item {
                 width: parent.width - x
                 height: parent.height
                 clip: true
+                // Pushed out by a full-width sidebar: nothing of it shows or takes the Tab key.
+                visible: width > 0
 
                 DetailView {
                     anchors.fill: parent

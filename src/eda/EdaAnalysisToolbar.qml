@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import QorView
 
@@ -64,7 +63,8 @@ Rectangle {
         x: root.width - width - 8
         y: primaryButton.height
         itemModel: root.viewModel.offeredCharts
-        itemDelegate: MenuItem {
+        // Marks no current choice: the primary chart shows beneath it.
+        itemDelegate: AppMenuItem {
             required property var modelData
             objectName: "primary-" + modelData.kind
             text: modelData.title

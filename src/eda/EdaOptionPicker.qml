@@ -69,13 +69,12 @@ Item {
         objectName: "menu"
         y: menuButton.height
         itemModel: root.rows
-        itemDelegate: MenuItem {
+        itemDelegate: AppMenuItem {
             required property var modelData
             required property int index
             objectName: "option-" + modelData.text
             text: modelData.text
-            checkable: true
-            checked: index === root.currentIndex
+            chosen: index === root.currentIndex
             onTriggered: root.picked(index)
         }
     }

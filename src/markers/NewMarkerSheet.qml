@@ -4,8 +4,8 @@ import QorView
 
 // The marker editor: the symbol large (a tap opens the symbol picker), the name, the two
 // switches and "Save". It edits the draft of `model`; `done` runs on Save, and the owner closes
-// the sheet when the marker was stored. "Cancel", a tap beside the sheet or a drag down close it
-// without saving.
+// the sheet when the marker was stored. "Cancel", Escape or a drag down close it without saving;
+// a stray press beside the sheet does not, so a name being typed is not lost to it.
 BottomSheet {
     id: root
 
@@ -14,6 +14,7 @@ BottomSheet {
     signal done()
 
     sheetHeight: 420
+    dismissOnPressOutside: false
 
     PlainButton {
         objectName: "cancelButton"

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "DeviceTypes.h"
+#include "SplitColumns.h"
 
 #include <QString>
-
-#include <algorithm>
 
 #include <optional>
 
@@ -42,16 +41,11 @@ inline bool reopenButtonVisible(bool sidebarVisible, bool livedata, bool recordi
     return !sidebarVisible && !(livedata && recording);
 }
 
-// The split layout's sidebar: 340 wide beside the detail column while both fit (the detail
-// keeps at least 320); in a narrower window one column shows at a time, as on a phone: the
-// sidebar over the whole width, or (hidden) the detail with the reopen button.
+// The split layout's sidebar: 340 wide beside the detail column while both fit, else one column
+// at a time (splitcolumns).
 inline constexpr double SidebarWidth = 340;
-inline constexpr double MinimumDetailWidth = 320;
-inline bool singleColumn(double layoutWidth) { return layoutWidth < SidebarWidth + MinimumDetailWidth; }
-inline double sidebarWidth(double layoutWidth)
-{
-    return singleColumn(layoutWidth) ? std::max(0.0, layoutWidth) : SidebarWidth;
-}
+inline bool singleColumn(double layoutWidth) { return splitcolumns::singleColumn(layoutWidth, SidebarWidth); }
+inline double sidebarWidth(double layoutWidth) { return splitcolumns::sidebarWidth(layoutWidth, SidebarWidth); }
 
 // ---- The detail column -------------------------------------------------------------------------
 

@@ -66,13 +66,13 @@ T.AbstractButton {
     AppMenu {
         id: menu
         objectName: "downloadLinkMenu"
-        SymbolMenuItem {
+        AppMenuItem {
             objectName: "copyLinkItem"
             text: "Copy Link"
             symbolName: "doc.on.doc"
             onTriggered: root.linkActions.copyText(root.address)
         }
-        SymbolMenuItem {
+        AppMenuItem {
             objectName: "openInBrowserItem"
             text: "Open in Browser"
             symbolName: "safari"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QorView
 
 // A menu under the app's layer rules (see AppLayer): modal without a dim, so a press outside
 // closes it and reaches nothing behind; Escape closes it; choosing an item closes it; the focus
@@ -9,6 +10,8 @@ import QtQuick.Controls
 // Qt 6.4, so each closes it when triggered. The model's items are made while the menu shows only:
 // a menu inside a list's delegate would otherwise build them while the list makes its rows in the
 // background, which Qt 6.4 does not survive (a crash completing the items' deferred parts).
+// Its entries are AppMenuItems: a menu of choices marks the chosen entry with a check mark
+// (`chosen`) and draws no check boxes. It is drawn in the app's theme, light or dark.
 Menu {
     id: menu
 
@@ -18,6 +21,43 @@ Menu {
 
     modal: true
     dim: false
+    padding: 5
+    // As wide as its widest entry: a menu's list gives it no width of its own.
+    contentWidth: {
+        let widest = 0
+        for (let i = 0; i < menu.count; ++i)
+            widest = Math.max(widest, menu.itemAt(i)?.implicitWidth ?? 0)
+        return widest
+    }
+
+    background: Rectangle {
+        implicitWidth: 180
+        implicitHeight: 20
+        radius: 10
+        color: Theme.materialFillColor
+        border.width: 1
+        border.color: Theme.layerEdgeColor
+        // A soft drop shadow (three widening rims, a little below) lifts it off a page of its
+        // own colour.
+        Rectangle {
+            z: -1
+            anchors { fill: parent; margins: -1; topMargin: 1; bottomMargin: -3 }
+            radius: 11
+            color: Qt.rgba(0, 0, 0, 0.05)
+        }
+        Rectangle {
+            z: -1
+            anchors { fill: parent; margins: -2; topMargin: 0; bottomMargin: -4 }
+            radius: 12
+            color: Qt.rgba(0, 0, 0, 0.05)
+        }
+        Rectangle {
+            z: -1
+            anchors { fill: parent; margins: -3; topMargin: -1; bottomMargin: -5 }
+            radius: 13
+            color: Qt.rgba(0, 0, 0, 0.05)
+        }
+    }
 
     onAboutToShow: {
         const host = menu.parent

@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import QorView
 
-// A sheet rising from the bottom of the window over a dimmed backdrop, with a drag handle: a
-// press on the backdrop, Escape or a drag down on the handle asks to close it (closeRequested);
-// the host clears the flag its `visible` is bound to. Put the content inside.
+// A sheet rising from the bottom of the window over a dimmed backdrop, with a drag handle: Escape,
+// a drag down on the handle or a press on the backdrop asks to close it (closeRequested); the host
+// clears the flag its `visible` is bound to. A sheet holding typed work that a stray press must
+// not throw away turns the backdrop off with `dismissOnPressOutside: false` (the press then does
+// nothing). Put the content inside.
 AppLayer {
     id: sheet
 
@@ -43,6 +45,7 @@ AppLayer {
             color: Theme.tertiaryTextColor
         }
         Item {
+            objectName: "dragHandle"
             anchors.top: parent.top
             width: parent.width
             height: 24

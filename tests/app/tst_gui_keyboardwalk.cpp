@@ -169,6 +169,11 @@ private slots:
             row("sign-in password", {QStringLiteral("signed-out"), click("leaderCard")});
             row("sign-in study", {QStringLiteral("signed-out"), click("participantCard")});
             row("device list", {});
+            // Too narrow for both columns: the list over the whole window, or the reader with the
+            // button that brings the list back.
+            row("device list 360 x 560", {QStringLiteral("size 360 560")});
+            if (!phone)
+                row("device reader 360 x 560", {QStringLiteral("size 360 560"), click("hideSidebarButton")});
             layer("display sheet", {click("displaySettingsButton")}, "displaySettingsSheet");
             layer("banners stacked", {QStringLiteral("banners")}, "appUpdateOverlay", "firmwareUpdateOverlay");
             row("record info", {connect});

@@ -84,6 +84,7 @@ ApplicationWindow {
     }
     ChartTimeWindowControl {
         id: compactControl
+        objectName: "compactControl"
         visible: window.compactOpen
         anchors.right: parent.right
         anchors.top: parent.top
@@ -127,6 +128,15 @@ ApplicationWindow {
                 }
             }
             QVERIFY2(red > 50 && blue > 50, qPrintable(QStringLiteral("red %1 blue %2").arg(red).arg(blue)));
+        } else {
+            // The open menu marks the chosen window only: a check mark beside "5s", no check boxes.
+            QQuickItem *control = test::findItem(window->contentItem(), QStringLiteral("compactControl"));
+            QVERIFY(control);
+            auto *menu = control->findChild<QObject *>(QStringLiteral("timeWindowMenu"));
+            QVERIFY(menu);
+            QVERIFY(menu->property("opened").toBool());
+            const QString problems = test::menuMarkProblems(image, menu, QStringLiteral("5s"));
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
         }
 
         QVERIFY(test::saveScreenshotOfDataRow(image));

@@ -17,8 +17,9 @@ using namespace qv;
 using qv::test::findItem;
 
 // Draws the device-selection screen in both layouts and both appearances, with and without
-// devices, at the minimum window size with keyboard focus shown and with the Bluetooth notice, and
-// checks what the pixels say about the appearance and the focus ring. With QORVIEW_SCREENSHOT_DIR
+// devices, at the minimum window size with keyboard focus shown, with the Bluetooth notice and (in
+// the split layout, one column at a time there) with the reader, and checks which column shows and
+// what the pixels say about the appearance and the focus ring. With QORVIEW_SCREENSHOT_DIR
 // set it also saves each picture there (scripts/screenshots.sh).
 class TestGuiSelectDeviceScreens : public QObject
 {
@@ -35,6 +36,8 @@ private slots:
         QTest::addColumn<bool>("minimum");
         QTest::addColumn<bool>("focusRow");
         QTest::addColumn<bool>("notice");
+        // At the minimum size in the split layout: the reader's column instead of the list's.
+        QTest::addColumn<bool>("reader");
         const auto tag = [](bool phone, bool dark, const QString &what) {
             return QStringLiteral("%1-%2-%3").arg(phone ? QStringLiteral("phone") : QStringLiteral("split"),
                                                  dark ? QStringLiteral("dark") : QStringLiteral("light"), what);
@@ -43,15 +46,18 @@ private slots:
             for (bool dark : {false, true}) {
                 for (bool rows : {true, false})
                     QTest::newRow(qPrintable(tag(phone, dark, rows ? QStringLiteral("rows") : QStringLiteral("empty"))))
-                        << phone << dark << rows << false << false << false << false;
+                        << phone << dark << rows << false << false << false << false << false;
                 // At the smallest window: keyboard focus on the second row, and the notice.
                 QTest::newRow(qPrintable(tag(phone, dark, QStringLiteral("minimum-focus"))))
-                    << phone << dark << true << false << true << true << false;
+                    << phone << dark << true << false << true << true << false << false;
                 QTest::newRow(qPrintable(tag(phone, dark, QStringLiteral("minimum-notice"))))
-                    << phone << dark << false << false << true << false << true;
+                    << phone << dark << false << false << true << false << true << false;
+                if (!phone)
+                    QTest::newRow(qPrintable(tag(phone, dark, QStringLiteral("minimum-reader"))))
+                        << phone << dark << true << false << true << false << false << true;
             }
-        QTest::newRow("split-light-sheet") << false << false << true << true << false << false << false;
-        QTest::newRow("phone-dark-sheet") << true << true << false << true << false << false << false;
+        QTest::newRow("split-light-sheet") << false << false << true << true << false << false << false << false;
+        QTest::newRow("phone-dark-sheet") << true << true << false << true << false << false << false << false;
     }
     void screens()
     {
@@ -62,6 +68,7 @@ private slots:
         QFETCH(bool, minimum);
         QFETCH(bool, focusRow);
         QFETCH(bool, notice);
+        QFETCH(bool, reader);
 
         test::QmlServiceRig rig;
         if (rows) {
@@ -128,6 +135,17 @@ ApplicationWindow {
             rig.setScanRecoveryCount(1);
             rig.setLastScanRecoveryReason(QStringLiteral("select-view-appear-pad"));
         }
+        QQuickItem *content = window->contentItem();
+        if (reader) {
+            // "Hide sidebar" gives the window to the reader.
+            QQuickItem *hide = findItem(content, QStringLiteral("hideSidebarButton"));
+            QVERIFY(hide);
+            QVERIFY(QMetaObject::invokeMethod(hide, "clicked"));
+            // The list slides out of the window.
+            QQuickItem *sidebar = findItem(content, QStringLiteral("sidebar"));
+            QVERIFY(sidebar);
+            QTRY_VERIFY(!sidebar->isVisible());
+        }
         QQuickItem *focused = nullptr;
         if (focusRow) {
             // The second row, reached as with Tab.
@@ -144,7 +162,36 @@ ApplicationWindow {
         QVERIFY(test::saveScreenshotOfDataRow(image));
         const qreal dpr = image.devicePixelRatio();
 
-        if (minimum) {
+        if (minimum && !phone) {
+            // Too narrow for both columns: one of them over the whole window, the other gone (no
+            // strip of it drawn, no Tab stop in it).
+            QQuickItem *sidebar = findItem(content, QStringLiteral("sidebar"));
+            QQuickItem *detail = findItem(content, QStringLiteral("detailColumn"));
+            QQuickItem *reopen = findItem(content, QStringLiteral("reopenFace"));
+            QVERIFY(sidebar && detail && reopen);
+            const QRectF whole(0, 0, 360, 560);
+            if (reader) {
+                QCOMPARE(detail->mapRectToScene(QRectF(0, 0, detail->width(), detail->height())), whole);
+                // The reader's tabs are whole: each label inside its own button.
+                const QStringList tabs{QStringLiteral("detail-tab-manual"), QStringLiteral("detail-tab-wiki"),
+                                       QStringLiteral("detail-tab-version log"), QStringLiteral("detail-tab-stress roulette")};
+                for (const QString &name : tabs) {
+                    QQuickItem *tab = findItem(detail, name);
+                    QVERIFY2(tab, qPrintable(name));
+                    QQuickItem *label = findItem(tab, QStringLiteral("tabLabel"));
+                    QVERIFY(label);
+                    QVERIFY2(tab->width() >= 80, qPrintable(QStringLiteral("%1 %2 wide").arg(name).arg(tab->width())));
+                    QVERIFY2(label->property("contentWidth").toReal() <= label->width(), qPrintable(name));
+                }
+                // The way back to the list.
+                QVERIFY(reopen->isVisible());
+            } else {
+                QCOMPARE(sidebar->mapRectToScene(QRectF(0, 0, sidebar->width(), sidebar->height())), whole);
+                QVERIFY(!detail->isVisible());
+                QVERIFY(!reopen->isVisible());
+            }
+        }
+        if (minimum && !reader) {
             QCOMPARE(window->width(), 360);
             QCOMPARE(window->height(), 560);
             // The list keeps its room and the footer is on screen, whole.

@@ -118,6 +118,31 @@ private slots:
                       : result == EdgeSwipe::HideSidebar ? int(SelectDeviceRules::HideSidebar)
                                                          : int(SelectDeviceRules::NoSwipe));
     }
+
+    // The device column keeps 320 beside the reader while the reader keeps at least 320 (a window
+    // of 640); below that one column at a time: the device column takes the whole width.
+    void sidebarWidth_data()
+    {
+        QTest::addColumn<double>("window");
+        QTest::addColumn<double>("sidebar");
+        QTest::addColumn<bool>("single");
+        QTest::newRow("tablet") << 1180.0 << 320.0 << false;
+        QTest::newRow("both just fit") << 640.0 << 320.0 << false;
+        QTest::newRow("one short") << 639.0 << 639.0 << true;
+        QTest::newRow("360 x 560") << 360.0 << 360.0 << true;
+        QTest::newRow("narrower than the column") << 300.0 << 300.0 << true;
+        QTest::newRow("nothing") << 0.0 << 0.0 << true;
+        QTest::newRow("not laid out yet") << -1.0 << 0.0 << true;
+    }
+    void sidebarWidth()
+    {
+        QFETCH(double, window);
+        QFETCH(double, sidebar);
+        QFETCH(bool, single);
+        QCOMPARE(selectdevice::sidebarWidth(window), sidebar);
+        QCOMPARE(selectdevice::singleColumn(window), single);
+        QCOMPARE(SelectDeviceRules::sidebarWidth(window), sidebar);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSelectDeviceRules)

@@ -203,6 +203,128 @@ ApplicationWindow {
                                             .arg(phone ? "phone" : "tablet", dark ? "dark" : "light", state));
     }
 
+    // The screen's menus open, light and dark: the phone's preset and readability pickers, a card's
+    // "Window" capsule (both layouts) and the analysis sheet's "Primary" menu. A menu of choices
+    // marks the chosen entry with a check mark and draws nothing else beside the texts; "Primary"
+    // marks none.
+    void menus_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("menu");
+        for (bool dark : {false, true}) {
+            const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            for (const char *menu : {"preset", "readability", "window", "primary"}) {
+                for (bool phone : {false, true}) {
+                    // A tablet's pickers are segmented controls.
+                    if (!phone && (qstrcmp(menu, "preset") == 0 || qstrcmp(menu, "readability") == 0))
+                        continue;
+                    QTest::newRow(qPrintable(QStringLiteral("eda-menu-%1-%2-%3")
+                                                 .arg(phone ? "phone" : "tablet", theme, QLatin1String(menu))))
+                        << phone << dark << QString::fromLatin1(menu);
+                }
+            }
+        }
+    }
+
+    void menus()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+        QFETCH(QString, menu);
+
+        test::QmlServiceRig rig;
+        BluetoothService &service = *rig.service();
+        test::edafeed::setDevice(service, "edaVorn", "qor7Stream", "connected");
+        test::edafeed::publish(service, *rig.scheduler(), 150);
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QorView
+ApplicationWindow {
+    id: window
+    property bool phone
+    property bool dark
+    required property BluetoothService service
+    required property Preferences preferences
+    required property Scheduler scheduler
+    readonly property EdaChartsView charts: chartsView
+    width: phone ? 390 : 1180
+    height: phone ? 844 : 820
+    visible: true
+    color: Theme.groupedBackgroundColor
+    Binding { target: Theme; property: "dark"; value: window.dark }
+    EdaChartsView {
+        id: chartsView
+        anchors.fill: parent
+        service: window.service
+        preferenceStore: window.preferences
+        scheduler: window.scheduler
+        compactWidth: window.phone
+    }
+}
+)"),
+                          QUrl(QStringLiteral("qrc:/edamenus.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("phone"), phone},
+             {QStringLiteral("dark"), dark},
+             {QStringLiteral("service"), QVariant::fromValue(rig.service())},
+             {QStringLiteral("preferences"), QVariant::fromValue(rig.preferences())},
+             {QStringLiteral("scheduler"), QVariant::fromValue(rig.scheduler())}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QVERIFY(settleWindow(window, 4));
+        auto *viewModel = root->property("charts").value<QObject *>()->property("viewModel").value<QObject *>();
+        QVERIFY(viewModel);
+
+        // The button that opens the menu, the menu and the entry it should mark.
+        QQuickItem *opener = nullptr;
+        QObject *menuObject = nullptr;
+        QString chosen;
+        if (menu == QLatin1String("preset") || menu == QLatin1String("readability")) {
+            QQuickItem *picker = findItem(window->contentItem(), QStringLiteral("eda-%1-picker").arg(menu));
+            QVERIFY(picker);
+            opener = findItem(picker, QStringLiteral("menuButton"));
+            menuObject = picker->findChild<QObject *>(QStringLiteral("menu"));
+            QVERIFY(opener && menuObject);
+            chosen = opener->property("text").toString();
+        } else if (menu == QLatin1String("window")) {
+            QQuickItem *control = findItem(window->contentItem(), QStringLiteral("eda-window-conductance"));
+            QVERIFY(control);
+            opener = findItem(control, QStringLiteral("timeWindowCompact"));
+            menuObject = control->findChild<QObject *>(QStringLiteral("timeWindowMenu"));
+            QVERIFY(opener && menuObject);
+            chosen = findItem(control, QStringLiteral("compactLabel"))->property("text").toString();
+        } else {
+            // The sheet lies in the window's overlay.
+            QMetaObject::invokeMethod(viewModel, "expandChart", Q_ARG(QString, QStringLiteral("conductance")));
+            QTRY_VERIFY((opener = findItem(window->contentItem(), QStringLiteral("analysisPrimaryMenu"))));
+            QVERIFY(settleWindow(window, 3));
+            // The toolbar holds the button and its menu.
+            menuObject = opener->parentItem()->findChild<QObject *>(QStringLiteral("analysisPrimaryMenuList"));
+            QVERIFY(menuObject);
+        }
+        QVERIFY(!chosen.isEmpty() || menu == QLatin1String("primary"));
+        test::focusFromKeyboard(opener);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(menuObject->property("opened").toBool());
+        const QImage image = test::grabSettledWindow(window, 3);
+        QVERIFY(!image.isNull());
+        QVERIFY(test::saveScreenshotOfDataRow(image));
+        const QString problems = test::menuMarkProblems(image, menuObject, chosen);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+
+        // Escape closes it and gives the focus back to the button that opened it.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!menuObject->property("visible").toBool());
+        QTRY_VERIFY(opener->hasActiveFocus());
+    }
+
     // Over a backdrop of one known colour the cards draw their material as one opaque colour (or
     // not at all where it equals the backdrop) and the charts leave out a background equal to the
     // card: the picture is the translucent card's, but for the antialiased rim.

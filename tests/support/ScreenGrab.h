@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -99,6 +100,63 @@ inline PictureDifference comparePictures(const QImage &first, const QImage &seco
         }
     }
     return d;
+}
+
+// What a picture of an open menu (an AppMenu) shows wrong about its marks: the entry whose text is
+// `chosen` draws a mark beside its text, every other entry nothing but its text (no check box, no
+// mark); no entry is checkable. Empty when all is well. An empty `chosen` is a menu that marks no
+// entry.
+inline QString menuMarkProblems(const QImage &image, QObject *menu, const QString &chosen)
+{
+    QStringList problems;
+    const qreal dpr = image.devicePixelRatio();
+    const int count = menu->property("count").toInt();
+    if (count == 0)
+        return QStringLiteral("the menu has no entries");
+    int marked = 0;
+    for (int i = 0; i < count; ++i) {
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i));
+        if (!entry) {
+            problems << QStringLiteral("no entry %1").arg(i);
+            continue;
+        }
+        const QString text = entry->property("text").toString();
+        const bool chosenEntry = !chosen.isEmpty() && text == chosen;
+        marked += chosenEntry;
+        if (entry->property("checkable").toBool())
+            problems << QStringLiteral("\"%1\" is checkable").arg(text);
+        // The entry's text item, as wide as its text.
+        auto *content = entry->property("contentItem").value<QQuickItem *>();
+        QQuickItem *label = nullptr;
+        for (QQuickItem *child : content ? content->childItems() : QList<QQuickItem *>())
+            if (child->property("text").toString() == text)
+                label = child;
+        if (!label) {
+            problems << QStringLiteral("\"%1\" has no text item").arg(text);
+            continue;
+        }
+        const QRectF whole = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
+        const QRectF textRect = label->mapRectToScene(QRectF(0, 0, label->implicitWidth(), label->height())).adjusted(-1, -1, 1, 1);
+        const QColor ground = image.pixelColor(int((whole.left() + 3) * dpr), int(whole.center().y() * dpr));
+        int ink = 0;
+        for (int y = int(std::ceil((whole.top() + 2) * dpr)); y < int((whole.bottom() - 2) * dpr); ++y) {
+            for (int x = int(std::ceil((whole.left() + 2) * dpr)); x < int((whole.right() - 2) * dpr); ++x) {
+                if (textRect.contains(QPointF(x / dpr, y / dpr)) || !image.rect().contains(x, y))
+                    continue;
+                const QColor c = image.pixelColor(x, y);
+                ink += std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                           + std::abs(c.blue() - ground.blue()) > 90;
+            }
+        }
+        if (chosenEntry && ink < 10)
+            problems << QStringLiteral("the chosen \"%1\" shows no mark").arg(text);
+        if (!chosenEntry && ink > 0)
+            problems << QStringLiteral("\"%1\" draws %2 pixels beside its text").arg(text).arg(ink);
+    }
+    if (!chosen.isEmpty() && marked != 1)
+        problems << QStringLiteral("%1 entries read \"%2\"").arg(marked).arg(chosen);
+    return problems.join(QStringLiteral("; "));
 }
 
 // saveScreenshot named after the current data row.

@@ -441,11 +441,18 @@ Item {
                           "reopenFace", "detail-tab-manual"] },
                 { tag: "phone", phone: true, hidden: false,
                   order: ["displaySettingsButton", "bookButton", "row V1-0003", "row V1-0001", "row V1-0002",
-                          "showAllSwitch", "editMarkersButton", "displaySettingsButton"] }
+                          "showAllSwitch", "editMarkersButton", "displaySettingsButton"] },
+                // Too narrow for both columns: only the one shown takes the Tab key.
+                { tag: "split at 360 x 560", phone: false, hidden: false, narrow: true,
+                  order: ["hideSidebarButton", "displaySettingsButton", "row V1-0003", "row V1-0001", "row V1-0002",
+                          "showAllSwitch", "editMarkersButton", "hideSidebarButton"] },
+                { tag: "split at 360 x 560, list hidden", phone: false, hidden: true, narrow: true,
+                  order: ["detail-tab-manual", "detail-tab-wiki", "detail-tab-version log", "detail-tab-stress roulette",
+                          "reopenFace", "detail-tab-manual"] }
             ]
         }
         function test_tabOrder(data) {
-            const view = makeScreen(data.phone)
+            const view = makeScreen(data.phone, data.narrow ? { width: 360, height: 560 } : undefined)
             rig.addDevice("V1-0001", -70, "id-1")
             rig.addDevice("V1-0002", -75, "id-2")
             rig.addDevice("V1-0003", -60, "id-3")
@@ -504,6 +511,53 @@ Item {
             face.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
             verify(view.sidebarVisible)
+        }
+
+        // In a window too narrow for both columns (the tablet idiom at 360 x 560) one shows at a
+        // time over the whole width: the list first; "Hide sidebar" gives the window to the reader,
+        // the reopen button gives it back, by keyboard as by pointer. A window wide enough for both
+        // shows them side by side again.
+        function test_narrowWindowShowsOneColumn() {
+            const host = createTemporaryObject(area, top, { width: 360, height: 560 })
+            const view = createTemporaryObject(screen, host, { phoneLayout: false })
+            waitForRendering(view)
+            const sidebar = find(view, "sidebar")
+            const detail = find(view, "detailColumn")
+            const face = find(view, "reopenButton").face
+            compare(sidebar.width, 360)
+            verify(sidebar.visible)
+            verify(!detail.visible)
+            verify(!face.visible)
+
+            find(view, "hideSidebarButton").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            tryCompare(sidebar, "visible", false)
+            verify(detail.visible)
+            compare(detail.x, 0)
+            compare(detail.width, 360)
+            verify(face.visible)
+
+            face.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            verify(view.sidebarVisible)
+            tryCompare(sidebar, "x", 0)
+            verify(!detail.visible)
+
+            // With the pointer.
+            mouseClick(find(view, "hideSidebarButton"))
+            tryCompare(sidebar, "visible", false)
+            mouseClick(face)
+            tryCompare(sidebar, "x", 0)
+
+            // Wide enough for both (320 + 320): side by side.
+            host.width = 640
+            tryCompare(sidebar, "width", 320)
+            verify(detail.visible)
+            compare(detail.x, 320)
+            compare(detail.width, 320)
+            host.width = 639
+            tryCompare(sidebar, "width", 639)
+            verify(!detail.visible)
         }
 
         // While the sheet is open Tab stays inside it, and Escape closes it from any control.

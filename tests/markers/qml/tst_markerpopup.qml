@@ -260,6 +260,67 @@ Item {
             verify(find(view, "bottomBarCheckBox").visible)
         }
 
+        // A stray press on the dim beside the editor keeps it open with what was typed; only
+        // Cancel, Escape, a drag down on the handle or Save close it, and only Save stores.
+        function test_editorClosesOnlyOnPurpose_data() {
+            return [
+                { tag: "new, Cancel", edit: false, close: "cancel", stored: ["sitting", "jump"] },
+                { tag: "new, Escape", edit: false, close: "escape", stored: ["sitting", "jump"] },
+                { tag: "new, drag down", edit: false, close: "drag", stored: ["sitting", "jump"] },
+                { tag: "new, Save", edit: false, close: "save", stored: ["sitting", "jump", "lap"] },
+                { tag: "edit, Cancel", edit: true, close: "cancel", stored: ["sitting", "jump"] },
+                { tag: "edit, Save", edit: true, close: "save", stored: ["sitting", "jumplap"] },
+            ]
+        }
+        function test_editorClosesOnlyOnPurpose(data) {
+            const view = makePopUp()
+            let sheet = null
+            let draft = null
+            if (data.edit) {
+                mouseClick(find(view, "editButton"))
+                mouseClick(find(rowNamed(view, "jump"), "rowButton"))
+                sheet = find(view, "editSheet")
+                draft = view.model.editSheet
+            } else {
+                mouseClick(find(view, "addButton"))
+                sheet = find(view, "addSheet")
+                draft = view.model.addSheet
+            }
+            tryVerify(() => sheet.opened)
+            const field = find(sheet, "nameField")
+            mouseClick(field)
+            field.cursorPosition = field.text.length
+            typeText("lap")
+            const typed = data.edit ? "jumplap" : "lap"
+            compare(draft.name, typed)
+
+            // Above the sheet, and beside it at the bottom corners.
+            mouseClick(top, 10, 10)
+            mouseClick(top, 10, top.height - 10)
+            mouseClick(top, top.width - 10, top.height - 10)
+            wait(0)
+            verify(sheet.opened, "a press beside the sheet closed it")
+            compare(draft.name, typed)
+            compare(field.text, typed)
+            compare(rowNames(view), ["sitting", "jump"])
+            // Typing goes on where it was.
+            verify(field.activeFocus)
+
+            if (data.close === "cancel") {
+                mouseClick(find(sheet, "cancelButton"))
+            } else if (data.close === "escape") {
+                keyClick(Qt.Key_Escape)
+            } else if (data.close === "drag") {
+                const handle = find(sheet, "dragHandle")
+                mouseDrag(handle, handle.width / 2, handle.height / 2, 0, 120)
+            } else {
+                mouseClick(find(sheet, "saveButton"))
+            }
+            tryVerify(() => !sheet.visible)
+            verify(data.edit ? !view.model.showEditSheet : !view.model.showAddSheet)
+            compare(rowNames(view), data.stored)
+        }
+
         function test_bottomBarCheckBox() {
             const view = makePopUp()
             const box = find(view, "bottomBarCheckBox")

@@ -222,6 +222,7 @@ Item {
                 {
                     tag: "marker pop-up",
                     withDisabledButton: true,
+                    dimCloses: true,
                     make: function () {
                         const host = createTemporaryObject(markersHost, top)
                         return {
@@ -245,6 +246,8 @@ Item {
                 {
                     tag: "marker editor sheet",
                     withDisabledButton: true,
+                    // What was typed must not go with a stray press.
+                    dimCloses: false,
                     make: function () {
                         const host = createTemporaryObject(markersHost, top)
                         let view = null
@@ -278,6 +281,7 @@ Item {
                 },
                 {
                     tag: "symbol picker",
+                    dimCloses: true,
                     make: function () {
                         const host = createTemporaryObject(markersHost, top)
                         let view = null
@@ -445,6 +449,7 @@ Item {
                 },
                 {
                     tag: "display sheet",
+                    dimCloses: true,
                     make: function () {
                         const sheet = createTemporaryObject(displaySheetHost, top)
                         const before = rig.preferenceStore.value("showAllDiscoveredDevices")
@@ -476,6 +481,25 @@ Item {
             wait(0)
             verify(row.layer.opened, "a press inside closed it")
             verify(!row.cancelled(), "a press inside cancelled it")
+        }
+
+        // A press on the dim in the window's corner, outside every layer: it closes (cancels) the
+        // layers that ask for it and leaves the others open.
+        function test_pressOnTheDim_data() {
+            return rows().filter(r => r.dimCloses !== undefined)
+        }
+        function test_pressOnTheDim(data) {
+            const row = data.make()
+            row.open()
+            mouseClick(top, 4, top.height - 4)
+            wait(0)
+            if (data.dimCloses) {
+                tryVerify(() => !row.layer.visible)
+                verify(row.cancelled(), "the dim did not cancel it")
+            } else {
+                verify(row.layer.opened, "the dim closed it")
+                verify(!row.cancelled(), "the dim cancelled it")
+            }
         }
 
         function test_disabledButtonKeepsTheText_data() {
