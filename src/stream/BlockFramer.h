@@ -57,6 +57,9 @@ struct ParsedPacketResult
     QByteArray remainder;      // the unframed tail, to be kept for the next notification
     QList<ParsedBlock> events; // in buffer order
     ParsedPacketStatsDelta statsDelta;
+    // The leading bytes of the buffer that are the tail handed back last time (0 when it did not
+    // begin with them): a block that begins there reached across a notification border.
+    int carriedBytes = 0;
 };
 
 // The letter (bits 0-7), the total length (bits 8-19) and the key (bits 0-19) of a header word.
