@@ -18,7 +18,9 @@ namespace qv {
 //
 // A lost, cut or garbled notification leaves the framer out of step: the word it reads next is
 // the middle of a record. It then searches byte by byte for a header it can trust (see
-// BlockFramer.cpp) instead of believing whatever length that word holds.
+// BlockFramer.cpp) instead of believing whatever length that word holds. The block that reached
+// across the damaged notification (it began in the tail handed back) is handed on only when the
+// header after it vouches for its end.
 
 // Framer runs since the last reset, and what the framer remembers of the tail it handed back.
 struct ParserState

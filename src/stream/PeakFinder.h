@@ -31,9 +31,10 @@ struct ParabolicPeak
 ParabolicPeak parabolicPeak(double newer, double centre, double older, double dt);
 
 // The R-peak detector of the legacy stream: one filtered ECG sample at a time, an adaptive
-// threshold, a refractory period of 31 samples and a parabolic refinement of the peak. A beat is
-// handed to the beat model, logged, and announced with system sound 1258 while the model's beat
-// sound is on. Not thread-safe: the ingest runs it under the stream-data lock.
+// threshold, a refractory period of 31 samples and a parabolic refinement of the peak. Only a
+// window of samples without a gap in time between them is judged. A beat is handed to the beat
+// model, logged, and announced with system sound 1258 while the model's beat sound is on. Not
+// thread-safe: the ingest runs it under the stream-data lock.
 class peakFinder
 {
 public:
