@@ -46,6 +46,10 @@ constexpr std::array<LetterRule, 256> makeLetterRules()
 
 constexpr std::array<LetterRule, 256> letterRules = makeLetterRules();
 
+// The keys of the records this app decodes that have one length each.
+constexpr std::array<std::uint32_t, 5> fixedLengthKeys{legacykeys::A, legacykeys::B, legacykeys::D, legacykeys::G,
+                                                       legacykeys::M};
+
 constexpr bool lengthFits(const LetterRule &rule, int length) { return length >= rule.least && length <= rule.most; }
 
 // A header that may start a block where the stream is in step.
@@ -94,28 +98,24 @@ SearchResult searchForStep(const char *data, qsizetype size, qsizetype from, qsi
     return {pending >= 0 ? pending : std::max(from, size - 3), false};
 }
 
-// Whether a record of fixed length, of about the time of the record at `outer`, starts inside
-// that record's block with the header of another such record right after it: the stream in step
-// there, after bytes went missing. Markers are left out (a time's byte reads as the marker
-// letter now and then, and a marker's length is anything), and so are records of another time
-// (a value of the outer record can read as a key whose length lands on the next header).
-bool holdsRecordInStep(const char *data, qsizetype size, qsizetype outer, qsizetype until)
+// Whether the block at `outer` (ending at `end`) ends with a record of fixed length of about its
+// time, with the header of another such record right after it: the stream in step there, after
+// bytes went missing inside the outer block. (A record that ended elsewhere would leave the header
+// at `end` inside a record, where the stream loses step anyway.) Markers are left out, and so are
+// records of another time: a value of the outer record can read as a key whose length lands on
+// the next header.
+bool endsWithRecordInStep(const char *data, qsizetype size, qsizetype outer, qsizetype end)
 {
-    // Both times are there to compare only once the outer block's time is.
-    if (outer + 8 > size)
+    auto fixed = [](std::uint32_t header) { return plausible(header) && !letterRules[blockLetter(header)].weak; };
+    if (outer + 8 > size || end + 4 > size || !fixed(readLe32(data + end)))
         return false;
     const std::uint32_t outerTime = readLe32(data + outer + 4);
-    auto fixed = [](std::uint32_t header) { return plausible(header) && !letterRules[blockLetter(header)].weak; };
-    for (qsizetype p = outer + 1; p + 8 <= size && p < until; ++p) {
-        const std::uint32_t header = readLe32(data + p);
-        if (!fixed(header))
+    for (const std::uint32_t key : fixedLengthKeys) {
+        const qsizetype p = end - blockLength(key);
+        if (p <= outer || blockKey(readLe32(data + p)) != key)
             continue;
         const std::uint32_t time = readLe32(data + p + 4);
-        const std::uint32_t apart = time >= outerTime ? time - outerTime : outerTime - time;
-        if (apart > nearbyRecordMs)
-            continue;
-        const qsizetype end = p + blockLength(header);
-        if (end + 4 <= size && fixed(readLe32(data + end)))
+        if ((time >= outerTime ? time - outerTime : outerTime - time) <= nearbyRecordMs)
             return true;
     }
     return false;
@@ -199,13 +199,13 @@ ParsedPacketResult parseBlocks(QByteArrayView buffer, ParserState &state)
         // this app decodes, confirmed by the header after it, starts inside its block: that is
         // the stream in step again, and the weak header was the middle of a record. A block
         // that began in the tail handed back passes a like test: when the bytes after a lost
-        // stretch happen to go on in step, the records they hold show inside its tail.
+        // stretch happen to go on in step at its end, the record they end with shows there.
         if (rule.weak && inStep && end + 4 <= size)
             inStep = wellFormed(readLe32(data + end));
         if (rule.weak && inStep)
             inStep = !searchForStep(data, size, offset + 1, end).confirmed;
         else if (offset < carried && inStep)
-            inStep = !holdsRecordInStep(data, size, offset, end);
+            inStep = !endsWithRecordInStep(data, size, offset, end);
         if (inStep && end > size) {
             // Not complete yet: keep it, header included, for the next notification. A weak
             // header is judged only once its block is whole.
