@@ -436,8 +436,8 @@ void TestBlockFramer::damagedStreamLosesOnlyTheDamagedBlocks_data()
 
 // Against what the clean stream gives: the blocks that come through are the stream's own, in
 // order; the only other one is the block a gap split (its header is real, its tail is not), when
-// the bytes after the gap happen to go on in step at its end (only the records' times show it:
-// the ingest's part), and never a marker; every block that does not come through had bytes in
+// the bytes after the gap happen to go on in step at its end (only the records' times, which the
+// ingest reads, show it), and never a marker; every block that does not come through had bytes in
 // the damaged stretch, or stood right before it (the header after it was damaged).
 void TestBlockFramer::damagedStreamLosesOnlyTheDamagedBlocks()
 {
