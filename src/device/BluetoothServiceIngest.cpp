@@ -59,6 +59,31 @@ void appendAll(List &list, const Items &items)
     list.insert(list.end(), items.begin(), items.end());
 }
 
+// The time of the first A record after `events[i]` in `buffer`, if the buffer holds one.
+std::optional<std::uint32_t> nextATime(const QByteArray &buffer, const QList<ParsedBlock> &events, qsizetype i)
+{
+    for (qsizetype j = i + 1; j < events.size(); ++j) {
+        const ParsedBlock &next = events.at(j);
+        if (blockKey(std::uint32_t(next.header)) != legacykeys::A || next.end > buffer.size())
+            continue;
+        if (const auto a = readLegacyA(QByteArrayView(buffer.constData() + next.dataStart, next.end - next.dataStart)))
+            return a->time;
+    }
+    return std::nullopt;
+}
+
+// An A record that began in the bytes carried over from the notification before reached across
+// a notification border. When the next A record comes after a gap, the notification after it was
+// lost or cut, and the stream happened to go on in step after it: its tail is another record's
+// bytes, with nothing in the headers to show it.
+bool reachesAcrossAGap(const QByteArray &buffer, const ParsedPacketResult &framed, qsizetype i, std::uint32_t time)
+{
+    if (framed.events.at(i).start >= framed.carriedBytes)
+        return false;
+    const std::optional<std::uint32_t> next = nextATime(buffer, framed.events, i);
+    return next && deviceTimeDelta(*next, time) > std::int32_t(maximumARecordStepMs);
+}
+
 } // namespace
 
 bool BluetoothService::ingestGateOpen() const
@@ -176,7 +201,8 @@ std::optional<QByteArray> BluetoothService::ingestLegacyBlocks(const QByteArray 
     int strays = 0;
 
     // 6.
-    for (const ParsedBlock &event : std::as_const(framed.events)) {
+    for (qsizetype i = 0; i < framed.events.size(); ++i) {
+        const ParsedBlock &event = framed.events.at(i);
         if (event.end > buffer.size() || event.dataStart > event.end)
             continue;
         const QByteArrayView payload(buffer.constData() + event.dataStart, event.end - event.dataStart);
@@ -198,7 +224,7 @@ std::optional<QByteArray> BluetoothService::ingestLegacyBlocks(const QByteArray 
         std::optional<LegacyStreamRecord> record;
         switch (blockKey(header)) {
         case legacykeys::A:
-            if (const auto a = readLegacyA(payload))
+            if (const auto a = readLegacyA(payload); a && !reachesAcrossAGap(buffer, framed, i, a->time))
                 record = *a;
             break;
         case legacykeys::B:

@@ -30,6 +30,8 @@ struct LetterRule
 // Header and time.
 inline constexpr int minimumMarkerLength = 8;
 inline constexpr int maximumBlockLength = 0xFFF;
+// How far apart in time (device ms) the records next to a lost stretch lie at most.
+inline constexpr std::uint32_t nearbyRecordMs = 1000;
 
 constexpr std::array<LetterRule, 256> makeLetterRules()
 {
@@ -43,6 +45,10 @@ constexpr std::array<LetterRule, 256> makeLetterRules()
 }
 
 constexpr std::array<LetterRule, 256> letterRules = makeLetterRules();
+
+// The keys of the records this app decodes that have one length each.
+constexpr std::array<std::uint32_t, 5> fixedLengthKeys{legacykeys::A, legacykeys::B, legacykeys::D, legacykeys::G,
+                                                       legacykeys::M};
 
 constexpr bool lengthFits(const LetterRule &rule, int length) { return length >= rule.least && length <= rule.most; }
 
@@ -92,6 +98,29 @@ SearchResult searchForStep(const char *data, qsizetype size, qsizetype from, qsi
     return {pending >= 0 ? pending : std::max(from, size - 3), false};
 }
 
+// Whether the block at `outer` (ending at `end`) ends with a record of fixed length of about its
+// time, with the header of another such record right after it: the stream in step there, after
+// bytes went missing inside the outer block. (A record that ended elsewhere would leave the header
+// at `end` inside a record, where the stream loses step anyway.) Markers are left out, and so are
+// records of another time: a value of the outer record can read as a key whose length lands on
+// the next header.
+bool endsWithRecordInStep(const char *data, qsizetype size, qsizetype outer, qsizetype end)
+{
+    auto fixed = [](std::uint32_t header) { return plausible(header) && !letterRules[blockLetter(header)].weak; };
+    if (outer + 8 > size || end + 4 > size || !fixed(readLe32(data + end)))
+        return false;
+    const std::uint32_t outerTime = readLe32(data + outer + 4);
+    for (const std::uint32_t key : fixedLengthKeys) {
+        const qsizetype p = end - blockLength(key);
+        if (p <= outer || blockKey(readLe32(data + p)) != key)
+            continue;
+        const std::uint32_t time = readLe32(data + p + 4);
+        if ((time >= outerTime ? time - outerTime : outerTime - time) <= nearbyRecordMs)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ParsedPacketResult parseBlocks(QByteArrayView buffer, ParserState &state)
@@ -106,17 +135,39 @@ ParsedPacketResult parseBlocks(QByteArrayView buffer, ParserState &state)
     const char *data = buffer.data();
     // A buffer that does not begin with the tail handed back last time starts out of step.
     bool searching = false;
+    qsizetype carried = 0; // the leading bytes that are that tail
     if (state.carriedSize > 0) {
         const auto head = std::min<qsizetype>(state.carriedSize, qsizetype(state.carriedHead.size()));
         const bool kept = size >= state.carriedSize && std::equal(data, data + head, state.carriedHead.begin());
         searching = kept ? state.carriedWhileSearching : true;
+        carried = kept ? state.carriedSize : 0;
     }
+    result.carriedBytes = int(carried);
 
     qsizetype offset = 0;    // in step: the next header; searching: where the search begins
     qsizetype skipFrom = 0;  // searching: the first byte passed over
     qsizetype keepFrom = -1; // the start of the remainder, if any
     int malformed = 0;
     int skipped = 0;
+
+    // Only a block that began in the tail handed back reaches across a notification border, so
+    // only such a block can hold bytes from beyond a lost, cut or garbled notification: its
+    // header is real, its tail another record's bytes (one ECG value of a billion deafens the
+    // R-peak detector for a minute). Such a block is only as sound as the header after it: it
+    // goes when the stream loses step there, and waits while that header cannot be judged yet.
+    auto joinedBlockBefore = [&]() -> const ParsedBlock * {
+        if (result.events.isEmpty())
+            return nullptr;
+        const ParsedBlock &last = result.events.constLast();
+        return last.end == offset && last.start < carried ? &last : nullptr;
+    };
+    auto holdJoinedBlockBefore = [&] {
+        if (const ParsedBlock *before = joinedBlockBefore()) {
+            keepFrom = before->start;
+            result.events.removeLast();
+        }
+    };
+
     for (;;) {
         if (searching) {
             const SearchResult found = searchForStep(data, size, offset, size);
@@ -134,6 +185,7 @@ ParsedPacketResult parseBlocks(QByteArrayView buffer, ParserState &state)
             if (offset < size) {
                 keepFrom = offset;
                 ++malformed;
+                holdJoinedBlockBefore();
             }
             break;
         }
@@ -145,22 +197,35 @@ ParsedPacketResult parseBlocks(QByteArrayView buffer, ParserState &state)
         // A record of fixed length is trusted on its key. A weaker header (a marker, an unknown
         // type) only when the next header, where it can be seen, fits too, and when no record
         // this app decodes, confirmed by the header after it, starts inside its block: that is
-        // the stream in step again, and the weak header was the middle of a record.
-        if (rule.weak && inStep) {
-            if (end + 4 <= size)
-                inStep = wellFormed(readLe32(data + end));
-            if (inStep)
-                inStep = !searchForStep(data, size, offset + 1, end).confirmed;
-        }
+        // the stream in step again, and the weak header was the middle of a record. A block
+        // that began in the tail handed back passes a like test: when the bytes after a lost
+        // stretch happen to go on in step at its end, the record they end with shows there.
+        if (rule.weak && inStep && end + 4 <= size)
+            inStep = wellFormed(readLe32(data + end));
+        if (rule.weak && inStep)
+            inStep = !searchForStep(data, size, offset + 1, end).confirmed;
+        else if (offset < carried && inStep)
+            inStep = !endsWithRecordInStep(data, size, offset, end);
         if (inStep && end > size) {
-            // Not complete yet: keep it, header included, for the next notification.
+            // Not complete yet: keep it, header included, for the next notification. A weak
+            // header is judged only once its block is whole.
             keepFrom = offset;
+            if (rule.weak)
+                holdJoinedBlockBefore();
             break;
         }
         if (!inStep) {
             ++malformed;
             skipFrom = offset;
-            offset += 1;
+            qsizetype searchFrom = offset + 1;
+            // A joined block before goes with the bad header; the search starts inside it, where
+            // the bytes after the gap may hold the next record's header.
+            if (const ParsedBlock *before = joinedBlockBefore()) {
+                skipFrom = before->start;
+                searchFrom = before->start + 1;
+                result.events.removeLast();
+            }
+            offset = searchFrom;
             searching = true;
             continue;
         }

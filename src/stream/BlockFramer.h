@@ -18,7 +18,9 @@ namespace qv {
 //
 // A lost, cut or garbled notification leaves the framer out of step: the word it reads next is
 // the middle of a record. It then searches byte by byte for a header it can trust (see
-// BlockFramer.cpp) instead of believing whatever length that word holds.
+// BlockFramer.cpp) instead of believing whatever length that word holds. The block that reached
+// across the damaged notification (it began in the tail handed back) is handed on only when the
+// header after it vouches for its end.
 
 // Framer runs since the last reset, and what the framer remembers of the tail it handed back.
 struct ParserState
@@ -57,6 +59,9 @@ struct ParsedPacketResult
     QByteArray remainder;      // the unframed tail, to be kept for the next notification
     QList<ParsedBlock> events; // in buffer order
     ParsedPacketStatsDelta statsDelta;
+    // The leading bytes of the buffer that are the tail handed back last time (0 when it did not
+    // begin with them): a block that begins there reached across a notification border.
+    int carriedBytes = 0;
 };
 
 // The letter (bits 0-7), the total length (bits 8-19) and the key (bits 0-19) of a header word.

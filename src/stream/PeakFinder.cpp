@@ -81,6 +81,14 @@ bool peakFinder::process(std::uint32_t time, std::span<const A_block> buffer, do
     ++m_counter;
     ++m_samplesSinceLastPeak;
 
+    // Samples missing (a lost notification) or the clock gone back (a new run). The unsigned
+    // difference makes a step back huge and takes the 2^32 wrap as a step like any other.
+    if (m_previousTime && std::uint32_t(time - *m_previousTime) > maximumARecordStepMs)
+        m_contiguousSamples = 1;
+    else if (m_contiguousSamples < m_bufferSize)
+        ++m_contiguousSamples;
+    m_previousTime = time;
+
     m_newestSlot = m_newestSlot + 1 == std::size_t(m_bufferSize) ? 0 : m_newestSlot + 1;
     const std::size_t newest = m_newestSlot;
     m_ringBuffer[newest] = value;
@@ -98,6 +106,8 @@ bool peakFinder::process(std::uint32_t time, std::span<const A_block> buffer, do
         m_peakTriggerLevel = m_peakTriggerLevel * 0.99 + target * 0.01;
 
     if (m_samplesSinceLastPeak < refractorySamples)
+        return false;
+    if (m_contiguousSamples < m_bufferSize)
         return false;
 
     const double m = *std::max_element(m_ringBuffer.cbegin(), m_ringBuffer.cend());

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -30,9 +31,10 @@ struct ParabolicPeak
 ParabolicPeak parabolicPeak(double newer, double centre, double older, double dt);
 
 // The R-peak detector of the legacy stream: one filtered ECG sample at a time, an adaptive
-// threshold, a refractory period of 31 samples and a parabolic refinement of the peak. A beat is
-// handed to the beat model, logged, and announced with system sound 1258 while the model's beat
-// sound is on. Not thread-safe: the ingest runs it under the stream-data lock.
+// threshold, a refractory period of 31 samples and a parabolic refinement of the peak. Only a
+// window of samples without a gap in time between them is judged. A beat is handed to the beat
+// model, logged, and announced with system sound 1258 while the model's beat sound is on. Not
+// thread-safe: the ingest runs it under the stream-data lock.
 class peakFinder
 {
 public:
@@ -49,6 +51,9 @@ public:
     std::int64_t counter() const { return m_counter; }
     const std::vector<double> &ringBuffer() const { return m_ringBuffer; }
     std::int64_t samplesSinceLastPeak() const { return m_samplesSinceLastPeak; }
+    // Samples since the last one that followed missing samples (counting it), up to the ring's
+    // size: a window with fewer is not judged.
+    int contiguousSamples() const { return m_contiguousSamples; }
     double runningMax() const { return m_runningMax; }
 
     // Sound player for this detector only (default: the process-wide one, see setBeatSoundPlayer).
@@ -79,6 +84,13 @@ private:
     std::size_t m_newestSlot = 6;
     std::int64_t m_samplesSinceLastPeak = 0;
     double m_runningMax = 0.0;
+    // The time of the previous sample, and how many samples in a row, up to the ring's size,
+    // came without a gap between them. The detector counts samples, not time: a window with
+    // samples missing inside it would take a flank for the peak, or date the peak by a sample
+    // that came a gap later, so only whole windows are judged. Its learned state (threshold,
+    // running maximum, refractory count) carries on across the gap.
+    std::optional<std::uint32_t> m_previousTime;
+    int m_contiguousSamples = m_bufferSize;
 
     IBI *m_model;
     SystemSounds *m_sounds = nullptr;

@@ -15,6 +15,10 @@ namespace qv {
 // milliseconds; records are windowed by it, never by wall-clock time. Raw values are the
 // recorder's integer readings; derived fields are computed once by the ingest.
 
+// A records come 100 a second. Two in a row further apart than this (device ms), or going
+// back, have records missing between them.
+inline constexpr std::uint32_t maximumARecordStepMs = 15;
+
 struct A_block
 {
     std::uint32_t time = 0;

@@ -173,6 +173,12 @@ private slots:
     void damagedStreamLosesOnlyTheDamagedBlocks();
     void droppedCarryOverStartsOutOfStep();
     void markerFoundBySearchWaitsForTheNextHeader();
+    void joinedBlockGoesWithABadHeaderAfterIt();
+    void joinedBlockWaitsForTheHeaderAfterIt_data();
+    void joinedBlockWaitsForTheHeaderAfterIt();
+    void joinedBlockWaitingGoesWhenTheStreamIsLostAfterIt();
+    void joinedBlockHoldingRecordsOfItsTimeGoes();
+    void joinedBlockWithAKeyAmongItsValuesStays();
 };
 
 void TestBlockFramer::frames_data()
@@ -304,10 +310,15 @@ void TestBlockFramer::splitAtEveryOffsetFramesLikeTheWhole()
     QCOMPARE(whole.size(), 7);
     QVERIFY(wholeRemainder.isEmpty());
 
+    // The B record (bytes 32 to 44) stands before the malformed header. Cut inside, it reached
+    // across a notification border and goes with the header after it, which is not one.
+    QList<Framed> withoutB = whole;
+    withoutB.removeAt(1);
     for (int cut = 0; cut <= stream.size(); ++cut) {
         QByteArray remainder;
         const QList<Framed> split = frameNotifications({stream.left(cut), stream.mid(cut)}, &remainder);
-        QVERIFY2(split == whole, qPrintable(QStringLiteral("cut at %1").arg(cut)));
+        const bool insideB = cut > 32 && cut < 44;
+        QVERIFY2(split == (insideB ? withoutB : whole), qPrintable(QStringLiteral("cut at %1").arg(cut)));
         QVERIFY(remainder.isEmpty());
     }
 }
@@ -350,7 +361,9 @@ void TestBlockFramer::cleanStreamFramesEveryNotificationExactly_data()
 }
 
 // A clean stream, however it is cut: every run frames exactly the whole blocks of its buffer, keeps
-// the first incomplete one from its header on, and counts nothing but a 1-to-3-byte tail.
+// the first incomplete one from its header on, and counts nothing but a 1-to-3-byte tail. A block
+// that began in the bytes carried over waits with what follows it while the header after it cannot
+// be judged yet: a 1-to-3-byte tail, or a marker or unknown record not yet whole.
 void TestBlockFramer::cleanStreamFramesEveryNotificationExactly()
 {
     QFETCH(bool, withUnknown);
@@ -377,12 +390,20 @@ void TestBlockFramer::cleanStreamFramesEveryNotificationExactly()
             expected.append(block(std::uint32_t(headerOf(blocks[next])), start, start + int(blocks[next].size())));
             ++next;
         }
+        // The bytes of the first block not yet whole.
+        const qsizetype after = bufferStart + joined.size() - (next < blocks.size() ? starts[next] : stream.size());
+        if (!expected.isEmpty() && expected.constLast().start < leftover.size()) {
+            const bool weakNext = next < blocks.size() && !QByteArrayLiteral("ABDGM").contains(blocks[next][0]);
+            if ((after > 0 && after < 4) || (after >= 4 && weakNext)) {
+                expected.removeLast();
+                --next;
+            }
+        }
         const qsizetype kept = (next < blocks.size() ? starts[next] : stream.size()) - bufferStart;
         QCOMPARE(result.events, expected);
         QCOMPARE(result.consumedBytes, int(kept));
         QCOMPARE(result.remainder, joined.mid(kept));
-        const int tail = int(joined.size() - kept);
-        QCOMPARE(result.statsDelta, (ParsedPacketStatsDelta{0, tail > 0 && tail < 4 ? 1 : 0, 0}));
+        QCOMPARE(result.statsDelta, (ParsedPacketStatsDelta{0, after > 0 && after < 4 ? 1 : 0, 0}));
         leftover = result.remainder;
         bufferStart += kept;
     }
@@ -414,8 +435,10 @@ void TestBlockFramer::damagedStreamLosesOnlyTheDamagedBlocks_data()
 }
 
 // Against what the clean stream gives: the blocks that come through are the stream's own, in
-// order; the only other one is the block a gap split (its header is real, its tail is not), and
-// never a marker; every block that does not come through had bytes in the damaged stretch.
+// order; the only other one is the block a gap split (its header is real, its tail is not), when
+// the bytes after the gap happen to go on in step at its end (only the records' times, which the
+// ingest reads, show it), and never a marker; every block that does not come through had bytes in
+// the damaged stretch, or stood right before it (the header after it was damaged).
 void TestBlockFramer::damagedStreamLosesOnlyTheDamagedBlocks()
 {
     QFETCH(int, packetSize);
@@ -495,7 +518,7 @@ void TestBlockFramer::damagedStreamLosesOnlyTheDamagedBlocks()
         if (through[j])
             continue;
         const qsizetype from = starts[j], to = starts[j] + blocks[j].size();
-        QVERIFY2(from < reach && to > damagedFrom,
+        QVERIFY2(from < reach && to + 4 > damagedFrom,
                  qPrintable(QStringLiteral("block %1 at %2 lost, damage %3-%4").arg(j).arg(from).arg(damagedFrom).arg(damagedTo)));
     }
 }
@@ -542,6 +565,108 @@ void TestBlockFramer::markerFoundBySearchWaitsForTheNextHeader()
     QCOMPARE(second.events, (QList<ParsedBlock>{block(0x0C49, 0, 12), block(0x0C42, 12, 24)}));
     QCOMPARE(second.statsDelta, (ParsedPacketStatsDelta{}));
     QVERIFY(second.remainder.isEmpty());
+}
+
+void TestBlockFramer::joinedBlockGoesWithABadHeaderAfterIt()
+{
+    // A at 1000, 1010, 1020 and 1030 ms. The first notification ends 10 bytes into the second
+    // record; the next one (its other 22 bytes and 20 of the third record) is lost.
+    const QByteArray a1 = aRecord(1000, 500), a2 = aRecord(1010, 600), a3 = aRecord(1020, 24000),
+                     a4 = aRecord(1030, -6000);
+    ParserState state;
+    const ParsedPacketResult first = parseBlocks(a1 + a2.left(10), state);
+    QCOMPARE(first.events, QList<ParsedBlock>{block(0x2041, 0, 32)});
+    QCOMPARE(first.remainder, a2.left(10));
+
+    // The carried head of 1010 is completed by the end of 1020 and the start of 1030, whose
+    // time is no header: that block goes, and the search inside it finds 1030.
+    const ParsedPacketResult second = parseBlocks(first.remainder + a3.mid(20) + a4, state);
+    QCOMPARE(second.carriedBytes, 10);
+    QCOMPARE(second.events, QList<ParsedBlock>{block(0x2041, 22, 54)});
+    QCOMPARE(second.statsDelta, (ParsedPacketStatsDelta{0, 1, 22}));
+    QVERIFY(second.remainder.isEmpty());
+}
+
+void TestBlockFramer::joinedBlockWaitsForTheHeaderAfterIt_data()
+{
+    QTest::addColumn<QByteArray>("next");  // what follows the block in the stream
+    QTest::addColumn<int>("tail");         // bytes of it in the second notification
+    QTest::addColumn<int>("malformed");    // counted in the second notification
+
+    const QByteArray a3 = aRecord(1020, 300);
+    QTest::newRow("2 bytes of a header") << a3 << 2 << 1;
+    QTest::newRow("3 bytes of a header") << a3 << 3 << 1;
+    QTest::newRow("a marker not yet whole") << marker(1010, "jump") + a3 << 10 << 0;
+    QTest::newRow("an unknown record not yet whole") << unknownRecord(1010) + a3 << 12 << 0;
+}
+
+void TestBlockFramer::joinedBlockWaitsForTheHeaderAfterIt()
+{
+    QFETCH(QByteArray, next);
+    QFETCH(int, tail);
+    QFETCH(int, malformed);
+
+    const QByteArray a1 = aRecord(1000, 500), a2 = aRecord(1010, 600);
+    const QByteArray stream = a1 + a2 + next;
+    ParserState state;
+    const ParsedPacketResult first = parseBlocks(stream.left(52), state);
+    QCOMPARE(first.remainder, a2.left(20));
+
+    // 1010 is whole, but what comes after it cannot be judged yet: it waits.
+    const ParsedPacketResult second = parseBlocks(first.remainder + stream.mid(52, 12 + tail), state);
+    QVERIFY(second.events.isEmpty());
+    QCOMPARE(second.remainder, a2 + next.left(tail));
+    QCOMPARE(second.statsDelta.malformedBlocks, malformed);
+
+    // In step after it: it comes through with the rest.
+    const ParsedPacketResult third = parseBlocks(second.remainder + stream.mid(64 + tail), state);
+    QCOMPARE(third.events.size(), next.size() > 32 ? 3 : 2);
+    QCOMPARE(third.events.front(), block(0x2041, 0, 32));
+    QVERIFY(third.remainder.isEmpty());
+}
+
+void TestBlockFramer::joinedBlockWaitingGoesWhenTheStreamIsLostAfterIt()
+{
+    // As above, 1010 waits on two bytes of the next header; the notification after it is lost,
+    // and the next one begins 9 bytes into the record at 1100: the header comes out as an A of
+    // 288 bytes. Nothing vouches for the end of 1010, and it goes.
+    const QByteArray a2 = aRecord(1010, 600);
+    ParserState state;
+    const ParsedPacketResult first = parseBlocks(aRecord(1000, 500) + a2.left(20), state);
+    const ParsedPacketResult held = parseBlocks(first.remainder + a2.mid(20) + hex("4120"), state);
+    QVERIFY(held.events.isEmpty());
+    const QByteArray later = aRecord(1100, 900) + aRecord(1110, 800);
+    const ParsedPacketResult after = parseBlocks(held.remainder + later.mid(9), state);
+    QCOMPARE(after.events, QList<ParsedBlock>{block(0x2041, 34 + 23, 34 + 55)});
+    QCOMPARE(after.statsDelta, (ParsedPacketStatsDelta{0, 1, 57}));
+}
+
+void TestBlockFramer::joinedBlockHoldingRecordsOfItsTimeGoes()
+{
+    // A, M and B at 1010 ms, then A at 1020 ms. The first notification ends 12 bytes into the A
+    // record; the 36 bytes lost after it end 16 bytes into the M record, so the 20 bytes that
+    // complete the A (the end of M and the whole B) end where the next A begins: in step, with
+    // nothing in the headers to show it. The B inside it, of the same time, does.
+    const QByteArray a = aRecord(1010, 600), m = mRecord(1010, 30), b = bRecord(1010), next = aRecord(1020, 400);
+    ParserState state;
+    const ParsedPacketResult first = parseBlocks(aRecord(1000, 500) + a.left(12), state);
+    QCOMPARE(first.remainder, a.left(12));
+    const ParsedPacketResult second = parseBlocks(first.remainder + m.mid(16) + b + next, state);
+    QCOMPARE(second.events, (QList<ParsedBlock>{block(0x0C42, 20, 32), block(0x2041, 32, 64)}));
+    QCOMPARE(second.statsDelta, (ParsedPacketStatsDelta{0, 1, 20}));
+}
+
+void TestBlockFramer::joinedBlockWithAKeyAmongItsValuesStays()
+{
+    // ECG2 4164 reads as the header of a 16-byte D record that ends where the next A begins; but
+    // the time it would have (the V_source reading) is not the stream's.
+    const QByteArray a = aRecord(1010, -8328), next = aRecord(1020, 400);
+    QCOMPARE(a.mid(16, 4), hex("44100000"));
+    ParserState state;
+    const ParsedPacketResult first = parseBlocks(aRecord(1000, 500) + a.left(12), state);
+    const ParsedPacketResult second = parseBlocks(first.remainder + a.mid(12) + next, state);
+    QCOMPARE(second.events, (QList<ParsedBlock>{block(0x2041, 0, 32), block(0x2041, 32, 64)}));
+    QCOMPARE(second.statsDelta, ParsedPacketStatsDelta{});
 }
 
 QTEST_GUILESS_MAIN(TestBlockFramer)

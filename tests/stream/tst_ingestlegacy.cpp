@@ -212,6 +212,32 @@ private slots:
         QVERIFY(!rig.s().parserLeftoverData);
     }
 
+    void recordReachingAcrossALossIsNotDecoded_data()
+    {
+        QTest::addColumn<quint32>("next"); // the time of the record after the one at 1010
+        QTest::addColumn<QList<quint32>>("stored");
+        QTest::newRow("nothing lost") << 1020u << QList<quint32>{1000, 1010, 1020, 1030};
+        // The notification after the first 12 bytes of the record at 1010 was lost, and the next
+        // one began 20 bytes before the end of the record at 1090: the bytes go on in step, and
+        // only the record after it shows that 80 ms are missing.
+        QTest::newRow("a notification lost") << 1100u << QList<quint32>{1000, 1100, 1110};
+        QTest::newRow("15 ms later") << 1025u << QList<quint32>{1000, 1010, 1025, 1035};
+    }
+
+    void recordReachingAcrossALossIsNotDecoded()
+    {
+        QFETCH(quint32, next);
+        QFETCH(QList<quint32>, stored);
+        Rig rig;
+        rig.feed(aBlock(1000) + aBlock(1010).left(12));
+        // The last 20 bytes of any of these records are the same.
+        rig.feed(aBlock(next - 10).mid(12) + aBlock(next) + aBlock(next + 10));
+        QList<quint32> times;
+        for (const A_block &a : rig.s().totalAdata)
+            times.append(a.time);
+        QCOMPARE(times, stored);
+    }
+
     void absentCarryOverWorksAsEmpty()
     {
         Rig rig;

@@ -102,6 +102,9 @@ private slots:
     void beatTimeIsClamped();
     void beatNearTheClockStart();
     void beatNearTheClockEnd();
+    void missingSamplesInsideTheWindow_data();
+    void missingSamplesInsideTheWindow();
+    void learnedStateCarriesAcrossAGap();
     void soundOnlyWhileActive();
     void processWideSoundPlayer();
     void consoleLine();
@@ -372,6 +375,88 @@ void TestPeakFinder::beatNearTheClockEnd()
     QCOMPARE(rig.run(ecg(39, {35}, 30000.0, leaning), t0, 1), std::vector<int>{38});
     QCOMPARE(rig.model.previousBeatTime(), 4294967295u);
     QCOMPARE(rig.model.allPeaks().front().time, 4294967295u - 40u);
+}
+
+void TestPeakFinder::missingSamplesInsideTheWindow_data()
+{
+    QTest::addColumn<int>("from");      // the first sample index that is missing or moved
+    QTest::addColumn<int>("missing");   // samples left out from there
+    QTest::addColumn<qint64>("shift");  // ms added to the times from there on
+    QTest::addColumn<quint32>("t0");    // the first sample's time
+    QTest::addColumn<QList<int>>("reported");
+
+    // R-waves at 50, 130, 210 and 290, each reported three samples later. Samples are 10 ms
+    // apart; a window is judged only when its seven samples came without a gap between them.
+    const QList<int> all{53, 133, 213, 293};
+    const QList<int> without130{53, 213, 293};
+    QTest::newRow("gap between beats") << 90 << 5 << qint64(0) << 1000u << all;
+    QTest::newRow("gap over the peak") << 128 << 5 << qint64(0) << 1000u << without130;
+    // The peak is there, but the samples that show it falling are not: judged from samples
+    // that came a gap later, it would be dated 20 ms late.
+    QTest::newRow("gap between the peak and its report") << 131 << 2 << qint64(0) << 1000u << without130;
+    QTest::newRow("one sample missing two before the peak") << 128 << 1 << qint64(0) << 1000u << without130;
+    QTest::newRow("gap just before the window") << 120 << 7 << qint64(0) << 1000u << all;
+    QTest::newRow("gap just after the report") << 134 << 6 << qint64(0) << 1000u << all;
+    // A new run of the recorder's clock is no gap in the signal but still a break in time.
+    QTest::newRow("clock back between the peak and its report") << 132 << 0 << qint64(-5000) << 100000u << without130;
+    QTest::newRow("one sample 15 ms later") << 132 << 0 << qint64(5) << 1000u << all;
+    QTest::newRow("one sample 16 ms later") << 132 << 0 << qint64(6) << 1000u << without130;
+    // The 32-bit clock passes zero at sample 131: a step like any other.
+    QTest::newRow("clock wraps between the peak and its report") << 0 << 0 << qint64(0) << quint32(4294967296ull - 1310) << all;
+}
+
+void TestPeakFinder::missingSamplesInsideTheWindow()
+{
+    QFETCH(int, from);
+    QFETCH(int, missing);
+    QFETCH(qint64, shift);
+    QFETCH(quint32, t0);
+    QFETCH(QList<int>, reported);
+
+    const std::vector<double> values = ecg(320, {50, 130, 210, 290}, 30000.0);
+    Rig rig;
+    QList<int> found;
+    for (int i = 0; i < int(values.size()); ++i) {
+        if (i >= from && i < from + missing)
+            continue;
+        const auto time = std::uint32_t(qint64(t0) + 10 * qint64(i) + (i >= from ? shift : 0));
+        if (rig.detector.process(time, rig.store, values[std::size_t(i)])) {
+            found.append(i);
+            // Dated as without the gap: a symmetric wave by its reporting sample.
+            QCOMPARE(rig.model.previousBeatTime(), time);
+        }
+    }
+    QCOMPARE(found, reported);
+}
+
+void TestPeakFinder::learnedStateCarriesAcrossAGap()
+{
+    // The same samples, one detector with 50 ms of samples missing after the first beat: the
+    // threshold, running maximum and refractory count go on as if nothing was missing, so the
+    // smaller wave after the gap is found just the same.
+    std::vector<double> values = ecg(200, {50}, 30000.0);
+    for (const auto &[offset, fraction] : symmetric)
+        values[std::size_t(140 + offset)] = 18000.0 * fraction;
+    Rig whole;
+    Rig gapped;
+    std::vector<int> wholeBeats, gappedBeats;
+    for (int i = 0; i < int(values.size()); ++i) {
+        const double v = values[std::size_t(i)];
+        if (whole.detector.process(1000 + 10 * std::uint32_t(i), whole.store, v))
+            wholeBeats.push_back(i);
+        if (gapped.detector.process(1000 + 10 * std::uint32_t(i) + (i >= 80 ? 50u : 0u), gapped.store, v))
+            gappedBeats.push_back(i);
+        if (i == 80) {
+            QCOMPARE(gapped.detector.contiguousSamples(), 1);
+            QCOMPARE(gapped.detector.peakTriggerLevel(), whole.detector.peakTriggerLevel());
+            QCOMPARE(gapped.detector.runningMax(), whole.detector.runningMax());
+            QCOMPARE(gapped.detector.samplesSinceLastPeak(), whole.detector.samplesSinceLastPeak());
+            QCOMPARE(gapped.detector.counter(), whole.detector.counter());
+        }
+    }
+    QCOMPARE(wholeBeats, (std::vector<int>{53, 143}));
+    QCOMPARE(gappedBeats, wholeBeats);
+    QCOMPARE(gapped.detector.peakTriggerLevel(), whole.detector.peakTriggerLevel());
 }
 
 void TestPeakFinder::soundOnlyWhileActive()
