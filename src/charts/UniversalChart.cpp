@@ -109,6 +109,13 @@ void UniversalChart::setClockReferenceTime(double ms)
         inputChanged();
 }
 
+void UniversalChart::setDisplayTime(double ms)
+{
+    const double value = std::isfinite(ms) && ms >= 0 ? double(toDeviceMs(ms)) : -1.0;
+    if (assign(m_displayTime, value))
+        inputChanged();
+}
+
 void UniversalChart::setValueTransform(std::function<double(double)> transform)
 {
     m_customTransform = std::move(transform);
@@ -174,6 +181,8 @@ UniversalChartModel UniversalChart::currentModel() const
     if (m_clockReference >= 0)
         m.clockReferenceTime = toDeviceMs(m_clockReference);
     m.rPeaks = snap.graphDataPeaks;
+    if (m_displayTime >= 0)
+        m.displayTime = toDeviceMs(m_displayTime);
     return m;
 }
 

@@ -362,9 +362,38 @@ void drawRPeaks(ChartSurfaceModel &surface, const UniversalChartModel &chart)
 
 } // namespace
 
+UniversalChartModel cutAtDisplayTime(const UniversalChartModel &chart, std::vector<I_block> &markers)
+{
+    UniversalChartModel cut = chart;
+    cut.displayTime.reset();
+    if (!chart.displayTime)
+        return cut;
+    const std::uint32_t shown = *chart.displayTime;
+    // Series and peaks come in time order: each keeps a leading stretch.
+    for (std::span<const DataBlock> &series : cut.data)
+        series = series.first(std::size_t(
+            std::partition_point(series.begin(), series.end(), [&](const DataBlock &d) { return d.time <= shown; })
+            - series.begin()));
+    cut.rPeaks = cut.rPeaks.first(std::size_t(
+        std::partition_point(cut.rPeaks.begin(), cut.rPeaks.end(), [&](const IBII &p) { return p.time <= shown; })
+        - cut.rPeaks.begin()));
+    markers.clear();
+    for (const I_block &m : chart.graphDataI) {
+        if (m.time <= shown)
+            markers.push_back(m);
+    }
+    cut.graphDataI = markers;
+    return cut;
+}
+
 void updateChart(ChartSurfaceModel &surface, UniversalChartCoordinator &coordinator, const UniversalChartModel &chart,
                  double nowUnixSeconds, const ChartMarkerStyleLookup &markerStyle)
 {
+    if (chart.displayTime) {
+        std::vector<I_block> markers;
+        updateChart(surface, coordinator, cutAtDisplayTime(chart, markers), nowUnixSeconds, markerStyle);
+        return;
+    }
     const int seriesCount = int(chart.data.size());
     // 1. Window, in 64 bits so that a late window start cannot wrap.
     const double wS = chart.xscale / 1000.0;

@@ -2,6 +2,7 @@
 
 #include "BleCentral.h"
 #include "BlockFramer.h"
+#include "ChartDisplayClock.h"
 #include "ChartRenderSnapshot.h"
 #include "ChartSnapshotSource.h"
 #include "Qor7Frames.h"
@@ -1141,6 +1142,21 @@ public:
     // The empty snapshot and summary, as a stream-state reset shows them.
     void publishEmptySnapshot();
 
+    // The stream time (device ms) the live charts show in the current frame: every render tick
+    // while data flows moves it on by the time since the last tick, a fixed delay behind the
+    // freshest data (ChartDisplayClock), so the sweeps and moving windows advance evenly however
+    // the notifications fall between the ticks. -1 while there is none: the charts then show up
+    // to their newest sample.
+    Q_PROPERTY(double chartDisplayTime READ chartDisplayTime NOTIFY chartDisplayTimeChanged)
+    double chartDisplayTime() const { return m_chartDisplayTime; }
+    // The delay behind the freshest data (tests set their own).
+    ChartDisplayClock &chartDisplayClock() { return m_displayClock; }
+
+signals:
+    void chartDisplayTimeChanged();
+
+public:
+
     // Ticks that were dropped in the current one-second frame-rate window.
     std::uint64_t renderDropsInWindow = 0;
     // The "point count high" line is repeated at most this often while the count stays high.
@@ -1150,8 +1166,18 @@ private:
     void publishSnapshot(std::shared_ptr<const ChartRenderSnapshot> snapshot, double buildStart,
                          std::uint64_t generation, std::uint64_t build);
     void closeRenderFpsWindowIfDue(double now);
+    // The display time of this tick's frame: shown at once, or with the snapshot of the build the
+    // tick starts (`building`), so that the frame gets both at once.
+    void advanceDisplayTime(double now, std::optional<std::uint32_t> newest, bool building);
+    void setChartDisplayTime(double ms);
+    // The newest sample time in the store, as the snapshot's latest stream time reads it (none
+    // while the store is empty); the caller holds the stream-data lock.
+    std::optional<std::uint32_t> newestStoredStreamTime() const;
 
     std::uint64_t m_renderBuildSerial = 0;
+    ChartDisplayClock m_displayClock;
+    double m_chartDisplayTime = -1;
+    std::optional<double> m_pendingDisplayTime;
 
     std::optional<double> m_lastPointCountLogTime;
     struct RenderLifetime
