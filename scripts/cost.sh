@@ -5,8 +5,9 @@
 # Prints, per screen, the CPU share of one core of the whole app and of each thread group (GUI
 # thread and app workers, the scene graph's render thread, Mesa llvmpipe's raster threads), the
 # frames per second, how even they came ("uneven": the share of frame intervals longer than 1.5
-# render ticks of 1/30 s, i.e. a frame that skipped a tick) and how often the GUI thread woke up
-# (its voluntary context switches).
+# render ticks, i.e. frames that skipped a tick; the tick is read off the frames themselves, as
+# the interval a quarter of them are no longer than) and how often the GUI thread woke up (its
+# voluntary context switches).
 # The first line is the floor: an empty window of the app's size redrawn at about a live screen's
 # frame rate (bench/cost_floor of the app's build), which costs what clearing and presenting a
 # frame costs on this renderer. Each screen's CPU per frame is also given as a multiple of the
@@ -17,14 +18,14 @@
 #   --brief: a few seconds per screen (./test.sh runs this; it only reports, it never fails).
 #   COST_WARMUP and COST_WINDOW (seconds) override the warm-up and the measured window
 #   (default 20 and 60; brief 10 and 3); COST_APP runs another build of the app (the floor is
-#   that build's bench/cost_floor unless COST_FLOOR names another); COST_TICK_MS sets the render
-#   tick the pacing is judged against (default 1000/30).
+#   that build's bench/cost_floor unless COST_FLOOR names another); COST_TICK_MS fixes the render
+#   tick the pacing is judged against (1000/30 for the 30-a-second tick).
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 app="${COST_APP:-$root/build/src/qorview}"
 # The floor of the same build: <build>/src/qorview beside <build>/bench/cost_floor.
 floor_app="${COST_FLOOR:-$(cd "$(dirname "$app")/.." 2>/dev/null && pwd)/bench/cost_floor}"
-tick_ms="${COST_TICK_MS:-33.333}"
+tick_ms="${COST_TICK_MS:-}"
 
 brief=0
 screens=()
@@ -137,14 +138,17 @@ measure() {
   local gui=${ticks_by_group[0]} render=${ticks_by_group[1]} raster=${ticks_by_group[2]}
   # Frames drawn in the window, and the share of the intervals between them longer than 1.5
   # render ticks: frames that came a tick late or more.
-  local frames uneven
-  read -r frames uneven < <(awk -v a="$warmup" -v b="$((warmup + window))" -v tick="$tick_ms" \
+  local frames uneven tick
+  awk -v a="$warmup" -v b="$((warmup + window))" \
     '$2 == "qt.scenegraph.time.renderloop" && /[Ff]rame rendered/ && $1 >= a && $1 < b {
-       n++
-       if (have) { gaps++; if (($1 - last) * 1000 > 1.5 * tick) late++ }
+       if (have) printf "%.3f\n", ($1 - last) * 1000
        last = $1; have = 1
-     }
-     END { printf "%d %s\n", n, gaps > 0 ? sprintf("%.1f", 100 * late / gaps) : "-" }' "$log")
+     }' "$log" | sort -n >"$config/intervals"
+  frames="$(awk -v a="$warmup" -v b="$((warmup + window))" \
+    '$2 == "qt.scenegraph.time.renderloop" && /[Ff]rame rendered/ && $1 >= a && $1 < b { n++ } END { print n + 0 }' "$log")"
+  tick="${tick_ms:-$(awk '{ v[NR] = $1 } END { if (NR > 0) print v[int((NR - 1) / 4) + 1] }' "$config/intervals")}"
+  uneven="$(awk -v tick="${tick:-0}" '{ n++; if (tick > 0 && $1 > 1.5 * tick) late++ }
+    END { if (n > 0 && tick > 0) printf "%.1f", 100 * late / n; else print "-" }' "$config/intervals")"
   # CPU milliseconds of the whole process per frame drawn, and that as a multiple of the floor's.
   local per_frame ratio="-"
   per_frame="$(awk -v t=$((gui + render + raster)) -v hz="$ticks" -v f="$frames" 'BEGIN { if (f > 0) printf "%.1f", 1000 * t / hz / f; else print "-" }')"
@@ -153,9 +157,10 @@ measure() {
   elif [ -n "$floor_ms" ] && [ "$floor_ms" != "-" ] && [ "$per_frame" != "-" ]; then
     ratio="$(awk -v a="$per_frame" -v b="$floor_ms" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else print "-" }')"
   fi
-  printf '%-15s whole %6s%%  gui+workers %5s%%  render %5s%%  raster %6s%%  frames/s %5s  uneven %5s%%  ms/frame %5s (%5s floor)  gui wake-ups/s %5s\n' "$screen" \
+  printf '%-15s whole %6s%%  gui+workers %5s%%  render %5s%%  raster %6s%%  frames/s %5s  uneven %5s%% (tick %5s ms)  ms/frame %5s (%5s floor)  gui wake-ups/s %5s\n' "$screen" \
     "$(percent $((gui + render + raster)) "$elapsed")" "$(percent "$gui" "$elapsed")" "$(percent "$render" "$elapsed")" \
     "$(percent "$raster" "$elapsed")" "$(awk -v f="$frames" -v s="$window" 'BEGIN { printf "%.1f", f / s }')" "$uneven" \
+    "$(awk -v t="${tick:-}" 'BEGIN { if (t != "") printf "%.1f", t; else print "-" }')" \
     "$per_frame" "$ratio" \
     "$(awk -v a="${w0:-0}" -v b="${w1:-0}" -v s="$elapsed" 'BEGIN { printf "%.0f", (b - a) / s }')"
   rm -rf "$config"

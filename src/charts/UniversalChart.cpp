@@ -45,7 +45,15 @@ void UniversalChart::inputChanged()
 {
     m_inputsDirty = true;
     emit chartChanged();
-    polish();
+    if (isVisible())
+        polish();
+}
+
+void UniversalChart::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    ChartSurface::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue && m_inputsDirty)
+        polish();
 }
 
 #define QV_CHART_SETTER(Name, field, Type)          \
@@ -194,7 +202,7 @@ void UniversalChart::componentComplete()
 
 void UniversalChart::updatePolish()
 {
-    if (m_inputsDirty) {
+    if (m_inputsDirty && isVisible()) {
         m_inputsDirty = false;
         runUpdatePass();
     }

@@ -131,6 +131,9 @@ signals:
 protected:
     void updatePolish() override;
     void componentComplete() override;
+    // A hidden chart runs no update pass (a live pane under another keeps getting snapshots and
+    // display times): the last inputs are drawn when it shows again.
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     void inputChanged();

@@ -174,6 +174,11 @@ public:
     static QString snapshotQueueLabel() { return QStringLiteral("org.qorview.qor.chart.snapshot"); }
     // The KeepAwake holder of live data.
     static QString liveDataAwakeHolder() { return QStringLiteral("liveData"); }
+    // The render tick. Every tick while data flows draws a live frame (the display time moves on),
+    // so this is the live screens' frame rate: an even 21 a second, which a software-rendered
+    // raw screen draws within a fifth of a core (30 would take half as much again); snapshots
+    // are built at most once a tick, so never more than 30 a second.
+    static constexpr double renderTickSeconds = 1.0 / 21.0;
 
     Scheduler &scheduler() const { return m_scheduler; }
     Preferences &preferences() const { return m_preferences; }

@@ -15,7 +15,7 @@ namespace qv {
 // that every frame advances the sweep by the same step and the samples it shows have arrived.
 //
 // "Freshest" is the largest offset between the newest sample time and the monotonic clock over
-// the last couple of seconds (the tick that came just after a notification): the device's clock
+// the last few seconds (the tick that came just after a notification): the device's clock
 // read off the host's with the transport's jitter taken out. A slow drift between the two clocks
 // moves that offset by a fraction of a millisecond per second, which the window follows.
 class ChartDisplayClock
@@ -25,8 +25,11 @@ public:
     // recorder, 7.5 to 50 ms on a real connection) and the wait for the next tick; short enough
     // that nobody sees the charts trail.
     static constexpr double kDefaultDelaySeconds = 0.1;
-    // How long an offset stays the reference (a couple of beat periods of ticks and notifications).
-    static constexpr double kOffsetMemorySeconds = 2.0;
+    // How long an offset stays the reference: a few periods of the pattern that the ticks, the
+    // notifications and the sample clock make together (a second or three), so that the freshest
+    // offset comes round again before it is forgotten; a lasting change of the link's latency
+    // is followed within it.
+    static constexpr double kOffsetMemorySeconds = 4.0;
     // A stream time this far behind what was shown is a new stream (a recording started over),
     // not jitter: the clock starts again from it.
     static constexpr double kRestartMs = 1000.0;

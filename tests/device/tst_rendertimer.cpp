@@ -15,7 +15,10 @@ using namespace qv;
 
 namespace {
 
-constexpr double kTick = 1.0 / 30.0;
+constexpr double kTick = BluetoothService::renderTickSeconds;
+constexpr double kTicksPerSecond = 1.0 / kTick;
+// The render ticks in `seconds`.
+int ticksIn(double seconds) { return int(std::lround(seconds / kTick)); }
 
 struct RenderRig : test::ServiceRig
 {
@@ -87,7 +90,7 @@ class TestRenderTimer : public QObject
     Q_OBJECT
 
 private slots:
-    void thirtyFramesPerSecondWithoutLag()
+    void aSnapshotEveryTickWithoutLag()
     {
         RenderRig rig;
         QSignalSpy published(&rig.s, &BluetoothService::chartSnapshotChanged);
@@ -97,7 +100,8 @@ private slots:
         QCOMPARE(published.size(), 60);
         QCOMPARE(summaries.size(), 60);
         QCOMPARE(rig.s.droppedRenderFrames(), 0u);
-        QVERIFY(qAbs(rig.s.renderFPS() - 30.0) < 0.5);
+        QVERIFY(qAbs(rig.s.renderFPS() - kTicksPerSecond) < 0.5);
+        QVERIFY(kTicksPerSecond <= 30.0);
         QCOMPARE(rig.s.snapshotDropRate(), 0.0);
         QCOMPARE(rig.s.lastSnapshotDataVersion, rig.s.streamDataVersion);
         QCOMPARE(rig.s.chartSnapshot()->dataVersion, rig.s.streamDataVersion);
@@ -121,11 +125,12 @@ private slots:
         QCOMPARE(rig.s.renderFPS(), fps); // kept until the data version changes
     }
 
+    // Snapshots of 60 ticks: every tick, every second (15 a second at most) or every third (10).
     void frameRateFollowsTheIngestLag_data()
     {
         QTest::addColumn<double>("lagMs");
         QTest::addColumn<int>("framesIn2s");
-        QTest::newRow("no lag: 30") << 0.0 << 60;
+        QTest::newRow("no lag: every tick") << 0.0 << 60;
         QTest::newRow("20.01 ms: 15") << 20.01 << 30;
         QTest::newRow("40 ms: still 15") << 40.0 << 30;
         QTest::newRow("40.01 ms: 10") << 40.01 << 20;
@@ -147,14 +152,15 @@ private slots:
 
     void dropRateIsAShareOfOneSecond()
     {
-        // At 10 frames a second two of every three ticks are paced out: the rate stays at 2/3
-        // however long the stream runs, instead of creeping towards 1.
+        // At 10 frames a second at most two of every three ticks are paced out: the rate stays at
+        // 2/3 however long the stream runs, instead of creeping towards 1.
         RenderRig rig;
         rig.setLag(50);
         rig.s.setLivedata(true);
         rig.liveFrames(30 * 20);
         QVERIFY2(qAbs(rig.s.snapshotDropRate() - 2.0 / 3.0) < 0.05, qPrintable(QString::number(rig.s.snapshotDropRate())));
-        QVERIFY(qAbs(rig.s.renderFPS() - 10.0) < 0.5);
+        // (A one-second window holds seven or eight of them.)
+        QVERIFY2(qAbs(rig.s.renderFPS() - kTicksPerSecond / 3.0) < 1.0, qPrintable(QString::number(rig.s.renderFPS())));
         QCOMPARE(rig.s.droppedRenderFrames(), 400u);
     }
 
@@ -264,11 +270,11 @@ private slots:
     {
         RenderRig rig;
         rig.s.setLivedata(true);
-        rig.liveFrames(45);
-        QVERIFY(rig.s.renderFPS() > 25);
+        rig.liveFrames(ticksIn(1.5));
+        QVERIFY(rig.s.renderFPS() > kTicksPerSecond - 1.0);
         rig.s.setTimerViewActive(true);
         QSignalSpy published(&rig.s, &BluetoothService::chartSnapshotChanged);
-        rig.liveFrames(31);
+        rig.liveFrames(ticksIn(1.0) + 1);
         QCOMPARE(published.size(), 0);
         QCOMPARE(rig.s.renderFPS(), 0.0);
         rig.s.setTimerViewActive(false);
@@ -329,10 +335,10 @@ private slots:
         test::LogCapture log;
         const QString line = QStringLiteral("Snapshot point count high: 36000");
         rig.s.setLivedata(true);
-        rig.liveFrames(30 * 4); // four seconds at 30 frames a second
+        rig.liveFrames(ticksIn(4.0)); // four seconds, a snapshot every tick
         QCOMPARE(rig.s.snapshotTotalPointCount(), 36000);
         QCOMPARE(log.count(line, QtCriticalMsg, QStringLiteral("ble.parser")), 1);
-        rig.liveFrames(30 * 2);
+        rig.liveFrames(ticksIn(2.0));
         QCOMPARE(log.count(line, QtCriticalMsg, QStringLiteral("ble.parser")), 2);
 
         // Once the count is back down the next high count is logged at once.
@@ -352,7 +358,7 @@ private slots:
         QCOMPARE(log.count(line, QtCriticalMsg, QStringLiteral("ble.parser")), 3);
     }
 
-    // Notifications at their own pace against the 30 Hz tick: every tick draws a frame whose
+    // Notifications at their own pace against the render tick: every tick draws a frame whose
     // display time moved on by exactly one tick, and what it shows has arrived.
     void everyTickMovesTheChartsOnByOneTick_data()
     {
@@ -367,12 +373,14 @@ private slots:
         RenderRig rig;
         rig.s.setLivedata(true);
         EcgFeed feed(rig, interval);
-        for (int i = 0; i < 30; ++i)
+        // Long enough for the freshest arrival to come round (ticks, notifications and samples
+        // repeat their pattern within a few seconds).
+        for (int i = 0; i < ticksIn(4.0); ++i)
             rig.frame();
         QSignalSpy frames(&rig.s, &BluetoothService::chartDisplayTimeChanged);
         double last = rig.s.chartDisplayTime();
         QVERIFY(last > 10000);
-        for (int i = 0; i < 150; ++i) {
+        for (int i = 0; i < ticksIn(5.0); ++i) {
             rig.frame();
             QCOMPARE(frames.size(), i + 1);
             const double shown = rig.s.chartDisplayTime();
