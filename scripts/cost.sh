@@ -149,6 +149,9 @@ measure() {
   tick="${tick_ms:-$(awk '{ v[NR] = $1 } END { if (NR > 0) print v[int((NR - 1) / 4) + 1] }' "$config/intervals")}"
   uneven="$(awk -v tick="${tick:-0}" '{ n++; if (tick > 0 && $1 > 1.5 * tick) late++ }
     END { if (n > 0 && tick > 0) printf "%.1f", 100 * late / n; else print "-" }' "$config/intervals")"
+  # The interval 95 % of the frames come within.
+  local p95
+  p95="$(awk '{ v[NR] = $1 } END { if (NR > 0) printf "%.0f", v[int((NR - 1) * 0.95) + 1]; else print "-" }' "$config/intervals")"
   # CPU milliseconds of the whole process per frame drawn, and that as a multiple of the floor's.
   local per_frame ratio="-"
   per_frame="$(awk -v t=$((gui + render + raster)) -v hz="$ticks" -v f="$frames" 'BEGIN { if (f > 0) printf "%.1f", 1000 * t / hz / f; else print "-" }')"
@@ -157,10 +160,10 @@ measure() {
   elif [ -n "$floor_ms" ] && [ "$floor_ms" != "-" ] && [ "$per_frame" != "-" ]; then
     ratio="$(awk -v a="$per_frame" -v b="$floor_ms" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else print "-" }')"
   fi
-  printf '%-15s whole %6s%%  gui+workers %5s%%  render %5s%%  raster %6s%%  frames/s %5s  uneven %5s%% (tick %5s ms)  ms/frame %5s (%5s floor)  gui wake-ups/s %5s\n' "$screen" \
+  printf '%-15s whole %6s%%  gui+workers %5s%%  render %5s%%  raster %6s%%  frames/s %5s  uneven %5s%% (tick %5s, p95 %4s ms)  ms/frame %5s (%5s floor)  gui wake-ups/s %5s\n' "$screen" \
     "$(percent $((gui + render + raster)) "$elapsed")" "$(percent "$gui" "$elapsed")" "$(percent "$render" "$elapsed")" \
     "$(percent "$raster" "$elapsed")" "$(awk -v f="$frames" -v s="$window" 'BEGIN { printf "%.1f", f / s }')" "$uneven" \
-    "$(awk -v t="${tick:-}" 'BEGIN { if (t != "") printf "%.1f", t; else print "-" }')" \
+    "$(awk -v t="${tick:-}" 'BEGIN { if (t != "") printf "%.1f", t; else print "-" }')" "$p95" \
     "$per_frame" "$ratio" \
     "$(awk -v a="${w0:-0}" -v b="${w1:-0}" -v s="$elapsed" 'BEGIN { printf "%.0f", (b - a) / s }')"
   rm -rf "$config"

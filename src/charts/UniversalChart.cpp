@@ -194,6 +194,13 @@ UniversalChartModel UniversalChart::currentModel() const
     return m;
 }
 
+UniversalChartModel UniversalChart::shownModel()
+{
+    UniversalChartModel m = currentModel();
+    cutAtDisplayTime(m, m_shownMarkers);
+    return m;
+}
+
 void UniversalChart::componentComplete()
 {
     ChartSurface::componentComplete();
@@ -214,7 +221,7 @@ void UniversalChart::runUpdatePass()
     // Keeps the snapshot alive while the model's views point into it.
     const SnapshotHandle held = m_snapshot;
     const EdaSummaryHandle heldTrends = m_trendSource;
-    const UniversalChartModel model = currentModel();
+    const UniversalChartModel model = shownModel();
     const ChartPalette palette{m_dark};
     UpdateSuspender batch(*this);
     if (!m_coordinator.lastDarkAppearance || *m_coordinator.lastDarkAppearance != m_dark) {

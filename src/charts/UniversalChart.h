@@ -138,6 +138,8 @@ protected:
 private:
     void inputChanged();
     void runUpdatePass();
+    // currentModel() with nothing after the display time (what one pass draws).
+    UniversalChartModel shownModel();
 
     double m_backfill = 1.25;
     double m_frontfill = 0.25;
@@ -165,6 +167,7 @@ private:
     std::function<double()> m_wallClock;
 
     UniversalChartCoordinator m_coordinator;
+    std::vector<I_block> m_shownMarkers; // the markers up to the display time, for one pass
     bool m_inputsDirty = true;
     int m_passCount = 0;
 };

@@ -362,36 +362,38 @@ void drawRPeaks(ChartSurfaceModel &surface, const UniversalChartModel &chart)
 
 } // namespace
 
-UniversalChartModel cutAtDisplayTime(const UniversalChartModel &chart, std::vector<I_block> &markers)
+void cutAtDisplayTime(UniversalChartModel &chart, std::vector<I_block> &markers)
 {
-    UniversalChartModel cut = chart;
-    cut.displayTime.reset();
     if (!chart.displayTime)
-        return cut;
+        return;
     const std::uint32_t shown = *chart.displayTime;
+    chart.displayTime.reset();
     // Series and peaks come in time order: each keeps a leading stretch.
-    for (std::span<const DataBlock> &series : cut.data)
+    for (std::span<const DataBlock> &series : chart.data)
         series = series.first(std::size_t(
             std::partition_point(series.begin(), series.end(), [&](const DataBlock &d) { return d.time <= shown; })
             - series.begin()));
-    cut.rPeaks = cut.rPeaks.first(std::size_t(
-        std::partition_point(cut.rPeaks.begin(), cut.rPeaks.end(), [&](const IBII &p) { return p.time <= shown; })
-        - cut.rPeaks.begin()));
+    chart.rPeaks = chart.rPeaks.first(std::size_t(
+        std::partition_point(chart.rPeaks.begin(), chart.rPeaks.end(), [&](const IBII &p) { return p.time <= shown; })
+        - chart.rPeaks.begin()));
+    if (std::none_of(chart.graphDataI.begin(), chart.graphDataI.end(), [&](const I_block &m) { return m.time > shown; }))
+        return;
     markers.clear();
     for (const I_block &m : chart.graphDataI) {
         if (m.time <= shown)
             markers.push_back(m);
     }
-    cut.graphDataI = markers;
-    return cut;
+    chart.graphDataI = markers;
 }
 
 void updateChart(ChartSurfaceModel &surface, UniversalChartCoordinator &coordinator, const UniversalChartModel &chart,
                  double nowUnixSeconds, const ChartMarkerStyleLookup &markerStyle)
 {
     if (chart.displayTime) {
+        UniversalChartModel cut = chart;
         std::vector<I_block> markers;
-        updateChart(surface, coordinator, cutAtDisplayTime(chart, markers), nowUnixSeconds, markerStyle);
+        cutAtDisplayTime(cut, markers);
+        updateChart(surface, coordinator, cut, nowUnixSeconds, markerStyle);
         return;
     }
     const int seriesCount = int(chart.data.size());

@@ -117,9 +117,10 @@ void dismantleSurface(ChartSurfaceModel &surface);
 // One smoothing step from the shown range towards the target.
 DoubleRange blendRange(const DoubleRange &current, const DoubleRange &target, const UniversalChartModel &chart);
 
-// The chart value without anything after its display time (series, markers and R peaks), and with
-// no display time left. `markers` holds the markers kept; the result's views point into it.
-UniversalChartModel cutAtDisplayTime(const UniversalChartModel &chart, std::vector<I_block> &markers);
+// Leaves out of the chart value everything after its display time (series, markers and R peaks)
+// and then the display time itself. `markers` holds the markers kept; the value's marker view
+// points into it.
+void cutAtDisplayTime(UniversalChartModel &chart, std::vector<I_block> &markers);
 
 // The update pass. nowUnixSeconds is the wall clock for the clock labels. Run it inside an
 // UpdateSuspender so the pass costs one redraw.
