@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -50,8 +52,9 @@ void BM_DecimateAData(benchmark::State &state)
 BENCHMARK(BM_DecimateAData)->Arg(1'000'000)->Arg(12'001)->Unit(benchmark::kMicrosecond);
 
 // The ECG1 series of A records, decimated from columns into a reused list. Compared with one
-// plain pass over the same columns (lowest, highest and a sum of the times), timed in the same
-// run.
+// plain pass over the same columns (lowest, highest and a sum of the times) and with writing
+// every point out as a chart point, timed in the same run; keptPerPoint is the share of the
+// points the decimation keeps.
 void BM_DecimateAColumns(benchmark::State &state)
 {
     const auto data = makeAData(std::size_t(state.range(0)));
@@ -92,22 +95,98 @@ void BM_DecimateAColumns(benchmark::State &state)
             work();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / rounds;
     };
-    // Both timed here, one after the other, so that they see the same machine.
+    // Every point written out as a chart point: what a decimation that keeps them all costs at
+    // least. At 12,001 points the 3,000 buckets hold four each and nearly all of them are kept.
+    std::vector<qv::DataBlock> copied(n);
+    auto copyPass = [&] {
+        for (std::size_t i = 0; i < n; ++i)
+            copied[i] = qv::DataBlock{times[i], values[i]};
+        benchmark::DoNotOptimize(copied.data());
+    };
+    // All timed here, one after the other, so that they see the same machine.
     const double decimation = secondsPer(decimate);
     const double pass = secondsPer(plainPass);
+    const double copy = secondsPer(copyPass);
     state.counters["ratioToPlainPass"] = decimation / pass;
     state.counters["plainPassPointsPerSecond"] = double(n) / pass;
+    state.counters["ratioToCopy"] = decimation / copy;
+    state.counters["keptPerPoint"] = double(out.size()) / double(n);
 }
 BENCHMARK(BM_DecimateAColumns)->Arg(1'000'000)->Arg(24'000)->Arg(12'001)->Unit(benchmark::kMicrosecond);
 
+// What a snapshot build does with the A records: the nine series of the record type at once,
+// the runs found once and the fields folded side by side, into lists kept from the last build.
+// Points are counted per field (nine per record). The single-column form above is the one that
+// keeps three of four vector lanes idle; this is the form the live windows use.
+void BM_DecimateAFields(benchmark::State &state)
+{
+    auto data = makeAData(std::size_t(state.range(0)));
+    std::mt19937 rng(5);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    for (auto &a : data) {
+        a.filterdECG2 = 0.8 * a.filterdECG1 + noise(rng);
+        a.filterdZ0_dZ = noise(rng);
+        a.filterdZ0_Resp = std::sin(double(a.time) * 0.001);
+        a.V_source = std::int32_t(a.time % 97);
+        a.Temperature = 30.0 + 0.01 * noise(rng);
+        a.filterdECG1 += noise(rng);
+    }
+    namespace f = qv::snapshotField;
+    std::array<std::vector<qv::DataBlock>, 9> out;
+    auto decimate = [&] {
+        qv::decimateFieldsInto(data, qv::kSnapshotMaxPoints,
+                               {&out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &out[6], &out[7], &out[8]},
+                               f::z0Filtered, f::respiration, f::ecg2, f::ecg1, f::tAdc, f::sclFast, f::z0, f::vSource,
+                               f::tickDiff);
+        benchmark::DoNotOptimize(out[0].data());
+    };
+    decimate();
+    for (auto _ : state)
+        decimate();
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 9);
+}
+BENCHMARK(BM_DecimateAFields)->Arg(1'000'000)->Arg(24'000)->Arg(12'001)->Unit(benchmark::kMicrosecond);
+
+// A million slow records are 16 MB, read once per call: far more than the caches hold, so the
+// figure is the memory's and moves with what else the machine reads. ratioToPlainPass compares
+// it with one plain pass over the same records (lowest, highest, a sum of the times) in the
+// same run.
 void BM_DecimateSlowData(benchmark::State &state)
 {
     const auto data = makeSlowData(std::size_t(state.range(0)));
-    for (auto _ : state) {
+    auto decimate = [&] {
         auto out = qv::decimateSclSlow(data);
         benchmark::DoNotOptimize(out.data());
-    }
+    };
+    for (auto _ : state)
+        decimate();
     state.SetItemsProcessed(state.iterations() * state.range(0));
+
+    auto plainPass = [&] {
+        double lo = data[0].slowData, hi = lo;
+        std::uint64_t sum = 0;
+        for (const qv::SlowDataBlock &d : data) {
+            lo = d.slowData < lo ? d.slowData : lo;
+            hi = d.slowData > hi ? d.slowData : hi;
+            sum += d.time;
+        }
+        benchmark::DoNotOptimize(lo);
+        benchmark::DoNotOptimize(hi);
+        benchmark::DoNotOptimize(sum);
+    };
+    // The fastest of several rounds of each, taken in turn.
+    double decimation = 1e9, pass = 1e9;
+    for (int round = 0; round < 10; ++round) {
+        const auto t0 = std::chrono::steady_clock::now();
+        decimate();
+        const auto t1 = std::chrono::steady_clock::now();
+        plainPass();
+        const auto t2 = std::chrono::steady_clock::now();
+        decimation = std::min(decimation, std::chrono::duration<double>(t1 - t0).count());
+        pass = std::min(pass, std::chrono::duration<double>(t2 - t1).count());
+    }
+    state.counters["ratioToPlainPass"] = decimation / pass;
+    state.counters["plainPassPointsPerSecond"] = double(data.size()) / pass;
 }
 BENCHMARK(BM_DecimateSlowData)->Arg(1'000'000)->Arg(12'001)->Unit(benchmark::kMicrosecond);
 

@@ -2,12 +2,14 @@
 #include "DigitalFilter.h"
 #include "IBI.h"
 #include "PeakFinder.h"
+#include "TrustingFramer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -198,7 +200,11 @@ static void BM_FiveFilters(benchmark::State &state)
 BENCHMARK(BM_FiveFilters);
 
 // Framing one notification of seven A records (the most a 244-byte notification holds) with a
-// partial block carried over from the one before.
+// partial block carried over from the one before. A call is mostly its result: a list grown by
+// seven appends and the remainder's copy, four or five allocations for 244 bytes, so its
+// bytes per second follow the allocator and the machine's load. ratioToTrustingFramer is the
+// framer against the one it replaced, over the same notifications in the same run (the fastest
+// of many rounds of each, taken in turn).
 static void BM_FrameNotification(benchmark::State &state)
 {
     QByteArray block(32, '\0');
@@ -214,6 +220,27 @@ static void BM_FrameNotification(benchmark::State &state)
         benchmark::DoNotOptimize(r);
     }
     state.SetBytesProcessed(state.iterations() * notification.size());
+
+    auto round = [&](auto &&frame) {
+        qv::ParserState framing;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < 2000; ++k) {
+            qv::ParsedPacketResult r = frame(notification, framing);
+            benchmark::DoNotOptimize(r);
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    double framer = 1e9, trusting = 1e9;
+    for (int pass = 0; pass < 100; ++pass) {
+        if (pass % 2 == 0) {
+            framer = std::min(framer, round(qv::parseBlocks));
+            trusting = std::min(trusting, round(qv::bench::trustingFramer));
+        } else {
+            trusting = std::min(trusting, round(qv::bench::trustingFramer));
+            framer = std::min(framer, round(qv::parseBlocks));
+        }
+    }
+    state.counters["ratioToTrustingFramer"] = framer / trusting;
 }
 BENCHMARK(BM_FrameNotification);
 

@@ -18,6 +18,7 @@
 #include "SimulatedCentral.h"
 #include "SyntheticPhysiology.h"
 #include "SystemSounds.h"
+#include "TrustingFramer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -214,46 +215,6 @@ void replay(benchmark::State &state, Service &rig, std::vector<QByteArray> &stre
     state.counters["metrics_stored"] = double(rig.service.totalQor7Metrics.size());
 }
 
-// The framer as it was before it searched for step, the baseline of BM_FrameCleanStream: it
-// trusts every header whose length is at least 5.
-ParsedPacketResult trustingFramer(QByteArrayView buffer, ParserState &state)
-{
-    ++state.chunksParsed;
-    ParsedPacketResult result;
-    const qsizetype size = buffer.size();
-    if (size == 0)
-        return result;
-    const auto *u = reinterpret_cast<const unsigned char *>(buffer.data());
-    qsizetype offset = 0;
-    int malformed = 0;
-    for (;;) {
-        if (offset + 4 > size) {
-            if (offset < size) {
-                result.remainder = QByteArray(buffer.data() + offset, size - offset);
-                ++malformed;
-            }
-            break;
-        }
-        const std::uint32_t header = std::uint32_t(u[offset]) | (std::uint32_t(u[offset + 1]) << 8)
-            | (std::uint32_t(u[offset + 2]) << 16) | (std::uint32_t(u[offset + 3]) << 24);
-        const int length = blockLength(header);
-        if (length < minimumBlockLength) {
-            ++malformed;
-            offset += 4;
-            continue;
-        }
-        if (offset + length > size) {
-            result.remainder = QByteArray(buffer.data() + offset, size - offset);
-            break;
-        }
-        result.events.append(ParsedBlock{std::int32_t(header), int(offset), int(offset + 4), int(offset + length)});
-        offset += length;
-    }
-    result.consumedBytes = int(offset);
-    result.statsDelta = ParsedPacketStatsDelta{0, malformed, 0};
-    return result;
-}
-
 } // namespace
 
 // The framer alone on a clean legacy stream in 182-byte notifications (each with the tail of the
@@ -282,7 +243,7 @@ static void BM_FrameCleanStream(benchmark::State &state)
     auto baselinePass = [&buffers](ParserState &framing) {
         int blocks = 0;
         for (const QByteArray &b : buffers)
-            blocks += int(trustingFramer(b, framing).events.size());
+            blocks += int(bench::trustingFramer(b, framing).events.size());
         return blocks;
     };
 

@@ -4,20 +4,28 @@
 # from /proc/<pid>/task/*/stat over a window and counts the frames the scene graph drew in it.
 # Prints, per screen, the CPU share of one core of the whole app and of each thread group (GUI
 # thread and app workers, the scene graph's render thread, Mesa llvmpipe's raster threads), the
-# frames per second and how often the GUI thread woke up (its voluntary context switches).
+# frames per second, how even they came ("uneven": the share of frame intervals longer than 1.5
+# render ticks, i.e. frames that skipped a tick; the tick is read off the frames themselves, as
+# the interval a quarter of them are no longer than) and how often the GUI thread woke up (its
+# voluntary context switches).
 # The first line is the floor: an empty window of the app's size redrawn at about a live screen's
-# frame rate (build/bench/cost_floor), which costs what clearing and presenting a frame costs on
-# this renderer. Each screen's CPU per frame is also given as a multiple of the floor's.
+# frame rate (bench/cost_floor of the app's build), which costs what clearing and presenting a
+# frame costs on this renderer. Each screen's CPU per frame is also given as a multiple of the
+# floor's.
 #
 # Usage: scripts/cost.sh [--brief] [screen ...]
 #   screens: device-list raw-default processed eda raw-every-pane (default: all; the floor always)
 #   --brief: a few seconds per screen (./test.sh runs this; it only reports, it never fails).
 #   COST_WARMUP and COST_WINDOW (seconds) override the warm-up and the measured window
-#   (default 20 and 60; brief 10 and 3); COST_APP runs another build of the app.
+#   (default 20 and 60; brief 10 and 3); COST_APP runs another build of the app (the floor is
+#   that build's bench/cost_floor unless COST_FLOOR names another); COST_TICK_MS fixes the render
+#   tick the pacing is judged against (1000/30 for the 30-a-second tick).
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 app="${COST_APP:-$root/build/src/qorview}"
-floor_app="$root/build/bench/cost_floor"
+# The floor of the same build: <build>/src/qorview beside <build>/bench/cost_floor.
+floor_app="${COST_FLOOR:-$(cd "$(dirname "$app")/.." 2>/dev/null && pwd)/bench/cost_floor}"
+tick_ms="${COST_TICK_MS:-}"
 
 brief=0
 screens=()
@@ -94,7 +102,7 @@ measure() {
   local quit=$((warmup + window + 20))
   # Each frame the render loop draws logs one line with the time since the process started. The
   # display search starts at a random number: other programs start virtual displays meanwhile.
-  env "${env[@]}" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config" QT_QPA_PLATFORM=xcb \
+  env "${env[@]}" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config" XDG_CACHE_HOME="$config/cache" QT_QPA_PLATFORM=xcb \
     QT_LOGGING_RULES="qt.scenegraph.time.renderloop.debug=true" \
     QT_MESSAGE_PATTERN="%{time process} %{category} %{message}" \
     xvfb-run -a -n $((1000 + RANDOM % 8000)) -s "-screen 0 1280x1024x24" "$bin" "${args[@]}" --quit-after="$quit" >"$log" 2>&1 &
@@ -128,9 +136,22 @@ measure() {
   ticks_by_group=($(group_ticks "$config/before" "$config/after"))
   wait "$runner"
   local gui=${ticks_by_group[0]} render=${ticks_by_group[1]} raster=${ticks_by_group[2]}
-  local frames
+  # Frames drawn in the window, and the share of the intervals between them longer than 1.5
+  # render ticks: frames that came a tick late or more.
+  local frames uneven tick
+  awk -v a="$warmup" -v b="$((warmup + window))" \
+    '$2 == "qt.scenegraph.time.renderloop" && /[Ff]rame rendered/ && $1 >= a && $1 < b {
+       if (have) printf "%.3f\n", ($1 - last) * 1000
+       last = $1; have = 1
+     }' "$log" | sort -n >"$config/intervals"
   frames="$(awk -v a="$warmup" -v b="$((warmup + window))" \
     '$2 == "qt.scenegraph.time.renderloop" && /[Ff]rame rendered/ && $1 >= a && $1 < b { n++ } END { print n + 0 }' "$log")"
+  tick="${tick_ms:-$(awk '{ v[NR] = $1 } END { if (NR > 0) print v[int((NR - 1) / 4) + 1] }' "$config/intervals")}"
+  uneven="$(awk -v tick="${tick:-0}" '{ n++; if (tick > 0 && $1 > 1.5 * tick) late++ }
+    END { if (n > 0 && tick > 0) printf "%.1f", 100 * late / n; else print "-" }' "$config/intervals")"
+  # The interval 95 % of the frames come within.
+  local p95
+  p95="$(awk '{ v[NR] = $1 } END { if (NR > 0) printf "%.0f", v[int((NR - 1) * 0.95) + 1]; else print "-" }' "$config/intervals")"
   # CPU milliseconds of the whole process per frame drawn, and that as a multiple of the floor's.
   local per_frame ratio="-"
   per_frame="$(awk -v t=$((gui + render + raster)) -v hz="$ticks" -v f="$frames" 'BEGIN { if (f > 0) printf "%.1f", 1000 * t / hz / f; else print "-" }')"
@@ -139,15 +160,16 @@ measure() {
   elif [ -n "$floor_ms" ] && [ "$floor_ms" != "-" ] && [ "$per_frame" != "-" ]; then
     ratio="$(awk -v a="$per_frame" -v b="$floor_ms" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else print "-" }')"
   fi
-  printf '%-15s whole %6s%%  gui+workers %5s%%  render %5s%%  raster %6s%%  frames/s %5s  ms/frame %5s (%5s floor)  gui wake-ups/s %5s\n' "$screen" \
+  printf '%-15s whole %6s%%  gui+workers %5s%%  render %5s%%  raster %6s%%  frames/s %5s  uneven %5s%% (tick %5s, p95 %4s ms)  ms/frame %5s (%5s floor)  gui wake-ups/s %5s\n' "$screen" \
     "$(percent $((gui + render + raster)) "$elapsed")" "$(percent "$gui" "$elapsed")" "$(percent "$render" "$elapsed")" \
-    "$(percent "$raster" "$elapsed")" "$(awk -v f="$frames" -v s="$window" 'BEGIN { printf "%.1f", f / s }')" \
+    "$(percent "$raster" "$elapsed")" "$(awk -v f="$frames" -v s="$window" 'BEGIN { printf "%.1f", f / s }')" "$uneven" \
+    "$(awk -v t="${tick:-}" 'BEGIN { if (t != "") printf "%.1f", t; else print "-" }')" "$p95" \
     "$per_frame" "$ratio" \
     "$(awk -v a="${w0:-0}" -v b="${w1:-0}" -v s="$elapsed" 'BEGIN { printf "%.0f", (b - a) / s }')"
   rm -rf "$config"
 }
 
-echo "CPU share of one core and frames/s, ${window} s after ${warmup} s of warm-up:"
+echo "CPU share of one core and frames/s, ${window} s after ${warmup} s of warm-up ($app):"
 if [ -x "$floor_app" ]; then
   measure floor
 else

@@ -37,6 +37,7 @@ Item {
                 movingGraphWindow: false
                 graphID: view.panel?.graphID ?? ""
                 snapshot: view.service.chartSnapshotHandle
+                displayTime: view.service.chartDisplayTime
                 seriesIds: view.panel?.seriesIds ?? []
                 seriesTransforms: view.panel?.seriesTransforms ?? view.noTransforms
                 markerSource: UniversalChart.Fast

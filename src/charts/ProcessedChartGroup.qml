@@ -46,6 +46,7 @@ Item {
                 markerSource: group.moving ? UniversalChart.Slow : UniversalChart.Fast
                 graphID: group.panel?.graphID ?? ""
                 snapshot: group.service.chartSnapshotHandle
+                displayTime: group.service.chartDisplayTime
                 seriesIds: group.panel?.seriesIds ?? []
                 seriesTransforms: group.panel?.seriesTransforms ?? group.noTransforms
                 colors: group.panel?.colors ?? []

@@ -2,6 +2,9 @@
 
 #include "SignalTables.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qv {
 
 namespace {
@@ -290,6 +293,7 @@ void ProcessedDataViewModel::reconnect()
         m_connections << connect(service, &BluetoothService::plotSelectionSlowChanged, this, [this] { refreshLayout(true); });
         m_connections << connect(service, &BluetoothService::deviceCapabilitiesChanged, this, [this] { refreshLayout(false); });
         m_connections << connect(service, &BluetoothService::chartSnapshotChanged, this, &ProcessedDataViewModel::refreshWindow);
+        m_connections << connect(service, &BluetoothService::chartDisplayTimeChanged, this, &ProcessedDataViewModel::refreshWindow);
         m_connections << connect(service, &BluetoothService::deviceTransportChanged, this, &ProcessedDataViewModel::identityChanged);
         m_connections << connect(service, &BluetoothService::deviceProfileChanged, this, &ProcessedDataViewModel::identityChanged);
         m_connections << connect(service, &BluetoothService::recordingStartTokenChanged, this, [this] {
@@ -346,7 +350,10 @@ void ProcessedDataViewModel::refreshLayout(bool tableChanged)
 void ProcessedDataViewModel::refreshWindow()
 {
     const auto snapshot = m_service ? m_service->chartSnapshot() : ChartRenderSnapshot::empty();
-    const std::uint32_t latest = snapshot->latestStreamTime;
+    // The moving windows end at the frame's display time, as the charts draw it.
+    const double shown = m_service ? m_service->chartDisplayTime() : -1.0;
+    const std::uint32_t latest =
+        shown >= 0 ? std::uint32_t(std::min(std::round(shown), 4294967295.0)) : snapshot->latestStreamTime;
     const std::uint32_t start =
         qv::visibleRangeStart(snapshot->recordingStartTime, latest, m_slow ? m_slow->windowMs() : 0);
     if (start == m_rangeStart && latest == m_latest)

@@ -45,7 +45,15 @@ void UniversalChart::inputChanged()
 {
     m_inputsDirty = true;
     emit chartChanged();
-    polish();
+    if (isVisible())
+        polish();
+}
+
+void UniversalChart::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    ChartSurface::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue && m_inputsDirty)
+        polish();
 }
 
 #define QV_CHART_SETTER(Name, field, Type)          \
@@ -106,6 +114,13 @@ void UniversalChart::setClockReferenceTime(double ms)
 {
     const double value = std::isfinite(ms) && ms >= 0 ? double(toDeviceMs(ms)) : -1.0;
     if (assign(m_clockReference, value))
+        inputChanged();
+}
+
+void UniversalChart::setDisplayTime(double ms)
+{
+    const double value = std::isfinite(ms) && ms >= 0 ? double(toDeviceMs(ms)) : -1.0;
+    if (assign(m_displayTime, value))
         inputChanged();
 }
 
@@ -174,6 +189,15 @@ UniversalChartModel UniversalChart::currentModel() const
     if (m_clockReference >= 0)
         m.clockReferenceTime = toDeviceMs(m_clockReference);
     m.rPeaks = snap.graphDataPeaks;
+    if (m_displayTime >= 0)
+        m.displayTime = toDeviceMs(m_displayTime);
+    return m;
+}
+
+UniversalChartModel UniversalChart::shownModel()
+{
+    UniversalChartModel m = currentModel();
+    cutAtDisplayTime(m, m_shownMarkers);
     return m;
 }
 
@@ -185,7 +209,7 @@ void UniversalChart::componentComplete()
 
 void UniversalChart::updatePolish()
 {
-    if (m_inputsDirty) {
+    if (m_inputsDirty && isVisible()) {
         m_inputsDirty = false;
         runUpdatePass();
     }
@@ -197,7 +221,7 @@ void UniversalChart::runUpdatePass()
     // Keeps the snapshot alive while the model's views point into it.
     const SnapshotHandle held = m_snapshot;
     const EdaSummaryHandle heldTrends = m_trendSource;
-    const UniversalChartModel model = currentModel();
+    const UniversalChartModel model = shownModel();
     const ChartPalette palette{m_dark};
     UpdateSuspender batch(*this);
     if (!m_coordinator.lastDarkAppearance || *m_coordinator.lastDarkAppearance != m_dark) {

@@ -52,6 +52,9 @@ class UniversalChart : public qv::ChartSurface
     Q_PROPERTY(int viewportResetToken READ viewportResetToken WRITE setViewportResetToken NOTIFY chartChanged)
     // Stream time (device ms) that stands for "now" on the clock labels; negative: none.
     Q_PROPERTY(double clockReferenceTime READ clockReferenceTime WRITE setClockReferenceTime NOTIFY chartChanged)
+    // Stream time (device ms) of this frame: nothing after it is drawn, so a sweep ends at it
+    // (the service's chartDisplayTime). Negative: up to the newest sample.
+    Q_PROPERTY(double displayTime READ displayTime WRITE setDisplayTime NOTIFY chartChanged)
     Q_PROPERTY(bool darkAppearance READ darkAppearance WRITE setDarkAppearance NOTIFY chartChanged)
 
 public:
@@ -101,6 +104,8 @@ public:
     void setViewportResetToken(int token);
     double clockReferenceTime() const { return m_clockReference; }
     void setClockReferenceTime(double ms);
+    double displayTime() const { return m_displayTime; }
+    void setDisplayTime(double ms);
     bool darkAppearance() const { return m_dark; }
     void setDarkAppearance(bool dark);
 
@@ -126,10 +131,15 @@ signals:
 protected:
     void updatePolish() override;
     void componentComplete() override;
+    // A hidden chart runs no update pass (a live pane under another keeps getting snapshots and
+    // display times): the last inputs are drawn when it shows again.
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     void inputChanged();
     void runUpdatePass();
+    // currentModel() with nothing after the display time (what one pass draws).
+    UniversalChartModel shownModel();
 
     double m_backfill = 1.25;
     double m_frontfill = 0.25;
@@ -152,10 +162,12 @@ private:
     double m_lineThickness = 1;
     int m_resetToken = 0;
     double m_clockReference = -1;
+    double m_displayTime = -1;
     bool m_dark = false;
     std::function<double()> m_wallClock;
 
     UniversalChartCoordinator m_coordinator;
+    std::vector<I_block> m_shownMarkers; // the markers up to the display time, for one pass
     bool m_inputsDirty = true;
     int m_passCount = 0;
 };

@@ -362,9 +362,40 @@ void drawRPeaks(ChartSurfaceModel &surface, const UniversalChartModel &chart)
 
 } // namespace
 
+void cutAtDisplayTime(UniversalChartModel &chart, std::vector<I_block> &markers)
+{
+    if (!chart.displayTime)
+        return;
+    const std::uint32_t shown = *chart.displayTime;
+    chart.displayTime.reset();
+    // Series and peaks come in time order: each keeps a leading stretch.
+    for (std::span<const DataBlock> &series : chart.data)
+        series = series.first(std::size_t(
+            std::partition_point(series.begin(), series.end(), [&](const DataBlock &d) { return d.time <= shown; })
+            - series.begin()));
+    chart.rPeaks = chart.rPeaks.first(std::size_t(
+        std::partition_point(chart.rPeaks.begin(), chart.rPeaks.end(), [&](const IBII &p) { return p.time <= shown; })
+        - chart.rPeaks.begin()));
+    if (std::none_of(chart.graphDataI.begin(), chart.graphDataI.end(), [&](const I_block &m) { return m.time > shown; }))
+        return;
+    markers.clear();
+    for (const I_block &m : chart.graphDataI) {
+        if (m.time <= shown)
+            markers.push_back(m);
+    }
+    chart.graphDataI = markers;
+}
+
 void updateChart(ChartSurfaceModel &surface, UniversalChartCoordinator &coordinator, const UniversalChartModel &chart,
                  double nowUnixSeconds, const ChartMarkerStyleLookup &markerStyle)
 {
+    if (chart.displayTime) {
+        UniversalChartModel cut = chart;
+        std::vector<I_block> markers;
+        cutAtDisplayTime(cut, markers);
+        updateChart(surface, coordinator, cut, nowUnixSeconds, markerStyle);
+        return;
+    }
     const int seriesCount = int(chart.data.size());
     // 1. Window, in 64 bits so that a late window start cannot wrap.
     const double wS = chart.xscale / 1000.0;

@@ -52,6 +52,9 @@ struct UniversalChartModel
     std::optional<std::uint32_t> clockReferenceTime;
     // The R peaks of the published snapshot (drawn on "ECG" only).
     std::span<const IBII> rPeaks;
+    // The stream time the frame shows (device ms): nothing after it is drawn, so a sweep ends at
+    // it. None: up to the newest sample of each series.
+    std::optional<std::uint32_t> displayTime;
 
     double transform(double v) const { return yValueCalculation ? yValueCalculation(v) : v; }
     // The transform that draws series i (empty: identity).
@@ -113,6 +116,11 @@ void dismantleSurface(ChartSurfaceModel &surface);
 
 // One smoothing step from the shown range towards the target.
 DoubleRange blendRange(const DoubleRange &current, const DoubleRange &target, const UniversalChartModel &chart);
+
+// Leaves out of the chart value everything after its display time (series, markers and R peaks)
+// and then the display time itself. `markers` holds the markers kept; the value's marker view
+// points into it.
+void cutAtDisplayTime(UniversalChartModel &chart, std::vector<I_block> &markers);
 
 // The update pass. nowUnixSeconds is the wall clock for the clock labels. Run it inside an
 // UpdateSuspender so the pass costs one redraw.

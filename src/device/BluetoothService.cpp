@@ -14,8 +14,6 @@ namespace {
 // Stands in for "never": earlier than any time the app will see.
 QDateTime distantPast() { return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC); }
 
-constexpr double kRenderInterval = 1.0 / 30.0;
-
 } // namespace
 
 BluetoothService::BluetoothService(Scheduler &scheduler, ble::BleCentral &central, Preferences &preferences,
@@ -107,7 +105,7 @@ void BluetoothService::startRenderTimer()
 {
     if (renderTimer)
         return;
-    renderTimer = std::make_unique<RepeatingTimer>(m_scheduler, kRenderInterval, [this] { renderTick(); });
+    renderTimer = std::make_unique<RepeatingTimer>(m_scheduler, renderTickSeconds, [this] { renderTick(); });
     renderTimerSuspended = true;
 }
 

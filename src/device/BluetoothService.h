@@ -2,6 +2,7 @@
 
 #include "BleCentral.h"
 #include "BlockFramer.h"
+#include "ChartDisplayClock.h"
 #include "ChartRenderSnapshot.h"
 #include "ChartSnapshotSource.h"
 #include "Qor7Frames.h"
@@ -173,6 +174,11 @@ public:
     static QString snapshotQueueLabel() { return QStringLiteral("org.qorview.qor.chart.snapshot"); }
     // The KeepAwake holder of live data.
     static QString liveDataAwakeHolder() { return QStringLiteral("liveData"); }
+    // The render tick. Every tick while data flows draws a live frame (the display time moves on),
+    // so this is the live screens' frame rate: an even 21 a second, which a software-rendered
+    // raw screen draws within a fifth of a core (30 would take half as much again); snapshots
+    // are built at most once a tick, so never more than 30 a second.
+    static constexpr double renderTickSeconds = 1.0 / 21.0;
 
     Scheduler &scheduler() const { return m_scheduler; }
     Preferences &preferences() const { return m_preferences; }
@@ -1141,6 +1147,21 @@ public:
     // The empty snapshot and summary, as a stream-state reset shows them.
     void publishEmptySnapshot();
 
+    // The stream time (device ms) the live charts show in the current frame: every render tick
+    // while data flows moves it on by the time since the last tick, a fixed delay behind the
+    // freshest data (ChartDisplayClock), so the sweeps and moving windows advance evenly however
+    // the notifications fall between the ticks. -1 while there is none: the charts then show up
+    // to their newest sample.
+    Q_PROPERTY(double chartDisplayTime READ chartDisplayTime NOTIFY chartDisplayTimeChanged)
+    double chartDisplayTime() const { return m_chartDisplayTime; }
+    // The delay behind the freshest data (tests set their own).
+    ChartDisplayClock &chartDisplayClock() { return m_displayClock; }
+
+signals:
+    void chartDisplayTimeChanged();
+
+public:
+
     // Ticks that were dropped in the current one-second frame-rate window.
     std::uint64_t renderDropsInWindow = 0;
     // The "point count high" line is repeated at most this often while the count stays high.
@@ -1150,8 +1171,18 @@ private:
     void publishSnapshot(std::shared_ptr<const ChartRenderSnapshot> snapshot, double buildStart,
                          std::uint64_t generation, std::uint64_t build);
     void closeRenderFpsWindowIfDue(double now);
+    // The display time of this tick's frame: shown at once, or with the snapshot of the build the
+    // tick starts (`building`), so that the frame gets both at once.
+    void advanceDisplayTime(double now, std::optional<std::uint32_t> newest, bool building);
+    void setChartDisplayTime(double ms);
+    // The newest sample time in the store, as the snapshot's latest stream time reads it (none
+    // while the store is empty); the caller holds the stream-data lock.
+    std::optional<std::uint32_t> newestStoredStreamTime() const;
 
     std::uint64_t m_renderBuildSerial = 0;
+    ChartDisplayClock m_displayClock;
+    double m_chartDisplayTime = -1;
+    std::optional<double> m_pendingDisplayTime;
 
     std::optional<double> m_lastPointCountLogTime;
     struct RenderLifetime

@@ -782,6 +782,12 @@ void BluetoothService::setGraphDataQor7Metrics(std::deque<Qor7MetricsPoint> valu
 void BluetoothService::setChartSnapshot(std::shared_ptr<const ChartRenderSnapshot> value)
 {
     m_chartSnapshot = std::move(value);
+    // The store was cleared: the next data starts the display time again.
+    if (m_chartSnapshot == ChartRenderSnapshot::empty()) {
+        m_displayClock.reset();
+        m_pendingDisplayTime.reset();
+        setChartDisplayTime(-1);
+    }
     emit chartSnapshotChanged();
 }
 

@@ -1,7 +1,9 @@
 // The render loop: while live data is shown it has chart snapshots built off the main thread and
-// publishes them, with the EDA live summary, at up to 30 frames per second.
+// publishes them, with the EDA live summary, at up to 30 frames per second; every tick while data
+// flows it also moves the charts' display time on by the time since the last tick.
 #include "BluetoothService.h"
 
+#include "Decimation.h"
 #include "EdaLiveSummary.h"
 #include "IBI.h"
 #include "Logging.h"
@@ -51,6 +53,15 @@ template<class Deque, class Vector>
 void copyList(const Deque &from, Vector &to)
 {
     to.assign(from.begin(), from.end());
+}
+
+template<class List>
+bool newestTime(const List &list, std::optional<std::uint32_t> &out)
+{
+    if (list.empty())
+        return false;
+    out = recordTime(list.back());
+    return true;
 }
 
 } // namespace
@@ -112,6 +123,42 @@ std::shared_ptr<const EdaLiveSummary> BluetoothService::buildEdaLiveSummary(cons
     return std::make_shared<const EdaLiveSummary>(qv::buildEdaLiveSummary(snapshot, m_scheduler.now()));
 }
 
+std::optional<std::uint32_t> BluetoothService::newestStoredStreamTime() const
+{
+    // The order of latestBlockTimestamp, less the beat intervals: a copy of the beat model's lists
+    // is not worth a tick, and a stream of beats alone has no sweep to pace.
+    std::optional<std::uint32_t> t;
+    if (newestTime(m_graphDataA, t) || newestTime(m_graphDataQor7Metrics, t) || newestTime(m_graphDataResp, t)
+        || newestTime(m_grapDataSCL, t) || newestTime(m_graphDataM, t) || newestTime(m_graphDataG, t)
+        || newestTime(m_graphDataD, t) || newestTime(m_graphDataB, t))
+        return t;
+    return std::nullopt;
+}
+
+void BluetoothService::setChartDisplayTime(double ms)
+{
+    if (ms == m_chartDisplayTime)
+        return;
+    m_chartDisplayTime = ms;
+    emit chartDisplayTimeChanged();
+}
+
+void BluetoothService::advanceDisplayTime(double now, std::optional<std::uint32_t> newest, bool building)
+{
+    // What the frame's snapshot will hold: the store as read now when this tick starts a build
+    // (the copy is taken after this), else the published snapshot.
+    const std::uint32_t published = m_chartSnapshot ? m_chartSnapshot->latestStreamTime : 0;
+    const std::uint32_t available = building && newest ? std::max(*newest, published) : published;
+    const std::optional<double> shown = m_displayClock.frame(now, newest, available);
+    m_pendingDisplayTime.reset();
+    if (!shown)
+        return;
+    if (building)
+        m_pendingDisplayTime = *shown;
+    else
+        setChartDisplayTime(*shown);
+}
+
 void BluetoothService::publishEmptySnapshot()
 {
     setChartSnapshot(ChartRenderSnapshot::empty());
@@ -136,8 +183,11 @@ void BluetoothService::renderTick()
 {
     const double now = m_scheduler.monotonicSeconds();
 
-    // 1. Nothing is drawn: let the frame rate fall to 0 within a second.
+    // 1. Nothing is drawn: let the frame rate fall to 0 within a second. The display time starts
+    // again from the data when the charts come back.
     if (!m_livedata || m_TimerViewActive) {
+        m_displayClock.reset();
+        m_pendingDisplayTime.reset();
         if (now - lastRenderFPSUpdate >= kFpsWindowSeconds) {
             setRenderFPS(0);
             setSnapshotDropRate(0);
@@ -152,20 +202,26 @@ void BluetoothService::renderTick()
     if (now - telemetryLastSampleTime >= 0.25)
         updateTelemetry(now);
 
-    // 3-4. Never wait for an ingest here: a busy lock costs one frame.
+    // 3-4. Never wait for an ingest here: a busy lock costs one snapshot, not the frame.
     std::uint64_t version = 0;
+    std::optional<std::uint32_t> newest;
     {
         std::unique_lock<std::recursive_mutex> lock(streamDataLock, std::try_to_lock);
         if (!lock.owns_lock()) {
             ++renderDropsInWindow;
             setDroppedRenderFrames(droppedRenderFrames() + 1);
+            advanceDisplayTime(now, std::nullopt, false);
             closeRenderFpsWindowIfDue(now);
             return;
         }
         version = streamDataVersion;
+        newest = newestStoredStreamTime();
     }
-    if (version == lastSnapshotDataVersion)
+    if (version == lastSnapshotDataVersion) {
+        // Nothing new to build; the charts still move on over what has arrived.
+        advanceDisplayTime(now, newest, false);
         return;
+    }
 
     // 5.
     double lagMs = 0;
@@ -179,6 +235,7 @@ void BluetoothService::renderTick()
     if (now - lastSnapshotPublishTime < minInterval - kFramePacingLeeway || snapshotBuildInFlight) {
         ++renderDropsInWindow;
         setDroppedRenderFrames(droppedRenderFrames() + 1);
+        advanceDisplayTime(now, newest, false);
         closeRenderFpsWindowIfDue(now);
         return;
     }
@@ -193,6 +250,7 @@ void BluetoothService::renderTick()
         generation = streamProcessingGeneration;
     }
     const std::uint64_t build = ++m_renderBuildSerial;
+    advanceDisplayTime(now, newest, true);
     std::weak_ptr<RenderLifetime> weak = m_renderLifetime.state;
     snapshotQueue.async([this, weak, buildStart, generation, build] {
         const auto life = weak.lock();
@@ -231,8 +289,12 @@ void BluetoothService::publishSnapshot(std::shared_ptr<const ChartRenderSnapshot
             return;
         }
     }
-    // 2-3.
+    // 2-3. The tick's display time comes with its snapshot: one frame shows both.
     setChartSnapshot(snapshot);
+    if (newest && m_pendingDisplayTime) {
+        setChartDisplayTime(*m_pendingDisplayTime);
+        m_pendingDisplayTime.reset();
+    }
     // A snapshot without EDA series (a Kalo's) while nothing watches the summary: a new one
     // would say nothing new to nobody, at the cost of reading the wall clock on every frame.
     if (hasEdaSeries(*snapshot) || isSignalConnected(QMetaMethod::fromSignal(&BluetoothService::edaLiveSummaryChanged))

@@ -204,7 +204,7 @@ std::size_t WorkItemSet::pendingCount() const
 }
 
 RepeatingTimer::RepeatingTimer(Scheduler &scheduler, double intervalSeconds, Task tick)
-    : m_interval(intervalSeconds), m_tick(std::move(tick)), m_next(scheduler)
+    : m_scheduler(&scheduler), m_interval(intervalSeconds), m_tick(std::move(tick)), m_next(scheduler)
 {
 }
 
@@ -213,7 +213,7 @@ void RepeatingTimer::resume()
     if (m_cancelled || !m_suspended)
         return;
     m_suspended = false;
-    armNext();
+    armNext(m_interval);
 }
 
 void RepeatingTimer::suspend()
@@ -235,13 +235,15 @@ void RepeatingTimer::setInterval(double seconds)
 {
     m_interval = seconds;
     if (!m_suspended && !m_cancelled)
-        armNext();
+        armNext(m_interval);
 }
 
-void RepeatingTimer::armNext()
+void RepeatingTimer::armNext(double delaySeconds)
 {
-    m_next.arm(m_interval, [this] {
-        armNext();
+    m_due = m_scheduler->monotonicSeconds() + delaySeconds;
+    m_next.arm(delaySeconds, [this] {
+        const double late = m_scheduler->monotonicSeconds() - m_due;
+        armNext(late > 0 && late < m_interval ? m_interval - late : m_interval);
         if (m_tick)
             m_tick();
     });

@@ -155,7 +155,9 @@ private:
 };
 
 // A repeating timer on the main queue that starts suspended, like a dispatch timer source.
-// Ticks come every interval from the moment it is resumed; suspend keeps it, cancel ends it.
+// Ticks come every interval from the moment it is resumed; suspend keeps it, cancel ends it. A
+// tick that runs late does not push the later ones back (the next wait is shorter by as much),
+// so a render tick keeps an even pace; one later than a whole interval starts the pace anew.
 class RepeatingTimer
 {
 public:
@@ -173,7 +175,9 @@ public:
     void setInterval(double seconds);
 
 private:
-    void armNext();
+    void armNext(double delaySeconds);
+    Scheduler *m_scheduler;
+    double m_due = 0; // monotonic deadline of the armed tick
     double m_interval;
     Task m_tick;
     WorkItem m_next;

@@ -157,6 +157,50 @@ private slots:
         QCOMPARE(x.size(), std::size_t(51)); // 7000 ms .. 12000 ms
     }
 
+    // A frame's display time ends the sweep: later samples, R peaks and markers wait for a later
+    // frame.
+    void sweepEndsAtTheDisplayTime()
+    {
+        Harness h;
+        auto m = chartOf("ECG", false, 0, 5000, {ramp(0, 12000, 100, 10.0)});
+        const std::vector<IBII> peaks{IBII{10400, 800, 10}, IBII{10800, 800, 10}};
+        m.rPeaks = peaks;
+        const std::vector<I_block> markers{I_block{10300, QStringLiteral("walk"), 0}, I_block{10700, QStringLiteral("sit"), 0}};
+        m.graphDataI = markers;
+        m.displayTime = 10550;
+        h.pass(m);
+        const auto &x = h.data(0).xValues();
+        QCOMPARE(x.size(), std::size_t(51)); // 5500 ms .. 10500 ms
+        QVERIFY2(same(x.back(), 0.5), qPrintable(show(x)));
+        QCOMPARE(h.data(1).count(), std::size_t(1));
+        QVERIFY(same(h.data(1).xValues()[0], 0.4));
+        std::vector<double> lines;
+        for (const auto &a : h.surface.annotations) {
+            if (const auto *line = dynamic_cast<const VerticalLineAnnotation *>(a.get()))
+                lines.push_back(line->x1);
+        }
+        QVERIFY2(lines.size() == 1 && same(lines[0], 0.3), qPrintable(show(lines)));
+
+        // The next frame shows more of the same data.
+        m.displayTime = 10583;
+        h.pass(m);
+        QVERIFY(same(h.data(0).xValues().back(), 0.5));
+        m.displayTime = 10650;
+        h.pass(m);
+        QVERIFY(same(h.data(0).xValues().back(), 0.6));
+    }
+
+    // A moving window draws nothing after the display time either.
+    void movingWindowEndsAtTheDisplayTime()
+    {
+        Harness h;
+        auto m = chartOf("Z0", true, 5550, 5000, {ramp(0, 12000, 100, 1.0)});
+        m.displayTime = 10550;
+        h.pass(m);
+        QVERIFY(same(h.data(0).xValues().back(), 10.5));
+        QCOMPARE(h.surface.xAxes[0]->visibleRange, DoubleRange(5.55, 10.55));
+    }
+
     void firstSampleAtTimeZeroIsNotBroken()
     {
         Harness h;

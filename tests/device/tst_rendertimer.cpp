@@ -15,7 +15,10 @@ using namespace qv;
 
 namespace {
 
-constexpr double kTick = 1.0 / 30.0;
+constexpr double kTick = BluetoothService::renderTickSeconds;
+constexpr double kTicksPerSecond = 1.0 / kTick;
+// The render ticks in `seconds`.
+int ticksIn(double seconds) { return int(std::lround(seconds / kTick)); }
 
 struct RenderRig : test::ServiceRig
 {
@@ -48,6 +51,38 @@ struct RenderRig : test::ServiceRig
     }
 };
 
+// A recorder streaming ECG samples every 4 ms on the manual clock: a notification every
+// `interval` seconds carries the samples taken up to 3 ms before it was sent.
+struct EcgFeed
+{
+    RenderRig &rig;
+    RepeatingTimer timer;
+    double startedAt;
+    std::uint32_t origin;
+    std::uint32_t next;
+
+    EcgFeed(RenderRig &r, double interval, std::uint32_t originMs = 10000)
+        : rig(r), timer(r.scheduler, interval, [this] { notify(); }), startedAt(r.scheduler.monotonicSeconds()),
+          origin(originMs), next(originMs)
+    {
+        timer.resume();
+    }
+    void notify()
+    {
+        const double sampledUpTo = origin + (rig.scheduler.monotonicSeconds() - startedAt) * 1000.0 - 3.0;
+        std::lock_guard lock(streamDataLock());
+        rig.s.editGraphDataA([&](std::deque<A_block> &list) {
+            for (; next <= sampledUpTo; next += 4) {
+                A_block a;
+                a.time = next;
+                a.filterdECG1 = double(next % 800);
+                list.push_back(a);
+            }
+        });
+        rig.s.streamDataVersion += 1;
+    }
+};
+
 } // namespace
 
 class TestRenderTimer : public QObject
@@ -55,7 +90,7 @@ class TestRenderTimer : public QObject
     Q_OBJECT
 
 private slots:
-    void thirtyFramesPerSecondWithoutLag()
+    void aSnapshotEveryTickWithoutLag()
     {
         RenderRig rig;
         QSignalSpy published(&rig.s, &BluetoothService::chartSnapshotChanged);
@@ -65,7 +100,8 @@ private slots:
         QCOMPARE(published.size(), 60);
         QCOMPARE(summaries.size(), 60);
         QCOMPARE(rig.s.droppedRenderFrames(), 0u);
-        QVERIFY(qAbs(rig.s.renderFPS() - 30.0) < 0.5);
+        QVERIFY(qAbs(rig.s.renderFPS() - kTicksPerSecond) < 0.5);
+        QVERIFY(kTicksPerSecond <= 30.0);
         QCOMPARE(rig.s.snapshotDropRate(), 0.0);
         QCOMPARE(rig.s.lastSnapshotDataVersion, rig.s.streamDataVersion);
         QCOMPARE(rig.s.chartSnapshot()->dataVersion, rig.s.streamDataVersion);
@@ -89,11 +125,12 @@ private slots:
         QCOMPARE(rig.s.renderFPS(), fps); // kept until the data version changes
     }
 
+    // Snapshots of 60 ticks: every tick, every second (15 a second at most) or every third (10).
     void frameRateFollowsTheIngestLag_data()
     {
         QTest::addColumn<double>("lagMs");
         QTest::addColumn<int>("framesIn2s");
-        QTest::newRow("no lag: 30") << 0.0 << 60;
+        QTest::newRow("no lag: every tick") << 0.0 << 60;
         QTest::newRow("20.01 ms: 15") << 20.01 << 30;
         QTest::newRow("40 ms: still 15") << 40.0 << 30;
         QTest::newRow("40.01 ms: 10") << 40.01 << 20;
@@ -115,14 +152,15 @@ private slots:
 
     void dropRateIsAShareOfOneSecond()
     {
-        // At 10 frames a second two of every three ticks are paced out: the rate stays at 2/3
-        // however long the stream runs, instead of creeping towards 1.
+        // At 10 frames a second at most two of every three ticks are paced out: the rate stays at
+        // 2/3 however long the stream runs, instead of creeping towards 1.
         RenderRig rig;
         rig.setLag(50);
         rig.s.setLivedata(true);
         rig.liveFrames(30 * 20);
         QVERIFY2(qAbs(rig.s.snapshotDropRate() - 2.0 / 3.0) < 0.05, qPrintable(QString::number(rig.s.snapshotDropRate())));
-        QVERIFY(qAbs(rig.s.renderFPS() - 10.0) < 0.5);
+        // (A one-second window holds seven or eight of them.)
+        QVERIFY2(qAbs(rig.s.renderFPS() - kTicksPerSecond / 3.0) < 1.0, qPrintable(QString::number(rig.s.renderFPS())));
         QCOMPARE(rig.s.droppedRenderFrames(), 400u);
     }
 
@@ -232,11 +270,11 @@ private slots:
     {
         RenderRig rig;
         rig.s.setLivedata(true);
-        rig.liveFrames(45);
-        QVERIFY(rig.s.renderFPS() > 25);
+        rig.liveFrames(ticksIn(1.5));
+        QVERIFY(rig.s.renderFPS() > kTicksPerSecond - 1.0);
         rig.s.setTimerViewActive(true);
         QSignalSpy published(&rig.s, &BluetoothService::chartSnapshotChanged);
-        rig.liveFrames(31);
+        rig.liveFrames(ticksIn(1.0) + 1);
         QCOMPARE(published.size(), 0);
         QCOMPARE(rig.s.renderFPS(), 0.0);
         rig.s.setTimerViewActive(false);
@@ -297,10 +335,10 @@ private slots:
         test::LogCapture log;
         const QString line = QStringLiteral("Snapshot point count high: 36000");
         rig.s.setLivedata(true);
-        rig.liveFrames(30 * 4); // four seconds at 30 frames a second
+        rig.liveFrames(ticksIn(4.0)); // four seconds, a snapshot every tick
         QCOMPARE(rig.s.snapshotTotalPointCount(), 36000);
         QCOMPARE(log.count(line, QtCriticalMsg, QStringLiteral("ble.parser")), 1);
-        rig.liveFrames(30 * 2);
+        rig.liveFrames(ticksIn(2.0));
         QCOMPARE(log.count(line, QtCriticalMsg, QStringLiteral("ble.parser")), 2);
 
         // Once the count is back down the next high count is logged at once.
@@ -318,6 +356,112 @@ private slots:
         }
         rig.liveFrames(1);
         QCOMPARE(log.count(line, QtCriticalMsg, QStringLiteral("ble.parser")), 3);
+    }
+
+    // Notifications at their own pace against the render tick: every tick draws a frame whose
+    // display time moved on by exactly one tick, and what it shows has arrived.
+    void everyTickMovesTheChartsOnByOneTick_data()
+    {
+        QTest::addColumn<double>("interval");
+        QTest::newRow("25 notifications a second") << 0.04;
+        QTest::newRow("20 a second") << 0.05;
+        QTest::newRow("a 7.5 ms connection interval") << 0.0075;
+    }
+    void everyTickMovesTheChartsOnByOneTick()
+    {
+        QFETCH(double, interval);
+        RenderRig rig;
+        rig.s.setLivedata(true);
+        EcgFeed feed(rig, interval);
+        // Long enough for the freshest arrival to come round (ticks, notifications and samples
+        // repeat their pattern within a few seconds).
+        for (int i = 0; i < ticksIn(4.0); ++i)
+            rig.frame();
+        QSignalSpy frames(&rig.s, &BluetoothService::chartDisplayTimeChanged);
+        double last = rig.s.chartDisplayTime();
+        QVERIFY(last > 10000);
+        for (int i = 0; i < ticksIn(5.0); ++i) {
+            rig.frame();
+            QCOMPARE(frames.size(), i + 1);
+            const double shown = rig.s.chartDisplayTime();
+            QVERIFY2(qAbs(shown - last - 1000.0 * kTick) < 0.01,
+                     qPrintable(QStringLiteral("tick %1: %2 ms").arg(i).arg(shown - last)));
+            const std::uint32_t arrived = rig.s.chartSnapshot()->latestStreamTime;
+            QVERIFY2(shown <= arrived, qPrintable(QStringLiteral("tick %1: %2 > %3").arg(i).arg(shown).arg(arrived)));
+            last = shown;
+        }
+        // A fixed delay behind the freshest sample: the notification's age and the delay.
+        const double sent = 10000 + (rig.scheduler.monotonicSeconds() - feed.startedAt) * 1000.0;
+        const double behind = sent - rig.s.chartDisplayTime();
+        QVERIFY2(behind >= 100.0 && behind <= 100.0 + 3.0 + 1000.0 * kTick, qPrintable(QString::number(behind)));
+    }
+
+    // The tick that starts a build shows its display time with that build's snapshot, so one
+    // frame shows both; a tick with nothing new moves the display time on by itself.
+    void displayTimeComesWithTheSnapshotOfItsTick()
+    {
+        RenderRig rig;
+        rig.s.setLivedata(true);
+        EcgFeed feed(rig, 0.04);
+        for (int i = 0; i < 30; ++i)
+            rig.frame();
+        feed.timer.suspend();
+        rig.frame(); // builds what the last notification brought
+        const double before = rig.s.chartDisplayTime();
+        feed.notify();
+        rig.scheduler.advance(kTick);
+        QVERIFY(rig.s.snapshotBuildInFlight);
+        QCOMPARE(rig.s.chartDisplayTime(), before);
+        QSignalSpy published(&rig.s, &BluetoothService::chartSnapshotChanged);
+        QSignalSpy shown(&rig.s, &BluetoothService::chartDisplayTimeChanged);
+        rig.s.snapshotQueue.drain();
+        rig.scheduler.runPending();
+        QCOMPARE(published.size(), 1);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(qAbs(rig.s.chartDisplayTime() - before - 1000.0 * kTick) < 0.01);
+
+        // Nothing new: no build, and the frame still moves on.
+        rig.scheduler.advance(kTick);
+        QCOMPARE(rig.s.snapshotQueue.queuedCount(), 0u);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(published.size(), 1);
+    }
+
+    // Without new data the display time rests at the last sample (no frames); it moves on when
+    // data comes back, and starts again with a stream whose times start over.
+    void displayTimeRestsWithoutDataAndFollowsANewStream()
+    {
+        RenderRig rig;
+        rig.s.setLivedata(true);
+        {
+            EcgFeed feed(rig, 0.04);
+            for (int i = 0; i < 30; ++i)
+                rig.frame();
+        }
+        for (int i = 0; i < 10; ++i)
+            rig.frame();
+        const std::uint32_t lastSample = rig.s.chartSnapshot()->latestStreamTime;
+        QCOMPARE(rig.s.chartDisplayTime(), double(lastSample));
+        QSignalSpy frames(&rig.s, &BluetoothService::chartDisplayTimeChanged);
+        for (int i = 0; i < 30; ++i)
+            rig.frame();
+        QCOMPARE(frames.size(), 0);
+
+        // A new recording: the store starts empty and its times start near zero again.
+        {
+            std::lock_guard lock(streamDataLock());
+            rig.s.editGraphDataA([](std::deque<A_block> &list) { list.clear(); });
+        }
+        EcgFeed again(rig, 0.04, 500);
+        for (int i = 0; i < 30; ++i)
+            rig.frame();
+        QVERIFY2(rig.s.chartDisplayTime() > 500 && rig.s.chartDisplayTime() < 2000,
+                 qPrintable(QString::number(rig.s.chartDisplayTime())));
+        QVERIFY(rig.s.chartDisplayTime() <= rig.s.chartSnapshot()->latestStreamTime);
+
+        // A cleared store shows no display time: the charts follow their data.
+        rig.s.publishEmptySnapshot();
+        QCOMPARE(rig.s.chartDisplayTime(), -1.0);
     }
 
     void buildOfAResetStreamIsNotShown()

@@ -1,6 +1,7 @@
 #include "ChartGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -113,16 +114,37 @@ ChartVertex *segmentTriangles(ChartVertex *v, QPointF p0, QPointF p1, double cor
     return quad(v, a - n * core, solid, b - n * core, solid, b - n * outer, clear, a - n * outer, clear);
 }
 
+// The cosine and sine of the ellipse's steps round the circle, worked out once: a chart of R
+// peaks draws a few dozen ellipses every frame.
+constexpr int kEllipseSteps = 16;
+struct EllipseAngles
+{
+    std::array<double, kEllipseSteps + 1> cos{}, sin{};
+    EllipseAngles()
+    {
+        for (int i = 0; i <= kEllipseSteps; ++i) {
+            const double ang = 2 * M_PI * i / kEllipseSteps;
+            cos[std::size_t(i)] = std::cos(ang);
+            sin[std::size_t(i)] = std::sin(ang);
+        }
+    }
+};
+const EllipseAngles &ellipseAngles()
+{
+    static const EllipseAngles angles;
+    return angles;
+}
+
 void ellipse(std::vector<ChartVertex> &out, QPointF c, double rx, double ry, const EllipsePointMarker &m)
 {
-    constexpr int kSteps = 16;
+    constexpr int kSteps = kEllipseSteps;
+    const EllipseAngles &angle = ellipseAngles();
     const Rgba fill = premultiplied(m.fillStyle.color);
     const double t = m.strokeStyle.thickness;
     const Rgba stroke = premultiplied(m.strokeStyle.color);
     QPointF prev(c.x() + rx, c.y());
     for (int i = 1; i <= kSteps; ++i) {
-        const double ang = 2 * M_PI * i / kSteps;
-        const QPointF p(c.x() + rx * std::cos(ang), c.y() + ry * std::sin(ang));
+        const QPointF p(c.x() + rx * angle.cos[std::size_t(i)], c.y() + ry * angle.sin[std::size_t(i)]);
         if (fill.a) {
             vertex(out, c.x(), c.y(), fill);
             vertex(out, prev.x(), prev.y(), fill);
@@ -133,8 +155,7 @@ void ellipse(std::vector<ChartVertex> &out, QPointF c, double rx, double ry, con
     if (t > 0 && stroke.a) {
         const double h = t / 2;
         auto at = [&](int i, double d) {
-            const double ang = 2 * M_PI * i / kSteps;
-            return QPointF(c.x() + (rx + d) * std::cos(ang), c.y() + (ry + d) * std::sin(ang));
+            return QPointF(c.x() + (rx + d) * angle.cos[std::size_t(i)], c.y() + (ry + d) * angle.sin[std::size_t(i)]);
         };
         for (int i = 0; i < kSteps; ++i)
             quad(out, at(i, -h), stroke, at(i + 1, -h), stroke, at(i + 1, h), stroke, at(i, h), stroke);

@@ -323,7 +323,15 @@ void ChartSurface::setFillsBackground(bool fills)
 void ChartSurface::redrawRequested()
 {
     m_frameDirty = true;
-    polish();
+    if (isVisible())
+        polish();
+}
+
+void ChartSurface::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue && m_frameDirty)
+        polish();
 }
 
 void ChartSurface::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

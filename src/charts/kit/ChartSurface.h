@@ -44,6 +44,8 @@ protected:
     void updatePolish() override;
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    // A hidden chart asks for no frames: what changed meanwhile is drawn when it shows again.
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     ChartFrame m_frame;

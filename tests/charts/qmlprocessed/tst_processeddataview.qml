@@ -86,9 +86,14 @@ Item {
             verify(breathing.movingGraphWindow)
             compare(breathing.seriesIds, ["respSlow"])
             compare(breathing.totalTime, 60000)
-            // Wall-clock labels against the newest stream time; the window ends there.
+            // Wall-clock labels against the frame's display time, a little behind the newest
+            // sample; the window ends there.
             verify(breathing.clockReferenceTime > 0)
-            compare(breathing.clockReferenceTime, rig.service.chartSnapshotHandle.latestStreamTime)
+            compare(breathing.clockReferenceTime, Math.round(rig.service.chartDisplayTime))
+            compare(breathing.displayTime, breathing.clockReferenceTime)
+            const latest = rig.service.chartSnapshotHandle.latestStreamTime
+            verify(breathing.clockReferenceTime <= latest && breathing.clockReferenceTime > latest - 500,
+                   breathing.clockReferenceTime + " against " + latest)
             compare(find(screen, "chart_HeartRate").xscale, breathing.xscale)
 
             // The legend rows: plain text, in the colour of their lines.
