@@ -68,13 +68,13 @@ def session_seeds():
 
 
 def legacy_beat_seeds():
-    """fuzz_notifications: 1.26 s of a legacy stream of A records with two R peaks 800 ms apart, so
-    that the R-peak detector and the beat model are reached from the first run (just under the
-    fuzzer's default input size)."""
+    """fuzz_notifications: a third of a second of a legacy stream of A records with an R peak past
+    the detector's refractory start, so that the R-peak detector and the beat model are reached
+    from the first run (the fuzzer grows it into longer streams)."""
     import struct
     records = b""
-    for k in range(126):
-        ecg1 = sum({centre - 1: 30000, centre: 60000, centre + 1: 30000}.get(k, 0) for centre in (40, 120))
+    for k in range(35):
+        ecg1 = {27: 30000, 28: 60000, 29: 30000}.get(k, 0)
         # Header (letter, total length 32), time, status, Z0, ECG2, V_source, ECG1, temperature.
         records += struct.pack("<IIIiiiii", ord("A") | (32 << 8), 100_000 + 10 * k, 0, 0, 0, 0, ecg1, 0)
     stream = b""

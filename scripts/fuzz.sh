@@ -53,14 +53,16 @@ for t in "${clang_tests[@]}"; do
   QORVIEW_TESTING=1 "$build/tests/$t" -silent || failed+=("$t")
 done
 
-# The smoke run shares four times the given seconds among the targets, in quarters: the
-# whole-path target reaches by far the most code with the slowest inputs, the QOR7 frame and value
-# decoders cover their few edges within seconds.
+# The smoke run shares four times the given seconds among the targets, in quarters: half to the
+# whole-path target, which reaches by far the most code with the slowest inputs and still finds
+# new edges at the end, little to the QOR7 frame and value decoders, which stop finding any within
+# a few seconds.
 smoke_quarters() {
   case "$1" in
-    fuzz_notifications) echo 7 ;;
-    fuzz_value_decoders) echo 3 ;;
-    fuzz_qor7_frames) echo 2 ;;
+    fuzz_notifications) echo 8 ;;
+    fuzz_legacy_stream) echo 5 ;;
+    fuzz_value_decoders) echo 2 ;;
+    fuzz_qor7_frames) echo 1 ;;
     *) echo 4 ;;
   esac
 }
