@@ -67,6 +67,23 @@ def session_seeds():
     return [bytes([0x51]) + beats, bytes([0x71]) + beats]
 
 
+def legacy_beat_seeds():
+    """fuzz_notifications: a third of a second of a legacy stream of A records with an R peak past
+    the detector's refractory start, so that the R-peak detector and the beat model are reached
+    from the first run (the fuzzer grows it into longer streams)."""
+    import struct
+    records = b""
+    for k in range(35):
+        ecg1 = {27: 30000, 28: 60000, 29: 30000}.get(k, 0)
+        # Header (letter, total length 32), time, status, Z0, ECG2, V_source, ECG1, temperature.
+        records += struct.pack("<IIIiiiii", ord("A") | (32 << 8), 100_000 + 10 * k, 0, 0, 0, 0, ecg1, 0)
+    stream = b""
+    for at in range(0, len(records), 7 * 32):
+        chunk = records[at:at + 7 * 32]
+        stream += bytes([LEGACY_DATA[0], 0, len(chunk)]) + chunk
+    return [bytes([0x40]) + stream, bytes([0x60]) + stream]
+
+
 def as_inputs(fixture, form, path=None):
     if form == "plain":
         return [fixture]
@@ -100,7 +117,7 @@ def main():
                     (folder / f"seed-{count:04d}").write_bytes(data)
                     count += 1
         if form == "service":
-            for data in session_seeds():
+            for data in session_seeds() + legacy_beat_seeds():
                 (folder / f"seed-{count:04d}").write_bytes(data)
                 count += 1
         print(f"{target}: {count} seeds")

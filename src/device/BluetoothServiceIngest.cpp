@@ -14,6 +14,7 @@
 
 #include <QThread>
 
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -544,6 +545,11 @@ void BluetoothService::clearSignalStore()
     totalQor7Metrics.clear();
     sharedIbi().clearAllPeaks();
     sharedIbi().clearIbis();
+    // The beat model's RMSSD history and its three chart windows go with them: otherwise the
+    // charts of the next recorder or recording keep the last one's R peaks, intervals and HRV
+    // until a beat of their own arrives, and its HRV chart its RMSSD points for good.
+    sharedIbi().trimHistory(std::numeric_limits<std::uint32_t>::max());
+    sharedIbi().refreshWindows(0, 0, 0);
     m_graphDataM.clear();
     m_graphDataA.clear();
     m_graphDataD.clear();

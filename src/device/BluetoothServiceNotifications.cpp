@@ -195,7 +195,8 @@ void BluetoothService::resetStreamSessionState()
         Lock lock(streamDataLock);
         parserLeftoverData.reset();
         parserPrevTimeA = 0;
-        parserState.chunksParsed = 0;
+        // With the carry-over, the framer's memory of it (see resetSessionState).
+        parserState = ParserState{};
         dataStreamActive = false;
         snapshotBuildInFlight = false;
         streamDataVersion = 0;

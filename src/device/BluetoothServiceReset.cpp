@@ -55,11 +55,12 @@ void BluetoothService::resetSessionState()
         // The ingest writes these on the parser queue under the lock; the connect path has
         // already moved to a new processing generation, but a job may still be running.
         std::lock_guard lock(streamDataLock);
-        // 9. Parser state.
+        // 9. Parser state. The framer's memory of the dropped carry-over goes with it: kept, it
+        // would take the next recorder's first notification for a stream out of step.
         parserNA = 0;
         parserPrevTimeA = 0;
         parserLeftoverData.reset();
-        parserState.chunksParsed = 0;
+        parserState = ParserState{};
     }
 
     // 10. Block reports.

@@ -46,6 +46,9 @@ void dirty(BluetoothService &s)
     s.parserPrevTimeA = 1234;
     s.parserLeftoverData = QByteArray("\x41\x10", 2);
     s.parserState.chunksParsed = 17;
+    s.parserState.carriedSize = 2;
+    s.parserState.carriedHead = {'\x41', '\x10', 0, 0};
+    s.parserState.carriedWhileSearching = true;
     s.setIsASent(true);
     s.setIsMSent(false);
     s.setIsGSent(true);
@@ -152,6 +155,10 @@ private slots:
         QCOMPARE(s.parserPrevTimeA, 0);
         QVERIFY(!s.parserLeftoverData);
         QCOMPARE(s.parserState.chunksParsed, 0);
+        // The framer forgets the dropped carry-over too, or the next recorder's stream would
+        // begin out of step.
+        QCOMPARE(s.parserState.carriedSize, 0);
+        QVERIFY(!s.parserState.carriedWhileSearching);
         QVERIFY(!s.isASent() && !s.isMSent() && !s.isGSent() && !s.isDSent());
 
         QCOMPARE(s.streamNotificationCount + s.streamLegacyPacketCount + s.streamRawPacketCount

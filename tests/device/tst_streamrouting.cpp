@@ -270,6 +270,8 @@ private slots:
         s.parserLeftoverData = QByteArray("\x42", 1);
         s.parserPrevTimeA = 77;
         s.parserState.chunksParsed = 5;
+        s.parserState.carriedSize = 1;
+        s.parserState.carriedHead = {'\x42', 0, 0, 0};
         s.dataStreamActive = true;
         s.snapshotBuildInFlight = true;
         s.streamDataVersion = 9;
@@ -297,6 +299,7 @@ private slots:
         QVERIFY(!s.parserLeftoverData);
         QCOMPARE(s.parserPrevTimeA, 0);
         QCOMPARE(s.parserState.chunksParsed, 0);
+        QCOMPARE(s.parserState.carriedSize, 0);
         QVERIFY(!s.dataStreamActive && !s.snapshotBuildInFlight);
         QCOMPARE(s.streamDataVersion, std::uint64_t(0));
         QCOMPARE(s.lastSnapshotDataVersion, std::uint64_t(0));

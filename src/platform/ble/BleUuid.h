@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -30,11 +31,23 @@ public:
     QString toString() const;
     const std::array<std::uint8_t, 16> &bytes() const { return m_bytes; }
 
-    friend bool operator==(const BleUuid &a, const BleUuid &b) { return a.m_bytes == b.m_bytes; }
+    // Two 64-bit words rather than a byte compare: every notification is matched against the
+    // known characteristics, and a byte compare is a call in some builds (a sanitizer's).
+    friend bool operator==(const BleUuid &a, const BleUuid &b)
+    {
+        return a.word(0) == b.word(0) && a.word(1) == b.word(1);
+    }
     friend bool operator!=(const BleUuid &a, const BleUuid &b) { return !(a == b); }
     friend bool operator<(const BleUuid &a, const BleUuid &b) { return a.m_bytes < b.m_bytes; }
 
 private:
+    std::uint64_t word(int i) const
+    {
+        std::uint64_t w;
+        std::memcpy(&w, m_bytes.data() + 8 * i, sizeof w);
+        return w;
+    }
+
     std::array<std::uint8_t, 16> m_bytes{};
 };
 
