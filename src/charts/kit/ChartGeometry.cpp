@@ -479,6 +479,7 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
     // Cleared, not freed: the buffers of the last frame are reused.
     f.solids.clear();
     f.background.clear();
+    f.grid.clear();
     f.plot.clear();
     f.overlay.clear();
     f.labels.clear();
@@ -566,11 +567,11 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
         if (xAxis->drawMinorGridLines)
             for (double v : ticks.minor)
                 if (double px = mx.map(v); inside(px))
-                    hairlineV(f.plot, px, plot.top(), plot.bottom(), xAxis->minorGridLineStyle);
+                    hairlineV(f.grid, px, plot.top(), plot.bottom(), xAxis->minorGridLineStyle);
         if (xAxis->drawMajorGridLines)
             for (double v : ticks.major)
                 if (double px = mx.map(v); inside(px))
-                    hairlineV(f.plot, px, plot.top(), plot.bottom(), xAxis->majorGridLineStyle);
+                    hairlineV(f.grid, px, plot.top(), plot.bottom(), xAxis->majorGridLineStyle);
         if (xAxis->drawMinorTicks)
             for (double v : ticks.minor)
                 if (double px = mx.map(v); inside(px))
@@ -604,11 +605,11 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
         if (axis.drawMinorGridLines)
             for (double v : l.ticks.minor)
                 if (double py = my.map(v); inside(py))
-                    hairlineH(f.plot, py, plot.left(), plot.right(), axis.minorGridLineStyle);
+                    hairlineH(f.grid, py, plot.left(), plot.right(), axis.minorGridLineStyle);
         if (axis.drawMajorGridLines)
             for (double v : l.ticks.major)
                 if (double py = my.map(v); inside(py))
-                    hairlineH(f.plot, py, plot.left(), plot.right(), axis.majorGridLineStyle);
+                    hairlineH(f.grid, py, plot.left(), plot.right(), axis.majorGridLineStyle);
         if (axis.drawMinorTicks)
             for (double v : l.ticks.minor)
                 if (double py = my.map(v); inside(py))

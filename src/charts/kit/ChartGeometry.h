@@ -90,7 +90,8 @@ struct ChartFrame
     QRectF plotRect;
     std::vector<SolidFill> solids;       // opaque item background and plot-area fill, under the rest
     std::vector<ChartVertex> background; // the same where they are translucent
-    std::vector<ChartVertex> plot;       // grid, series and annotations; clipped to plotRect
+    std::vector<ChartVertex> grid;       // grid lines; clipped to plotRect, under the plot
+    std::vector<ChartVertex> plot;       // series and annotations; clipped to plotRect
     std::vector<ChartVertex> overlay;    // plot-area border and axis ticks
     std::vector<ChartLabel> labels;      // tick labels, then annotation labels
     Polylines scratch;                   // a series' points on their way to triangles

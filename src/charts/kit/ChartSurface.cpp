@@ -32,9 +32,21 @@ QFont labelFont(float fontSize)
 // The renderer draws no more than 65,535 vertices of one geometry: larger meshes are split.
 constexpr std::size_t kMaxMeshVertices = 65535 / 3 * 3;
 
-QSGGeometryNode *makeMeshNode()
+bool sameVertices(const ChartVertex *data, std::span<const ChartVertex> vertices)
 {
-    auto *node = new QSGGeometryNode;
+    return vertices.empty() || std::memcmp(data, vertices.data(), vertices.size() * sizeof(ChartVertex)) == 0;
+}
+
+// A vertex-coloured triangle mesh that knows how many of its vertices the last frame wrote (the
+// rest are degenerate padding).
+struct MeshNode : QSGGeometryNode
+{
+    int shown = 0;
+};
+
+MeshNode *makeMeshNode()
+{
+    auto *node = new MeshNode;
     auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0);
     geometry->setDrawingMode(QSGGeometry::DrawTriangles);
     geometry->setVertexDataPattern(QSGGeometry::StreamPattern);
@@ -45,24 +57,31 @@ QSGGeometryNode *makeMeshNode()
     return node;
 }
 
-void setMesh(QSGGeometryNode *node, std::span<const ChartVertex> vertices)
+void setMesh(MeshNode *node, std::span<const ChartVertex> vertices)
 {
     // The vertex count of a live chart changes with every frame. Reallocating to each new count
     // would hand the geometry, and the renderer's vertex buffer behind it, fresh memory every
     // frame, and touching fresh memory is slow: the buffer is resized only when the frame
     // outgrows it or uses less than half of it, and its unused tail holds degenerate triangles
     // (three equal vertices), which draw nothing.
+    // A mesh that did not change (a grid, the axis ticks) is not handed to the renderer again:
+    // a changed translucent mesh makes it sort and upload its batches anew.
     QSGGeometry *g = node->geometry();
     const int count = int(vertices.size());
-    if (count > g->vertexCount() || count < g->vertexCount() / 2) {
+    auto *data = static_cast<ChartVertex *>(g->vertexData());
+    const bool resize = count > g->vertexCount() || count < g->vertexCount() / 2;
+    if (!resize && node->shown == count && sameVertices(data, vertices))
+        return;
+    if (resize) {
         const int room = std::min(count + count / 4, int(kMaxMeshVertices));
         g->allocate(room + (3 - room % 3) % 3);
+        data = static_cast<ChartVertex *>(g->vertexData());
     }
-    auto *data = static_cast<ChartVertex *>(g->vertexData());
     if (count > 0)
         std::memcpy(data, vertices.data(), std::size_t(count) * sizeof(ChartVertex));
     if (g->vertexCount() > count)
         std::memset(static_cast<void *>(data + count), 0, std::size_t(g->vertexCount() - count) * sizeof(ChartVertex));
+    node->shown = count;
     node->markDirty(QSGNode::DirtyGeometry);
 }
 
@@ -80,7 +99,7 @@ void setMeshes(QSGNode *parent, const std::vector<ChartVertex> &vertices)
     QSGNode *child = parent->firstChild();
     for (std::size_t at = 0; child; at += kMaxMeshVertices, child = child->nextSibling()) {
         const std::size_t count = at < vertices.size() ? std::min(kMaxMeshVertices, vertices.size() - at) : 0;
-        setMesh(static_cast<QSGGeometryNode *>(child), std::span<const ChartVertex>(vertices.data() + at, count));
+        setMesh(static_cast<MeshNode *>(child), std::span<const ChartVertex>(vertices.data() + at, count));
     }
 }
 
@@ -100,6 +119,8 @@ public:
         clip->setGeometry(clipGeometry);
         clip->setFlag(QSGNode::OwnsGeometry);
         appendChildNode(clip);
+        grid = new QSGNode;
+        clip->appendChildNode(grid);
         plot = new QSGNode;
         clip->appendChildNode(plot);
         clippedLabels = new QSGNode;
@@ -175,11 +196,12 @@ public:
     }
 
     QSGNode *solids = nullptr; // one flat-colour rectangle per SolidFill
-    QSGGeometryNode *background = nullptr;
+    MeshNode *background = nullptr;
     QSGClipNode *clip = nullptr;
-    QSGNode *plot = nullptr; // meshes of at most kMaxMeshVertices each
+    QSGNode *grid = nullptr; // meshes of at most kMaxMeshVertices each
+    QSGNode *plot = nullptr;
     QSGNode *clippedLabels = nullptr;
-    QSGGeometryNode *overlay = nullptr;
+    MeshNode *overlay = nullptr;
     QSGNode *labels = nullptr;
     QHash<Key, Cached> cache;
     quint64 frame = 0;
@@ -244,9 +266,13 @@ void syncLabels(ChartRootNode *root, QSGNode *parent, QQuickWindow *window, cons
         } else {
             child = child->nextSibling();
         }
-        node->setTexture(root->texture(window, label));
-        node->setRect(label.rect);
-        node->setSourceRect(QRectF(QPointF(0, 0), node->texture()->textureSize()));
+        // Only what changed: an image node given a texture marks itself dirty, even the same one.
+        if (QSGTexture *texture = root->texture(window, label); added || node->texture() != texture) {
+            node->setTexture(texture);
+            node->setSourceRect(QRectF(QPointF(0, 0), texture->textureSize()));
+        }
+        if (added || node->rect() != label.rect)
+            node->setRect(label.rect);
         // Added only once it has its texture: the software renderer reads it as the node comes.
         if (added)
             parent->appendChildNode(node);
@@ -362,12 +388,15 @@ QSGNode *ChartSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     ++root->frame;
     syncSolids(root->solids, m_frame.solids);
     setMesh(root->background, m_frame.background);
+    setMeshes(root->grid, m_frame.grid);
     setMeshes(root->plot, m_frame.plot);
     setMesh(root->overlay, m_frame.overlay);
     const QRectF clipRect = m_frame.plotRect;
-    QSGGeometry::updateRectGeometry(root->clip->geometry(), clipRect);
-    root->clip->setClipRect(clipRect);
-    root->clip->markDirty(QSGNode::DirtyGeometry);
+    if (root->clip->clipRect() != clipRect) {
+        QSGGeometry::updateRectGeometry(root->clip->geometry(), clipRect);
+        root->clip->setClipRect(clipRect);
+        root->clip->markDirty(QSGNode::DirtyGeometry);
+    }
     syncLabels(root, root->clippedLabels, window(), m_frame.labels, true);
     syncLabels(root, root->labels, window(), m_frame.labels, false);
     root->evict();
