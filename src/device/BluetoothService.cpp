@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "EdaLiveSummary.h"
+#include "IBI.h"
 #include "KeepAwake.h"
 #include "Preferences.h"
 #include "SignalTableModel.h"
@@ -90,6 +91,7 @@ BluetoothService::~BluetoothService()
         }
         renderTimer->cancel();
         renderTimer.reset();
+        sharedIbi().setHoldForFrames(false);
     }
     if (m_centralManager && m_centralManager->delegate() == this)
         m_centralManager->setDelegate(nullptr);
@@ -115,6 +117,8 @@ void BluetoothService::handleAppWillResignActive()
     if (renderTimer && !renderTimerSuspended) {
         renderTimer->suspend();
         renderTimerSuspended = true;
+        // No frame will come to carry the beat figures.
+        sharedIbi().setHoldForFrames(false);
     }
 }
 

@@ -2,6 +2,7 @@
 // write, also of an unchanged value.
 #include "BluetoothService.h"
 
+#include "IBI.h"
 #include "KeepAwake.h"
 
 namespace qv {
@@ -115,6 +116,8 @@ void BluetoothService::livedataWritten()
     } else if (!renderTimerSuspended && renderTimer) {
         renderTimer->suspend();
         renderTimerSuspended = true;
+        // No frame will come to carry the beat figures.
+        sharedIbi().setHoldForFrames(false);
     }
 }
 

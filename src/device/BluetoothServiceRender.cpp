@@ -151,12 +151,16 @@ void BluetoothService::advanceDisplayTime(double now, std::optional<std::uint32_
     const std::uint32_t available = building && newest ? std::max(*newest, published) : published;
     const std::optional<double> shown = m_displayClock.frame(now, newest, available);
     m_pendingDisplayTime.reset();
+    // The beat figures change with the charts while frames come, at once while they rest.
+    sharedIbi().setHoldForFrames(building || (shown && *shown != m_chartDisplayTime));
     if (!shown)
         return;
-    if (building)
+    if (building) {
         m_pendingDisplayTime = *shown;
-    else
+    } else {
         setChartDisplayTime(*shown);
+        sharedIbi().deliverHeld();
+    }
 }
 
 void BluetoothService::publishEmptySnapshot()
@@ -188,6 +192,7 @@ void BluetoothService::renderTick()
     if (!m_livedata || m_TimerViewActive) {
         m_displayClock.reset();
         m_pendingDisplayTime.reset();
+        sharedIbi().setHoldForFrames(false);
         if (now - lastRenderFPSUpdate >= kFpsWindowSeconds) {
             setRenderFPS(0);
             setSnapshotDropRate(0);
@@ -295,6 +300,7 @@ void BluetoothService::publishSnapshot(std::shared_ptr<const ChartRenderSnapshot
         setChartDisplayTime(*m_pendingDisplayTime);
         m_pendingDisplayTime.reset();
     }
+    sharedIbi().deliverHeld();
     // A snapshot without EDA series (a Kalo's) while nothing watches the summary: a new one
     // would say nothing new to nobody, at the cost of reading the wall clock on every frame.
     if (hasEdaSeries(*snapshot) || isSignalConnected(QMetaMethod::fromSignal(&BluetoothService::edaLiveSummaryChanged))

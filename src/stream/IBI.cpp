@@ -566,10 +566,31 @@ QVariant IBI::lastDisplayedHRVariant() const
     return v ? QVariant(*v) : QVariant();
 }
 
+void IBI::setHoldForFrames(bool hold)
+{
+    if (m_holdForFrames.exchange(hold) && !hold)
+        deliverHeld();
+}
+
+void IBI::deliverHeld()
+{
+    emitChanges(m_pendingChanges.exchange(0));
+}
+
 void IBI::publish(Changes changes)
 {
     if (changes == 0)
         return;
+    if (m_holdForFrames.load()) {
+        m_pendingChanges.fetch_or(changes);
+        if (m_holdForFrames.load())
+            return;
+        // The hold ended meanwhile: what waits goes out as without one (a second delivery of
+        // the same changes finds nothing left).
+        changes = m_pendingChanges.exchange(0);
+        if (changes == 0)
+            return;
+    }
     if (QThread::currentThread() == thread()) {
         emitChanges(changes);
         return;

@@ -62,6 +62,14 @@ public:
 
     // Where change notifications made off the object's thread go (the app's main queue).
     void setScheduler(Scheduler *scheduler) { m_scheduler.store(scheduler); }
+    // While the live charts draw frames, change notifications made on any thread wait for the
+    // next frame (`deliverHeld`), so that a beat changes the heart symbols and figures in the
+    // charts' own frame instead of drawing one of its own. The values change at once; only the
+    // notifications wait. Ending the hold delivers what waits. Main thread only.
+    void setHoldForFrames(bool hold);
+    bool holdsForFrames() const { return m_holdForFrames.load(); }
+    // Delivers the notifications waiting for this frame. Main thread only.
+    void deliverHeld();
     // The chart windows (default: the process-wide fast and slow settings).
     void setPlotScales(PlotScaleSettings *fast, PlotScaleSettings *slow);
     // Where the console lines go (default: the console).
@@ -211,6 +219,7 @@ private:
     std::function<void(const QString &)> m_logSink;
     std::atomic<Scheduler *> m_scheduler{nullptr};
     std::atomic<Changes> m_pendingChanges{0};
+    std::atomic<bool> m_holdForFrames{false};
 };
 
 // The process-wide beat model, made on first use from any thread and kept for the process.

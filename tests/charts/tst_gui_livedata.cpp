@@ -5,6 +5,7 @@
 // heart-beat indicator frame by frame over a beat. With QORVIEW_SCREENSHOT_DIR set each picture is
 // saved there (scripts/screenshots.sh).
 #include "BeatPulse.h"
+#include "BluetoothService.h"
 #include "ChartScreenWindow.h"
 #include "IBI.h"
 #include "ImageModel.h"
@@ -229,8 +230,8 @@ private slots:
     }
 
     // The phone's heart-beat indicator over consecutive frames of 1/30 s around a detected beat,
-    // side by side in one picture: enlarged between beats, at its normal size for 0.2 s at a beat,
-    // a step each way with no frame in between.
+    // side by side in one picture: enlarged between beats, at its normal size for 0.2 s (to the
+    // next frame of the charts) at a beat, a step each way with no frame in between.
     void heartBeatFrames_data()
     {
         QTest::addColumn<bool>("phone");
@@ -242,7 +243,7 @@ private slots:
     {
         QFETCH(bool, phone);
         QFETCH(bool, dark);
-        constexpr int frameCount = 12;
+        constexpr int frameCount = 13;
         constexpr int beforeBeat = 3;
         constexpr double frameSeconds = 1.0 / 30;
         test::SimulatedScreenRig rig;
@@ -294,13 +295,23 @@ private slots:
         painter.end();
         QVERIFY(test::saveScreenshotOfDataRow(strip));
 
-        // Enlarged before the beat, normal for 0.2 s (six frames), enlarged again: two sizes only.
+        // Enlarged before the beat, normal for 0.2 s, enlarged again: two sizes only. The heart
+        // changes with the charts' frames, so the dip starts and ends on a render tick: it lasts
+        // 0.2 s rounded up to a whole tick, as seen in frames of 1/30 s.
         QStringList seen;
         for (double s : scales)
             seen << QString::number(s);
         const QString shown = seen.join(QLatin1Char(' '));
+        int dipFrames = 0;
+        while (beforeBeat + dipFrames < frameCount && qFuzzyCompare(scales.at(beforeBeat + dipFrames), 1.0))
+            ++dipFrames;
+        const double tick = BluetoothService::renderTickSeconds;
+        const double dipSeconds = dipFrames * frameSeconds;
+        QVERIFY2(dipSeconds > BeatPulse::resetDelaySeconds - frameSeconds - 1e-9
+                     && dipSeconds < BeatPulse::resetDelaySeconds + tick + frameSeconds + 1e-9,
+                 qPrintable(shown));
         for (int i = 0; i < frameCount; ++i) {
-            const bool dip = i >= beforeBeat && i < beforeBeat + 6;
+            const bool dip = i >= beforeBeat && i < beforeBeat + dipFrames;
             QVERIFY2(qFuzzyCompare(scales.at(i), dip ? 1.0 : 1.2), qPrintable(shown));
         }
         // The heart is drawn wider between beats than at a beat.

@@ -1,5 +1,6 @@
 // The render loop on the manual clock: frame pacing, drops, statistics and suspension.
 #include "EdaLiveSummary.h"
+#include "IBI.h"
 #include "LogCapture.h"
 #include "ServiceRig.h"
 #include "SnapshotBuilder.h"
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -462,6 +464,55 @@ private slots:
         // A cleared store shows no display time: the charts follow their data.
         rig.s.publishEmptySnapshot();
         QCOMPARE(rig.s.chartDisplayTime(), -1.0);
+    }
+
+    // While frames come, the beat figures change in a frame of the charts, not between two;
+    // while the display time rests, and once live data is off, they change at once.
+    void beatFiguresChangeWithTheFrames()
+    {
+        RenderRig rig;
+        IBI &ibi = sharedIbi();
+        ibi.setNotBeat(true);
+        QSignalSpy beat(&ibi, &IBI::notBeatChanged);
+        QSignalSpy frames(&rig.s, &BluetoothService::chartDisplayTimeChanged);
+        rig.s.setLivedata(true);
+        auto feed = std::make_unique<EcgFeed>(rig, 0.04);
+        for (int i = 0; i < 10; ++i)
+            rig.frame();
+        QVERIFY(ibi.holdsForFrames());
+
+        // A beat between two ticks, then its end: each shows with the next frame.
+        for (bool notBeat : {false, true}) {
+            rig.scheduler.advance(kTick / 3);
+            const int before = beat.size();
+            ibi.setNotBeat(notBeat);
+            QCOMPARE(ibi.notBeat(), notBeat);
+            QCOMPARE(beat.size(), before);
+            const int framesBefore = frames.size();
+            while (frames.size() == framesBefore)
+                rig.frame();
+            QCOMPARE(beat.size(), before + 1);
+        }
+
+        // Data stops: once the display time rests, a change shows at once.
+        feed.reset();
+        for (int i = 0; i < 10; ++i)
+            rig.frame();
+        QVERIFY(!ibi.holdsForFrames());
+        ibi.setNotBeat(false);
+        QCOMPARE(beat.size(), 3);
+
+        // Data again, then live data off: what waits is shown then.
+        feed = std::make_unique<EcgFeed>(rig, 0.04, 20000);
+        for (int i = 0; i < 10; ++i)
+            rig.frame();
+        QVERIFY(ibi.holdsForFrames());
+        ibi.setNotBeat(true);
+        QCOMPARE(beat.size(), 3);
+        rig.s.setLivedata(false);
+        rig.scheduler.advance(kTick);
+        QVERIFY(!ibi.holdsForFrames());
+        QCOMPARE(beat.size(), 4);
     }
 
     void buildOfAResetStreamIsNotShown()

@@ -102,6 +102,8 @@ private slots:
     void notifiesOnlyOnChange();
     void workerChangesArePostedToTheMainThread();
     void workerChangesWithoutSchedulerAreQueued();
+    void heldChangesWaitForTheFrame_data();
+    void heldChangesWaitForTheFrame();
 };
 
 void TestIbi::sharedModelMadeOnAWorker()
@@ -759,4 +761,76 @@ void TestIbi::workerChangesWithoutSchedulerAreQueued()
 }
 
 QTEST_GUILESS_MAIN(TestIbi)
+// While frames are drawn, change notifications from the worker and from the main thread wait
+// for the frame; the values do not.
+void TestIbi::heldChangesWaitForTheFrame_data()
+{
+    QTest::addColumn<bool>("fromWorker");
+    // How the wait ends: 0 a frame delivers it, 1 the hold ends, 2 the hold ends before the
+    // worker's change and the change goes out as without a hold.
+    QTest::addColumn<int>("ending");
+    QTest::newRow("worker, frame") << true << 0;
+    QTest::newRow("worker, hold ends") << true << 1;
+    QTest::newRow("worker, after the hold") << true << 2;
+    QTest::newRow("main thread, frame") << false << 0;
+    QTest::newRow("main thread, hold ends") << false << 1;
+    QTest::newRow("main thread, after the hold") << false << 2;
+}
+
+void TestIbi::heldChangesWaitForTheFrame()
+{
+    QFETCH(bool, fromWorker);
+    QFETCH(int, ending);
+    ManualScheduler scheduler;
+    Model m;
+    m.ibi.setScheduler(&scheduler);
+    QSignalSpy notBeat(&m.ibi, &IBI::notBeatChanged);
+    QSignalSpy rate(&m.ibi, &IBI::averageHeartRateChanged);
+    auto beats = [&] {
+        if (fromWorker) {
+            std::thread parser([&] { m.beats(10000, {800, 800}); });
+            parser.join();
+        } else {
+            m.beats(10000, {800, 800});
+        }
+    };
+
+    m.ibi.setHoldForFrames(true);
+    QVERIFY(m.ibi.holdsForFrames());
+    if (ending == 2)
+        m.ibi.setHoldForFrames(false);
+    beats();
+    QVERIFY(!m.ibi.notBeat());
+    QCOMPARE(m.ibi.averageHeartRate(), QStringLiteral("75"));
+    if (ending == 2) {
+        scheduler.runPending();
+        QCOMPARE(notBeat.count(), 1);
+        QCOMPARE(rate.count(), 1);
+        return;
+    }
+    // Nothing is posted meanwhile: the main queue's turns say nothing.
+    scheduler.runPending();
+    QCOMPARE(notBeat.count(), 0);
+    QCOMPARE(rate.count(), 0);
+
+    if (ending == 0)
+        m.ibi.deliverHeld();
+    else
+        m.ibi.setHoldForFrames(false);
+    QCOMPARE(notBeat.count(), 1);
+    QCOMPARE(rate.count(), 1);
+    // Delivered once only.
+    m.ibi.deliverHeld();
+    scheduler.runPending();
+    QCOMPARE(notBeat.count(), 1);
+    QCOMPARE(rate.count(), 1);
+
+    // Still held after a frame: the main thread's next change waits for the next one.
+    m.ibi.setNotBeat(true);
+    QCOMPARE(notBeat.count(), ending == 0 ? 1 : 2);
+    m.ibi.deliverHeld();
+    QCOMPARE(notBeat.count(), 2);
+    m.ibi.setHoldForFrames(false);
+}
+
 #include "tst_ibi.moc"
