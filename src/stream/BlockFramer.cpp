@@ -3,6 +3,7 @@
 #include "LegacyIngest.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qv {
 
@@ -65,6 +66,34 @@ bool plausible(std::uint32_t header)
     return rule.decoded && lengthFits(rule, blockLength(header));
 }
 
+// The letters of the records to regain step on all lie in 'A'..'M': a stretch of bytes without
+// any byte in that range holds no header to judge. Eight bytes are tested at once (a byte lies
+// strictly between lo and hi; exact for lo, hi <= 128).
+constexpr std::uint8_t firstSearchLetter = 'A';
+constexpr std::uint8_t lastSearchLetter = 'M';
+
+constexpr bool searchLettersInRange()
+{
+    for (int c = 0; c < 256; ++c) {
+        if (letterRules[std::size_t(c)].decoded && (c < firstSearchLetter || c > lastSearchLetter))
+            return false;
+    }
+    return true;
+}
+static_assert(searchLettersInRange());
+
+constexpr bool holdsSearchLetter(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t lo = firstSearchLetter - 1;
+    constexpr std::uint64_t hi = lastSearchLetter + 1;
+    const std::uint64_t low7 = word & (ones * 127);
+    return (((ones * (127 + hi) - low7) & ~word & (low7 + ones * (127 - lo))) & (ones * 128)) != 0;
+}
+static_assert(holdsSearchLetter(0x0000004100000000ull) && holdsSearchLetter(0x4D00000000000000ull)
+              && holdsSearchLetter(0x0000000000000049ull));
+static_assert(!holdsSearchLetter(0x4E40C1CDFF00207Aull) && !holdsSearchLetter(0));
+
 struct SearchResult
 {
     qsizetype at = 0;       // where framing resumes, or where the kept tail begins
@@ -85,6 +114,9 @@ SearchResult searchForStep(const char *data, qsizetype size, qsizetype from, qsi
 {
     enum class Verdict { rejected, confirmed, undecided };
     auto judge = [data, size](qsizetype p) {
+        // Most bytes are no letter of a record to regain step on.
+        if (!letterRules[std::uint8_t(data[p])].decoded)
+            return Verdict::rejected;
         const std::uint32_t header = readLe32(data + p);
         if (!plausible(header))
             return Verdict::rejected;
@@ -119,12 +151,24 @@ SearchResult searchForStep(const char *data, qsizetype size, qsizetype from, qsi
         }
         p = std::max<qsizetype>(p, resume->scanned);
     }
-    for (; p + 4 <= size && p < until; ++p) {
-        const Verdict verdict = judge(p);
-        if (verdict == Verdict::confirmed)
-            return {p, true};
-        if (verdict == Verdict::undecided)
-            keepUndecided(p);
+    // A candidate needs its four header bytes.
+    const qsizetype last = std::min(until, size - 3);
+    while (p < last) {
+        if (last - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + p, sizeof word);
+            if (!holdsSearchLetter(word)) {
+                p += 8;
+                continue;
+            }
+        }
+        for (const qsizetype stop = std::min(p + 8, last); p < stop; ++p) {
+            const Verdict verdict = judge(p);
+            if (verdict == Verdict::confirmed)
+                return {p, true};
+            if (verdict == Verdict::undecided)
+                keepUndecided(p);
+        }
     }
     if (progress)
         progress->scanned = int(p);
