@@ -284,6 +284,60 @@ static void BM_FrameCleanStream(benchmark::State &state)
 }
 BENCHMARK(BM_FrameCleanStream)->Unit(benchmark::kNanosecond);
 
+// The framer out of step: a clean stream in 182-byte notifications of which one in `range(0)`
+// is replaced by as many random bytes (1: nothing but noise), so that the framer searches for
+// step byte by byte and keeps undecided tails. Each notification is framed behind the tail of
+// the one before, as the ingest does. ratioToCleanStream is the time of a pass over the stream
+// relative to the clean stream's (the same number of notification bytes), the fastest pass of
+// each compared.
+static void BM_FrameDamagedStream(benchmark::State &state)
+{
+    const std::vector<QByteArray> clean = legacyStream(1, 182);
+    std::vector<QByteArray> damaged = clean;
+    std::uint64_t noise = 0x9E3779B97F4A7C15ull;
+    for (std::size_t k = 0; k < damaged.size(); k += std::size_t(state.range(0))) {
+        for (char &c : damaged[k]) {
+            noise ^= noise << 13;
+            noise ^= noise >> 7;
+            noise ^= noise << 17;
+            c = char(noise);
+        }
+    }
+    // One pass: every notification behind the tail of the one before.
+    auto pass = [](const std::vector<QByteArray> &packets) {
+        ParserState framing;
+        QByteArray leftover;
+        int blocks = 0;
+        for (const QByteArray &p : packets) {
+            leftover.append(p);
+            ParsedPacketResult framed = parseBlocks(leftover, framing);
+            blocks += int(framed.events.size());
+            leftover = std::move(framed.remainder);
+        }
+        return blocks;
+    };
+    qsizetype notificationBytes = 0;
+    for (const QByteArray &p : damaged)
+        notificationBytes += p.size();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pass(damaged));
+    state.SetBytesProcessed(state.iterations() * notificationBytes);
+
+    double damagedSeconds = 1e9, cleanSeconds = 1e9;
+    for (int round = 0; round < 10; ++round) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(pass(damaged));
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(pass(clean));
+        const auto t2 = std::chrono::steady_clock::now();
+        damagedSeconds = std::min(damagedSeconds, std::chrono::duration<double>(t1 - t0).count());
+        cleanSeconds = std::min(cleanSeconds, std::chrono::duration<double>(t2 - t1).count());
+    }
+    state.counters["ratioToCleanStream"] = damagedSeconds / cleanSeconds;
+}
+BENCHMARK(BM_FrameDamagedStream)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
 // The legacy stream in notifications of 244 bytes (a large ATT MTU) or 20 bytes (the smallest).
 static void BM_LegacyIngest(benchmark::State &state)
 {

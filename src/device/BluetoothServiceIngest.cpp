@@ -550,6 +550,9 @@ void BluetoothService::clearSignalStore()
     // until a beat of their own arrives, and its HRV chart its RMSSD points for good.
     sharedIbi().trimHistory(std::numeric_limits<std::uint32_t>::max());
     sharedIbi().refreshWindows(0, 0, 0);
+    // And its last beat: the first beat stored after the clear must not form an interval with
+    // it (the next recorder's clock may well lie within seconds of the last one's).
+    sharedIbi().resetBeatTracking();
     m_graphDataM.clear();
     m_graphDataA.clear();
     m_graphDataD.clear();

@@ -165,24 +165,35 @@ std::optional<AutoStopValue> decodeAutoStop(const QByteArray &value)
 BlockSelection decodeBlockSelection(const QString &text)
 {
     BlockSelection selection;
-    // Characters as the user sees them, so a stray multi-unit character cannot shift the pairs.
-    QStringList characters;
+    // Pairs of characters as the user sees them, so a stray multi-unit character cannot shift the
+    // pairs; walked in place, without a string per character.
+    auto widthAt = [&text](qsizetype i) -> qsizetype { return (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1; };
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype width = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        characters << text.mid(i, width);
-        i += width;
-    }
-    for (qsizetype i = 0; i + 1 < characters.size(); i += 2) {
-        const bool sent = characters.at(i + 1) == QLatin1String("t");
-        const QString &letter = characters.at(i);
-        if (letter == QLatin1String("A"))
-            selection.a = sent;
-        else if (letter == QLatin1String("M"))
-            selection.m = sent;
-        else if (letter == QLatin1String("G"))
-            selection.g = sent;
-        else if (letter == QLatin1String("D"))
-            selection.d = sent;
+        const qsizetype letterWidth = widthAt(i);
+        const qsizetype flag = i + letterWidth;
+        if (flag >= text.size())
+            break;
+        const qsizetype flagWidth = widthAt(flag);
+        const bool sent = flagWidth == 1 && text.at(flag) == QLatin1Char('t');
+        if (letterWidth == 1) {
+            switch (text.at(i).unicode()) {
+            case u'A':
+                selection.a = sent;
+                break;
+            case u'M':
+                selection.m = sent;
+                break;
+            case u'G':
+                selection.g = sent;
+                break;
+            case u'D':
+                selection.d = sent;
+                break;
+            default:
+                break;
+            }
+        }
+        i = flag + flagWidth;
     }
     return selection;
 }

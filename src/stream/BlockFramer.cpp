@@ -3,6 +3,7 @@
 #include "LegacyIngest.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qv {
 
@@ -65,6 +66,34 @@ bool plausible(std::uint32_t header)
     return rule.decoded && lengthFits(rule, blockLength(header));
 }
 
+// The letters of the records to regain step on all lie in 'A'..'M': a stretch of bytes without
+// any byte in that range holds no header to judge. Eight bytes are tested at once (a byte lies
+// strictly between lo and hi; exact for lo, hi <= 128).
+constexpr std::uint8_t firstSearchLetter = 'A';
+constexpr std::uint8_t lastSearchLetter = 'M';
+
+constexpr bool searchLettersInRange()
+{
+    for (int c = 0; c < 256; ++c) {
+        if (letterRules[std::size_t(c)].decoded && (c < firstSearchLetter || c > lastSearchLetter))
+            return false;
+    }
+    return true;
+}
+static_assert(searchLettersInRange());
+
+constexpr bool holdsSearchLetter(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t lo = firstSearchLetter - 1;
+    constexpr std::uint64_t hi = lastSearchLetter + 1;
+    const std::uint64_t low7 = word & (ones * 127);
+    return (((ones * (127 + hi) - low7) & ~word & (low7 + ones * (127 - lo))) & (ones * 128)) != 0;
+}
+static_assert(holdsSearchLetter(0x0000004100000000ull) && holdsSearchLetter(0x4D00000000000000ull)
+              && holdsSearchLetter(0x0000000000000049ull));
+static_assert(!holdsSearchLetter(0x4E40C1CDFF00207Aull) && !holdsSearchLetter(0));
+
 struct SearchResult
 {
     qsizetype at = 0;       // where framing resumes, or where the kept tail begins
@@ -77,24 +106,72 @@ struct SearchResult
 // yet (its block or the header after it not all there) is where the kept tail begins unless a
 // confirmed one follows; without any, the last three bytes are kept, the start of a header
 // perhaps.
-SearchResult searchForStep(const char *data, qsizetype size, qsizetype from, qsizetype until)
+// `resume`, a search from the same `from` over the same leading bytes that the end of an earlier
+// buffer cut short, spares the bytes it looked at: only its undecided candidates are judged again.
+// `progress` receives what this search leaves undecided.
+SearchResult searchForStep(const char *data, qsizetype size, qsizetype from, qsizetype until,
+                           const SearchProgress *resume = nullptr, SearchProgress *progress = nullptr)
 {
-    qsizetype pending = -1;
-    for (qsizetype p = from; p + 4 <= size && p < until; ++p) {
+    enum class Verdict { rejected, confirmed, undecided };
+    auto judge = [data, size](qsizetype p) {
+        // Most bytes are no letter of a record to regain step on.
+        if (!letterRules[std::uint8_t(data[p])].decoded)
+            return Verdict::rejected;
         const std::uint32_t header = readLe32(data + p);
         if (!plausible(header))
-            continue;
+            return Verdict::rejected;
         const qsizetype end = p + blockLength(header);
-        if (end + 4 <= size) {
-            if (plausible(readLe32(data + end)))
-                return {p, true};
-            continue;
-        }
+        if (end + 4 <= size)
+            return plausible(readLe32(data + end)) ? Verdict::confirmed : Verdict::rejected;
         if (end == size && !letterRules[blockLetter(header)].weak)
-            return {p, true};
+            return Verdict::confirmed;
+        return Verdict::undecided;
+    };
+    if (progress) {
+        progress->from = int(from);
+        progress->undecided.clear();
+    }
+    qsizetype pending = -1;
+    auto keepUndecided = [&](qsizetype p) {
         if (pending < 0)
             pending = p;
+        if (progress)
+            progress->undecided.push_back(int(p));
+    };
+    qsizetype p = from;
+    if (resume) {
+        for (const int candidate : resume->undecided) {
+            if (candidate >= until)
+                break;
+            const Verdict verdict = judge(candidate);
+            if (verdict == Verdict::confirmed)
+                return {candidate, true};
+            if (verdict == Verdict::undecided)
+                keepUndecided(candidate);
+        }
+        p = std::max<qsizetype>(p, resume->scanned);
     }
+    // A candidate needs its four header bytes.
+    const qsizetype last = std::min(until, size - 3);
+    while (p < last) {
+        if (last - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + p, sizeof word);
+            if (!holdsSearchLetter(word)) {
+                p += 8;
+                continue;
+            }
+        }
+        for (const qsizetype stop = std::min(p + 8, last); p < stop; ++p) {
+            const Verdict verdict = judge(p);
+            if (verdict == Verdict::confirmed)
+                return {p, true};
+            if (verdict == Verdict::undecided)
+                keepUndecided(p);
+        }
+    }
+    if (progress)
+        progress->scanned = int(p);
     return {pending >= 0 ? pending : std::max(from, size - 3), false};
 }
 
@@ -144,6 +221,16 @@ ParsedPacketResult parseBlocks(QByteArrayView buffer, ParserState &state)
     }
     result.carriedBytes = int(carried);
 
+    // The search the tail was kept in resumes where it stopped, when the buffer begins with that
+    // very tail (its first four bytes alone could also begin other bytes).
+    const SearchProgress &earlier = state.search;
+    const bool canResume = carried > 0 && earlier.from >= 0 && qsizetype(earlier.tail.size()) == carried
+        && std::equal(earlier.tail.begin(), earlier.tail.end(), data);
+    auto resumeFrom = [&](qsizetype from) { return canResume && earlier.from == from ? &earlier : nullptr; };
+    // The last search, and whether the tail is kept because the end of the buffer cut it short.
+    SearchProgress progress;
+    bool keptInSearch = false;
+
     qsizetype offset = 0;    // in step: the next header; searching: where the search begins
     qsizetype skipFrom = 0;  // searching: the first byte passed over
     qsizetype keepFrom = -1; // the start of the remainder, if any
@@ -170,10 +257,11 @@ ParsedPacketResult parseBlocks(QByteArrayView buffer, ParserState &state)
 
     for (;;) {
         if (searching) {
-            const SearchResult found = searchForStep(data, size, offset, size);
+            const SearchResult found = searchForStep(data, size, offset, size, resumeFrom(offset), &progress);
             skipped += int(found.at - skipFrom);
             if (!found.confirmed) {
                 keepFrom = found.at;
+                keptInSearch = true;
                 break;
             }
             offset = found.at;
@@ -203,15 +291,18 @@ ParsedPacketResult parseBlocks(QByteArrayView buffer, ParserState &state)
         if (rule.weak && inStep && end + 4 <= size)
             inStep = wellFormed(readLe32(data + end));
         if (rule.weak && inStep)
-            inStep = !searchForStep(data, size, offset + 1, end).confirmed;
+            inStep = !searchForStep(data, size, offset + 1, end, resumeFrom(offset + 1), &progress).confirmed;
         else if (offset < carried && inStep)
             inStep = !endsWithRecordInStep(data, size, offset, end);
         if (inStep && end > size) {
             // Not complete yet: keep it, header included, for the next notification. A weak
             // header is judged only once its block is whole.
             keepFrom = offset;
-            if (rule.weak)
+            if (rule.weak) {
                 holdJoinedBlockBefore();
+                // The search inside the block stopped at the end of the buffer.
+                keptInSearch = true;
+            }
             break;
         }
         if (!inStep) {
@@ -245,6 +336,19 @@ ParsedPacketResult parseBlocks(QByteArrayView buffer, ParserState &state)
     state.carriedHead = {};
     std::copy_n(result.remainder.constData(), std::min<qsizetype>(result.remainder.size(), 4), state.carriedHead.begin());
     state.carriedWhileSearching = searching;
+    // What the search that kept the tail leaves to do, in offsets from the start of the tail.
+    state.search.undecided.clear();
+    if (keptInSearch && keepFrom >= 0) {
+        const auto shift = int(keepFrom);
+        state.search.from = std::max(0, progress.from - shift);
+        state.search.scanned = std::max(0, progress.scanned - shift);
+        for (const int candidate : progress.undecided)
+            state.search.undecided.push_back(candidate - shift);
+        state.search.tail.assign(data + keepFrom, data + size);
+    } else {
+        state.search.from = -1;
+        state.search.tail.clear();
+    }
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace qv {
 
@@ -22,6 +23,20 @@ namespace qv {
 // across the damaged notification (it began in the tail handed back) is handed on only when the
 // header after it vouches for its end.
 
+// A search for step that the end of the buffer cut short, in offsets from the start of the tail
+// handed back: where it began, how far it looked (every byte before `scanned`), and the
+// candidates before that it could not judge yet, their blocks or the headers after them not all
+// there. The buffer after, which begins with that tail, resumes it rather than searching the
+// whole tail again: out of step, a tail held for an undecided marker (up to 4 KiB) would be
+// searched once for every notification behind it.
+struct SearchProgress
+{
+    int from = -1; // none
+    int scanned = 0;
+    std::vector<int> undecided;
+    std::vector<char> tail; // the tail it was made on
+};
+
 // Framer runs since the last reset, and what the framer remembers of the tail it handed back.
 struct ParserState
 {
@@ -33,6 +48,8 @@ struct ParserState
     int carriedSize = 0;
     std::array<char, 4> carriedHead{};
     bool carriedWhileSearching = false;
+    // The search the tail was kept in, if the end of the buffer cut it short.
+    SearchProgress search;
 };
 
 // One framed block; offsets count from the first byte of the buffer handed in.

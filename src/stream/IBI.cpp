@@ -479,6 +479,19 @@ void IBI::resetDeviceHeartRate()
     publish(changes);
 }
 
+void IBI::resetBeatTracking()
+{
+    Changes changes = 0;
+    {
+        Lock lock(streamDataLock());
+        write(m_previousBeatTime, std::uint32_t(0), PreviousBeatTime, changes);
+        write(m_previousIBI, initialPreviousIBI, PreviousIBI, changes);
+        write(m_lastIBI, std::optional<int>(), LastIBI, changes);
+        write(m_consecutiveRejects, 0, ConsecutiveRejects, changes);
+    }
+    publish(changes);
+}
+
 #define QV_IBI_GETTER(type, name, member) \
     type IBI::name() const                \
     {                                     \

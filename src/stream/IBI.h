@@ -101,6 +101,10 @@ public:
     void keepNewestRun(std::uint32_t newest);
     // The device heart-rate fields as a new connection starts them.
     void resetDeviceHeartRate();
+    // Forgets the last beat as a new recording starts: its time, the interval the next one is
+    // judged against, the last interval and the rejections in a row. Kept, the first beat of the
+    // next recording (or recorder) would form an interval with the last beat of this one.
+    void resetBeatTracking();
 
     // Copies taken under the stream-data lock.
     double previousIBI() const;

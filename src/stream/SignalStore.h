@@ -176,6 +176,11 @@ public:
             run.swap(m_held);
             for (const Record &r : run)
                 keep(r, store);
+            // The list keeps its room for the next held run (unless storing began one).
+            if (m_held.empty()) {
+                run.clear();
+                m_held.swap(run);
+            }
         }
         return dropped;
     }

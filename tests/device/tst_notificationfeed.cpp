@@ -341,19 +341,22 @@ private slots:
         QVERIFY(afterBusy != expected);
     }
 
-    void theBeatModelKeepsTheLastRecordersLastBeat()
+    void theBeatModelForgetsTheLastRecordersLastBeat()
     {
-        // The process-wide beat model keeps its last beat time and interval when the store is
-        // cleared, and has no way to forget them: a recorder whose first beats follow the last
-        // recorder's last beat closely (in device time) gets an interval measured across the two,
-        // the one way left for an input to depend on the input before it.
+        // The process-wide beat model forgets its last beat time, interval and rejections when
+        // the next recorder connects: otherwise a recorder whose first beats follow the last
+        // recorder's last beat closely (in device time) would get an interval measured across
+        // the two.
         ConsoleCapture console;
         FeedRig rig;
         rig.feed.feed(busyRecorder(kLegacy | kRecording));
         QVERIFY(sharedIbi().previousBeatTime() != 0);
+        QVERIFY(sharedIbi().lastIBI());
         rig.feed.connectNextRecorder();
-        QEXPECT_FAIL("", "the beat model has no reset for its last beat and interval", Continue);
         QCOMPARE(sharedIbi().previousBeatTime(), 0u);
+        QCOMPARE(sharedIbi().previousIBI(), IBI::initialPreviousIBI);
+        QCOMPARE(sharedIbi().consecutiveRejects(), 0);
+        QVERIFY(!sharedIbi().lastIBI());
     }
 
     void theNextRecorderStreamsWhatTheComparisonCovers()

@@ -188,6 +188,16 @@ private slots:
                                              << QVariant();
         QTest::newRow("pairs do not shift") << "tAtM" << QVariant() << QVariant() << QVariant() << QVariant();
         QTest::newRow("empty") << "" << QVariant() << QVariant() << QVariant() << QVariant();
+        // A character of two UTF-16 units is one of a pair; a high surrogate takes the unit after
+        // it whatever that is, and alone at the end it is the unit it is.
+        QTest::newRow("two-unit letter") << QStringLiteral(u"\U0001F600tAt") << QVariant(true) << QVariant() << QVariant()
+                                         << QVariant();
+        QTest::newRow("two-unit flag") << QStringLiteral(u"A\U0001F600Mt") << QVariant(false) << QVariant(true)
+                                       << QVariant() << QVariant();
+        QTest::newRow("high surrogate takes the next unit")
+            << (QString(QChar(0xD83D)) + QStringLiteral("tAtG")) << QVariant() << QVariant() << QVariant() << QVariant();
+        QTest::newRow("high surrogate at the end")
+            << (QStringLiteral("Dt") + QChar(0xD83D)) << QVariant() << QVariant() << QVariant() << QVariant(true);
     }
     void blockSelection()
     {

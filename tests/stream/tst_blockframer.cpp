@@ -172,6 +172,9 @@ private slots:
     void damagedStreamLosesOnlyTheDamagedBlocks_data();
     void damagedStreamLosesOnlyTheDamagedBlocks();
     void droppedCarryOverStartsOutOfStep();
+    void resumedSearchFramesLikeAFullOne_data();
+    void resumedSearchFramesLikeAFullOne();
+    void resumedSearchNeedsTheWholeTail();
     void markerFoundBySearchWaitsForTheNextHeader();
     void joinedBlockGoesWithABadHeaderAfterIt();
     void joinedBlockWaitsForTheHeaderAfterIt_data();
@@ -547,6 +550,82 @@ void TestBlockFramer::droppedCarryOverStartsOutOfStep()
     const ParsedPacketResult joined = parseBlocks(a.left(10) + a.mid(10) + b, kept);
     QCOMPARE(joined.events, (QList<ParsedBlock>{block(0x2041, 0, 32), block(0x0C42, 32, 44)}));
     QCOMPARE(joined.statsDelta.skippedBytes, 0);
+}
+
+void TestBlockFramer::resumedSearchFramesLikeAFullOne_data()
+{
+    // Streams that keep the framer searching, with tails held for markers and blocks of unknown
+    // types whose lengths (up to 4 KiB) reach far beyond a notification.
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<int>("packetSize");
+    QByteArray noise;
+    QRandomGenerator random(17);
+    for (int i = 0; i < 24000; ++i)
+        noise.append(char(random.bounded(256)));
+    QByteArray planted = noise;
+    // Long markers ("I", 4000 and 600 bytes), a long block of an unknown type ("Z", 2048 bytes)
+    // and A records, some with an A header where their blocks end.
+    for (int at = 100; at + 40 < planted.size(); at += 457) {
+        const QByteArray headers[] = {hex("49a00f00"), hex("49580200"), hex("5a000800"), aRecord(std::uint32_t(at), 7),
+                                      aRecord(std::uint32_t(at), 9) + hex("41200000")};
+        const QByteArray &h = headers[(at / 457) % 5];
+        planted.replace(at, h.size(), h);
+    }
+    QByteArray mixed;
+    const QByteArray clean = kaloBlocks(true).join();
+    for (int k = 0; k < 6; ++k)
+        mixed += clean + planted.mid(k * 3000, 2500 + 300 * k);
+    QTest::newRow("noise, 182-byte notifications") << noise << 182;
+    QTest::newRow("planted headers, 20-byte notifications") << planted << 20;
+    QTest::newRow("planted headers, 244-byte notifications") << planted << 244;
+    QTest::newRow("clean and damaged stretches, 61-byte notifications") << mixed << 61;
+}
+
+void TestBlockFramer::resumedSearchFramesLikeAFullOne()
+{
+    // Each notification framed behind the tail of the one before, once with the state the
+    // framer keeps (a search cut short resumes) and once with the search forgotten (the whole
+    // tail searched again): the same blocks, tails and counts.
+    QFETCH(QByteArray, stream);
+    QFETCH(int, packetSize);
+    ParserState resuming;
+    ParserState full;
+    QByteArray leftover;
+    int resumed = 0;
+    for (const QByteArray &n : cut(stream, packetSize)) {
+        const QByteArray joined = leftover + n;
+        resumed += resuming.search.from >= 0 ? 1 : 0;
+        const ParsedPacketResult a = parseBlocks(joined, resuming);
+        full.search = SearchProgress{};
+        const ParsedPacketResult b = parseBlocks(joined, full);
+        QCOMPARE(a.events, b.events);
+        QCOMPARE(a.remainder, b.remainder);
+        QCOMPARE(a.statsDelta, b.statsDelta);
+        QCOMPARE(a.consumedBytes, b.consumedBytes);
+        QCOMPARE(a.carriedBytes, b.carriedBytes);
+        leftover = a.remainder;
+    }
+    // The comparison covered resumed searches.
+    QVERIFY(resumed > 10);
+}
+
+void TestBlockFramer::resumedSearchNeedsTheWholeTail()
+{
+    // Out of step, a marker header of 600 bytes is held as the tail (its search looked at the
+    // tail's first five bytes). The caller drops it and the next buffer begins with the same four
+    // bytes, but an A record follows them: the search starts afresh instead of taking up the
+    // dropped tail's, and finds the record at the fifth byte.
+    const QByteArray longMarker = hex("49580200") + le32(5000);
+    ParserState state;
+    const ParsedPacketResult first = parseBlocks(hex("ffffffff") + longMarker, state);
+    QCOMPARE(first.remainder, longMarker);
+    QVERIFY(state.search.from >= 0);
+
+    const QByteArray a = aRecord(3600000, 500);
+    QCOMPARE(state.search.scanned, 5);
+    const QByteArray next = hex("49580200") + a + aRecord(3600010, 400);
+    const ParsedPacketResult result = parseBlocks(next, state);
+    QCOMPARE(result.events, (QList<ParsedBlock>{block(0x2041, 4, 36), block(0x2041, 36, 68)}));
 }
 
 void TestBlockFramer::markerFoundBySearchWaitsForTheNextHeader()

@@ -99,6 +99,8 @@ private slots:
     void deviceBeatsAloneStayBounded();
     void storeMaintenance();
     void resetDeviceHeartRate();
+    void resetBeatTrackingForgetsTheLastBeat_data();
+    void resetBeatTrackingForgetsTheLastBeat();
     void notifiesOnlyOnChange();
     void workerChangesArePostedToTheMainThread();
     void workerChangesWithoutSchedulerAreQueued();
@@ -695,6 +697,67 @@ void TestIbi::resetDeviceHeartRate()
     QVERIFY(!ibi.hrStatusText());
     QCOMPARE(ibi.averageHeartRate(), QStringLiteral("N/A"));
     QVERIFY(!ibi.property("hrStatusText").isValid());
+}
+
+void TestIbi::resetBeatTrackingForgetsTheLastBeat_data()
+{
+    // Where the last beat before the reset lay, relative to the first beat after it (device ms);
+    // the rhythm before it: its intervals, the last three of them rejected or not.
+    QTest::addColumn<std::int64_t>("lastBeatBefore");
+    QTest::addColumn<bool>("rejecting");
+    QTest::newRow("an interval's length before") << std::int64_t(800) << false;
+    QTest::newRow("half a second before") << std::int64_t(500) << false;
+    QTest::newRow("just within the gap") << std::int64_t(3000) << false;
+    QTest::newRow("beyond the gap") << std::int64_t(3500) << false;
+    QTest::newRow("at the same time") << std::int64_t(0) << false;
+    QTest::newRow("later (the clock went back)") << std::int64_t(-600) << false;
+    QTest::newRow("after two rejections") << std::int64_t(900) << true;
+}
+
+void TestIbi::resetBeatTrackingForgetsTheLastBeat()
+{
+    QFETCH(std::int64_t, lastBeatBefore);
+    QFETCH(bool, rejecting);
+    const std::uint32_t first = 500'000;
+    const auto last = std::uint32_t(std::int64_t(first) - lastBeatBefore);
+    Model m;
+    // A rhythm of 400 ms (the reference moves there), or one whose last two intervals were
+    // rejected against 800 ms, ending at `last`.
+    const std::vector<std::uint32_t> intervals = rejecting ? std::vector<std::uint32_t>{800, 800, 300, 300}
+                                                           : std::vector<std::uint32_t>{400, 400, 400, 400};
+    std::uint32_t start = last;
+    for (std::uint32_t i : intervals)
+        start -= i;
+    m.beats(start, intervals);
+    QCOMPARE(m.ibi.previousBeatTime(), last);
+    QCOMPARE(m.ibi.consecutiveRejects(), rejecting ? 2 : 0);
+    QVERIFY(m.ibi.lastIBI());
+
+    QSignalSpy beatTime(&m.ibi, &IBI::previousBeatTimeChanged);
+    QSignalSpy lastIbi(&m.ibi, &IBI::lastIBIChanged);
+    m.ibi.clearAllPeaks();
+    m.ibi.clearIbis();
+    m.ibi.resetBeatTracking();
+    QCOMPARE(m.ibi.previousBeatTime(), 0u);
+    QCOMPARE(m.ibi.previousIBI(), IBI::initialPreviousIBI);
+    QCOMPARE(m.ibi.consecutiveRejects(), 0);
+    QVERIFY(!m.ibi.lastIBI());
+    QCOMPARE(beatTime.count(), 1);
+    QCOMPARE(lastIbi.count(), 1);
+
+    // The first beat after it forms no interval; the next is judged against the initial 800 ms
+    // (a 300 ms interval is rejected, not the third rejection in a row), a 760 ms one taken.
+    m.lines.clear();
+    m.beat(first);
+    QVERIFY(m.ibi.ibis().isEmpty());
+    QVERIFY(m.lines.isEmpty());
+    QCOMPARE(m.ibi.previousBeatTime(), first);
+    m.beat(first + 300);
+    QVERIFY(m.ibi.ibis().isEmpty());
+    QCOMPARE(m.ibi.consecutiveRejects(), 1);
+    m.beat(first + 300 + 760);
+    QCOMPARE(m.intervals(), (QList<std::uint32_t>{760}));
+    QCOMPARE(m.ibi.lastIBI(), std::optional<int>(760));
 }
 
 void TestIbi::notifiesOnlyOnChange()
