@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace qv {
@@ -101,12 +102,44 @@ void hairlineH(std::vector<ChartVertex> &out, double y, double x0, double x1, co
     fillRectRgba(out, QRectF(std::min(x0, x1), top, std::abs(x1 - x0), std::round(pen.width)), pen.color);
 }
 
-// Writes at most 18 vertices at v and returns the end. Each corner is worked out once, in double
-// precision as before, and the vertices are copied from those: a thinned series has two segments
-// a pixel column, so this runs some ten thousand times a chart frame.
-ChartVertex *segmentTriangles(ChartVertex *v, QPointF p0, QPointF p1, double core, double outer, double ext, Rgba solid,
-                              Rgba clear, bool fringe)
+// A vertex held in two registers: its position's two floats in one 64-bit word and its colour
+// in a 32-bit one. Written out with two stores, a vertex built this way avoids the stall of
+// reading a just-written float pair back as one word.
+struct PackedVertex
 {
+    std::uint64_t xy;
+    std::uint32_t rgba;
+};
+
+inline PackedVertex packed(double x, double y, std::uint32_t rgba)
+{
+    const float fx = float(x), fy = float(y);
+    std::uint32_t ux, uy;
+    std::memcpy(&ux, &fx, 4);
+    std::memcpy(&uy, &fy, 4);
+    return PackedVertex{std::uint64_t(ux) | (std::uint64_t(uy) << 32), rgba};
+}
+
+inline void store(ChartVertex *v, const PackedVertex &p)
+{
+    std::memcpy(reinterpret_cast<unsigned char *>(v), &p.xy, 8);
+    std::memcpy(reinterpret_cast<unsigned char *>(v) + 8, &p.rgba, 4);
+}
+
+inline std::uint32_t rgbaWord(Rgba c)
+{
+    std::uint32_t w;
+    std::memcpy(&w, &c, 4);
+    return w;
+}
+
+// Writes at most 18 vertices at v and returns the end. Each corner is worked out once, in double
+// precision, and the vertices are copied from those: a thinned series has two segments a pixel
+// column, so this runs some ten thousand times a chart frame.
+ChartVertex *segmentTriangles(ChartVertex *v, QPointF p0, QPointF p1, double core, double outer, double ext, Rgba solidColor,
+                              Rgba clearColor, bool fringe)
+{
+    const std::uint32_t solid = rgbaWord(solidColor), clear = rgbaWord(clearColor);
     const double dx = p1.x() - p0.x();
     const double dy = p1.y() - p0.y();
     const double len = std::sqrt(dx * dx + dy * dy);
@@ -120,27 +153,26 @@ ChartVertex *segmentTriangles(ChartVertex *v, QPointF p0, QPointF p1, double cor
     const double ax = p0.x() - ux * ext, ay = p0.y() - uy * ext;
     const double bx = p1.x() + ux * ext, by = p1.y() + uy * ext;
     const double ox = nx * outer, oy = ny * outer;
-    auto corner = [](double x, double y, Rgba c) { return ChartVertex{float(x), float(y), c.r, c.g, c.b, c.a}; };
+    auto quad = [&v](const PackedVertex &a, const PackedVertex &b, const PackedVertex &c, const PackedVertex &d) {
+        store(v, a), store(v + 1, b), store(v + 2, c), store(v + 3, a), store(v + 4, c), store(v + 5, d);
+        v += 6;
+    };
     if (!fringe) {
-        const ChartVertex a0 = corner(ax + ox, ay + oy, solid), b0 = corner(bx + ox, by + oy, solid);
-        const ChartVertex b1 = corner(bx - ox, by - oy, solid), a1 = corner(ax - ox, ay - oy, solid);
-        v[0] = a0, v[1] = b0, v[2] = b1, v[3] = a0, v[4] = b1, v[5] = a1;
-        return v + 6;
+        quad(packed(ax + ox, ay + oy, solid), packed(bx + ox, by + oy, solid), packed(bx - ox, by - oy, solid),
+             packed(ax - ox, ay - oy, solid));
+        return v;
     }
     const double cx = nx * core, cy = ny * core;
-    // Outer and core edges on the normal's side (+) and the other (-).
-    const ChartVertex aOut = corner(ax + ox, ay + oy, clear), bOut = corner(bx + ox, by + oy, clear);
-    const ChartVertex aCore = corner(ax + cx, ay + cy, solid), bCore = corner(bx + cx, by + cy, solid);
-    const ChartVertex aCoreBack = corner(ax - cx, ay - cy, solid), bCoreBack = corner(bx - cx, by - cy, solid);
-    const ChartVertex aOutBack = corner(ax - ox, ay - oy, clear), bOutBack = corner(bx - ox, by - oy, clear);
-    v[0] = aOut, v[1] = bOut, v[2] = bCore, v[3] = aOut, v[4] = bCore, v[5] = aCore;
-    v += 6;
-    if (core > 0) {
-        v[0] = aCore, v[1] = bCore, v[2] = bCoreBack, v[3] = aCore, v[4] = bCoreBack, v[5] = aCoreBack;
-        v += 6;
-    }
-    v[0] = aCoreBack, v[1] = bCoreBack, v[2] = bOutBack, v[3] = aCoreBack, v[4] = bOutBack, v[5] = aOutBack;
-    return v + 6;
+    // Outer and core edges on the normal's side and on the other.
+    const PackedVertex aOut = packed(ax + ox, ay + oy, clear), bOut = packed(bx + ox, by + oy, clear);
+    const PackedVertex aCore = packed(ax + cx, ay + cy, solid), bCore = packed(bx + cx, by + cy, solid);
+    const PackedVertex aCoreBack = packed(ax - cx, ay - cy, solid), bCoreBack = packed(bx - cx, by - cy, solid);
+    const PackedVertex aOutBack = packed(ax - ox, ay - oy, clear), bOutBack = packed(bx - ox, by - oy, clear);
+    quad(aOut, bOut, bCore, aCore);
+    if (core > 0)
+        quad(aCore, bCore, bCoreBack, aCoreBack);
+    quad(aCoreBack, bCoreBack, bOutBack, aOutBack);
+    return v;
 }
 
 // The cosine and sine of the ellipse's steps round the circle, worked out once: a chart of R
