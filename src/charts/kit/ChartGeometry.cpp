@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -113,11 +114,13 @@ struct PackedVertex
 
 inline PackedVertex packed(double x, double y, std::uint32_t rgba)
 {
-    const float fx = float(x), fy = float(y);
-    std::uint32_t ux, uy;
-    std::memcpy(&ux, &fx, 4);
-    std::memcpy(&uy, &fy, 4);
-    return PackedVertex{std::uint64_t(ux) | (std::uint64_t(uy) << 32), rgba};
+    const std::uint64_t ux = std::bit_cast<std::uint32_t>(float(x));
+    const std::uint64_t uy = std::bit_cast<std::uint32_t>(float(y));
+    // x first in memory, as ChartVertex has it.
+    if constexpr (std::endian::native == std::endian::little)
+        return PackedVertex{ux | (uy << 32), rgba};
+    else
+        return PackedVertex{(ux << 32) | uy, rgba};
 }
 
 inline void store(ChartVertex *v, const PackedVertex &p)
@@ -126,12 +129,8 @@ inline void store(ChartVertex *v, const PackedVertex &p)
     std::memcpy(reinterpret_cast<unsigned char *>(v) + 8, &p.rgba, 4);
 }
 
-inline std::uint32_t rgbaWord(Rgba c)
-{
-    std::uint32_t w;
-    std::memcpy(&w, &c, 4);
-    return w;
-}
+// The colour's four bytes in their order in memory.
+inline std::uint32_t rgbaWord(Rgba c) { return std::bit_cast<std::uint32_t>(c); }
 
 // Writes at most 18 vertices at v and returns the end. Each corner is worked out once, in double
 // precision, and the vertices are copied from those: a thinned series has two segments a pixel
