@@ -36,6 +36,8 @@ public:
         return text;
     }
     QString formatCursorLabel(double value) const override { return formatLabel(value); }
+    // The local time zone is read once per second label as well (see formatLabel's cache).
+    std::optional<double> textState() const override { return wallClockOffset; }
 
 private:
     mutable std::unordered_map<qint64, QString> m_cache;

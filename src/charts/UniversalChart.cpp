@@ -144,6 +144,13 @@ int UniversalChart::seriesPointCount(int index) const
 UniversalChartModel UniversalChart::currentModel() const
 {
     UniversalChartModel m;
+    fillModel(m);
+    return m;
+}
+
+void UniversalChart::fillModel(UniversalChartModel &m) const
+{
+    // Written over the last pass's value: its vectors keep their buffers.
     m.renderBackfillSeconds = m_backfill;
     m.renderFrontfillSeconds = m_frontfill;
     m.yExpandAlpha = m_expand;
@@ -157,6 +164,8 @@ UniversalChartModel UniversalChart::currentModel() const
     // Beat series have one point per beat: they break only where beats are missing, whatever
     // the threshold of the signal they share the chart with.
     const double beatThreshold = std::max(graphRules(m_graphID).gapThreshold, 3.0);
+    m.data.clear();
+    m.seriesGapThresholds.clear();
     for (const QString &name : m_seriesIds) {
         const std::optional<SeriesId> id = seriesIdFromName(name);
         if (id) {
@@ -172,6 +181,7 @@ UniversalChartModel UniversalChart::currentModel() const
             m.seriesGapThresholds.push_back(std::nullopt);
         }
     }
+    m.graphDataI = {};
     if (m_markerSource == MarkerSource::Fast)
         m.graphDataI = snap.markersFast;
     else if (m_markerSource == MarkerSource::Slow)
@@ -182,23 +192,19 @@ UniversalChartModel UniversalChart::currentModel() const
     } else if (m_valueScale != 1 || m_valueOffset != 0) {
         const double scale = m_valueScale, offset = m_valueOffset;
         m.yValueCalculation = [scale, offset](double v) { return (v + offset) * scale; };
+    } else {
+        m.yValueCalculation = nullptr;
     }
     m.seriesTransforms = m_seriesTransforms.list();
     m.lineThickness = m_lineThickness;
     m.viewportResetToken = m_resetToken;
+    m.clockReferenceTime.reset();
     if (m_clockReference >= 0)
         m.clockReferenceTime = toDeviceMs(m_clockReference);
     m.rPeaks = snap.graphDataPeaks;
+    m.displayTime.reset();
     if (m_displayTime >= 0)
         m.displayTime = toDeviceMs(m_displayTime);
-    return m;
-}
-
-UniversalChartModel UniversalChart::shownModel()
-{
-    UniversalChartModel m = currentModel();
-    cutAtDisplayTime(m, m_shownMarkers);
-    return m;
 }
 
 void UniversalChart::componentComplete()
@@ -221,7 +227,10 @@ void UniversalChart::runUpdatePass()
     // Keeps the snapshot alive while the model's views point into it.
     const SnapshotHandle held = m_snapshot;
     const EdaSummaryHandle heldTrends = m_trendSource;
-    const UniversalChartModel model = shownModel();
+    // The chart value of this pass, cut at the display time in place.
+    UniversalChartModel &model = m_passModel;
+    fillModel(model);
+    cutAtDisplayTime(model, m_shownMarkers);
     const ChartPalette palette{m_dark};
     UpdateSuspender batch(*this);
     if (!m_coordinator.lastDarkAppearance || *m_coordinator.lastDarkAppearance != m_dark) {

@@ -138,8 +138,8 @@ protected:
 private:
     void inputChanged();
     void runUpdatePass();
-    // currentModel() with nothing after the display time (what one pass draws).
-    UniversalChartModel shownModel();
+    // currentModel() written over `m`.
+    void fillModel(UniversalChartModel &m) const;
 
     double m_backfill = 1.25;
     double m_frontfill = 0.25;
@@ -168,6 +168,9 @@ private:
 
     UniversalChartCoordinator m_coordinator;
     std::vector<I_block> m_shownMarkers; // the markers up to the display time, for one pass
+    // The value of the last pass, kept for its buffers; its views into that pass's snapshot are
+    // not read after it.
+    UniversalChartModel m_passModel;
     bool m_inputsDirty = true;
     int m_passCount = 0;
 };

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -32,6 +33,44 @@ bool allInside(const std::vector<ChartVertex> &v, const QRectF &r, std::size_t f
             return false;
     }
     return true;
+}
+
+// Labels "<prefix><value>", the prefix standing for state a formatter holds (a clock's offset).
+class PrefixFormatter : public LabelFormatter
+{
+public:
+    QString prefix = QStringLiteral("a");
+    bool tellsState = true;
+    QString formatLabel(double value) const override { return prefix + QString::number(value); }
+    std::optional<double> textState() const override
+    {
+        return tellsState ? std::optional<double>(prefix.at(0).unicode()) : std::nullopt;
+    }
+};
+
+bool sameVertices(const std::vector<ChartVertex> &a, const std::vector<ChartVertex> &b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(ChartVertex)) == 0);
+}
+
+bool sameLabels(const std::vector<ChartLabel> &a, const std::vector<ChartLabel> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].text != b[i].text || a[i].fontSize != b[i].fontSize || a[i].color != b[i].color
+            || a[i].rect != b[i].rect || a[i].clipped != b[i].clipped)
+            return false;
+    }
+    return true;
+}
+
+// What the scene graph is handed: equal field by field.
+bool sameFrame(const ChartFrame &a, const ChartFrame &b)
+{
+    return a.size == b.size && a.plotRect == b.plotRect && a.solids.size() == b.solids.size()
+           && sameVertices(a.background, b.background) && sameVertices(a.grid, b.grid) && sameVertices(a.plot, b.plot)
+           && sameVertices(a.overlay, b.overlay) && sameLabels(a.labels, b.labels);
 }
 
 class RecordingModel : public ChartSurfaceModel
@@ -392,6 +431,116 @@ private slots:
             QCOMPARE(f.solids.back().rect, f.plotRect);
             QCOMPARE(f.solids.back().color, plotArea);
         }
+    }
+
+    // A chart keeps its ticks, tick labels and grid from frame to frame: whatever a kept part
+    // depends on, a change of it shows in the very next frame, which equals one built afresh.
+    void aChangeShowsInTheNextFrame_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *change :
+             {"x range", "x range by a fraction of a tick", "y range", "width", "height", "x grid colour",
+              "x grid thickness", "y grid switched on", "y grid colour", "tick label colour", "tick label font size",
+              "label provider state", "label provider without a state", "label provider replaced",
+              "label provider removed", "x labels off", "y axis to the right", "border"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void aChangeShowsInTheNextFrame()
+    {
+        QFETCH(QString, change);
+        ChartSurfaceModel m;
+        m.xAxes.add(axis(QString(), DoubleRange(0, 10)));
+        m.yAxes.add(axis("0", DoubleRange(-1, 1)));
+        NumericAxis &x = *m.xAxes[0];
+        NumericAxis &y = *m.yAxes[0];
+        y.drawMajorGridLines = y.drawMinorGridLines = false; // as on the live charts
+        auto formatter = std::make_shared<PrefixFormatter>();
+        x.labelProvider = std::make_shared<NumericLabelProvider>(formatter);
+        auto data = std::make_shared<XyDataSeries>();
+        const std::vector<double> xs{0, 2, 4, 6, 8, 10}, ys{-0.5, 0.5, -0.2, 0.9, 0.1, -0.8};
+        data->append(xs, ys);
+        auto line = std::make_shared<FastLineRenderableSeries>();
+        line->dataSeries = data;
+        line->yAxisId = "0";
+        m.renderableSeries.add(line);
+
+        QSizeF size(400, 200);
+        ChartFrame kept;
+        // Two frames, so that the second one is built from what the first one kept.
+        buildChartFrame(kept, m, size);
+        buildChartFrame(kept, m, size);
+        const ChartFrame before = buildChartFrame(m, size);
+        QVERIFY(sameFrame(kept, before));
+
+        if (change == "x range")
+            x.visibleRange = DoubleRange(5, 25);
+        else if (change == "x range by a fraction of a tick")
+            x.visibleRange = DoubleRange(0.05, 10.05);
+        else if (change == "y range")
+            y.visibleRange = DoubleRange(-3, 2);
+        else if (change == "width")
+            size.setWidth(520);
+        else if (change == "height")
+            size.setHeight(90);
+        else if (change == "x grid colour")
+            x.majorGridLineStyle.color = QColor(200, 0, 0, 90);
+        else if (change == "x grid thickness")
+            x.minorGridLineStyle.thickness = 2;
+        else if (change == "y grid switched on")
+            y.drawMajorGridLines = true;
+        else if (change == "y grid colour") {
+            // Drawn in the frames before as well, so that only the colour changes.
+            y.drawMajorGridLines = true;
+            buildChartFrame(kept, m, size);
+            y.majorGridLineStyle.color = QColor(0, 0, 200, 90);
+        } else if (change == "tick label colour")
+            x.tickLabelStyle.textColor = y.tickLabelStyle.textColor = QColor(255, 255, 255, 235);
+        else if (change == "tick label font size")
+            x.tickLabelStyle.fontSize = y.tickLabelStyle.fontSize = 14;
+        else if (change == "label provider state")
+            formatter->prefix = QStringLiteral("b");
+        else if (change == "label provider without a state") {
+            formatter->tellsState = false;
+            buildChartFrame(kept, m, size);
+            formatter->prefix = QStringLiteral("b");
+        } else if (change == "label provider replaced") {
+            auto other = std::make_shared<PrefixFormatter>();
+            other->prefix = QStringLiteral("c");
+            x.labelProvider = std::make_shared<NumericLabelProvider>(other);
+        } else if (change == "label provider removed")
+            x.labelProvider.reset();
+        else if (change == "x labels off")
+            x.drawLabels = false;
+        else if (change == "y axis to the right")
+            y.axisAlignment = AxisAlignment::Right;
+        else if (change == "border")
+            m.renderableSeriesAreaBorderStyle = SolidPenStyle{Qt::black, 1.0f, true};
+        else
+            QFAIL("unknown change");
+
+        buildChartFrame(kept, m, size);
+        const ChartFrame fresh = buildChartFrame(m, size);
+        QVERIFY2(!sameFrame(fresh, before), "the change shows in the picture");
+        QVERIFY(sameFrame(kept, fresh));
+        // And it stays so in the frame after.
+        buildChartFrame(kept, m, size);
+        QVERIFY(sameFrame(kept, fresh));
+    }
+
+    // A frame with no room for a plot draws no grid; the next one with room draws it again.
+    void theGridComesBackAfterAFrameWithoutAPlot()
+    {
+        ChartSurfaceModel m;
+        m.xAxes.add(axis(QString(), DoubleRange(0, 10)));
+        m.yAxes.add(axis("0", DoubleRange(-1, 1)));
+        ChartFrame kept;
+        buildChartFrame(kept, m, QSizeF(400, 200));
+        QVERIFY(!kept.grid.empty());
+        buildChartFrame(kept, m, QSizeF(10, 10));
+        QVERIFY(kept.grid.empty());
+        buildChartFrame(kept, m, QSizeF(400, 200));
+        QVERIFY(sameFrame(kept, buildChartFrame(m, QSizeF(400, 200))));
+        QVERIFY(!kept.grid.empty());
     }
 
     void yAxesAlternateSides()

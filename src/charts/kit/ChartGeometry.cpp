@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace qv {
@@ -71,47 +73,105 @@ void fillRectRgba(std::vector<ChartVertex> &out, const QRectF &r, Rgba c)
     quad(out, r.topLeft(), c, r.topRight(), c, r.bottomRight(), c, r.bottomLeft(), c);
 }
 
-// A one-pixel wide, pixel-aligned line for grids and ticks; thinner pens draw fainter.
-void hairlineV(std::vector<ChartVertex> &out, double x, double y0, double y1, const SolidPenStyle &pen)
+// A pen for one-pixel wide, pixel-aligned lines (grids and ticks), worked out once for all the
+// lines it draws: thinner pens draw fainter.
+struct Hairline
 {
-    if (pen.thickness <= 0)
+    explicit Hairline(const SolidPenStyle &pen)
+        : visible(pen.thickness > 0),
+          width(std::max(1.0, double(pen.thickness))),
+          color(visible ? premultiplied(pen.color, std::min(1.0, double(pen.thickness))) : Rgba{0, 0, 0, 0})
+    {}
+    bool visible;
+    double width;
+    Rgba color;
+};
+
+void hairlineV(std::vector<ChartVertex> &out, double x, double y0, double y1, const Hairline &pen)
+{
+    if (!pen.visible)
         return;
-    const double w = std::max(1.0, double(pen.thickness));
-    const double factor = std::min(1.0, double(pen.thickness));
-    const double left = std::floor(x + 0.5 - w / 2);
-    fillRectRgba(out, QRectF(left, std::min(y0, y1), std::round(w), std::abs(y1 - y0)), premultiplied(pen.color, factor));
+    const double left = std::floor(x + 0.5 - pen.width / 2);
+    fillRectRgba(out, QRectF(left, std::min(y0, y1), std::round(pen.width), std::abs(y1 - y0)), pen.color);
 }
 
-void hairlineH(std::vector<ChartVertex> &out, double y, double x0, double x1, const SolidPenStyle &pen)
+void hairlineH(std::vector<ChartVertex> &out, double y, double x0, double x1, const Hairline &pen)
 {
-    if (pen.thickness <= 0)
+    if (!pen.visible)
         return;
-    const double w = std::max(1.0, double(pen.thickness));
-    const double factor = std::min(1.0, double(pen.thickness));
-    const double top = std::floor(y + 0.5 - w / 2);
-    fillRectRgba(out, QRectF(std::min(x0, x1), top, std::abs(x1 - x0), std::round(w)), premultiplied(pen.color, factor));
+    const double top = std::floor(y + 0.5 - pen.width / 2);
+    fillRectRgba(out, QRectF(std::min(x0, x1), top, std::abs(x1 - x0), std::round(pen.width)), pen.color);
 }
 
-// Writes at most 18 vertices at v and returns the end.
-ChartVertex *segmentTriangles(ChartVertex *v, QPointF p0, QPointF p1, double core, double outer, double ext, Rgba solid,
-                              Rgba clear, bool fringe)
+// A vertex held in two registers: its position's two floats in one 64-bit word and its colour
+// in a 32-bit one. Written out with two stores, a vertex built this way avoids the stall of
+// reading a just-written float pair back as one word.
+struct PackedVertex
 {
+    std::uint64_t xy;
+    std::uint32_t rgba;
+};
+
+inline PackedVertex packed(double x, double y, std::uint32_t rgba)
+{
+    const std::uint64_t ux = std::bit_cast<std::uint32_t>(float(x));
+    const std::uint64_t uy = std::bit_cast<std::uint32_t>(float(y));
+    // x first in memory, as ChartVertex has it.
+    if constexpr (std::endian::native == std::endian::little)
+        return PackedVertex{ux | (uy << 32), rgba};
+    else
+        return PackedVertex{(ux << 32) | uy, rgba};
+}
+
+inline void store(ChartVertex *v, const PackedVertex &p)
+{
+    std::memcpy(reinterpret_cast<unsigned char *>(v), &p.xy, 8);
+    std::memcpy(reinterpret_cast<unsigned char *>(v) + 8, &p.rgba, 4);
+}
+
+// The colour's four bytes in their order in memory.
+inline std::uint32_t rgbaWord(Rgba c) { return std::bit_cast<std::uint32_t>(c); }
+
+// Writes at most 18 vertices at v and returns the end. Each corner is worked out once, in double
+// precision, and the vertices are copied from those: a thinned series has two segments a pixel
+// column, so this runs some ten thousand times a chart frame.
+ChartVertex *segmentTriangles(ChartVertex *v, QPointF p0, QPointF p1, double core, double outer, double ext, Rgba solidColor,
+                              Rgba clearColor, bool fringe)
+{
+    const std::uint32_t solid = rgbaWord(solidColor), clear = rgbaWord(clearColor);
     const double dx = p1.x() - p0.x();
     const double dy = p1.y() - p0.y();
     const double len = std::sqrt(dx * dx + dy * dy);
-    QPointF u(1, 0);
-    if (len > 1e-9)
-        u = QPointF(dx / len, dy / len);
-    const QPointF n(-u.y(), u.x());
+    double ux = 1, uy = 0;
+    if (len > 1e-9) {
+        ux = dx / len;
+        uy = dy / len;
+    }
+    const double nx = -uy, ny = ux;
     // Square caps close the notches where consecutive segments meet at an angle.
-    const QPointF a = p0 - u * ext;
-    const QPointF b = p1 + u * ext;
-    if (!fringe)
-        return quad(v, a + n * outer, solid, b + n * outer, solid, b - n * outer, solid, a - n * outer, solid);
-    v = quad(v, a + n * outer, clear, b + n * outer, clear, b + n * core, solid, a + n * core, solid);
+    const double ax = p0.x() - ux * ext, ay = p0.y() - uy * ext;
+    const double bx = p1.x() + ux * ext, by = p1.y() + uy * ext;
+    const double ox = nx * outer, oy = ny * outer;
+    auto quad = [&v](const PackedVertex &a, const PackedVertex &b, const PackedVertex &c, const PackedVertex &d) {
+        store(v, a), store(v + 1, b), store(v + 2, c), store(v + 3, a), store(v + 4, c), store(v + 5, d);
+        v += 6;
+    };
+    if (!fringe) {
+        quad(packed(ax + ox, ay + oy, solid), packed(bx + ox, by + oy, solid), packed(bx - ox, by - oy, solid),
+             packed(ax - ox, ay - oy, solid));
+        return v;
+    }
+    const double cx = nx * core, cy = ny * core;
+    // Outer and core edges on the normal's side and on the other.
+    const PackedVertex aOut = packed(ax + ox, ay + oy, clear), bOut = packed(bx + ox, by + oy, clear);
+    const PackedVertex aCore = packed(ax + cx, ay + cy, solid), bCore = packed(bx + cx, by + cy, solid);
+    const PackedVertex aCoreBack = packed(ax - cx, ay - cy, solid), bCoreBack = packed(bx - cx, by - cy, solid);
+    const PackedVertex aOutBack = packed(ax - ox, ay - oy, clear), bOutBack = packed(bx - ox, by - oy, clear);
+    quad(aOut, bOut, bCore, aCore);
     if (core > 0)
-        v = quad(v, a + n * core, solid, b + n * core, solid, b - n * core, solid, a - n * core, solid);
-    return quad(v, a - n * core, solid, b - n * core, solid, b - n * outer, clear, a - n * outer, clear);
+        quad(aCore, bCore, bCoreBack, aCoreBack);
+    quad(aCoreBack, bCoreBack, bOutBack, aOutBack);
+    return v;
 }
 
 // The cosine and sine of the ellipse's steps round the circle, worked out once: a chart of R
@@ -135,13 +195,13 @@ const EllipseAngles &ellipseAngles()
     return angles;
 }
 
-void ellipse(std::vector<ChartVertex> &out, QPointF c, double rx, double ry, const EllipsePointMarker &m)
+// `fill` and `stroke` are the marker's colours, premultiplied once for all its points.
+void ellipse(std::vector<ChartVertex> &out, QPointF c, double rx, double ry, const EllipsePointMarker &m, Rgba fill,
+             Rgba stroke)
 {
     constexpr int kSteps = kEllipseSteps;
     const EllipseAngles &angle = ellipseAngles();
-    const Rgba fill = premultiplied(m.fillStyle.color);
     const double t = m.strokeStyle.thickness;
-    const Rgba stroke = premultiplied(m.strokeStyle.color);
     QPointF prev(c.x() + rx, c.y());
     for (int i = 1; i <= kSteps; ++i) {
         const QPointF p(c.x() + rx * angle.cos[std::size_t(i)], c.y() + ry * angle.sin[std::size_t(i)]);
@@ -168,6 +228,121 @@ QString tickLabel(const NumericAxis &axis, double value, double step)
         return axis.labelProvider->formatLabel(value);
     return defaultNumericLabel(value, step);
 }
+
+using MeasureFunction = QSizeF (*)(const QString &, float);
+
+// The measuring function when it is a plain function (the surface's and the estimate are): only
+// then can a cached size be told to come from the same one.
+MeasureFunction measureFunction(const TextMeasure &measure)
+{
+    const MeasureFunction *f = measure.target<MeasureFunction>();
+    return f ? *f : nullptr;
+}
+
+// The ticks of an axis, from its cache while the inputs are the same.
+const TickSet &cachedTicks(AxisFrameCache &c, const DoubleRange &range, double pixels, double minSpacing)
+{
+    if (!(c.tickRange == range && c.tickPixels == pixels && c.tickSpacing == minSpacing)) {
+        c.ticks = computeTicks(range, pixels, minSpacing);
+        c.tickRange = range;
+        c.tickPixels = pixels;
+        c.tickSpacing = minSpacing;
+    }
+    return c.ticks;
+}
+
+// Tick label texts and sizes of one axis for one frame: those of the last frame are looked up by
+// value and step, the others made and measured. What the frame used is what the next one finds.
+class TickLabels
+{
+public:
+    TickLabels(AxisFrameCache &cache, const NumericAxis &axis, const TextMeasure &measure)
+        : m_cache(cache), m_axis(axis), m_measure(measure)
+    {
+        const float fontSize = axis.tickLabelStyle.fontSize;
+        const MeasureFunction function = measureFunction(measure);
+        const std::optional<double> state =
+            axis.labelProvider ? axis.labelProvider->textState() : std::optional<double>(0.0);
+        // A state that is not equal to itself (NaN) never matches either.
+        const bool same = function && state && cache.measure == function && cache.fontSize == fontSize
+                          && cache.provider == axis.labelProvider && cache.providerState == state;
+        if (!same) {
+            cache.labels.clear();
+            cache.fontSize = fontSize;
+            cache.provider = axis.labelProvider;
+            cache.providerState = state;
+            cache.measure = function;
+        }
+        m_keep = function && state;
+        cache.building.clear();
+    }
+    ~TickLabels()
+    {
+        if (m_keep)
+            m_cache.labels.swap(m_cache.building);
+        else
+            m_cache.labels.clear();
+        m_cache.building.clear();
+    }
+    TickLabels(const TickLabels &) = delete;
+    TickLabels &operator=(const TickLabels &) = delete;
+
+    const CachedTickLabel &at(double value, double step)
+    {
+        std::vector<CachedTickLabel> &old = m_cache.labels;
+        for (std::size_t n = 0; n < old.size(); ++n) {
+            const std::size_t i = (m_cache.hint + n) % old.size();
+            if (old[i].value == value && old[i].step == step) {
+                m_cache.hint = i + 1;
+                m_cache.building.push_back(std::move(old[i]));
+                // Taken: a second look-up of the same value in this frame makes it again.
+                old[i].step = std::numeric_limits<double>::quiet_NaN();
+                return m_cache.building.back();
+            }
+        }
+        QString text = tickLabel(m_axis, value, step);
+        const QSizeF size = m_measure(text, m_axis.tickLabelStyle.fontSize);
+        m_cache.building.push_back(CachedTickLabel{value, step, std::move(text), size});
+        return m_cache.building.back();
+    }
+
+private:
+    AxisFrameCache &m_cache;
+    const NumericAxis &m_axis;
+    const TextMeasure &m_measure;
+    bool m_keep = false;
+};
+
+// Writes the frame's labels over the last frame's, so that a label that stays costs no
+// allocation and no text copy.
+class LabelWriter
+{
+public:
+    explicit LabelWriter(std::vector<ChartLabel> &labels) : m_labels(labels) {}
+    ~LabelWriter() { m_labels.resize(m_count); }
+    LabelWriter(const LabelWriter &) = delete;
+    LabelWriter &operator=(const LabelWriter &) = delete;
+
+    void add(const QString &text, float fontSize, const QColor &color, const QRectF &rect, bool clipped)
+    {
+        if (m_count == m_labels.size()) {
+            m_labels.push_back(ChartLabel{text, fontSize, color, rect, clipped});
+        } else {
+            ChartLabel &l = m_labels[m_count];
+            if (!l.text.isSharedWith(text))
+                l.text = text;
+            l.fontSize = fontSize;
+            l.color = color;
+            l.rect = rect;
+            l.clipped = clipped;
+        }
+        ++m_count;
+    }
+
+private:
+    std::vector<ChartLabel> &m_labels;
+    std::size_t m_count = 0;
+};
 
 bool isLeft(AxisAlignment a) { return a != AxisAlignment::Right; }
 
@@ -381,8 +556,12 @@ void strokePolylines(std::vector<ChartVertex> &out, const Polylines &lines, cons
     reserveMore(out, lines.points.size() * perSegment);
     out.resize(start + lines.points.size() * perSegment);
     ChartVertex *v = out.data() + start;
+    const double clipLeft = clip.left(), clipRight = clip.right(), clipTop = clip.top(), clipBottom = clip.bottom();
     auto segment = [&](QPointF a, QPointF b) {
-        if (clipSegment(a, b, clip))
+        // Nearly every segment lies inside: that test is made here, without a call.
+        const bool inside = a.x() >= clipLeft && a.x() <= clipRight && b.x() >= clipLeft && b.x() <= clipRight
+                            && a.y() >= clipTop && a.y() <= clipBottom && b.y() >= clipTop && b.y() <= clipBottom;
+        if (inside || clipSegment(a, b, clip))
             v = segmentTriangles(v, a, b, core, outer, ext, solid, clear, aa);
     };
     for (std::size_t k = 0; k < lines.lineCount(); ++k) {
@@ -394,17 +573,20 @@ void strokePolylines(std::vector<ChartVertex> &out, const Polylines &lines, cons
         }
         // A run of points in one column draws as its lowest-to-highest segment (the others lie
         // within a pixel of it), joined to the runs before and after it from its first and last.
+        // Each point's column is worked out once.
         std::size_t i = 0;
+        long long col = line.empty() ? 0 : columns->at(line[0].x());
         while (i < line.size()) {
-            const long long col = columns->at(line[i].x());
             std::size_t j = i, top = i, bottom = i;
-            while (j + 1 < line.size() && columns->at(line[j + 1].x()) == col) {
+            long long next = col;
+            while (j + 1 < line.size() && (next = columns->at(line[j + 1].x())) == col) {
                 ++j;
                 if (line[j].y() < line[top].y())
                     top = j;
                 if (line[j].y() > line[bottom].y())
                     bottom = j;
             }
+            col = next;
             if (i > 0)
                 segment(line[i - 1], line[i]);
             if (j > i) {
@@ -473,20 +655,17 @@ ChartFrame buildChartFrame(const ChartSurfaceModel &model, const QSizeF &size, c
     return f;
 }
 
-void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF &size, const TextMeasure &measure,
-                     const ChartFrameOptions &options)
+namespace {
+
+void buildFrame(ChartFrame &f, LabelWriter &labels, const ChartSurfaceModel &model, const QSizeF &size,
+                const TextMeasure &measure, const ChartFrameOptions &options)
 {
-    // Cleared, not freed: the buffers of the last frame are reused.
-    f.solids.clear();
-    f.background.clear();
-    f.grid.clear();
-    f.plot.clear();
-    f.overlay.clear();
-    f.labels.clear();
+    ChartFrameCache &cache = f.cache;
     f.plotRect = QRectF();
     f.size = size;
     if (size.width() <= 0 || size.height() <= 0)
         return;
+    cache.axes.resize(1 + model.yAxes.count());
 
     const NumericAxis *xAxis = model.xAxes[0];
 
@@ -494,8 +673,16 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
     double bottom = kEdgeMargin;
     if (xAxis) {
         bottom = std::max(kMajorTick, kMinorTick) + kLabelPad;
-        if (xAxis->drawLabels)
-            bottom += measure(QStringLiteral("0"), xAxis->tickLabelStyle.fontSize).height() + kLabelPad;
+        if (xAxis->drawLabels) {
+            const float fontSize = xAxis->tickLabelStyle.fontSize;
+            const MeasureFunction function = measureFunction(measure);
+            if (!function || function != cache.zeroMeasure || fontSize != cache.zeroFontSize) {
+                cache.zeroSize = measure(QStringLiteral("0"), fontSize);
+                cache.zeroMeasure = function;
+                cache.zeroFontSize = fontSize;
+            }
+            bottom += cache.zeroSize.height() + kLabelPad;
+        }
     }
     const double top = kEdgeMargin;
     const double plotHeight = std::max(0.0, size.height() - top - bottom);
@@ -504,31 +691,44 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
     struct YAxisLayout
     {
         const NumericAxis *axis;
-        TickSet ticks;
-        std::vector<QString> texts;
-        std::vector<QSizeF> sizes;
+        const TickSet *ticks;
+        std::size_t firstLabel = 0; // into yLabels
+        std::size_t labelCount = 0;
         double width = 0;
         double edge = 0; // x of the side facing the plot
         bool left = true;
     };
-    std::vector<YAxisLayout> yLayouts;
-    yLayouts.reserve(model.yAxes.count());
+    struct YLabel
+    {
+        QString text;
+        QSizeF size;
+    };
+    // Kept between frames only for their buffers.
+    thread_local std::vector<YAxisLayout> yLayouts;
+    thread_local std::vector<YLabel> yLabels;
+    yLayouts.clear();
+    yLabels.clear();
     double leftWidth = 0, rightWidth = 0;
+    std::size_t yIndex = 0;
     for (const auto &axis : model.yAxes) {
-        YAxisLayout l{axis.get(), computeTicks(axis->visibleRange, plotHeight, 28), {}, {}, 0, 0, isLeft(axis->axisAlignment)};
+        AxisFrameCache &axisCache = cache.axes[1 + yIndex++];
+        YAxisLayout l{axis.get(), &cachedTicks(axisCache, axis->visibleRange, plotHeight, 28), yLabels.size(), 0, 0, 0,
+                      isLeft(axis->axisAlignment)};
         double labelWidth = 0;
         if (axis->drawLabels) {
-            for (double v : l.ticks.major) {
-                l.texts.push_back(tickLabel(*axis, v, l.ticks.majorStep));
-                l.sizes.push_back(measure(l.texts.back(), axis->tickLabelStyle.fontSize));
-                labelWidth = std::max(labelWidth, l.sizes.back().width());
+            TickLabels texts(axisCache, *axis, measure);
+            for (double v : l.ticks->major) {
+                const CachedTickLabel &label = texts.at(v, l.ticks->majorStep);
+                yLabels.push_back(YLabel{label.text, label.size});
+                labelWidth = std::max(labelWidth, label.size.width());
             }
+            l.labelCount = yLabels.size() - l.firstLabel;
         }
         // Round up so that small label changes do not shift the plot from frame to frame.
         labelWidth = std::ceil(labelWidth / 8) * 8;
         l.width = kMajorTick + kLabelPad + labelWidth + (axis->drawLabels ? kLabelPad : 0);
         (l.left ? leftWidth : rightWidth) += l.width;
-        yLayouts.push_back(std::move(l));
+        yLayouts.push_back(l);
     }
     if (leftWidth == 0)
         leftWidth = kEdgeMargin;
@@ -553,85 +753,135 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
     if (plot.width() <= 0 || plot.height() <= 0)
         return;
 
-    // X axis ticks, grid and labels.
+    // The grid is built again only when what it is made from changed: its mesh then stays as it
+    // was, and the renderer is handed nothing new.
+    GridKey &gridKey = cache.building;
+    gridKey.plot = plot;
+    gridKey.axes.clear();
+    const TickSet *xTicks = nullptr;
+
+    // X axis ticks and labels.
     if (xAxis) {
+        AxisFrameCache &axisCache = cache.axes[0];
         const DoubleRange xr = xAxis->visibleRange;
+        TickLabels texts(axisCache, *xAxis, measure);
         double labelWidth = 40;
-        if (xAxis->drawLabels) {
-            labelWidth = std::max(measure(tickLabel(*xAxis, xr.min, xr.span() / 10), xAxis->tickLabelStyle.fontSize).width(),
-                                  measure(tickLabel(*xAxis, xr.max, xr.span() / 10), xAxis->tickLabelStyle.fontSize).width());
-        }
-        const TickSet ticks = computeTicks(xr, plot.width(), std::max(50.0, labelWidth + 16));
+        if (xAxis->drawLabels)
+            labelWidth = std::max(texts.at(xr.min, xr.span() / 10).size.width(), texts.at(xr.max, xr.span() / 10).size.width());
+        const TickSet &ticks = cachedTicks(axisCache, xr, plot.width(), std::max(50.0, labelWidth + 16));
+        xTicks = &ticks;
+        gridKey.axes.push_back(GridKey::Axis{0, xr, ticks.majorStep, ticks.minorStep, xAxis->drawMinorGridLines,
+                                             xAxis->drawMajorGridLines, xAxis->minorGridLineStyle,
+                                             xAxis->majorGridLineStyle});
         const AxisMapping mx = horizontalMapping(xr, plot);
         auto inside = [&](double px) { return px >= plot.left() - 0.01 && px <= plot.right() + 0.01; };
-        if (xAxis->drawMinorGridLines)
+        if (xAxis->drawMinorTicks) {
+            const Hairline pen(xAxis->minorGridLineStyle);
             for (double v : ticks.minor)
                 if (double px = mx.map(v); inside(px))
-                    hairlineV(f.grid, px, plot.top(), plot.bottom(), xAxis->minorGridLineStyle);
-        if (xAxis->drawMajorGridLines)
+                    hairlineV(f.overlay, px, plot.bottom(), plot.bottom() + kMinorTick, pen);
+        }
+        if (xAxis->drawMajorTicks) {
+            const Hairline pen(xAxis->majorGridLineStyle);
             for (double v : ticks.major)
                 if (double px = mx.map(v); inside(px))
-                    hairlineV(f.grid, px, plot.top(), plot.bottom(), xAxis->majorGridLineStyle);
-        if (xAxis->drawMinorTicks)
-            for (double v : ticks.minor)
-                if (double px = mx.map(v); inside(px))
-                    hairlineV(f.overlay, px, plot.bottom(), plot.bottom() + kMinorTick, xAxis->minorGridLineStyle);
-        if (xAxis->drawMajorTicks)
-            for (double v : ticks.major)
-                if (double px = mx.map(v); inside(px))
-                    hairlineV(f.overlay, px, plot.bottom(), plot.bottom() + kMajorTick, xAxis->majorGridLineStyle);
+                    hairlineV(f.overlay, px, plot.bottom(), plot.bottom() + kMajorTick, pen);
+        }
         if (xAxis->drawLabels) {
             for (double v : ticks.major) {
                 const double px = mx.map(v);
                 if (!inside(px))
                     continue;
-                const QString text = tickLabel(*xAxis, v, ticks.majorStep);
-                const QSizeF s = measure(text, xAxis->tickLabelStyle.fontSize);
+                const CachedTickLabel &label = texts.at(v, ticks.majorStep);
+                const QSizeF s = label.size;
                 const double x = std::clamp(px - s.width() / 2, 0.0, std::max(0.0, size.width() - s.width()));
-                f.labels.push_back(ChartLabel{text, xAxis->tickLabelStyle.fontSize, xAxis->tickLabelStyle.textColor,
-                                              QRectF(QPointF(x, plot.bottom() + kMajorTick + kLabelPad), s), false});
+                labels.add(label.text, xAxis->tickLabelStyle.fontSize, xAxis->tickLabelStyle.textColor,
+                           QRectF(QPointF(x, plot.bottom() + kMajorTick + kLabelPad), s), false);
             }
         }
     }
 
     // Y axes, stacked outwards on each side.
     double leftEdge = plot.left(), rightEdge = plot.right();
+    yIndex = 0;
     for (auto &l : yLayouts) {
         const NumericAxis &axis = *l.axis;
+        ++yIndex;
         l.edge = l.left ? leftEdge : rightEdge;
         const double dir = l.left ? -1 : 1;
         const AxisMapping my = verticalMapping(axis.visibleRange, plot);
         auto inside = [&](double py) { return py >= plot.top() - 0.01 && py <= plot.bottom() + 0.01; };
-        if (axis.drawMinorGridLines)
-            for (double v : l.ticks.minor)
+        if (axis.drawMinorGridLines || axis.drawMajorGridLines)
+            gridKey.axes.push_back(GridKey::Axis{yIndex, axis.visibleRange, l.ticks->majorStep, l.ticks->minorStep,
+                                                 axis.drawMinorGridLines, axis.drawMajorGridLines,
+                                                 axis.minorGridLineStyle, axis.majorGridLineStyle});
+        if (axis.drawMinorTicks) {
+            const Hairline pen(axis.minorGridLineStyle);
+            for (double v : l.ticks->minor)
                 if (double py = my.map(v); inside(py))
-                    hairlineH(f.grid, py, plot.left(), plot.right(), axis.minorGridLineStyle);
-        if (axis.drawMajorGridLines)
-            for (double v : l.ticks.major)
+                    hairlineH(f.overlay, py, l.edge, l.edge + dir * kMinorTick, pen);
+        }
+        if (axis.drawMajorTicks) {
+            const Hairline pen(axis.majorGridLineStyle);
+            for (double v : l.ticks->major)
                 if (double py = my.map(v); inside(py))
-                    hairlineH(f.grid, py, plot.left(), plot.right(), axis.majorGridLineStyle);
-        if (axis.drawMinorTicks)
-            for (double v : l.ticks.minor)
-                if (double py = my.map(v); inside(py))
-                    hairlineH(f.overlay, py, l.edge, l.edge + dir * kMinorTick, axis.minorGridLineStyle);
-        if (axis.drawMajorTicks)
-            for (double v : l.ticks.major)
-                if (double py = my.map(v); inside(py))
-                    hairlineH(f.overlay, py, l.edge, l.edge + dir * kMajorTick, axis.majorGridLineStyle);
-        for (std::size_t i = 0; i < l.texts.size(); ++i) {
-            const double py = my.map(l.ticks.major[i]);
+                    hairlineH(f.overlay, py, l.edge, l.edge + dir * kMajorTick, pen);
+        }
+        for (std::size_t i = 0; i < l.labelCount; ++i) {
+            const double py = my.map(l.ticks->major[i]);
             if (!inside(py))
                 continue;
-            const QSizeF s = l.sizes[i];
+            const YLabel &label = yLabels[l.firstLabel + i];
+            const QSizeF s = label.size;
             const double x = l.left ? l.edge - kMajorTick - kLabelPad - s.width() : l.edge + kMajorTick + kLabelPad;
             const double y = std::clamp(py - s.height() / 2, 0.0, std::max(0.0, size.height() - s.height()));
-            f.labels.push_back(ChartLabel{l.texts[i], axis.tickLabelStyle.fontSize, axis.tickLabelStyle.textColor,
-                                          QRectF(QPointF(x, y), s), false});
+            labels.add(label.text, axis.tickLabelStyle.fontSize, axis.tickLabelStyle.textColor, QRectF(QPointF(x, y), s),
+                       false);
         }
         if (l.left)
             leftEdge -= l.width;
         else
             rightEdge += l.width;
+    }
+
+    // The grid: the x axis's lines, then each y axis's.
+    if (!cache.gridValid || !(gridKey == cache.gridKey)) {
+        f.grid.clear();
+        if (xAxis) {
+            const AxisMapping mx = horizontalMapping(xAxis->visibleRange, plot);
+            auto inside = [&](double px) { return px >= plot.left() - 0.01 && px <= plot.right() + 0.01; };
+            if (xAxis->drawMinorGridLines) {
+                const Hairline pen(xAxis->minorGridLineStyle);
+                for (double v : xTicks->minor)
+                    if (double px = mx.map(v); inside(px))
+                        hairlineV(f.grid, px, plot.top(), plot.bottom(), pen);
+            }
+            if (xAxis->drawMajorGridLines) {
+                const Hairline pen(xAxis->majorGridLineStyle);
+                for (double v : xTicks->major)
+                    if (double px = mx.map(v); inside(px))
+                        hairlineV(f.grid, px, plot.top(), plot.bottom(), pen);
+            }
+        }
+        for (const auto &l : yLayouts) {
+            const NumericAxis &axis = *l.axis;
+            const AxisMapping my = verticalMapping(axis.visibleRange, plot);
+            auto inside = [&](double py) { return py >= plot.top() - 0.01 && py <= plot.bottom() + 0.01; };
+            if (axis.drawMinorGridLines) {
+                const Hairline pen(axis.minorGridLineStyle);
+                for (double v : l.ticks->minor)
+                    if (double py = my.map(v); inside(py))
+                        hairlineH(f.grid, py, plot.left(), plot.right(), pen);
+            }
+            if (axis.drawMajorGridLines) {
+                const Hairline pen(axis.majorGridLineStyle);
+                for (double v : l.ticks->major)
+                    if (double py = my.map(v); inside(py))
+                        hairlineH(f.grid, py, plot.left(), plot.right(), pen);
+            }
+        }
+        std::swap(cache.gridKey, cache.building);
+        cache.gridValid = true;
     }
 
     if (!xAxis)
@@ -658,6 +908,8 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
             if (!scatter->pointMarker)
                 continue;
             const EllipsePointMarker &m = *scatter->pointMarker;
+            const Rgba fillColor = premultiplied(m.fillStyle.color);
+            const Rgba strokeColor = premultiplied(m.strokeStyle.color);
             const QRectF reach = plot.adjusted(-m.width, -m.height, m.width, m.height);
             for (std::size_t i = 0; i < data.count(); ++i) {
                 const double x = data.xValues()[i], y = data.yValues()[i];
@@ -665,7 +917,7 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
                     continue;
                 const QPointF c(mx.map(x), my.map(y));
                 if (reach.contains(c))
-                    ellipse(f.plot, c, m.width / 2, m.height / 2, m);
+                    ellipse(f.plot, c, m.width / 2, m.height / 2, m, fillColor, strokeColor);
             }
         }
     }
@@ -683,8 +935,8 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
             if (r.isEmpty())
                 continue;
             fillRect(f.plot, r, box->fillBrush.color);
-            const SolidPenStyle &pen = box->borderPen;
-            if (pen.thickness > 0 && pen.color.alpha() > 0) {
+            if (box->borderPen.thickness > 0 && box->borderPen.color.alpha() > 0) {
+                const Hairline pen(box->borderPen);
                 hairlineH(f.plot, r.top(), r.left(), r.right(), pen);
                 hairlineH(f.plot, r.bottom(), r.left(), r.right(), pen);
                 hairlineV(f.plot, r.left(), r.top(), r.bottom(), pen);
@@ -705,8 +957,8 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
                 const QSizeF s = measure(label.text, label.fontStyle.fontSize);
                 const double gap = line->stroke.thickness / 2 + 3;
                 const double x = label.labelPlacement == LabelPlacement::TopLeft ? px - gap - s.width() : px + gap;
-                f.labels.push_back(ChartLabel{label.text, label.fontStyle.fontSize, label.fontStyle.textColor,
-                                              QRectF(QPointF(x, labelTop), s), true});
+                labels.add(label.text, label.fontStyle.fontSize, label.fontStyle.textColor, QRectF(QPointF(x, labelTop), s),
+                           true);
                 labelTop += s.height();
             }
         }
@@ -715,12 +967,35 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
     // Plot border on top of the content.
     const SolidPenStyle &border = model.renderableSeriesAreaBorderStyle;
     if (border.thickness > 0 && border.color.alpha() > 0) {
-        hairlineH(f.overlay, plot.top(), plot.left(), plot.right(), border);
-        hairlineH(f.overlay, plot.bottom(), plot.left(), plot.right(), border);
-        hairlineV(f.overlay, plot.left(), plot.top(), plot.bottom(), border);
-        hairlineV(f.overlay, plot.right(), plot.top(), plot.bottom(), border);
+        const Hairline pen(border);
+        hairlineH(f.overlay, plot.top(), plot.left(), plot.right(), pen);
+        hairlineH(f.overlay, plot.bottom(), plot.left(), plot.right(), pen);
+        hairlineV(f.overlay, plot.left(), plot.top(), plot.bottom(), pen);
+        hairlineV(f.overlay, plot.right(), plot.top(), plot.bottom(), pen);
     }
-    return;
+}
+
+} // namespace
+
+void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF &size, const TextMeasure &measure,
+                     const ChartFrameOptions &options)
+{
+    // Cleared, not freed: the buffers of the last frame are reused. The grid is cleared where it
+    // is built again, the labels are written over.
+    f.solids.clear();
+    f.background.clear();
+    f.plot.clear();
+    f.overlay.clear();
+    {
+        LabelWriter labels(f.labels);
+        buildFrame(f, labels, model, size, measure, options);
+    }
+    // A frame that stopped before its grid (no size, no plot area) has none, and the next one
+    // builds it again.
+    if (f.plotRect.width() <= 0 || f.plotRect.height() <= 0) {
+        f.grid.clear();
+        f.cache.gridValid = false;
+    }
 }
 
 } // namespace qv

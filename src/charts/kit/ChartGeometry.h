@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -84,6 +86,75 @@ struct SolidFill
     QColor color;
 };
 
+struct TickSet
+{
+    double majorStep = 0;
+    double minorStep = 0;
+    std::vector<double> major;
+    std::vector<double> minor; // excluding the major positions
+};
+
+// One tick label's text and size, kept by value from frame to frame.
+struct CachedTickLabel
+{
+    double value = 0;
+    double step = 0;
+    QString text;
+    QSizeF size;
+};
+
+// What one axis keeps from the last frame: its ticks and its tick labels. Texts and sizes are
+// reused while the font size, the label provider and its state and the measuring function are
+// the same; the ticks while the range, the length in pixels and the spacing are.
+struct AxisFrameCache
+{
+    DoubleRange tickRange;
+    double tickPixels = -1;
+    double tickSpacing = -1;
+    TickSet ticks;
+
+    float fontSize = -1;
+    std::shared_ptr<const NumericLabelProvider> provider; // held, so that its address is not reused
+    std::optional<double> providerState;
+    QSizeF (*measure)(const QString &, float) = nullptr; // none: a measure that cannot be told apart
+    std::vector<CachedTickLabel> labels;   // the labels of the last frame
+    std::vector<CachedTickLabel> building; // those of this frame
+    std::size_t hint = 0;                  // where the next look-up starts: they come in order
+};
+
+// What decides the grid's vertices: with the same key the last frame's grid is kept.
+struct GridKey
+{
+    struct Axis
+    {
+        std::size_t index = 0;
+        DoubleRange range;
+        double majorStep = 0;
+        double minorStep = 0;
+        bool minor = false;
+        bool major = false;
+        SolidPenStyle minorPen;
+        SolidPenStyle majorPen;
+        friend bool operator==(const Axis &, const Axis &) = default;
+    };
+    QRectF plot;
+    std::vector<Axis> axes; // the x axis first, then the y axes that draw grid lines
+    friend bool operator==(const GridKey &, const GridKey &) = default;
+};
+
+// What buildChartFrame keeps in a frame to spend less on the next one; never a stale picture:
+// each entry is used only when everything its result depends on is the same.
+struct ChartFrameCache
+{
+    std::vector<AxisFrameCache> axes; // the x axis, then the y axes in order
+    QSizeF zeroSize;                  // the size of "0" for the x labels' height
+    float zeroFontSize = -1;
+    QSizeF (*zeroMeasure)(const QString &, float) = nullptr;
+    GridKey gridKey;
+    bool gridValid = false;
+    GridKey building;
+};
+
 struct ChartFrame
 {
     QSizeF size;
@@ -95,6 +166,7 @@ struct ChartFrame
     std::vector<ChartVertex> overlay;    // plot-area border and axis ticks
     std::vector<ChartLabel> labels;      // tick labels, then annotation labels
     Polylines scratch;                   // a series' points on their way to triangles
+    ChartFrameCache cache;               // what the next frame may reuse
 };
 
 // Maps a series to pixels and keeps, per device-pixel column of [plotLeft, plotLeft + plotWidth)
@@ -119,7 +191,13 @@ struct PixelColumns
 {
     double left = 0;
     double devicePixelRatio = 1;
-    long long at(double x) const { return static_cast<long long>(std::floor((x - left) * devicePixelRatio)); }
+    long long at(double x) const
+    {
+        // std::floor, without the library call it costs on the baseline instruction set.
+        const double v = (x - left) * devicePixelRatio;
+        const auto c = static_cast<long long>(v);
+        return double(c) > v ? c - 1 : c;
+    }
 };
 
 // Triangles of a polyline drawn with the pen; segments are first clipped to clipRect. Antialiased
@@ -130,13 +208,6 @@ void strokePolylines(std::vector<ChartVertex> &out, const Polylines &lines, cons
                      const QRectF &clipRect, const PixelColumns *columns = nullptr);
 void fillRect(std::vector<ChartVertex> &out, const QRectF &rect, const QColor &color);
 
-struct TickSet
-{
-    double majorStep = 0;
-    double minorStep = 0;
-    std::vector<double> major;
-    std::vector<double> minor; // excluding the major positions
-};
 // Round-number ticks (1, 2 or 5 times a power of ten) at least minSpacing pixels apart.
 TickSet computeTicks(const DoubleRange &range, double pixels, double minSpacing);
 

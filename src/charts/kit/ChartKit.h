@@ -77,6 +77,10 @@ public:
     virtual ~LabelFormatter() = default;
     virtual QString formatLabel(double value) const = 0;
     virtual QString formatCursorLabel(double value) const { return formatLabel(value); }
+    // What the texts depend on besides the value, for a chart that keeps its tick labels from
+    // frame to frame (the same value and state: the same text). None, the default: the texts may
+    // change at any time, so they are made anew every frame.
+    virtual std::optional<double> textState() const { return std::nullopt; }
 };
 
 class NumericLabelProvider
@@ -87,6 +91,7 @@ public:
     {}
     QString formatLabel(double value) const { return m_formatter ? m_formatter->formatLabel(value) : QString(); }
     const LabelFormatter *formatter() const { return m_formatter.get(); }
+    std::optional<double> textState() const { return m_formatter ? m_formatter->textState() : std::optional<double>(0.0); }
 
 private:
     std::shared_ptr<const LabelFormatter> m_formatter;
