@@ -4,6 +4,7 @@
 // leaves behind would make a fuzz finding depend on the inputs run before it.
 #include "ChartRenderSnapshot.h"
 #include "ConsoleCapture.h"
+#include "Digest.h"
 #include "EdaLiveSummary.h"
 #include "GattUuids.h"
 #include "IBI.h"
@@ -135,34 +136,6 @@ QByteArray vitals(std::uint8_t status, std::uint8_t bpm)
     v.rrMs = 800;
     return sim::Qor7FrameEncoder::vitals(v);
 }
-
-// 64-bit FNV-1a, for a short line per series.
-struct Digest
-{
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    void bytes(const void *data, std::size_t n)
-    {
-        const auto *p = static_cast<const unsigned char *>(data);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= p[i];
-            h *= 0x100000001b3ull;
-        }
-    }
-    void u64(std::uint64_t v) { bytes(&v, sizeof v); }
-    void f64(double v)
-    {
-        std::uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        u64(bits);
-    }
-    void points(const std::vector<DataBlock> &list)
-    {
-        for (const DataBlock &p : list) {
-            u64(p.time);
-            f64(p.data);
-        }
-    }
-};
 
 QString optionalText(const std::optional<double> &v) { return v ? QString::number(*v, 'g', 17) : QStringLiteral("none"); }
 

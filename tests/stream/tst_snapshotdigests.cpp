@@ -5,6 +5,7 @@
 //
 // QORVIEW_WRITE_SNAPSHOT_DIGESTS=<file> writes the digests of the current code to that file
 // instead of comparing (for a deliberate change of output only).
+#include "Digest.h"
 #include "IBI.h"
 #include "PeakFinder.h"
 #include "PlotScaleSettings.h"
@@ -21,32 +22,6 @@ using namespace qv::test;
 namespace sim = qv::ble::sim;
 
 namespace {
-
-// 64-bit FNV-1a over the bytes of every value, in a fixed order.
-struct Digest
-{
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    void bytes(const void *data, std::size_t n)
-    {
-        const auto *p = static_cast<const unsigned char *>(data);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= p[i];
-            h *= 0x100000001b3ull;
-        }
-    }
-    void u64(std::uint64_t v) { bytes(&v, sizeof v); }
-    void f64(double v)
-    {
-        std::uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        u64(bits);
-    }
-    void text(const QString &s)
-    {
-        u64(std::uint64_t(s.size()));
-        bytes(s.utf16(), std::size_t(s.size()) * sizeof(char16_t));
-    }
-};
 
 // Everything a chart reads from a snapshot, except the wall-clock time of the build.
 QString snapshotLine(const QString &label, const ChartRenderSnapshot &s)
@@ -66,10 +41,7 @@ QString snapshotLine(const QString &label, const ChartRenderSnapshot &s)
     for (int i = 0; i < kSnapshotSeriesCount; ++i) {
         const auto &series = s.series(static_cast<SeriesId>(i));
         d.u64(series.size());
-        for (const DataBlock &p : series) {
-            d.u64(p.time);
-            d.f64(p.data);
-        }
+        d.points(series);
     }
     d.u64(s.graphDataPeaks.size());
     for (const IBII &b : s.graphDataPeaks) {
