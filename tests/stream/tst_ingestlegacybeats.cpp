@@ -2,15 +2,12 @@
 // notification lost, garbled or cut short every 10 s, against the same stream undamaged: the
 // R-peak list and the intervals keep nearly every beat of the clean stream and gain none. A
 // damaged notification costs only the beats it cuts into, whatever the notification size.
+#include "DamagedLegacyStream.h"
 #include "GattUuids.h"
 #include "IBI.h"
 #include "LegacyIngest.h"
-#include "LegacyStreamEncoder.h"
 #include "PeakFinder.h"
-#include "ServiceRig.h"
-#include "SyntheticPhysiology.h"
 
-#include <QRandomGenerator>
 #include <QtTest>
 
 #include <algorithm>
@@ -22,20 +19,6 @@ using namespace qv::test;
 namespace sim = qv::ble::sim;
 
 namespace {
-
-enum class Damage { none, lost, random, truncated };
-
-struct Rig : ServiceRig
-{
-    Rig() : ServiceRig(SerialQueue::Mode::Inline)
-    {
-        service->setBleFullSpeedMode(true);
-        service->setDeviceTransport(DeviceTransport::legacyQor);
-        service->setRecording(true);
-        scheduler.runPending();
-    }
-    BluetoothService &s() { return *service; }
-};
 
 struct Run
 {
@@ -51,7 +34,7 @@ constexpr int minutes = 30;
 
 // `minutes` of the stream in notifications of `packetSize` bytes, one of them damaged as asked
 // every 10 s from the 5th second on. At the end the beat model's lists hold the last 20 minutes.
-Run stream(Damage damage, int packetSize)
+Run stream(StreamDamage damage, int packetSize)
 {
     // The detector, the ECG chain before it and the beat model's lists are the process's: each
     // run starts them as at creation, so that runs compare beat for beat.
@@ -62,55 +45,16 @@ Run stream(Damage damage, int packetSize)
     sharedIbi().clearIbis();
 
     Run run;
-    Rig rig;
-    sim::SyntheticPhysiology body(7);
-    body.setHeartRate(70);
-    sim::LegacyStreamEncoder encoder;
-    QRandomGenerator random(11);
-    int nextDamageSecond = 5;
+    LegacyStreamRig rig;
+    DamagedLegacyStream source(damage, packetSize, startMs);
     for (int i = 0; i < minutes * 6000; ++i) {
-        const double t = double(startMs) + i * 10.0;
-        const auto time = std::uint32_t(t);
-        const auto ecg = body.ecg(t);
-        sim::LegacyASample a;
-        a.time = time;
-        a.Z0 = sim::rawunits::impedance(body.thoraxImpedanceOhm(t));
-        a.ECG1 = sim::rawunits::ecg(ecg.lead1Mv);
-        a.ECG2 = sim::rawunits::ecg(ecg.lead2Mv);
-        a.V_source = sim::rawunits::skinConductance(body.skinConductanceUs(t));
-        a.temperatureRaw = sim::rawunits::adcTemperature(31.0);
-        encoder.append(sim::LegacyStreamEncoder::blockA(a));
-        ++run.sentA;
-        if (i % 4 == 0) {
-            const auto mo = body.motion(t);
-            sim::LegacyMSample m;
-            m.time = time;
-            m.temperatureRaw = sim::rawunits::motionTemperature(30.0);
-            m.ax = sim::rawunits::acceleration(-mo.upG);
-            m.ay = sim::rawunits::acceleration(-mo.rightG);
-            m.az = sim::rawunits::acceleration(mo.forwardG);
-            m.phix = sim::rawunits::rotation(mo.rollDps);
-            encoder.append(sim::LegacyStreamEncoder::blockM(m));
-        }
-        if (i % 100 == 0)
-            encoder.append(sim::LegacyStreamEncoder::blockB(time, sim::rawunits::batteryVoltage(3.9)));
-        for (QByteArray &packet : encoder.takePackets(packetSize, false)) {
-            if (damage != Damage::none && i >= nextDamageSecond * 100) {
-                nextDamageSecond += 10;
-                if (damage == Damage::lost)
-                    continue;
-                if (damage == Damage::random) {
-                    for (char &c : packet)
-                        c = char(random.bounded(256));
-                } else {
-                    packet.truncate(int(random.bounded(packetSize - 1)) + 1);
-                }
-            }
+        source.appendStep(i);
+        for (const QByteArray &packet : source.takeNotifications(i))
             rig.s().handleStreamNotification(legacyDataCharUUID(), packet);
-        }
     }
-    for (const QByteArray &packet : encoder.takePackets(packetSize, true))
+    for (const QByteArray &packet : source.takeRest())
         rig.s().handleStreamNotification(legacyDataCharUUID(), packet);
+    run.sentA = source.sentA();
     rig.scheduler.runPending();
 
     run.decodedA = rig.s().decodedLegacySampleCount;
@@ -142,7 +86,7 @@ std::optional<IBII> counterpart(const QList<IBII> &clean, const IBII &beat)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(StreamDamage)
 
 class TestIngestLegacyBeats : public QObject
 {
@@ -154,7 +98,7 @@ class TestIngestLegacyBeats : public QObject
     {
         auto it = m_clean.find(packetSize);
         if (it == m_clean.end())
-            it = m_clean.emplace(packetSize, stream(Damage::none, packetSize)).first;
+            it = m_clean.emplace(packetSize, stream(StreamDamage::none, packetSize)).first;
         return it->second;
     }
 
@@ -163,20 +107,20 @@ private slots:
 
     void beatsSurviveADamagedNotificationEveryTenSeconds_data()
     {
-        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<StreamDamage>("damage");
         QTest::addColumn<int>("packetSize");
         // 20 bytes: the smallest notification; 182 and 244: the usual ones (244 is a multiple
         // of four, like every block, so the bytes after a loss may go on in step).
         for (const int size : {20, 182, 244}) {
-            QTest::addRow("lost, %d-byte notifications", size) << Damage::lost << size;
-            QTest::addRow("random bytes, %d-byte notifications", size) << Damage::random << size;
-            QTest::addRow("cut short, %d-byte notifications", size) << Damage::truncated << size;
+            QTest::addRow("lost, %d-byte notifications", size) << StreamDamage::lost << size;
+            QTest::addRow("random bytes, %d-byte notifications", size) << StreamDamage::random << size;
+            QTest::addRow("cut short, %d-byte notifications", size) << StreamDamage::truncated << size;
         }
     }
 
     void beatsSurviveADamagedNotificationEveryTenSeconds()
     {
-        QFETCH(Damage, damage);
+        QFETCH(StreamDamage, damage);
         QFETCH(int, packetSize);
         const Run &reference = clean(packetSize);
         const Run run = stream(damage, packetSize);

@@ -1,14 +1,12 @@
 // An hour of a Kalo-like legacy stream through the notification handler into the store, with one
 // notification lost, garbled or cut every 10 s: the framer regains step within a block, so the
 // store keeps nearly every A record and no marker is made out of damaged bytes.
+#include "DamagedLegacyStream.h"
 #include "GattUuids.h"
 #include "IBI.h"
 #include "LegacyStreamEncoder.h"
 #include "PeakFinder.h"
-#include "ServiceRig.h"
-#include "SyntheticPhysiology.h"
 
-#include <QRandomGenerator>
 #include <QtTest>
 
 #include <set>
@@ -17,25 +15,7 @@ using namespace qv;
 using namespace qv::test;
 namespace sim = qv::ble::sim;
 
-namespace {
-
-enum class Damage { lost, random, truncated };
-
-struct Rig : ServiceRig
-{
-    Rig() : ServiceRig(SerialQueue::Mode::Inline)
-    {
-        service->setBleFullSpeedMode(true);
-        service->setDeviceTransport(DeviceTransport::legacyQor);
-        service->setRecording(true);
-        scheduler.runPending();
-    }
-    BluetoothService &s() { return *service; }
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(StreamDamage)
 
 class TestIngestLegacyResync : public QObject
 {
@@ -50,79 +30,37 @@ private slots:
 
     void anHourWithADamagedNotificationEveryTenSeconds_data()
     {
-        QTest::addColumn<Damage>("damage");
-        QTest::newRow("lost") << Damage::lost;
-        QTest::newRow("random bytes") << Damage::random;
-        QTest::newRow("cut short") << Damage::truncated;
+        QTest::addColumn<StreamDamage>("damage");
+        QTest::newRow("lost") << StreamDamage::lost;
+        QTest::newRow("random bytes") << StreamDamage::random;
+        QTest::newRow("cut short") << StreamDamage::truncated;
     }
 
     void anHourWithADamagedNotificationEveryTenSeconds()
     {
-        QFETCH(Damage, damage);
-        Rig rig;
-        sim::SyntheticPhysiology body(7);
-        body.setHeartRate(70);
-        sim::LegacyStreamEncoder encoder;
-        QRandomGenerator random(11);
+        QFETCH(StreamDamage, damage);
+        LegacyStreamRig rig;
         constexpr std::uint32_t startMs = 3'600'000;
         constexpr int minutes = 60;
         constexpr int packetSize = 182;
+        DamagedLegacyStream source(damage, packetSize, startMs);
         std::set<std::uint32_t> markerTimes;
-        std::uint64_t sentA = 0;
-        int damaged = 0;
-        int nextDamageSecond = 5;
 
         for (int i = 0; i < minutes * 6000; ++i) {
-            const double t = double(startMs) + i * 10.0;
-            const auto time = std::uint32_t(t);
-            const auto ecg = body.ecg(t);
-            sim::LegacyASample a;
-            a.time = time;
-            a.Z0 = sim::rawunits::impedance(body.thoraxImpedanceOhm(t));
-            a.ECG1 = sim::rawunits::ecg(ecg.lead1Mv);
-            a.ECG2 = sim::rawunits::ecg(ecg.lead2Mv);
-            a.V_source = sim::rawunits::skinConductance(body.skinConductanceUs(t));
-            a.temperatureRaw = sim::rawunits::adcTemperature(31.0);
-            encoder.append(sim::LegacyStreamEncoder::blockA(a));
-            ++sentA;
-            if (i % 4 == 0) {
-                const auto mo = body.motion(t);
-                sim::LegacyMSample m;
-                m.time = time;
-                m.temperatureRaw = sim::rawunits::motionTemperature(30.0);
-                m.ax = sim::rawunits::acceleration(-mo.upG);
-                m.ay = sim::rawunits::acceleration(-mo.rightG);
-                m.az = sim::rawunits::acceleration(mo.forwardG);
-                m.phix = sim::rawunits::rotation(mo.rollDps);
-                encoder.append(sim::LegacyStreamEncoder::blockM(m));
-            }
-            if (i % 100 == 0)
-                encoder.append(sim::LegacyStreamEncoder::blockB(time, sim::rawunits::batteryVoltage(3.9)));
+            source.appendStep(i);
             // A real marker now and then, to tell real ones from made-up ones.
             if (i % 6000 == 3000) {
-                encoder.append(sim::LegacyStreamEncoder::blockI(time, "jump"));
-                markerTimes.insert(time);
+                source.encoder().append(sim::LegacyStreamEncoder::blockI(source.timeAt(i), "jump"));
+                markerTimes.insert(source.timeAt(i));
             }
-            for (QByteArray &packet : encoder.takePackets(packetSize, false)) {
-                if (i >= nextDamageSecond * 100) {
-                    nextDamageSecond += 10;
-                    ++damaged;
-                    if (damage == Damage::lost)
-                        continue;
-                    if (damage == Damage::random) {
-                        for (char &c : packet)
-                            c = char(random.bounded(256));
-                    } else {
-                        packet.truncate(int(random.bounded(packetSize - 1)) + 1);
-                    }
-                }
+            for (const QByteArray &packet : source.takeNotifications(i))
                 rig.s().handleStreamNotification(legacyDataCharUUID(), packet);
-            }
         }
-        for (const QByteArray &packet : encoder.takePackets(packetSize, true))
+        for (const QByteArray &packet : source.takeRest())
             rig.s().handleStreamNotification(legacyDataCharUUID(), packet);
         rig.scheduler.runPending();
-        QCOMPARE(damaged, minutes * 6);
+        const std::uint64_t sentA = source.sentA();
+        QCOMPARE(source.damaged(), minutes * 6);
 
         const std::uint64_t decoded = rig.s().decodedLegacySampleCount;
         qInfo("A records decoded: %llu of %llu (%.2f %%)", static_cast<unsigned long long>(decoded),
