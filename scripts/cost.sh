@@ -3,7 +3,8 @@
 # virtual display, once per screen, lets it warm up, then reads the CPU time of each of its threads
 # from /proc/<pid>/task/*/stat over a window and counts the frames the scene graph drew in it.
 # Prints, per screen, the CPU share of one core of the whole app and of each thread group (GUI
-# thread and app workers, the scene graph's render thread, Mesa llvmpipe's raster threads), the
+# thread and app workers, the scene graph's render thread, Mesa llvmpipe's raster threads, Qt's
+# reader of the X display connection), the
 # frames per second, how even they came ("uneven": the share of frame intervals longer than 1.5
 # render ticks, i.e. frames that skipped a tick; the tick is read off the frames themselves, as
 # the interval a quarter of them are no longer than) and how often the GUI thread woke up (its
@@ -62,18 +63,21 @@ thread_ticks() {
     case "$name" in
       QSGRenderThread) group=render ;;
       llvmpipe*) group=raster ;;
+      # Qt's reader of the display connection: it wakes for the X server's replies to each
+      # presented frame, twice a frame in the app as in the floor, and runs no app code.
+      QXcbEventQueue) group=x11 ;;
       *) group=gui ;;
     esac
     echo "${task##*/} $group $(( fields[11] + fields[12] ))"
   done
 }
 
-# Ticks per group between two samples, as "gui render raster": threads in both count their
+# Ticks per group between two samples, as "gui render raster x11": threads in both count their
 # difference, threads started in between all of theirs (a thread that ended is not counted).
 group_ticks() {
   awk 'NR == FNR { before[$1] = $3; next }
        { t[$2] += $3 - ($1 in before ? before[$1] : 0) }
-       END { printf "%d %d %d\n", t["gui"], t["render"], t["raster"] }' "$1" "$2"
+       END { printf "%d %d %d %d\n", t["gui"], t["render"], t["raster"], t["x11"] }' "$1" "$2"
 }
 
 # Voluntary context switches of the process's main (GUI) thread: each is one sleep and wake-up.
@@ -135,7 +139,7 @@ measure() {
   local ticks_by_group
   ticks_by_group=($(group_ticks "$config/before" "$config/after"))
   wait "$runner"
-  local gui=${ticks_by_group[0]} render=${ticks_by_group[1]} raster=${ticks_by_group[2]}
+  local gui=${ticks_by_group[0]} render=${ticks_by_group[1]} raster=${ticks_by_group[2]} x11=${ticks_by_group[3]}
   # Frames drawn in the window, and the share of the intervals between them longer than 1.5
   # render ticks: frames that came a tick late or more.
   local frames uneven tick
@@ -154,15 +158,15 @@ measure() {
   p95="$(awk '{ v[NR] = $1 } END { if (NR > 0) printf "%.0f", v[int((NR - 1) * 0.95) + 1]; else print "-" }' "$config/intervals")"
   # CPU milliseconds of the whole process per frame drawn, and that as a multiple of the floor's.
   local per_frame ratio="-"
-  per_frame="$(awk -v t=$((gui + render + raster)) -v hz="$ticks" -v f="$frames" 'BEGIN { if (f > 0) printf "%.1f", 1000 * t / hz / f; else print "-" }')"
+  per_frame="$(awk -v t=$((gui + render + raster + x11)) -v hz="$ticks" -v f="$frames" 'BEGIN { if (f > 0) printf "%.1f", 1000 * t / hz / f; else print "-" }')"
   if [ "$screen" = floor ]; then
     floor_ms="$per_frame"
   elif [ -n "$floor_ms" ] && [ "$floor_ms" != "-" ] && [ "$per_frame" != "-" ]; then
     ratio="$(awk -v a="$per_frame" -v b="$floor_ms" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else print "-" }')"
   fi
-  printf '%-15s whole %6s%%  gui+workers %5s%%  render %5s%%  raster %6s%%  frames/s %5s  uneven %5s%% (tick %5s, p95 %4s ms)  ms/frame %5s (%5s floor)  gui wake-ups/s %5s\n' "$screen" \
-    "$(percent $((gui + render + raster)) "$elapsed")" "$(percent "$gui" "$elapsed")" "$(percent "$render" "$elapsed")" \
-    "$(percent "$raster" "$elapsed")" "$(awk -v f="$frames" -v s="$window" 'BEGIN { printf "%.1f", f / s }')" "$uneven" \
+  printf '%-15s whole %6s%%  gui+workers %5s%%  render %5s%%  raster %6s%%  x11 %4s%%  frames/s %5s  uneven %5s%% (tick %5s, p95 %4s ms)  ms/frame %5s (%5s floor)  gui wake-ups/s %5s\n' "$screen" \
+    "$(percent $((gui + render + raster + x11)) "$elapsed")" "$(percent "$gui" "$elapsed")" "$(percent "$render" "$elapsed")" \
+    "$(percent "$raster" "$elapsed")" "$(percent "$x11" "$elapsed")" "$(awk -v f="$frames" -v s="$window" 'BEGIN { printf "%.1f", f / s }')" "$uneven" \
     "$(awk -v t="${tick:-}" 'BEGIN { if (t != "") printf "%.1f", t; else print "-" }')" "$p95" \
     "$per_frame" "$ratio" \
     "$(awk -v a="${w0:-0}" -v b="${w1:-0}" -v s="$elapsed" 'BEGIN { printf "%.0f", (b - a) / s }')"
