@@ -564,6 +564,8 @@ private slots:
         QTest::newRow("shrinking") << 410 << 810 << 25 << 0 << 3 << none << none;
         QTest::newRow("growing") << 410 << 810 << 0 << 6 << 3 << none << none;
         QTest::newRow("left of and right of the plot") << 400 << 800 << 5 << 5 << 20 << none << QString("narrow x");
+        QTest::newRow("stepping back from right of the plot") << 300 << 700 << 5 << 5 << 20 << none << QString("x 0 to 8");
+        QTest::newRow("stepping back to left of the plot") << 300 << 700 << 5 << 5 << 20 << none << QString("x 8 to 12");
         QTest::newRow("several points a column") << 410 << 1610 << 9 << 9 << 20 << none << QString("wide x");
         QTest::newRow("y range changed") << 410 << 810 << 5 << 5 << 1 << QString("y range") << none;
         QTest::newRow("pen colour changed") << 410 << 810 << 5 << 5 << 1 << QString("pen colour") << none;
@@ -592,9 +594,16 @@ private slots:
         }
 
         ChartSurfaceModel m;
-        m.xAxes.add(axis(QString(), setting == "narrow x" ? DoubleRange(1, 9)
-                                      : setting == "wide x" ? DoubleRange(0, 40)
-                                                            : DoubleRange(0, 10)));
+        DoubleRange xRange(0, 10);
+        if (setting == "narrow x")
+            xRange = DoubleRange(1, 9);
+        else if (setting == "wide x")
+            xRange = DoubleRange(0, 40);
+        else if (setting == "x 0 to 8")
+            xRange = DoubleRange(0, 8);
+        else if (setting == "x 8 to 12")
+            xRange = DoubleRange(8, 12);
+        m.xAxes.add(axis(QString(), xRange));
         m.yAxes.add(axis("0", DoubleRange(-1.5, 1.5)));
         auto data = std::make_shared<XyDataSeries>();
         auto line = std::make_shared<FastLineRenderableSeries>();

@@ -564,7 +564,6 @@ namespace {
 struct SeamTrace
 {
     const std::size_t *sources = nullptr; // the input index of each point of the lines
-    double columns = 0;                   // the plot's device-pixel columns
     std::size_t indexBase = 0;            // added to the sources' indexes
     std::size_t after = 0;                // only seams at greater indexes are noted
     std::size_t seriesFrom = 0;           // the series' first vertex in the output
@@ -638,14 +637,13 @@ void strokeInto(std::vector<ChartVertex> &out, const Polylines &lines, const Sol
             }
             col = next;
             if (i > 0 && trace) {
-                // Consecutive input points, both inside the plot, in different columns: what
-                // follows depends only on the points from the first of them on.
+                // A column run that starts at the input point after the one the last run ended
+                // with: the two lie in different thinning buckets, each the last and the first
+                // point its bucket kept, so all that follows depends only on the points from the
+                // earlier of them on, and all before only on the points before the later one.
                 const std::size_t p = lines.starts[k] + i;
                 const std::size_t s = trace->sources[p];
-                const double a = (line[i - 1].x() - columns->left) * columns->devicePixelRatio;
-                const double b = (line[i].x() - columns->left) * columns->devicePixelRatio;
-                if (trace->sources[p - 1] + 1 == s && a >= 0 && a < trace->columns && b >= 0 && b < trace->columns
-                    && s + trace->indexBase > trace->after)
+                if (trace->sources[p - 1] + 1 == s && s + trace->indexBase > trace->after)
                     trace->seams->push_back(
                         SeriesSeam{s + trace->indexBase, std::size_t(v - out.data()) - trace->seriesFrom});
             }
@@ -794,7 +792,6 @@ void strokeStretch(ChartFrame &f, LineSeriesCache &slot, std::span<const double>
                line.plot.left(), line.plot.width(), line.devicePixelRatio);
     SeamTrace trace;
     trace.sources = sources.data();
-    trace.columns = std::max(0.0, line.plot.width()) * line.devicePixelRatio;
     trace.indexBase = from;
     trace.after = after;
     trace.seriesFrom = seriesFrom;
