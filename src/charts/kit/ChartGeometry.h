@@ -154,10 +154,10 @@ struct LineSeriesKey
     friend bool operator==(const LineSeriesKey &, const LineSeriesKey &) = default;
 };
 
-// A place where a thinned line series' vertices split into independent parts: input points
-// index - 1 and index are finite, inside the plot and in different pixel columns. The vertices
-// are then those of the points before `index` followed by those of the points from index - 1 on,
-// the first of which starts at `vertex` (counted from the series' first vertex).
+// A place where a thinned line series' vertices split into independent parts: a column run
+// starts at input point `index` and the run before it ended at point index - 1. The vertices are
+// then those of the points before `index` followed by those of the points from index - 1 on, the
+// latter starting at `vertex` (counted from the series' first vertex).
 struct SeriesSeam
 {
     std::size_t index = 0;
