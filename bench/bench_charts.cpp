@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
 using namespace qv;
@@ -163,6 +164,88 @@ static void BM_MarkersAndBands(benchmark::State &state)
     setChartMarkerStyleLookup({});
 }
 BENCHMARK(BM_MarkersAndBands)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// A sweep chart as the live panes draw it: two line series of 480 points over about 940 pixels;
+// each frame drops the oldest points and appends as many new ones, about 10 pixels' worth. The
+// gap ahead of the sweep and the wrap are NaN entries.
+struct SweepFrames
+{
+    static constexpr int kRound = 480; // points a sweep
+    std::vector<double> xs, ys, ys2;
+    ChartSurfaceModel model;
+    std::shared_ptr<XyDataSeries> first = std::make_shared<XyDataSeries>();
+    std::shared_ptr<XyDataSeries> second = std::make_shared<XyDataSeries>();
+    ChartFrame frame;
+    int from = 0;
+
+    SweepFrames()
+    {
+        for (int i = 0; i < 40 * kRound; ++i) {
+            const int at = i % kRound;
+            const bool gap = at < 3;
+            xs.push_back(gap ? std::nan("") : at * (10.0 / kRound));
+            ys.push_back(gap ? std::nan("") : std::sin(i * 0.13) + 0.3 * std::sin(i * 1.1));
+            ys2.push_back(gap ? std::nan("") : std::cos(i * 0.07) + 0.2 * std::sin(i * 2.3));
+        }
+        auto x = std::make_shared<NumericAxis>();
+        x->visibleRange = DoubleRange(0, 10);
+        auto y = std::make_shared<NumericAxis>();
+        y->axisId = QStringLiteral("0");
+        y->visibleRange = DoubleRange(-1.5, 1.5);
+        y->drawMajorGridLines = y->drawMinorGridLines = false;
+        model.xAxes.add(x);
+        model.yAxes.add(y);
+        for (const auto &data : {first, second}) {
+            auto line = std::make_shared<FastLineRenderableSeries>();
+            line->dataSeries = data;
+            line->yAxisId = QStringLiteral("0");
+            model.renderableSeries.add(line);
+        }
+    }
+    void advance()
+    {
+        from += 5; // 5 points of 480 over ~940 pixels: about 10 pixels
+        if (from + kRound > int(xs.size()))
+            from = 0;
+        const auto part = [&](const std::vector<double> &v) {
+            return std::span<const double>(v).subspan(std::size_t(from), std::size_t(kRound));
+        };
+        first->clear();
+        first->append(part(xs), part(ys));
+        second->clear();
+        second->append(part(xs), part(ys2));
+    }
+    void build() { buildChartFrame(frame, model, QSizeF(1000, 160), ChartSurface::measureText); }
+};
+
+void runSweep(benchmark::State &state, bool reuse)
+{
+    SweepFrames s;
+    for (int i = 0; i < 3; ++i) {
+        s.advance();
+        s.build();
+    }
+    for (auto _ : state) {
+        s.advance();
+        if (!reuse)
+            s.frame.cache.forgetLines();
+        s.build();
+        benchmark::DoNotOptimize(s.frame.plot.data());
+    }
+    state.counters["vertices"] = double(s.frame.plot.size());
+}
+
+} // namespace
+
+// Successive frames of a sweep chart: the line series copy what they share with the last frame.
+static void BM_SweepFramesReused(benchmark::State &state) { runSweep(state, true); }
+BENCHMARK(BM_SweepFramesReused)->Unit(benchmark::kMicrosecond);
+
+// The same frames with every line series built afresh (the baseline).
+static void BM_SweepFramesAfresh(benchmark::State &state) { runSweep(state, false); }
+BENCHMARK(BM_SweepFramesAfresh)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <span>
 
 using namespace qv;
 
@@ -525,6 +526,145 @@ private slots:
         // And it stays so in the frame after.
         buildChartFrame(kept, m, size);
         QVERIFY(sameFrame(kept, fresh));
+    }
+
+    // A live sweep: each frame drops some of the oldest points and appends new ones. The line
+    // series' vertices of a frame built on the last one equal those of a frame built afresh,
+    // whatever part of them the frame could copy.
+    void aLiveFrameEqualsOneBuiltAfresh_data()
+    {
+        // The sweep below repeats every 400 points: point 0 of each round is the wrap (a gap,
+        // then x starts again at 0), points 150 and 151 are a gap, 260 and 262 gaps around a
+        // lone point, and from 330 on x steps back by 0.5 (a new run, still joined).
+        QTest::addColumn<int>("from");    // the first frame's points [from, to)
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("dropped"); // then each frame drops and appends
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QString>("change"); // made before the second frame
+        QTest::addColumn<QString>("setting"); // for every frame
+        const QString none;
+        QTest::newRow("same points") << 410 << 810 << 0 << 0 << 1 << none << none;
+        QTest::newRow("one appended") << 410 << 810 << 0 << 1 << 1 << none << none;
+        QTest::newRow("one dropped") << 410 << 810 << 1 << 0 << 1 << none << none;
+        QTest::newRow("one dropped, one appended") << 410 << 810 << 1 << 1 << 1 << none << none;
+        QTest::newRow("several dropped and appended") << 410 << 810 << 7 << 7 << 1 << none << none;
+        QTest::newRow("a sweep, frame after frame") << 410 << 810 << 7 << 7 << 60 << none << none;
+        QTest::newRow("a sweep in uneven steps") << 410 << 810 << 3 << 11 << 40 << none << none;
+        QTest::newRow("dropped across a gap") << 545 << 945 << 10 << 4 << 1 << none << none;
+        QTest::newRow("dropped up to a gap") << 545 << 945 << 5 << 4 << 1 << none << none;
+        QTest::newRow("appended across a gap") << 140 << 545 << 4 << 10 << 1 << none << none;
+        QTest::newRow("dropped across the wrap") << 395 << 795 << 8 << 3 << 1 << none << none;
+        QTest::newRow("appended across the wrap") << 395 << 795 << 3 << 8 << 1 << none << none;
+        QTest::newRow("appended across a step back") << 325 << 725 << 2 << 9 << 1 << none << none;
+        QTest::newRow("dropped across a step back") << 725 << 1125 << 8 << 2 << 1 << none << none;
+        QTest::newRow("a lone point left at the front") << 655 << 1055 << 6 << 2 << 1 << none << none;
+        QTest::newRow("everything replaced") << 410 << 810 << 400 << 400 << 1 << none << none;
+        QTest::newRow("more dropped than kept") << 410 << 810 << 390 << 3 << 1 << none << none;
+        QTest::newRow("shrinking") << 410 << 810 << 25 << 0 << 3 << none << none;
+        QTest::newRow("growing") << 410 << 810 << 0 << 6 << 3 << none << none;
+        QTest::newRow("left of and right of the plot") << 400 << 800 << 5 << 5 << 20 << none << QString("narrow x");
+        QTest::newRow("stepping back from right of the plot") << 300 << 700 << 5 << 5 << 20 << none << QString("x 0 to 8");
+        QTest::newRow("stepping back to left of the plot") << 300 << 700 << 5 << 5 << 20 << none << QString("x 8 to 12");
+        QTest::newRow("several points a column") << 410 << 1610 << 9 << 9 << 20 << none << QString("wide x");
+        QTest::newRow("y range changed") << 410 << 810 << 5 << 5 << 1 << QString("y range") << none;
+        QTest::newRow("pen colour changed") << 410 << 810 << 5 << 5 << 1 << QString("pen colour") << none;
+        QTest::newRow("pen width changed") << 410 << 810 << 5 << 5 << 1 << QString("pen width") << none;
+        QTest::newRow("two device pixels a pixel") << 410 << 810 << 5 << 5 << 20 << none << QString("dpr 2");
+        QTest::newRow("device pixel ratio changed") << 410 << 810 << 5 << 5 << 1 << QString("dpr 2") << none;
+        QTest::newRow("thinning off") << 410 << 810 << 5 << 5 << 5 << none << QString("unthinned");
+        QTest::newRow("thinning switched off") << 410 << 810 << 5 << 5 << 3 << QString("unthinned") << none;
+    }
+    void aLiveFrameEqualsOneBuiltAfresh()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, dropped);
+        QFETCH(int, added);
+        QFETCH(int, frames);
+        QFETCH(QString, change);
+        QFETCH(QString, setting);
+
+        std::vector<double> sweepX, sweepY;
+        for (int i = 0; i < 2400; ++i) {
+            const int at = i % 400;
+            const bool gap = at == 0 || at == 150 || at == 151 || at == 260 || at == 262;
+            sweepX.push_back(gap ? NaN : at * 0.025 - (at >= 330 ? 0.5 : 0.0));
+            sweepY.push_back(gap ? NaN : std::sin(i * 0.21) + 0.3 * std::sin(i * 1.7));
+        }
+
+        ChartSurfaceModel m;
+        DoubleRange xRange(0, 10);
+        if (setting == "narrow x")
+            xRange = DoubleRange(1, 9);
+        else if (setting == "wide x")
+            xRange = DoubleRange(0, 40);
+        else if (setting == "x 0 to 8")
+            xRange = DoubleRange(0, 8);
+        else if (setting == "x 8 to 12")
+            xRange = DoubleRange(8, 12);
+        m.xAxes.add(axis(QString(), xRange));
+        m.yAxes.add(axis("0", DoubleRange(-1.5, 1.5)));
+        auto data = std::make_shared<XyDataSeries>();
+        auto line = std::make_shared<FastLineRenderableSeries>();
+        line->dataSeries = data;
+        line->yAxisId = "0";
+        line->strokeStyle = SolidPenStyle{QColor(200, 30, 30), 1.5f, true};
+        // Other kinds of content between and after the line series, drawn as before.
+        auto dots = std::make_shared<XyDataSeries>();
+        dots->append(std::vector<double>{1, 4, 7}, std::vector<double>{0.5, -0.5, 0.2});
+        auto scatter = std::make_shared<XyScatterRenderableSeries>();
+        scatter->dataSeries = dots;
+        scatter->yAxisId = "0";
+        scatter->pointMarker = std::make_shared<EllipsePointMarker>();
+        auto thin = std::make_shared<FastLineRenderableSeries>();
+        thin->dataSeries = data;
+        thin->yAxisId = "0";
+        thin->strokeStyle = SolidPenStyle{QColor(0, 0, 200, 160), 0.7f, false};
+        m.renderableSeries.add(line);
+        m.renderableSeries.add(scatter);
+        m.renderableSeries.add(thin);
+        auto marker = std::make_shared<VerticalLineAnnotation>();
+        marker->x1 = 5;
+        marker->yAxisId = "0";
+        m.annotations.add(marker);
+
+        ChartFrameOptions options;
+        const auto apply = [&](const QString &what) {
+            if (what == "dpr 2")
+                options.devicePixelRatio = 2;
+            else if (what == "unthinned")
+                options.thinSeries = false;
+            else if (what == "y range")
+                m.yAxes[0]->visibleRange = DoubleRange(-2, 1.2);
+            else if (what == "pen colour")
+                line->strokeStyle->color = QColor(30, 160, 30);
+            else if (what == "pen width")
+                thin->strokeStyle->thickness = 2.5f;
+        };
+        apply(setting);
+        const auto show = [&](int a, int b) {
+            data->clear();
+            data->append(std::span<const double>(sweepX).subspan(std::size_t(a), std::size_t(b - a)),
+                         std::span<const double>(sweepY).subspan(std::size_t(a), std::size_t(b - a)));
+        };
+
+        const QSizeF size(680, 220);
+        ChartFrame kept;
+        show(from, to);
+        buildChartFrame(kept, m, size, approximateTextSize, options);
+        QVERIFY(sameFrame(kept, buildChartFrame(m, size, approximateTextSize, options)));
+        apply(change);
+        for (int frame = 0; frame < frames; ++frame) {
+            from += dropped;
+            to += added;
+            QVERIFY(to <= int(sweepX.size()));
+            show(from, to);
+            buildChartFrame(kept, m, size, approximateTextSize, options);
+            const ChartFrame fresh = buildChartFrame(m, size, approximateTextSize, options);
+            QVERIFY2(!fresh.plot.empty(), "the series draw");
+            QVERIFY2(sameFrame(kept, fresh), qPrintable(QString("frame %1").arg(frame + 1)));
+        }
     }
 
     // A frame with no room for a plot draws no grid; the next one with room draws it again.

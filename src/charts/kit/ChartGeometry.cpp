@@ -360,6 +360,12 @@ AxisMapping verticalMapping(const DoubleRange &range, const QRectF &plot)
     return AxisMapping{range.min, span != 0 && std::isfinite(span) ? plot.height() / span : 0.0, plot.bottom(), true};
 }
 
+namespace {
+void reduceInto(Polylines &out, std::vector<std::size_t> *sources, std::span<const double> xs,
+                std::span<const double> ys, const AxisMapping &mx, const AxisMapping &my, double plotLeft,
+                double plotWidth, double devicePixelRatio);
+} // namespace
+
 Polylines reduceSeries(std::span<const double> xs, std::span<const double> ys, const AxisMapping &mx,
                        const AxisMapping &my, double plotLeft, double plotWidth, double devicePixelRatio)
 {
@@ -371,8 +377,20 @@ Polylines reduceSeries(std::span<const double> xs, std::span<const double> ys, c
 void reduceSeries(Polylines &out, std::span<const double> xs, std::span<const double> ys, const AxisMapping &mx,
                   const AxisMapping &my, double plotLeft, double plotWidth, double devicePixelRatio)
 {
+    reduceInto(out, nullptr, xs, ys, mx, my, plotLeft, plotWidth, devicePixelRatio);
+}
+
+namespace {
+
+// reduceSeries, and with `sources` the input index of each point kept.
+void reduceInto(Polylines &out, std::vector<std::size_t> *sources, std::span<const double> xs,
+                std::span<const double> ys, const AxisMapping &mx, const AxisMapping &my, double plotLeft,
+                double plotWidth, double devicePixelRatio)
+{
     out.points.clear();
     out.starts.clear();
+    if (sources)
+        sources->clear();
     const std::size_t n = std::min(xs.size(), ys.size());
     if (n == 0)
         return;
@@ -396,6 +414,8 @@ void reduceSeries(Polylines &out, std::span<const double> xs, std::span<const do
             lineOpen = true;
         }
         out.points.emplace_back(mx.map(xs[i]), my.map(ys[i]));
+        if (sources)
+            sources->push_back(i);
     };
     auto flush = [&] {
         if (!active)
@@ -424,6 +444,8 @@ void reduceSeries(Polylines &out, std::span<const double> xs, std::span<const do
         // A lone point draws nothing; drop it so every stored polyline has a segment.
         if (lineOpen && out.points.size() - out.starts.back() < 2) {
             out.points.resize(out.starts.back());
+            if (sources)
+                sources->resize(out.starts.back());
             out.starts.pop_back();
         }
         lineOpen = false;
@@ -468,6 +490,8 @@ void reduceSeries(Polylines &out, std::span<const double> xs, std::span<const do
     }
     endLine();
 }
+
+} // namespace
 
 void seriesPolylines(Polylines &out, std::span<const double> xs, std::span<const double> ys, const AxisMapping &mx,
                      const AxisMapping &my)
@@ -534,8 +558,33 @@ bool clipSegment(QPointF &a, QPointF &b, const QRectF &rect)
     return true;
 }
 
+namespace {
+
+// Where a thinned series' seams are noted while it is stroked.
+struct SeamTrace
+{
+    const std::size_t *sources = nullptr; // the input index of each point of the lines
+    std::size_t indexBase = 0;            // added to the sources' indexes
+    std::size_t after = 0;                // only seams at greater indexes are noted
+    std::size_t seriesFrom = 0;           // the series' first vertex in the output
+    std::vector<SeriesSeam> *seams = nullptr;
+};
+
+void strokeInto(std::vector<ChartVertex> &out, const Polylines &lines, const SolidPenStyle &pen, const QRectF &clipRect,
+                const PixelColumns *columns, const SeamTrace *trace);
+
+} // namespace
+
 void strokePolylines(std::vector<ChartVertex> &out, const Polylines &lines, const SolidPenStyle &pen,
                      const QRectF &clipRect, const PixelColumns *columns)
+{
+    strokeInto(out, lines, pen, clipRect, columns, nullptr);
+}
+
+namespace {
+
+void strokeInto(std::vector<ChartVertex> &out, const Polylines &lines, const SolidPenStyle &pen, const QRectF &clipRect,
+                const PixelColumns *columns, const SeamTrace *trace)
 {
     if (pen.thickness <= 0 || pen.color.alpha() == 0)
         return;
@@ -587,6 +636,17 @@ void strokePolylines(std::vector<ChartVertex> &out, const Polylines &lines, cons
                     bottom = j;
             }
             col = next;
+            if (i > 0 && trace) {
+                // A column run that starts at the input point after the one the last run ended
+                // with: the two lie in different thinning buckets, each the last and the first
+                // point its bucket kept, so all that follows depends only on the points from the
+                // earlier of them on, and all before only on the points before the later one.
+                const std::size_t p = lines.starts[k] + i;
+                const std::size_t s = trace->sources[p];
+                if (trace->sources[p - 1] + 1 == s && s + trace->indexBase > trace->after)
+                    trace->seams->push_back(
+                        SeriesSeam{s + trace->indexBase, std::size_t(v - out.data()) - trace->seriesFrom});
+            }
             if (i > 0)
                 segment(line[i - 1], line[i]);
             if (j > i) {
@@ -600,6 +660,8 @@ void strokePolylines(std::vector<ChartVertex> &out, const Polylines &lines, cons
     }
     out.resize(std::size_t(v - out.data()));
 }
+
+} // namespace
 
 void fillRect(std::vector<ChartVertex> &out, const QRectF &rect, const QColor &color)
 {
@@ -656,6 +718,165 @@ ChartFrame buildChartFrame(const ChartSurfaceModel &model, const QSizeF &size, c
 }
 
 namespace {
+
+// Equal bits, or both NaN (a gap either way).
+inline bool sameValue(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) || (std::isnan(a) && std::isnan(b));
+}
+
+bool sameValues(const double *a, const double *b, std::size_t n)
+{
+    if (n == 0 || std::memcmp(a, b, n * sizeof(double)) == 0)
+        return true;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!sameValue(a[i], b[i]))
+            return false;
+    return true;
+}
+
+// How many leading points of the old input the new one dropped, when the new one is the rest of
+// the old one followed by new points. A few candidates are tried, from the fewest dropped.
+std::optional<std::size_t> droppedPrefix(const std::vector<double> &ox, const std::vector<double> &oy,
+                                         std::span<const double> xs, std::span<const double> ys)
+{
+    const std::size_t oldCount = ox.size(), count = xs.size();
+    if (oldCount == 0 || count == 0)
+        return std::nullopt;
+    int tries = 0;
+    for (std::size_t k = oldCount > count ? oldCount - count : 0; k < oldCount; ++k) {
+        if (!sameValue(ox[k], xs[0]) || !sameValue(oy[k], ys[0]))
+            continue;
+        const std::size_t kept = oldCount - k;
+        if (sameValues(ox.data() + k, xs.data(), kept) && sameValues(oy.data() + k, ys.data(), kept))
+            return k;
+        if (++tries == 4)
+            break;
+    }
+    return std::nullopt;
+}
+
+inline std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// What one thinned line series is drawn with.
+struct LineStroke
+{
+    AxisMapping mx;
+    AxisMapping my;
+    QRectF plot;
+    double devicePixelRatio = 1;
+    SolidPenStyle pen;
+    PixelColumns columns;
+
+    LineSeriesKey key() const
+    {
+        LineSeriesKey k;
+        k.numbers = {bits(mx.min), bits(mx.scale), bits(mx.origin), mx.upward, bits(my.min), bits(my.scale),
+                     bits(my.origin), my.upward, bits(plot.left()), bits(plot.top()), bits(plot.width()),
+                     bits(plot.height()), bits(devicePixelRatio), std::bit_cast<std::uint32_t>(pen.thickness)};
+        // The colour as the stroke premultiplies it.
+        k.color = rgbaWord(premultiplied(pen.color, std::min(1.0, double(pen.thickness))));
+        k.antialiasing = pen.antiAliasing;
+        k.visible = pen.thickness > 0 && pen.color.alpha() != 0;
+        return k;
+    }
+};
+
+// Appends the vertices of the points [from, to) built afresh, noting their seams (those at
+// indexes above `after`) in the slot's new list.
+void strokeStretch(ChartFrame &f, LineSeriesCache &slot, std::span<const double> xs, std::span<const double> ys,
+                   std::size_t from, std::size_t to, const LineStroke &line, std::size_t seriesFrom, std::size_t after)
+{
+    std::vector<std::size_t> &sources = f.cache.sources;
+    reduceInto(f.scratch, &sources, xs.subspan(from, to - from), ys.subspan(from, to - from), line.mx, line.my,
+               line.plot.left(), line.plot.width(), line.devicePixelRatio);
+    SeamTrace trace;
+    trace.sources = sources.data();
+    trace.indexBase = from;
+    trace.after = after;
+    trace.seriesFrom = seriesFrom;
+    trace.seams = &slot.building;
+    strokeInto(f.plot, f.scratch, line.pen, line.plot, &line.columns, &trace);
+}
+
+// Builds the series from its last frame: when the new points are the old ones with `k` leading
+// ones dropped and m appended, the vertices between the first seam past the dropped points and
+// the last seam are copied, and only the points before and after them are reduced and stroked.
+// False (nothing written) when the last frame gives nothing to copy.
+bool reuseLine(ChartFrame &f, LineSeriesCache &slot, std::span<const double> xs, std::span<const double> ys,
+               const LineStroke &line, std::size_t seriesFrom)
+{
+    const std::vector<ChartVertex> &last = f.cache.lastPlot;
+    if (slot.vertexFrom + slot.vertexCount > last.size())
+        return false;
+    const std::optional<std::size_t> dropped = droppedPrefix(slot.xs, slot.ys, xs, ys);
+    if (!dropped)
+        return false;
+    const std::size_t k = *dropped, oldCount = slot.xs.size(), count = xs.size();
+    const std::size_t added = count - (oldCount - k);
+
+    // A cut: the points before headEnd, then those from tailFrom on, the latter's vertices
+    // starting at `vertex`. The start and the end of the old points are cuts too.
+    struct Cut
+    {
+        std::size_t headEnd, tailFrom, vertex;
+    };
+    const std::vector<SeriesSeam> &seams = slot.seams;
+    Cut front{0, 0, 0};
+    if (k > 0) {
+        // The seam's first point (index - 1) must be one the new input kept.
+        const auto it = std::lower_bound(seams.begin(), seams.end(), k + 1,
+                                         [](const SeriesSeam &s, std::size_t i) { return s.index < i; });
+        if (it == seams.end())
+            return false;
+        front = Cut{it->index, it->index - 1, it->vertex};
+    }
+    Cut back{oldCount, oldCount, slot.vertexCount};
+    if (added > 0) {
+        if (seams.empty())
+            return false;
+        back = Cut{seams.back().index, seams.back().index - 1, seams.back().vertex};
+    }
+    if (front.headEnd >= back.headEnd)
+        return false;
+
+    slot.building.clear();
+    if (front.headEnd > k)
+        strokeStretch(f, slot, xs, ys, 0, front.headEnd - k, line, seriesFrom, 0);
+    const std::size_t head = f.plot.size() - seriesFrom;
+    f.plot.insert(f.plot.end(), last.begin() + std::ptrdiff_t(slot.vertexFrom + front.vertex),
+                  last.begin() + std::ptrdiff_t(slot.vertexFrom + back.vertex));
+    for (auto it = std::lower_bound(seams.begin(), seams.end(), front.headEnd,
+                                    [](const SeriesSeam &s, std::size_t i) { return s.index < i; });
+         it != seams.end() && it->index <= back.headEnd; ++it)
+        slot.building.push_back(SeriesSeam{it->index - k, it->vertex - front.vertex + head});
+    if (back.tailFrom - k < count)
+        strokeStretch(f, slot, xs, ys, back.tailFrom - k, count, line, seriesFrom, back.headEnd - k);
+    return true;
+}
+
+// Draws a thinned line series into the plot mesh, from what its slot kept where it can, and
+// keeps what the next frame needs.
+void drawLine(ChartFrame &f, LineSeriesCache &slot, const XyDataSeries &data, const LineStroke &line)
+{
+    const std::size_t count = std::min(data.xValues().size(), data.yValues().size());
+    const std::span<const double> xs(data.xValues().data(), count), ys(data.yValues().data(), count);
+    const LineSeriesKey key = line.key();
+    const std::size_t seriesFrom = f.plot.size();
+    const bool usable = slot.frame != 0 && slot.frame + 1 == f.cache.frame && slot.key == key;
+    if (!usable || !reuseLine(f, slot, xs, ys, line, seriesFrom)) {
+        f.plot.resize(seriesFrom);
+        slot.building.clear();
+        strokeStretch(f, slot, xs, ys, 0, count, line, seriesFrom, 0);
+    }
+    slot.frame = f.cache.frame;
+    slot.key = key;
+    slot.xs.assign(xs.begin(), xs.end());
+    slot.ys.assign(ys.begin(), ys.end());
+    slot.vertexFrom = seriesFrom;
+    slot.vertexCount = f.plot.size() - seriesFrom;
+    slot.seams.swap(slot.building);
+}
 
 void buildFrame(ChartFrame &f, LabelWriter &labels, const ChartSurfaceModel &model, const QSizeF &size,
                 const TextMeasure &measure, const ChartFrameOptions &options)
@@ -888,14 +1109,29 @@ void buildFrame(ChartFrame &f, LabelWriter &labels, const ChartSurfaceModel &mod
         return;
     const AxisMapping mx = horizontalMapping(xAxis->visibleRange, plot);
 
-    // Series in insertion order.
+    // Series in insertion order. A thinned line series reuses what its slot kept from the last
+    // frame; any other kind leaves its slot empty.
+    const bool keepLines = options.thinSeries && options.devicePixelRatio > 0 && std::isfinite(options.devicePixelRatio);
+    cache.lines.resize(std::max(cache.lines.size(), model.renderableSeries.count()));
+    std::size_t slotIndex = 0;
     for (const auto &series : model.renderableSeries) {
+        LineSeriesCache &slot = cache.lines[slotIndex++];
+        const std::uint64_t drawnIn = slot.frame;
+        slot.frame = 0;
         const NumericAxis *yAxis = model.yAxisById(series->yAxisId);
         if (!yAxis || !series->dataSeries || series->dataSeries->count() == 0)
             continue;
         const AxisMapping my = verticalMapping(yAxis->visibleRange, plot);
         const XyDataSeries &data = *series->dataSeries;
         if (auto *line = dynamic_cast<const FastLineRenderableSeries *>(series.get())) {
+            if (keepLines) {
+                slot.frame = drawnIn;
+                const LineStroke stroke{mx, my, plot, options.devicePixelRatio,
+                                        line->strokeStyle.value_or(defaultSeriesStroke()),
+                                        PixelColumns{plot.left(), options.devicePixelRatio}};
+                drawLine(f, slot, data, stroke);
+                continue;
+            }
             if (options.thinSeries)
                 reduceSeries(f.scratch, data.xValues(), data.yValues(), mx, my, plot.left(), plot.width(),
                              options.devicePixelRatio);
@@ -984,7 +1220,10 @@ void buildChartFrame(ChartFrame &f, const ChartSurfaceModel &model, const QSizeF
     // is built again, the labels are written over.
     f.solids.clear();
     f.background.clear();
+    // The last plot mesh is kept for the line series to copy from.
+    f.plot.swap(f.cache.lastPlot);
     f.plot.clear();
+    ++f.cache.frame;
     f.overlay.clear();
     {
         LabelWriter labels(f.labels);

@@ -15,6 +15,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -142,6 +143,43 @@ struct GridKey
     friend bool operator==(const GridKey &, const GridKey &) = default;
 };
 
+// What decides a thinned line series' vertices besides its points: the mappings, the plot
+// rectangle, the device pixel ratio and the pen as the stroke uses it. Compared bit for bit.
+struct LineSeriesKey
+{
+    std::array<std::uint64_t, 14> numbers{}; // both mappings, the plot rectangle, the ratio, the width
+    std::uint32_t color = 0;                 // the pen's premultiplied colour as drawn
+    bool antialiasing = false;
+    bool visible = false;
+    friend bool operator==(const LineSeriesKey &, const LineSeriesKey &) = default;
+};
+
+// A place where a thinned line series' vertices split into independent parts: a column run
+// starts at input point `index` and the run before it ended at point index - 1. The vertices are
+// then those of the points before `index` followed by those of the points from index - 1 on, the
+// latter starting at `vertex` (counted from the series' first vertex).
+struct SeriesSeam
+{
+    std::size_t index = 0;
+    std::size_t vertex = 0;
+};
+
+// What one line series of a chart (by its position among the renderable series) keeps for the
+// next frame: the points and key it was drawn with and where its vertices lie in the last
+// frame's plot mesh. A frame whose points are these with some leading ones dropped and new ones
+// appended copies the vertices between two seams and builds only the ends.
+struct LineSeriesCache
+{
+    std::uint64_t frame = 0; // the frame it was drawn in; 0: none
+    LineSeriesKey key;
+    std::vector<double> xs;
+    std::vector<double> ys;
+    std::size_t vertexFrom = 0; // into ChartFrameCache::lastPlot
+    std::size_t vertexCount = 0;
+    std::vector<SeriesSeam> seams; // by rising index
+    std::vector<SeriesSeam> building;
+};
+
 // What buildChartFrame keeps in a frame to spend less on the next one; never a stale picture:
 // each entry is used only when everything its result depends on is the same.
 struct ChartFrameCache
@@ -153,6 +191,17 @@ struct ChartFrameCache
     GridKey gridKey;
     bool gridValid = false;
     GridKey building;
+
+    std::uint64_t frame = 0;             // frames built so far
+    std::vector<LineSeriesCache> lines;  // per renderable series position
+    std::vector<ChartVertex> lastPlot;   // the last frame's plot mesh (swapped, not copied)
+    std::vector<std::size_t> sources;    // the input index of each thinned point
+    // The next frame builds every line series afresh (keeping the buffers).
+    void forgetLines()
+    {
+        for (LineSeriesCache &l : lines)
+            l.frame = 0;
+    }
 };
 
 struct ChartFrame
