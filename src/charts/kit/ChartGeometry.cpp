@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -103,42 +104,52 @@ void hairlineH(std::vector<ChartVertex> &out, double y, double x0, double x1, co
     fillRectRgba(out, QRectF(std::min(x0, x1), top, std::abs(x1 - x0), std::round(pen.width)), pen.color);
 }
 
-// A vertex held in two registers: its position's two floats in one 64-bit word and its colour
-// in a 32-bit one. Written out with two stores, a vertex built this way avoids the stall of
-// reading a just-written float pair back as one word.
+// A vertex held in registers: its position's two floats in one 64-bit word, its colour in a
+// 32-bit one and its stroke edge in another 64-bit word. Written out with three stores, a vertex
+// built this way avoids the stall of reading a just-written float pair back as one word.
 struct PackedVertex
 {
     std::uint64_t xy;
     std::uint32_t rgba;
+    std::uint64_t edge;
 };
 
-inline PackedVertex packed(double x, double y, std::uint32_t rgba)
+// Two floats as one word, the first first in memory.
+inline std::uint64_t floatPair(float first, float second)
 {
-    const std::uint64_t ux = std::bit_cast<std::uint32_t>(float(x));
-    const std::uint64_t uy = std::bit_cast<std::uint32_t>(float(y));
-    // x first in memory, as ChartVertex has it.
+    const std::uint64_t a = std::bit_cast<std::uint32_t>(first);
+    const std::uint64_t b = std::bit_cast<std::uint32_t>(second);
     if constexpr (std::endian::native == std::endian::little)
-        return PackedVertex{ux | (uy << 32), rgba};
+        return a | (b << 32);
     else
-        return PackedVertex{(ux << 32) | uy, rgba};
+        return (a << 32) | b;
+}
+
+inline PackedVertex packed(double x, double y, std::uint32_t rgba, std::uint64_t edge)
+{
+    return PackedVertex{floatPair(float(x), float(y)), rgba, edge};
 }
 
 inline void store(ChartVertex *v, const PackedVertex &p)
 {
+    static_assert(offsetof(ChartVertex, r) == 8 && offsetof(ChartVertex, edge) == 12);
     std::memcpy(reinterpret_cast<unsigned char *>(v), &p.xy, 8);
     std::memcpy(reinterpret_cast<unsigned char *>(v) + 8, &p.rgba, 4);
+    std::memcpy(reinterpret_cast<unsigned char *>(v) + 12, &p.edge, 8);
 }
 
 // The colour's four bytes in their order in memory.
 inline std::uint32_t rgbaWord(Rgba c) { return std::bit_cast<std::uint32_t>(c); }
 
-// Writes at most 18 vertices at v and returns the end. Each corner is worked out once, in double
-// precision, and the vertices are copied from those: a thinned series has two segments a pixel
+// Writes six vertices at v, one quad, and returns the end. An antialiased segment is a quad
+// `outer` pixels to either side of its line whose edges fade out over the last pixel (the
+// material does it from the vertices' edge values); one without antialiasing is solid. Each
+// corner is worked out once, in double precision: a thinned series has two segments a pixel
 // column, so this runs some ten thousand times a chart frame.
-ChartVertex *segmentTriangles(ChartVertex *v, QPointF p0, QPointF p1, double core, double outer, double ext, Rgba solidColor,
-                              Rgba clearColor, bool fringe)
+ChartVertex *segmentTriangles(ChartVertex *v, QPointF p0, QPointF p1, double outer, double ext, Rgba solidColor,
+                              bool fringe)
 {
-    const std::uint32_t solid = rgbaWord(solidColor), clear = rgbaWord(clearColor);
+    const std::uint32_t solid = rgbaWord(solidColor);
     const double dx = p1.x() - p0.x();
     const double dy = p1.y() - p0.y();
     const double len = std::sqrt(dx * dx + dy * dy);
@@ -152,26 +163,14 @@ ChartVertex *segmentTriangles(ChartVertex *v, QPointF p0, QPointF p1, double cor
     const double ax = p0.x() - ux * ext, ay = p0.y() - uy * ext;
     const double bx = p1.x() + ux * ext, by = p1.y() + uy * ext;
     const double ox = nx * outer, oy = ny * outer;
-    auto quad = [&v](const PackedVertex &a, const PackedVertex &b, const PackedVertex &c, const PackedVertex &d) {
-        store(v, a), store(v + 1, b), store(v + 2, c), store(v + 3, a), store(v + 4, c), store(v + 5, d);
-        v += 6;
-    };
-    if (!fringe) {
-        quad(packed(ax + ox, ay + oy, solid), packed(bx + ox, by + oy, solid), packed(bx - ox, by - oy, solid),
-             packed(ax - ox, ay - oy, solid));
-        return v;
-    }
-    const double cx = nx * core, cy = ny * core;
-    // Outer and core edges on the normal's side and on the other.
-    const PackedVertex aOut = packed(ax + ox, ay + oy, clear), bOut = packed(bx + ox, by + oy, clear);
-    const PackedVertex aCore = packed(ax + cx, ay + cy, solid), bCore = packed(bx + cx, by + cy, solid);
-    const PackedVertex aCoreBack = packed(ax - cx, ay - cy, solid), bCoreBack = packed(bx - cx, by - cy, solid);
-    const PackedVertex aOutBack = packed(ax - ox, ay - oy, clear), bOutBack = packed(bx - ox, by - oy, clear);
-    quad(aOut, bOut, bCore, aCore);
-    if (core > 0)
-        quad(aCore, bCore, bCoreBack, aCoreBack);
-    quad(aCoreBack, bCoreBack, bOutBack, aOutBack);
-    return v;
+    // The fringe is one pixel wide, so the scale is the half width in pixels.
+    const float scale = fringe ? float(outer) : 1.0f;
+    const std::uint64_t side = floatPair(fringe ? 1.0f : 0.0f, scale);
+    const std::uint64_t backSide = floatPair(fringe ? -1.0f : 0.0f, scale);
+    const PackedVertex a = packed(ax + ox, ay + oy, solid, side), b = packed(bx + ox, by + oy, solid, side);
+    const PackedVertex c = packed(bx - ox, by - oy, solid, backSide), d = packed(ax - ox, ay - oy, solid, backSide);
+    store(v, a), store(v + 1, b), store(v + 2, c), store(v + 3, a), store(v + 4, c), store(v + 5, d);
+    return v + 6;
 }
 
 // The cosine and sine of the ellipse's steps round the circle, worked out once: a chart of R
@@ -592,15 +591,14 @@ void strokeInto(std::vector<ChartVertex> &out, const Polylines &lines, const Sol
     const bool aa = pen.antiAliasing;
     // Below one pixel: one pixel of coverage at proportionally less alpha.
     const double coverage = std::min(1.0, w);
+    // An antialiased stroke reaches half a pixel further to either side, where it fades out.
     const double hw = std::max(w, 1.0) / 2;
-    const double core = aa ? std::max(hw - 0.5, 0.0) : hw;
     const double outer = aa ? hw + 0.5 : hw;
     const double ext = std::max(hw - 0.25, 0.0);
     const Rgba solid = premultiplied(pen.color, coverage);
-    const Rgba clear{0, 0, 0, 0};
     const QRectF clip = clipRect.adjusted(-outer - 2, -outer - 2, outer + 2, outer + 2);
     // Sized for the worst case first, written through a pointer, then cut to what was written.
-    const std::size_t perSegment = aa ? (core > 0 ? 18 : 12) : 6;
+    const std::size_t perSegment = 6;
     const std::size_t start = out.size();
     reserveMore(out, lines.points.size() * perSegment);
     out.resize(start + lines.points.size() * perSegment);
@@ -611,7 +609,7 @@ void strokeInto(std::vector<ChartVertex> &out, const Polylines &lines, const Sol
         const bool inside = a.x() >= clipLeft && a.x() <= clipRight && b.x() >= clipLeft && b.x() <= clipRight
                             && a.y() >= clipTop && a.y() <= clipBottom && b.y() >= clipTop && b.y() <= clipBottom;
         if (inside || clipSegment(a, b, clip))
-            v = segmentTriangles(v, a, b, core, outer, ext, solid, clear, aa);
+            v = segmentTriangles(v, a, b, outer, ext, solid, aa);
     };
     for (std::size_t k = 0; k < lines.lineCount(); ++k) {
         const auto line = lines.line(k);
@@ -844,8 +842,12 @@ bool reuseLine(ChartFrame &f, LineSeriesCache &slot, std::span<const double> xs,
     if (front.headEnd > k)
         strokeStretch(f, slot, xs, ys, 0, front.headEnd - k, line, seriesFrom, 0);
     const std::size_t head = f.plot.size() - seriesFrom;
-    f.plot.insert(f.plot.end(), last.begin() + std::ptrdiff_t(slot.vertexFrom + front.vertex),
-                  last.begin() + std::ptrdiff_t(slot.vertexFrom + back.vertex));
+    // One block copy: vector::insert would copy vertex by vertex (ChartVertex has a constructor).
+    const std::size_t copied = back.vertex - front.vertex, at = f.plot.size();
+    reserveMore(f.plot, copied);
+    f.plot.resize(at + copied);
+    std::memcpy(static_cast<void *>(f.plot.data() + at), last.data() + slot.vertexFrom + front.vertex,
+                copied * sizeof(ChartVertex));
     for (auto it = std::lower_bound(seams.begin(), seams.end(), front.headEnd,
                                     [](const SeriesSeam &s, std::size_t i) { return s.index < i; });
          it != seams.end() && it->index <= back.headEnd; ++it)

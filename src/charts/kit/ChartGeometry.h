@@ -1,7 +1,7 @@
 #pragma once
 
 // Turns a ChartSurfaceModel into what the scene graph draws: triangles with per-vertex colours
-// and positioned labels, in item pixels. Plain C++, so that tests check it without a window.
+// (and stroke edges, see ChartVertex) and positioned labels, in item pixels. Plain C++, so that tests check it without a window.
 //
 // Values are mapped to pixels relative to the visible range's origin in double precision before
 // they become floats, so millisecond detail survives at large device times. Each line series is
@@ -26,13 +26,17 @@
 
 namespace qv {
 
-// Same layout as QSGGeometry::ColoredPoint2D; colours are premultiplied.
+// A vertex of the chart meshes (the layout of ChartSurface's mesh material): a position, a
+// premultiplied colour and where the vertex lies across an antialiased stroke. The drawn colour is
+// the colour times clamp((1 - |edge|) * edgeScale, 0, 1): a stroke is one quad whose long sides
+// have edge -1 and +1 and whose edgeScale is its half width over the one-pixel fringe, so the
+// middle is solid and the last pixel to either side fades out. Fills have edge 0 and edgeScale 1.
 struct ChartVertex
 {
     // Left uninitialised on purpose: vertex buffers are sized first and then written.
     ChartVertex() {}
     ChartVertex(float px, float py, unsigned char cr, unsigned char cg, unsigned char cb, unsigned char ca)
-        : x(px), y(py), r(cr), g(cg), b(cb), a(ca)
+        : x(px), y(py), r(cr), g(cg), b(cb), a(ca), edge(0), edgeScale(1)
     {}
     float x;
     float y;
@@ -40,8 +44,10 @@ struct ChartVertex
     unsigned char g;
     unsigned char b;
     unsigned char a;
+    float edge;
+    float edgeScale;
 };
-static_assert(sizeof(ChartVertex) == 12);
+static_assert(sizeof(ChartVertex) == 20);
 
 struct ChartLabel
 {

@@ -1,5 +1,7 @@
 #include "ChartSurface.h"
 
+#include "ChartMeshMaterial.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -11,7 +13,6 @@
 #include <QSGGeometryNode>
 #include <QSGImageNode>
 #include <QSGTexture>
-#include <QSGVertexColorMaterial>
 
 #include <cmath>
 #include <cstring>
@@ -37,7 +38,7 @@ bool sameVertices(const ChartVertex *data, std::span<const ChartVertex> vertices
     return vertices.empty() || std::memcmp(data, vertices.data(), vertices.size() * sizeof(ChartVertex)) == 0;
 }
 
-// A vertex-coloured triangle mesh that knows how many of its vertices the last frame wrote (the
+// A triangle mesh of chart vertices that knows how many of its vertices the last frame wrote (the
 // rest are degenerate padding).
 struct MeshNode : QSGGeometryNode
 {
@@ -47,12 +48,12 @@ struct MeshNode : QSGGeometryNode
 MeshNode *makeMeshNode()
 {
     auto *node = new MeshNode;
-    auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0);
+    auto *geometry = new QSGGeometry(ChartMeshMaterial::attributes(), 0);
     geometry->setDrawingMode(QSGGeometry::DrawTriangles);
     geometry->setVertexDataPattern(QSGGeometry::StreamPattern);
     node->setGeometry(geometry);
     node->setFlag(QSGNode::OwnsGeometry);
-    node->setMaterial(new QSGVertexColorMaterial);
+    node->setMaterial(new ChartMeshMaterial);
     node->setFlag(QSGNode::OwnsMaterial);
     return node;
 }
