@@ -36,6 +36,9 @@ Item {
 
     onUrlChanged: root.update()
     Component.onCompleted: root.update()
+    // A load still under way when the view goes would ask the view about its navigation after
+    // the view has left its QML engine, which crashes the web engine: stop it first.
+    Component.onDestruction: engineView.stop()
 
     WebViewController {
         id: controller
