@@ -2,6 +2,8 @@
 // about the frame rate of a live screen. Whatever a frame costs the renderer here (clearing and
 // presenting the window) every screen pays too; the cost report divides by it.
 // Usage: cost_floor [--interval=ms] [--quit-after=seconds]
+#include "RendererDefaults.h"
+
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -13,9 +15,8 @@
 
 int main(int argc, char **argv)
 {
-    // Drawn as the app draws: without a depth buffer (see the app's main()).
-    if (!qEnvironmentVariableIsSet("QSG_NO_DEPTH_BUFFER"))
-        qputenv("QSG_NO_DEPTH_BUFFER", "1");
+    // Drawn as the app draws: the same scene graph and driver settings.
+    qv::applyRendererDefaults();
     QGuiApplication app(argc, argv);
     int intervalMs = 47;
     int quitAfter = 0;

@@ -2,6 +2,7 @@
 #include "AppOptions.h"
 #include "DeploymentSettings.h"
 #include "Logging.h"
+#include "RendererDefaults.h"
 #include "Scheduler.h"
 #include "WebEngineStartup.h"
 
@@ -81,11 +82,8 @@ int main(int argc, char *argv[])
 {
     qv::installLogPattern();
     const bool windowless = consoleOnly(argc, argv);
-    // The screens are flat layers drawn in painting order: a depth buffer would only add a depth
-    // test and write to every pixel drawn, about a sixth of a live screen's frame on a software
-    // renderer. Qt's own switch, read before the first window; a value set from outside wins.
-    if (!windowless && !qEnvironmentVariableIsSet("QSG_NO_DEPTH_BUFFER"))
-        qputenv("QSG_NO_DEPTH_BUFFER", "1");
+    if (!windowless)
+        qv::applyRendererDefaults();
     // The reader's web view needs the engine started before the application object.
     if (!windowless)
         qv::startWebEngine();
