@@ -26,6 +26,12 @@ inline void applyRendererDefaults()
     // app's CPU. Other drivers do not read this variable.
     if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
         qputenv("LP_NUM_THREADS", QByteArray::number(std::clamp(QThread::idealThreadCount(), 1, 2)));
+    // A window's request for a frame waits 5 ms by default, on a timer of its own, to gather
+    // the requests that follow it. A live frame's requests all come from one snapshot, in one
+    // pass of the event loop, so the wait gathers nothing: it only wakes the main thread once
+    // more for every frame (a sixth of its wake-ups with every pane on).
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
 }
 
 } // namespace qv
