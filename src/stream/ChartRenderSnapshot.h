@@ -128,25 +128,33 @@ private:
     }
 };
 
-inline QString seriesName(SeriesId id)
+// The series' names, in SeriesId order.
+inline const std::array<QLatin1StringView, kSnapshotSeriesCount> &seriesNames()
 {
-    static const std::array<const char *, kSnapshotSeriesCount> names{
-        "ecg1", "ecg2", "z0", "z0Filtered", "respiration", "vSource", "sclFast",
-        "ax", "ay", "az", "phix", "phiy", "phiz", "gx", "gy", "gz",
-        "pAir", "elevation", "tPressure", "tAdc", "tMotility", "tickDiff", "battery",
-        "respSlow", "sclSlow", "rPeakHeights", "ibiIntervals", "heartRate", "hrv",
-        "edaScl", "edaConductanceTotal", "edaConductanceReal", "edaConductanceImag", "edaQuality", "edaFreqHz",
-        "edaLockinMag", "edaLockinPhasic", "edaGamma2", "edaGInphase", "edaPhiDeg", "edaGFastUs",
-        "edaConductanceRatio",
+    using namespace Qt::Literals::StringLiterals;
+    static constexpr std::array<QLatin1StringView, kSnapshotSeriesCount> names{
+        "ecg1"_L1, "ecg2"_L1, "z0"_L1, "z0Filtered"_L1, "respiration"_L1, "vSource"_L1, "sclFast"_L1,
+        "ax"_L1, "ay"_L1, "az"_L1, "phix"_L1, "phiy"_L1, "phiz"_L1, "gx"_L1, "gy"_L1, "gz"_L1,
+        "pAir"_L1, "elevation"_L1, "tPressure"_L1, "tAdc"_L1, "tMotility"_L1, "tickDiff"_L1, "battery"_L1,
+        "respSlow"_L1, "sclSlow"_L1, "rPeakHeights"_L1, "ibiIntervals"_L1, "heartRate"_L1, "hrv"_L1,
+        "edaScl"_L1, "edaConductanceTotal"_L1, "edaConductanceReal"_L1, "edaConductanceImag"_L1, "edaQuality"_L1, "edaFreqHz"_L1,
+        "edaLockinMag"_L1, "edaLockinPhasic"_L1, "edaGamma2"_L1, "edaGInphase"_L1, "edaPhiDeg"_L1, "edaGFastUs"_L1,
+        "edaConductanceRatio"_L1,
     };
-    const auto i = static_cast<std::size_t>(id);
-    return i < names.size() ? QString::fromLatin1(names[i]) : QString();
+    return names;
 }
 
+inline QString seriesName(SeriesId id)
+{
+    const auto i = static_cast<std::size_t>(id);
+    return i < seriesNames().size() ? QString(seriesNames()[i]) : QString();
+}
+
+// Compared in place: a chart looks its series up on every frame.
 inline std::optional<SeriesId> seriesIdFromName(QStringView name)
 {
-    for (int i = 0; i < kSnapshotSeriesCount; ++i) {
-        if (seriesName(static_cast<SeriesId>(i)) == name)
+    for (std::size_t i = 0; i < seriesNames().size(); ++i) {
+        if (seriesNames()[i] == name)
             return static_cast<SeriesId>(i);
     }
     return std::nullopt;
