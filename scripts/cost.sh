@@ -140,6 +140,7 @@ measure() {
   ticks_by_group=($(group_ticks "$config/before" "$config/after"))
   wait "$runner"
   local gui=${ticks_by_group[0]} render=${ticks_by_group[1]} raster=${ticks_by_group[2]} x11=${ticks_by_group[3]}
+  local whole=$((gui + render + raster + x11))
   # Frames drawn in the window, and the share of the intervals between them longer than 1.5
   # render ticks: frames that came a tick late or more.
   local frames uneven tick
@@ -158,14 +159,14 @@ measure() {
   p95="$(awk '{ v[NR] = $1 } END { if (NR > 0) printf "%.0f", v[int((NR - 1) * 0.95) + 1]; else print "-" }' "$config/intervals")"
   # CPU milliseconds of the whole process per frame drawn, and that as a multiple of the floor's.
   local per_frame ratio="-"
-  per_frame="$(awk -v t=$((gui + render + raster + x11)) -v hz="$ticks" -v f="$frames" 'BEGIN { if (f > 0) printf "%.1f", 1000 * t / hz / f; else print "-" }')"
+  per_frame="$(awk -v t=$whole -v hz="$ticks" -v f="$frames" 'BEGIN { if (f > 0) printf "%.1f", 1000 * t / hz / f; else print "-" }')"
   if [ "$screen" = floor ]; then
     floor_ms="$per_frame"
   elif [ -n "$floor_ms" ] && [ "$floor_ms" != "-" ] && [ "$per_frame" != "-" ]; then
     ratio="$(awk -v a="$per_frame" -v b="$floor_ms" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else print "-" }')"
   fi
   printf '%-15s whole %6s%%  gui+workers %5s%%  render %5s%%  raster %6s%%  x11 %4s%%  frames/s %5s  uneven %5s%% (tick %5s, p95 %4s ms)  ms/frame %5s (%5s floor)  gui wake-ups/s %5s\n' "$screen" \
-    "$(percent $((gui + render + raster + x11)) "$elapsed")" "$(percent "$gui" "$elapsed")" "$(percent "$render" "$elapsed")" \
+    "$(percent "$whole" "$elapsed")" "$(percent "$gui" "$elapsed")" "$(percent "$render" "$elapsed")" \
     "$(percent "$raster" "$elapsed")" "$(percent "$x11" "$elapsed")" "$(awk -v f="$frames" -v s="$window" 'BEGIN { printf "%.1f", f / s }')" "$uneven" \
     "$(awk -v t="${tick:-}" 'BEGIN { if (t != "") printf "%.1f", t; else print "-" }')" "$p95" \
     "$per_frame" "$ratio" \

@@ -82,11 +82,11 @@ int main(int argc, char *argv[])
 {
     qv::installLogPattern();
     const bool windowless = consoleOnly(argc, argv);
-    if (!windowless)
+    if (!windowless) {
         qv::applyRendererDefaults();
-    // The reader's web view needs the engine started before the application object.
-    if (!windowless)
+        // The reader's web view needs the engine started before the application object.
         qv::startWebEngine();
+    }
     std::unique_ptr<QCoreApplication> app = windowless ? std::make_unique<QCoreApplication>(argc, argv)
                                                        : std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QorView"));

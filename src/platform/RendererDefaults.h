@@ -22,8 +22,8 @@ inline void applyRendererDefaults()
     // Mesa's software renderer (llvmpipe) starts one raster thread per core and wakes every one
     // of them for every frame. A live screen's frame is a few thousand thin triangles on a
     // window that is mostly empty, so waking and joining eight threads cost more than the
-    // drawing: two draw the same frames, at the same pace, for a sixth to a fifth less of the whole
-    // app's CPU. Other drivers do not read this variable.
+    // drawing: two draw the same frames, at the same pace, for a sixth to a fifth less of the
+    // whole app's CPU. Other drivers do not read this variable.
     if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
         qputenv("LP_NUM_THREADS", QByteArray::number(std::clamp(QThread::idealThreadCount(), 1, 2)));
     // A window's request for a frame waits 5 ms by default, on a timer of its own, to gather

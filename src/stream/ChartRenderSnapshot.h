@@ -137,7 +137,8 @@ inline const std::array<QLatin1StringView, kSnapshotSeriesCount> &seriesNames()
         "ax"_L1, "ay"_L1, "az"_L1, "phix"_L1, "phiy"_L1, "phiz"_L1, "gx"_L1, "gy"_L1, "gz"_L1,
         "pAir"_L1, "elevation"_L1, "tPressure"_L1, "tAdc"_L1, "tMotility"_L1, "tickDiff"_L1, "battery"_L1,
         "respSlow"_L1, "sclSlow"_L1, "rPeakHeights"_L1, "ibiIntervals"_L1, "heartRate"_L1, "hrv"_L1,
-        "edaScl"_L1, "edaConductanceTotal"_L1, "edaConductanceReal"_L1, "edaConductanceImag"_L1, "edaQuality"_L1, "edaFreqHz"_L1,
+        "edaScl"_L1, "edaConductanceTotal"_L1, "edaConductanceReal"_L1, "edaConductanceImag"_L1,
+        "edaQuality"_L1, "edaFreqHz"_L1,
         "edaLockinMag"_L1, "edaLockinPhasic"_L1, "edaGamma2"_L1, "edaGInphase"_L1, "edaPhiDeg"_L1, "edaGFastUs"_L1,
         "edaConductanceRatio"_L1,
     };

@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -132,7 +131,6 @@ inline PackedVertex packed(double x, double y, std::uint32_t rgba, std::uint64_t
 
 inline void store(ChartVertex *v, const PackedVertex &p)
 {
-    static_assert(offsetof(ChartVertex, r) == 8 && offsetof(ChartVertex, edge) == 12);
     std::memcpy(reinterpret_cast<unsigned char *>(v), &p.xy, 8);
     std::memcpy(reinterpret_cast<unsigned char *>(v) + 8, &p.rgba, 4);
     std::memcpy(reinterpret_cast<unsigned char *>(v) + 12, &p.edge, 8);

@@ -1,7 +1,8 @@
 #pragma once
 
 // Turns a ChartSurfaceModel into what the scene graph draws: triangles with per-vertex colours
-// (and stroke edges, see ChartVertex) and positioned labels, in item pixels. Plain C++, so that tests check it without a window.
+// (and stroke edges, see ChartVertex) and positioned labels, in item pixels. Plain C++, so that
+// tests check it without a window.
 //
 // Values are mapped to pixels relative to the visible range's origin in double precision before
 // they become floats, so millisecond detail survives at large device times. Each line series is
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,7 +49,8 @@ struct ChartVertex
     float edge;
     float edgeScale;
 };
-static_assert(sizeof(ChartVertex) == 20);
+// The mesh material's attribute offsets and the packed vertex stores rely on this layout.
+static_assert(offsetof(ChartVertex, r) == 8 && offsetof(ChartVertex, edge) == 12 && sizeof(ChartVertex) == 20);
 
 struct ChartLabel
 {

@@ -4,7 +4,6 @@
 
 #include <QSGMaterialShader>
 
-#include <cstddef>
 #include <cstring>
 
 namespace qv {
@@ -57,7 +56,6 @@ int ChartMeshMaterial::compare(const QSGMaterial *) const { return 0; }
 
 const QSGGeometry::AttributeSet &ChartMeshMaterial::attributes()
 {
-    static_assert(offsetof(ChartVertex, r) == 8 && offsetof(ChartVertex, edge) == 12 && sizeof(ChartVertex) == 20);
     static const QSGGeometry::Attribute list[] = {
         QSGGeometry::Attribute::createWithAttributeType(0, 2, QSGGeometry::FloatType, QSGGeometry::PositionAttribute),
         QSGGeometry::Attribute::createWithAttributeType(1, 4, QSGGeometry::UnsignedByteType, QSGGeometry::ColorAttribute),
