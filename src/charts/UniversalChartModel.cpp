@@ -386,16 +386,102 @@ void cutAtDisplayTime(UniversalChartModel &chart, std::vector<I_block> &markers)
     chart.graphDataI = markers;
 }
 
+namespace {
+
+// The first time a sweep of `total` ms ending at `newest` shows: none when it shows everything.
+std::optional<std::uint32_t> sweepFrom(std::uint32_t newest, std::uint32_t total)
+{
+    if (newest < total)
+        return std::nullopt;
+    return newest - total;
+}
+
+std::optional<std::uint32_t> newestSample(const UniversalChartModel &chart)
+{
+    std::optional<std::uint32_t> newest;
+    for (const std::span<const DataBlock> &series : chart.data) {
+        if (!series.empty())
+            newest = std::max(newest.value_or(0u), series.back().time);
+    }
+    return newest;
+}
+
+} // namespace
+
+bool reachesBeforeSweepWindow(const UniversalChartModel &chart)
+{
+    if (chart.movingGraphWindow || chart.totalTime == 0)
+        return false;
+    for (const std::span<const DataBlock> &series : chart.data) {
+        if (series.empty())
+            continue;
+        if (const auto from = sweepFrom(series.back().time, chart.totalTime); from && series.front().time < *from)
+            return true;
+    }
+    const std::optional<std::uint32_t> newest = newestSample(chart);
+    const std::optional<std::uint32_t> from = newest ? sweepFrom(*newest, chart.totalTime) : std::nullopt;
+    if (!from)
+        return false;
+    return std::any_of(chart.graphDataI.begin(), chart.graphDataI.end(), [&](const I_block &m) { return m.time < *from; })
+           || (!chart.rPeaks.empty() && chart.rPeaks.front().time < *from);
+}
+
+void cutToSweepWindow(UniversalChartModel &chart, std::vector<I_block> &markers)
+{
+    if (chart.movingGraphWindow || chart.totalTime == 0)
+        return;
+    // Series come in time order: each keeps a trailing stretch, as the pass would select it.
+    for (std::span<const DataBlock> &series : chart.data) {
+        if (series.empty())
+            continue;
+        if (const auto from = sweepFrom(series.back().time, chart.totalTime)) {
+            const auto first = std::partition_point(series.begin(), series.end(),
+                                                    [&](const DataBlock &d) { return d.time < *from; });
+            series = series.last(std::size_t(series.end() - first));
+        }
+    }
+    const std::optional<std::uint32_t> newest = newestSample(chart);
+    const std::optional<std::uint32_t> from = newest ? sweepFrom(*newest, chart.totalTime) : std::nullopt;
+    if (!from)
+        return;
+    const auto firstPeak = std::partition_point(chart.rPeaks.begin(), chart.rPeaks.end(),
+                                                [&](const IBII &p) { return p.time < *from; });
+    chart.rPeaks = chart.rPeaks.last(std::size_t(chart.rPeaks.end() - firstPeak));
+    if (std::none_of(chart.graphDataI.begin(), chart.graphDataI.end(), [&](const I_block &m) { return m.time < *from; }))
+        return;
+    std::vector<I_block> kept;
+    for (const I_block &m : chart.graphDataI) {
+        if (m.time >= *from)
+            kept.push_back(m);
+    }
+    markers.swap(kept);
+    chart.graphDataI = markers;
+}
+
+namespace {
+void updatePass(ChartSurfaceModel &surface, UniversalChartCoordinator &coordinator, const UniversalChartModel &chart,
+                double nowUnixSeconds, const ChartMarkerStyleLookup &markerStyle);
+} // namespace
+
 void updateChart(ChartSurfaceModel &surface, UniversalChartCoordinator &coordinator, const UniversalChartModel &chart,
                  double nowUnixSeconds, const ChartMarkerStyleLookup &markerStyle)
 {
-    if (chart.displayTime) {
+    if (chart.displayTime || reachesBeforeSweepWindow(chart)) {
         UniversalChartModel cut = chart;
         std::vector<I_block> markers;
         cutAtDisplayTime(cut, markers);
-        updateChart(surface, coordinator, cut, nowUnixSeconds, markerStyle);
+        cutToSweepWindow(cut, markers);
+        updatePass(surface, coordinator, cut, nowUnixSeconds, markerStyle);
         return;
     }
+    updatePass(surface, coordinator, chart, nowUnixSeconds, markerStyle);
+}
+
+namespace {
+
+void updatePass(ChartSurfaceModel &surface, UniversalChartCoordinator &coordinator, const UniversalChartModel &chart,
+                double nowUnixSeconds, const ChartMarkerStyleLookup &markerStyle)
+{
     const int seriesCount = int(chart.data.size());
     // 1. Window, in 64 bits so that a late window start cannot wrap.
     const double wS = chart.xscale / 1000.0;
@@ -522,6 +608,8 @@ void updateChart(ChartSurfaceModel &surface, UniversalChartCoordinator &coordina
 
     surface.invalidateElement();
 }
+
+} // namespace
 
 std::optional<double> openPhaseReferenceX(const UniversalChartModel &chart, double wS, double wE)
 {

@@ -122,6 +122,15 @@ DoubleRange blendRange(const DoubleRange &current, const DoubleRange &target, co
 // points into it.
 void cutAtDisplayTime(UniversalChartModel &chart, std::vector<I_block> &markers);
 
+// A sweep shows the last window of each series up to its newest sample; the store keeps a lead
+// before it. Cuts every series to that window (the samples from its newest time less the window
+// on) and the markers and R peaks to the window of the newest series, so that nothing of the lead
+// lands on the current lap. Moving windows are left alone. `markers` holds the markers kept; the
+// value's marker view points into it.
+void cutToSweepWindow(UniversalChartModel &chart, std::vector<I_block> &markers);
+// True when cutToSweepWindow would leave anything out.
+bool reachesBeforeSweepWindow(const UniversalChartModel &chart);
+
 // The update pass. nowUnixSeconds is the wall clock for the clock labels. Run it inside an
 // UpdateSuspender so the pass costs one redraw.
 void updateChart(ChartSurfaceModel &surface, UniversalChartCoordinator &coordinator, const UniversalChartModel &chart,

@@ -44,10 +44,14 @@ std::int64_t fastWindowMs() { return std::int64_t(fastPlotScale().selectedInterv
 std::int64_t slowWindowMs() { return std::int64_t(slowPlotScale().selectedInterval()) * 1000; }
 // The longest slow window offered: how much of a recording the store keeps.
 std::int64_t longestWindowMs() { return std::int64_t(slowPlotScale().largestInterval()) * 1000; }
-// The fast windows show 95 % of the fast chart window.
-std::int64_t fastWindow95Ms() { return std::int64_t(double(fastWindowMs()) * 0.95); }
-// Points a fast window keeps at most: 200 per second of the fast chart window.
-std::size_t fastWindowPoints() { return std::size_t(std::max(0, fastPlotScale().selectedInterval()) * 200); }
+// What the fast windows keep: the fast chart window and a lead (store::fastWindowLeadMs), so that
+// a sweep's previous lap reaches its head whatever the trims did.
+std::int64_t fastWindowKeptMs() { return fastWindowMs() + store::fastWindowLeadMs; }
+// Points a fast window keeps at most: 200 per second of the fast chart window and its lead.
+std::size_t fastWindowPoints()
+{
+    return std::size_t(std::max(0, fastPlotScale().selectedInterval()) * 200 + store::fastWindowLeadMs / 5);
+}
 
 std::uint32_t cutoffBefore(std::uint32_t newest, std::int64_t windowMs)
 {
@@ -342,7 +346,7 @@ void BluetoothService::storeClockWentBack(std::uint32_t newest)
     if (store::keepNewestRun(m_grapDataSCL, newest)) changes |= ChangedSCL;
     if (store::keepNewestRun(m_graphDataQor7Metrics, newest)) changes |= ChangedQor7Metrics;
     sharedIbi().keepNewestRun(newest);
-    sharedIbi().refreshWindows(cutoffBefore(newest, fastWindowMs()), cutoffBefore(newest, slowWindowMs()), newest);
+    sharedIbi().refreshWindows(cutoffBefore(newest, fastWindowKeptMs()), cutoffBefore(newest, slowWindowMs()), newest);
     announceStoreChanges(changes);
     streamDataVersion += 1;
 }
@@ -384,7 +388,7 @@ void BluetoothService::trimWindowedLists(std::uint32_t newest)
     // 2.
     if (newest - lastGraphTrimTime < store::windowTrimSpacingMs)
         return;
-    const std::uint32_t fastCutoff = cutoffBefore(newest, fastWindow95Ms());
+    const std::uint32_t fastCutoff = cutoffBefore(newest, fastWindowKeptMs());
     const std::uint32_t slowCutoff = cutoffBefore(newest, slowWindowMs());
     // Each trim is one observed write of its list, whether or not it cut anything.
     store::leadingTrim(m_graphDataM, fastCutoff, newest);
@@ -406,7 +410,7 @@ void BluetoothService::rebuildWindows()
 {
     // 1.
     const std::uint32_t newest = totalAdata.empty() ? 0 : totalAdata.back().time;
-    const std::int64_t fastWindow = fastWindow95Ms();
+    const std::int64_t fastWindow = fastWindowKeptMs();
     const std::size_t points = fastWindowPoints();
     // 2. Each list is cut against its own newest time.
     auto fastCopy = [&](const auto &list) {
@@ -430,7 +434,7 @@ void BluetoothService::rebuildWindows()
     enforceCountCaps();
     announceStoreChanges(ChangedAll);
     // 5.
-    sharedIbi().refreshWindows(cutoffBefore(newest, fastWindowMs()), slowCutoff, newest);
+    sharedIbi().refreshWindows(cutoffBefore(newest, fastWindowKeptMs()), slowCutoff, newest);
     // 6.
     lastFastChangeCount = fastPlotScale().changeCount();
     lastSlowChangeCount = slowPlotScale().changeCount();

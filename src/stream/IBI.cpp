@@ -205,7 +205,9 @@ void IBI::addPeak(std::uint32_t t, std::span<const A_block> buffer, double value
         write(m_notBeat, false, NotBeat, changes);
 
         const std::uint32_t newest = buffer.empty() ? t : buffer.back().time;
-        const std::uint32_t fastStart = fastScale().windowStart(newest);
+        // The fast window with the store's lead, as the ECG sweep's samples are kept.
+        const std::uint32_t fastStart =
+            windowStartMs(newest, std::uint64_t(std::max(fastScale().selectedInterval(), 0)) * 1000u + store::fastWindowLeadMs);
         const std::uint32_t slowStart = slowScale().windowStart(newest);
 
         appendTimed(m_allPeaks, m_allPeaksRun, IBII{storedBeatTime(t), 0, value});

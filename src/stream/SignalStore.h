@@ -26,6 +26,13 @@ inline constexpr std::size_t completeTrimThreshold = 12000;
 inline constexpr std::uint32_t completeTrimSpacingMs = 1500;
 // The windowed lists are trimmed at most this often (device ms).
 inline constexpr std::uint32_t windowTrimSpacingMs = 120;
+// The fast windows keep this much more than the fast chart window (device ms). A sweep draws the
+// whole window before the frame's display time, so its previous lap runs up to the sweep head; the
+// display time lags the newest stored sample (its delay, the notification interval) and the trims
+// come in steps. With this lead the chart's own window decides where that lap ends: cut at the
+// store's edge instead, the lap ended a band short of the head whose far side jumped with every
+// trim.
+inline constexpr std::uint32_t fastWindowLeadMs = 1000;
 
 // After the recorder's clock went back (a new recording may start its clock again): keeps only
 // the last run of the list in time order, without the elements newer than `newest`, so a list

@@ -1,16 +1,19 @@
 // What the live charts get from the simulated recorders on the manual clock: the legacy blocks a
-// signal selection asks for, and the heart rate, intervals and HRV of a recorder that reports no
-// beats of its own and of one that does.
+// signal selection asks for, the heart rate, intervals and HRV of a recorder that reports no
+// beats of its own and of one that does, and the sweep each frame draws.
 #include "BluetoothService.h"
 #include "IBI.h"
 #include "PeakFinder.h"
+#include "PlotScaleSettings.h"
 #include "RmssdWatch.h"
 #include "SignalSelectorModel.h"
 #include "SimulatedServiceRig.h"
+#include "UniversalChartModel.h"
 
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace qv;
 using namespace qv::test;
@@ -191,6 +194,90 @@ private slots:
         rig.advance(2.0);
         QCOMPARE(ibi.hrStatusText(), std::optional<QString>(QStringLiteral("Check contact")));
         QVERIFY(!ibi.hasValidDeviceHR());
+    }
+
+    // Every frame of a sweep draws the previous lap from one window before its newest sample on,
+    // so that lap runs up to the sweep head: no blank band before it, and no far edge that jumps
+    // as the store trims its lists. Drawn as the raw screen's ECG chart draws it, from the
+    // published snapshot at the frame's display time.
+    void sweepPreviousLapReachesTheHead_data()
+    {
+        QTest::addColumn<int>("windowSeconds");
+        QTest::newRow("5 s") << 5;
+        QTest::newRow("30 s") << 30;
+        QTest::newRow("120 s") << 120;
+    }
+    void sweepPreviousLapReachesTheHead()
+    {
+        QFETCH(int, windowSeconds);
+        PlotScaleSettings &fast = fastPlotScale();
+        const int before = fast.selectedInterval();
+        fast.setSelectedInterval(windowSeconds);
+        auto restore = qScopeGuard([&] { fast.setSelectedInterval(before); });
+
+        LiveRig rig;
+        rig.s().setViewProcessedActive(false);
+        QVERIFY(rig.connectAndStream(kalo));
+        rig.s().setLivedata(true);
+        // More than a lap, so the previous one fills the window.
+        rig.advance(windowSeconds + 3.0);
+
+        const std::uint32_t total = std::uint32_t(windowSeconds) * 1000;
+        ChartSurfaceModel surface;
+        UniversalChartCoordinator coordinator;
+        double lastFar = -1, lastHead = -1;
+        int frames = 0;
+        // Long enough for a dozen trims of the store's windows.
+        for (int frame = 0; frame < 40; ++frame) {
+            rig.advance(BluetoothService::renderTickSeconds);
+            const std::shared_ptr<const ChartRenderSnapshot> snapshot = rig.s().chartSnapshot();
+            const double shown = rig.s().chartDisplayTime();
+            QVERIFY(shown >= 0);
+            UniversalChartModel chart;
+            chart.graphID = QStringLiteral("ECG");
+            chart.totalTime = total;
+            chart.data = {snapshot->ecg1};
+            chart.displayTime = std::uint32_t(std::llround(shown));
+            {
+                UpdateSuspender batch(surface);
+                if (needsConfigure(surface, coordinator, chart))
+                    configureSurface(surface, coordinator, chart, ChartPalette{});
+                updateChart(surface, coordinator, chart, 1'700'000'000.0);
+            }
+            const XyDataSeries &line = *surface.renderableSeries[0]->dataSeries;
+            const std::vector<double> &xs = line.xValues();
+            QVERIFY(xs.size() > 10);
+            // The samples' spacing on the sweep, in seconds.
+            double step = 0;
+            for (std::size_t i = 1; i < xs.size(); ++i) {
+                if (xs[i] > xs[i - 1])
+                    step = std::max(step, std::min(xs[i] - xs[i - 1], 0.05));
+            }
+            // The line runs from the previous lap's oldest sample (its far edge) to the head.
+            const double head = xs.back();
+            const double far = xs.front();
+            double band = far - head;
+            if (band < 0)
+                band += windowSeconds;
+            QVERIFY2(band <= step + 1e-6,
+                     qPrintable(QStringLiteral("frame %1: the previous lap starts %2 s ahead of the head (a sample is %3 s)")
+                                    .arg(frame)
+                                    .arg(band)
+                                    .arg(step)));
+            // The far edge moves with the head, never by a trim's step.
+            if (lastFar >= 0) {
+                auto moved = [&](double from, double to) { return std::fmod(to - from + windowSeconds, double(windowSeconds)); };
+                QVERIFY2(std::abs(moved(lastFar, far) - moved(lastHead, head)) <= 2 * step + 1e-6,
+                         qPrintable(QStringLiteral("frame %1: head moved %2 s, far edge %3 s")
+                                        .arg(frame)
+                                        .arg(moved(lastHead, head))
+                                        .arg(moved(lastFar, far))));
+            }
+            lastFar = far;
+            lastHead = head;
+            ++frames;
+        }
+        QCOMPARE(frames, 40);
     }
 
     // A recorder started with its alarms: low battery, nearly full card and a loose electrode

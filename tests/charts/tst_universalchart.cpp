@@ -157,6 +157,34 @@ private slots:
         QCOMPARE(x.size(), std::size_t(51)); // 7000 ms .. 12000 ms
     }
 
+    // The store keeps more than a window before the newest sample. The sweep draws the window
+    // alone: its previous lap starts at the head, and a marker or R peak of the lead before it does
+    // not land on the current lap (here in its hole at 2.4..2.6 s).
+    void sweepDrawsNothingOfTheLeadBeforeItsWindow()
+    {
+        Harness h;
+        std::vector<DataBlock> ecg = ramp(7000, 12390, 10, 10.0);
+        const std::vector<DataBlock> after = ramp(12610, 13000, 10, 10.0);
+        ecg.insert(ecg.end(), after.begin(), after.end());
+        auto m = chartOf("ECG", false, 0, 5000, {ecg});
+        const std::vector<IBII> peaks{IBII{7500, 800, 12}, IBII{9000, 800, 12}};
+        m.rPeaks = peaks;
+        const std::vector<I_block> markers{I_block{7600, QStringLiteral("lead"), 0}, I_block{9100, QStringLiteral("lap"), 0}};
+        m.graphDataI = markers;
+        h.pass(m);
+        const auto &x = h.data(0).xValues();
+        // 8000 ms .. 13000 ms: the previous lap begins where the head stands (3.0 s).
+        QVERIFY2(same(x.front(), 3.0) && same(x.back(), 3.0), qPrintable(show(x)));
+        QVERIFY2(same(h.data(1).xValues().size() == 1 ? h.data(1).xValues()[0] : -1, 4.0),
+                 qPrintable(show(h.data(1).xValues())));
+        std::vector<double> lines;
+        for (const auto &a : h.surface.annotations) {
+            if (const auto *line = dynamic_cast<const VerticalLineAnnotation *>(a.get()))
+                lines.push_back(line->x1);
+        }
+        QVERIFY2(lines.size() == 1 && same(lines[0], 4.1), qPrintable(show(lines)));
+    }
+
     // A frame's display time ends the sweep: later samples, R peaks and markers wait for a later
     // frame.
     void sweepEndsAtTheDisplayTime()

@@ -250,8 +250,9 @@ private slots:
         rig.maintain();
         const std::uint32_t newest = 70'000;
         QCOMPARE(rig.s().lastGraphTrimTime, newest);
-        QCOMPARE(rig.s().graphDataA().front().time, newest - 4750);
-        QCOMPARE(rig.s().graphDataA().size(), std::size_t(476));
+        // The fast window and the lead a sweep's previous lap needs.
+        QCOMPARE(rig.s().graphDataA().front().time, newest - 5000 - store::fastWindowLeadMs);
+        QCOMPARE(rig.s().graphDataA().size(), std::size_t(601));
         QVERIFY(rig.s().graphDataResp().front().time >= newest - 60'000);
         QVERIFY(rig.s().graphDataResp().front().time < newest - 60'000 + 110);
         QCOMPARE(rig.s().graphDataResp().size(), rig.s().grapDataSCL().size());
@@ -264,8 +265,9 @@ private slots:
         QTest::addColumn<std::uint32_t>("spacing");
         QTest::addColumn<std::size_t>("points");
         QTest::addColumn<std::uint32_t>("firstBack");
-        QTest::newRow("100 Hz") << 10u << std::size_t(2850) << 28'490u;
-        QTest::newRow("500 Hz: 6000 points at most") << 2u << std::size_t(6000) << 11'998u;
+        // The 30 s window and the 1 s lead a sweep's previous lap needs.
+        QTest::newRow("100 Hz") << 10u << std::size_t(3100) << 30'990u;
+        QTest::newRow("500 Hz: 6200 points at most") << 2u << std::size_t(6200) << 12'398u;
     }
     void windowChangeRebuildsFromCompleteLists()
     {
@@ -305,9 +307,10 @@ private slots:
         rig.maintain();
         fastPlotScale().setSelectedInterval(10);
         rig.maintain();
-        // The window is the 9500 ms before the newest record, on both sides of 2^31 ms.
-        QCOMPARE(rig.s().graphDataA().size(), std::size_t(950));
-        QCOMPARE(rig.s().graphDataA().front().time, boundary - 7490);
+        // The window (and its lead) is the 11,000 ms before the newest record, on both sides of
+        // 2^31 ms.
+        QCOMPARE(rig.s().graphDataA().size(), std::size_t(1100));
+        QCOMPARE(rig.s().graphDataA().front().time, boundary - 8990);
         QCOMPARE(rig.s().graphDataA().back().time, boundary + 2000);
         QVERIFY(ascending(rig.s().graphDataA()));
     }
@@ -326,7 +329,7 @@ private slots:
         const std::uint32_t newest = rig.s().totalMdata.back().time;
         QVERIFY(rig.s().totalMdata.front().time >= newest - 1'200'000 - 1500);
         QVERIFY(rig.s().totalMdata.size() <= 30'000 + 40);
-        QVERIFY(rig.s().graphDataM().size() <= 4750 / 40 + 1);
+        QVERIFY(rig.s().graphDataM().size() <= (5000 + store::fastWindowLeadMs) / 40 + 1);
     }
 
     void markersWithoutARecordsRebuiltAgainstNewestMarker()
@@ -413,7 +416,7 @@ private slots:
         // The windows are cut again as the new clock runs on.
         rig.feed(aRun(1010, 20'000, 10));
         rig.maintain();
-        QCOMPARE(rig.s().graphDataA().front().time, 20'000u - 4750);
+        QCOMPARE(rig.s().graphDataA().front().time, 20'000u - 5000 - store::fastWindowLeadMs);
     }
 
     void beatHistoryTrimmedAndRestarted()
@@ -529,8 +532,8 @@ private slots:
         QVERIFY(rig.s().totalAdata.front().time >= newest - 1'200'000 - 1500);
         QVERIFY(rig.s().totalMdata.front().time >= newest - 1'200'000 - 1500);
         QVERIFY(rig.s().totalAdata.size() <= 120'000 + 150 + 100);
-        QVERIFY(rig.s().graphDataA().size() <= 500 + 30);
-        QVERIFY(rig.s().graphDataM().size() <= 125 + 10);
+        QVERIFY(rig.s().graphDataA().size() <= 600 + 30);
+        QVERIFY(rig.s().graphDataM().size() <= 150 + 10);
         QCOMPARE(rig.s().graphDataA().back().time, newest);
     }
 
@@ -636,7 +639,7 @@ private slots:
         QCOMPARE(firstAfter->time, jumped);
         QCOMPARE(std::size_t(rig.s().totalAdata.end() - firstAfter), std::size_t(3000));
         QCOMPARE(rig.s().graphDataA().back().time, t - 10);
-        QCOMPARE(rig.s().graphDataA().front().time, t - 10 - 4750);
+        QCOMPARE(rig.s().graphDataA().front().time, t - 10 - 5000 - store::fastWindowLeadMs);
     }
 
     void stuckClockStaysWithinTheCaps_data()
@@ -748,7 +751,7 @@ private slots:
         QVERIFY(maxM <= 30'000 + 40 + 30);
         QVERIFY(maxResp <= 11'000 && maxSCL <= 11'000);
         QVERIFY(maxI <= 3);
-        QVERIFY(maxGraphA <= 500 + 30);
+        QVERIFY(maxGraphA <= 600 + 30); // the 5 s window, its 1 s lead and the trim spacing
         QVERIFY(maxGraphResp <= 560);
         QVERIFY2(maxPeaks > 1000 && maxPeaks <= 1500, qPrintable(QString::number(maxPeaks)));
         QVERIFY2(maxIbis <= 1500 && maxHrv <= 1500, qPrintable(QString::number(maxIbis) + " " + QString::number(maxHrv)));
