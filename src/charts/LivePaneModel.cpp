@@ -80,7 +80,7 @@ bool sameLayout(const LivePanelLayout &a, const LivePanelLayout &b)
 {
     return a.graphID == b.graphID && a.shown == b.shown && a.seriesIds == b.seriesIds && a.seriesKeys == b.seriesKeys
            && a.colors == b.colors && a.legendKeys == b.legendKeys && a.legendColors == b.legendColors
-           && a.totalTime == b.totalTime && a.lineThickness == b.lineThickness;
+           && a.totalTime == b.totalTime && a.lineThickness == b.lineThickness && a.noDataText == b.noDataText;
 }
 
 } // namespace
@@ -89,6 +89,13 @@ std::uint32_t paneWindowMs(std::uint64_t windowMs)
 {
     return std::uint32_t(std::min<std::uint64_t>(windowMs, std::numeric_limits<std::uint32_t>::max()));
 }
+
+bool sendsSensorBlocks(const DeviceCapabilities &capabilities)
+{
+    return !(capabilities.supportsQor7Streaming && !capabilities.supportsLegacyBlockStreaming);
+}
+
+QString sensorNoDataText() { return QStringLiteral("This recorder sends no such data."); }
 
 std::vector<LivePanelLayout> livePanePanels(LivePane pane, const LivePaneInputs &inputs)
 {
@@ -117,6 +124,10 @@ std::vector<LivePanelLayout> livePanePanels(LivePane pane, const LivePaneInputs 
         const bool channel = def.needs == Needs::Nothing || (def.needs == Needs::VSource && inputs.hasVSource)
                              || (def.needs == Needs::Scl && inputs.hasSCL);
         layout.shown = paneOpen && channel && !layout.seriesIds.isEmpty();
+        // A sensor panel shows as soon as its signals are chosen; for a recorder that never sends
+        // them it says so instead of staying an empty chart.
+        if (layout.shown && pane != LivePane::Raw && !inputs.sendsSensorBlocks)
+            layout.noDataText = sensorNoDataText();
         out.push_back(std::move(layout));
     }
     return out;
@@ -226,6 +237,7 @@ void LivePaneModel::refresh(bool tableChanged)
         in.hasSCL = m_service->hasSCL();
         in.hasVSource = m_service->hasVSource();
         in.hasAnyData = m_service->chartSnapshot()->hasAnyData();
+        in.sendsSensorBlocks = qv::sendsSensorBlocks(m_service->deviceCapabilities());
     }
     in.windowMs = m_plotScale ? m_plotScale->windowMs() : 0;
     in.lineWidth = m_lineWidth ? m_lineWidth->selectedInterval() : 1.0;

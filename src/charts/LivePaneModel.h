@@ -32,6 +32,9 @@ struct LivePaneInputs
     bool hasSCL = false;
     bool hasVSource = false;
     bool hasAnyData = false;   // of the published snapshot
+    // The recorder streams the legacy sensor blocks (motion, field, pressure, temperature,
+    // battery); false only for one known to stream QOR7 frames alone.
+    bool sendsSensorBlocks = true;
     std::uint64_t windowMs = 0; // the fast window
     double lineWidth = 1.0;
 };
@@ -49,7 +52,15 @@ struct LivePanelLayout
     QList<QColor> legendColors;                        // one per legend key; invalid: the table's
     std::uint32_t totalTime = 0;                       // ms
     double lineThickness = 1.0;
+    // Said in the empty chart of a shown panel whose recorder never sends its signals.
+    QString noDataText;
 };
+
+// The recorder streams the legacy sensor blocks: false only for a recorder identified as
+// streaming QOR7 frames without the legacy blocks (the EDA Vorn).
+bool sendsSensorBlocks(const DeviceCapabilities &capabilities);
+// What a shown sensor panel says when its recorder sends none of its signals.
+QString sensorNoDataText();
 
 // The fast window as a chart window: milliseconds, kept inside 32 bits.
 std::uint32_t paneWindowMs(std::uint64_t windowMs);
@@ -76,6 +87,7 @@ class LivePanel : public QObject
     Q_PROPERTY(QVariantList legendColors READ legendColors NOTIFY changed)
     Q_PROPERTY(double totalTime READ totalTime NOTIFY changed)
     Q_PROPERTY(double lineThickness READ lineThickness NOTIFY changed)
+    Q_PROPERTY(QString noDataText READ noDataText NOTIFY changed)
 
 public:
     explicit LivePanel(QObject *parent = nullptr) : QObject(parent) {}
@@ -89,6 +101,7 @@ public:
     QVariantList legendColors() const;
     double totalTime() const { return m_layout.totalTime; }
     double lineThickness() const { return m_layout.lineThickness; }
+    QString noDataText() const { return m_layout.noDataText; }
     const LivePanelLayout &layout() const { return m_layout; }
 
     // Takes the new layout; notifies only when something differs. The transforms are made anew

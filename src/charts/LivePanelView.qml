@@ -49,6 +49,18 @@ Item {
                 // The live pane under it has the chart's background colour.
                 fillsBackground: false
             }
+            Text {
+                objectName: "noData_" + (view.panel?.graphID ?? "")
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 80)
+                visible: text.length > 0
+                text: view.panel?.noDataText ?? ""
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: Theme.footnoteSize
+                color: Theme.secondaryTextColor
+            }
             Column {
                 id: legendColumn
                 objectName: "legend_" + (view.panel?.graphID ?? "")

@@ -1,3 +1,5 @@
+#include "ChartScreenWindow.h"
+#include "ImageModel.h"
 #include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "SignalTables.h"
@@ -140,6 +142,57 @@ ApplicationWindow {
         }
 
         QVERIFY(test::saveScreenshotOfDataRow(image));
+        root.reset();
+        rig.tearDown();
+    }
+
+    // The EDA Vorn streams QOR7 frames alone: its default raw screen shows the chosen acceleration
+    // panel with a line saying that the recorder sends no such data, not an empty chart.
+    void edaVornDefaultPanes_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        for (bool phone : {false, true})
+            for (bool dark : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("raw-eda-vorn-%1-%2")
+                                             .arg(phone ? QStringLiteral("phone") : QStringLiteral("tablet"),
+                                                  dark ? QStringLiteral("dark") : QStringLiteral("light"))))
+                    << phone << dark;
+    }
+    void edaVornDefaultPanes()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+        test::SimulatedScreenRig rig;
+        rig.restart();
+        QVERIFY(rig.connectRecorder(QStringLiteral("V7-1205")));
+        QVERIFY(rig.startRecording());
+        rig.advance(5);
+        ImageModel images;
+        QQmlEngine engine;
+        QString error;
+        std::unique_ptr<QObject> root =
+            test::createChartScreenWindow(engine, rig, images, test::kRawScreenQml, phone, dark, &error);
+        QVERIFY2(root, qPrintable(error));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        const QImage image = test::grabSettledWindow(window, 4, [&] { rig.advance(0.1); });
+        QVERIFY(!image.isNull());
+        QVERIFY(test::saveScreenshotOfDataRow(image));
+
+        QQuickItem *content = window->contentItem();
+        QQuickItem *note = test::findItem(content, QStringLiteral("noData_a"));
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->property("text").toString(), QStringLiteral("This recorder sends no such data."));
+        // The note lies inside its panel, under the legend row.
+        QQuickItem *panel = test::findItem(content, QStringLiteral("panel_a"));
+        QVERIFY(panel && panel->isVisible());
+        const QRectF panelArea = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        const QRectF noteArea = note->mapRectToScene(QRectF(0, 0, note->width(), note->height()));
+        QVERIFY(panelArea.contains(noteArea));
+        // The raw pane waits for data that never comes: it takes no room.
+        QQuickItem *ecg = test::findItem(content, QStringLiteral("panel_ECG"));
+        QVERIFY(!ecg || !ecg->isVisible());
         root.reset();
         rig.tearDown();
     }

@@ -302,6 +302,53 @@ private slots:
         QCOMPARE(raw.shownCount(), 3);
     }
 
+    // The default panes of a recorder that streams no sensor blocks: the raw pane waits for data
+    // as ever, a chosen sensor panel says that its recorder sends no such data instead of
+    // staying an empty chart.
+    void recorderWithoutSensorBlocks_data()
+    {
+        QTest::addColumn<bool>("legacy");
+        QTest::addColumn<bool>("qor7");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("EDA Vorn: QOR7 frames alone") << false << true << true;
+        QTest::newRow("Kalo: legacy blocks") << true << false << false;
+        QTest::newRow("both transports") << true << true << false;
+        QTest::newRow("not identified yet") << false << false << false;
+    }
+    void recorderWithoutSensorBlocks()
+    {
+        QFETCH(bool, legacy);
+        QFETCH(bool, qor7);
+        QFETCH(bool, said);
+        DeviceCapabilities caps;
+        caps.supportsLegacyBlockStreaming = legacy;
+        caps.supportsQor7Streaming = qor7;
+        QCOMPARE(sendsSensorBlocks(caps), !said);
+
+        ServiceRig rig;
+        BluetoothService &s = *rig.service;
+        s.setDeviceCapabilities(caps);
+        LivePaneModel motion;
+        motion.setPane(LivePaneModel::Motion);
+        motion.setService(&s);
+        // The service's own table: "Up Acceleration" on.
+        QVERIFY(s.plotSelection().isVisible(QStringLiteral("ax")));
+        QVERIFY(motion.anyShown());
+        const LivePanel *acceleration = motion.panels()[0];
+        QCOMPARE(acceleration->graphID(), QStringLiteral("a"));
+        QVERIFY(acceleration->shown());
+        QCOMPARE(acceleration->noDataText(), said ? QStringLiteral("This recorder sends no such data.") : QString());
+        // Hidden panels and the raw pane say nothing.
+        QCOMPARE(motion.panels()[1]->noDataText(), QString());
+        const LivePaneInputs in = [&] {
+            LivePaneInputs i = inputs(s.plotSelection());
+            i.sendsSensorBlocks = sendsSensorBlocks(caps);
+            return i;
+        }();
+        for (const auto &p : livePanePanels(LivePane::Raw, in))
+            QCOMPARE(p.noDataText, QString());
+    }
+
     void sensorPaneTakesNoRoomWhenItsKeysAreHidden()
     {
         ServiceRig rig;
