@@ -97,6 +97,6 @@ Item {
     LooseElectrodeAlert {
         service: screen.service
         active: screen.hostsLooseElectrodeAlert
-        message: "Fix your electrodes for accurate data. The ecg signal might take a minute or two to recover after the correction."
+        message: vm.looseElectrodeMessage
     }
 }

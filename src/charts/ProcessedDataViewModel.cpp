@@ -10,7 +10,7 @@ namespace qv {
 namespace {
 
 // Milliseconds to seconds (the IBI chart), and the one-thousandth the breathing chart draws its
-// two series at.
+// breathing series at.
 double thousandths(double v) { return v / 1000.0; }
 double identity(double v) { return v; }
 
@@ -80,6 +80,31 @@ std::uint32_t visibleRangeStart(std::uint32_t recordingStart, std::uint32_t late
     return std::uint32_t(std::uint64_t(latest) - windowMs);
 }
 
+namespace processedlayout {
+
+bool isNarrow(double width) { return width < participantHeaderWidth + ecgRowSpacing + minimumEcgWidth; }
+
+bool showsParticipantHeader(double width, bool phone) { return !phone && !isNarrow(width); }
+
+bool showsHeartIndicator(double width, bool phone) { return !showsParticipantHeader(width, phone); }
+
+double ecgRowHeight(double height, bool ecgShown, bool slowShown, bool headerShown, double paneAloneHeight)
+{
+    if (!ecgShown)
+        return 0;
+    if (!slowShown)
+        return std::max(0.0, height - paneAloneHeight);
+    return std::min(height, std::max(headerShown ? participantHeaderHeight : 0.0, height / 2));
+}
+
+} // namespace processedlayout
+
+QString processedLooseElectrodeMessage()
+{
+    return QStringLiteral("Fix your electrodes for accurate data. The ecg signal might take a minute or two to recover "
+                          "after the correction.");
+}
+
 QStringList breathingChartSeries(const SignalTable &table)
 {
     QStringList ids;
@@ -123,6 +148,12 @@ std::vector<LivePanelLayout> processedCharts(const ProcessedChartInputs &in)
         layoutOf({QStringLiteral("Breathing"), breathingIds, breathingKeys, !breathingIds.isEmpty(), thousandths,
                   {QStringLiteral("R_PeakHight"), QStringLiteral("Breating")}},
                  in.slowWindowMs, in.lineWidth);
+    // An R-peak height is an ECG value: in millivolts as the ECG charts draw the same peak, not a
+    // tenfold reading on the same "[mV]" axis.
+    for (qsizetype i = 0; i < breathingIds.size(); ++i) {
+        if (breathingIds.at(i) == QLatin1String("rPeakHeights"))
+            breathing.transforms[std::size_t(i)] = SignalScales::ecg;
+    }
     const bool both = breathingIds.size() == 2;
     for (qsizetype i = 0; i < breathingIds.size(); ++i)
         breathing.colors << (i == 0 ? blue : red);

@@ -43,9 +43,33 @@ bool isNotHidden(const SignalTable &table, const QString &key);
 // 64-bit window arithmetic: the result never wraps.
 std::uint32_t visibleRangeStart(std::uint32_t recordingStart, std::uint32_t latest, std::uint64_t windowMs);
 
+// The message of the "Loose Back Electrode" alert over the processed screen (the recording and raw
+// screens raise it without one).
+QString processedLooseElectrodeMessage();
+
 // The breathing chart's snapshot series: R-peak heights then breathing, each while its key is not
 // hidden; empty when both are hidden (no breathing chart).
 QStringList breathingChartSeries(const SignalTable &table);
+
+// How the Kalo content shares a window of this width. The tablet's participant header stands left
+// of the ECG only while the ECG keeps `minimumEcgWidth` beside it; in a narrower window it gives
+// way (the heart-beat indicator shows the beats instead, as on a phone), and the slow charts'
+// time-window control takes a row of its own under the charts instead of lying over the last
+// ones, where its chips would cover their legends.
+namespace processedlayout {
+inline constexpr double participantHeaderWidth = 310;
+inline constexpr double participantHeaderHeight = 320;
+inline constexpr double ecgRowSpacing = 8;
+inline constexpr double minimumEcgWidth = 320;
+
+bool isNarrow(double width);
+bool showsParticipantHeader(double width, bool phone);
+bool showsHeartIndicator(double width, bool phone);
+// The height of the ECG row: none without the ECG; with slow charts half the content, and at
+// least the participant header's height while that shows; without them all but `paneAloneHeight`
+// (the slow pane holding only its time-window control).
+double ecgRowHeight(double height, bool ecgShown, bool slowShown, bool headerShown, double paneAloneHeight);
+} // namespace processedlayout
 
 // What the processed charts are laid out from.
 struct ProcessedChartInputs
@@ -116,6 +140,7 @@ class ProcessedDataViewModel : public QObject, public QQmlParserStatus
     // Device ms, as QML numbers.
     Q_PROPERTY(double visibleRangeStart READ visibleRangeStartValue NOTIFY windowChanged)
     Q_PROPERTY(double clockReferenceTime READ clockReferenceTime NOTIFY windowChanged)
+    Q_PROPERTY(QString looseElectrodeMessage READ looseElectrodeMessage CONSTANT)
 
 public:
     explicit ProcessedDataViewModel(QObject *parent = nullptr);
@@ -147,6 +172,23 @@ public:
     std::uint32_t visibleRangeStart() const { return m_rangeStart; }
     double visibleRangeStartValue() const { return double(m_rangeStart); }
     double clockReferenceTime() const { return double(m_latest); }
+    static QString looseElectrodeMessage() { return processedLooseElectrodeMessage(); }
+
+    // The layout rules of processedlayout, for QML.
+    Q_INVOKABLE static bool isNarrow(double width) { return processedlayout::isNarrow(width); }
+    Q_INVOKABLE static bool showsParticipantHeader(double width, bool phone)
+    {
+        return processedlayout::showsParticipantHeader(width, phone);
+    }
+    Q_INVOKABLE static bool showsHeartIndicator(double width, bool phone)
+    {
+        return processedlayout::showsHeartIndicator(width, phone);
+    }
+    Q_INVOKABLE static double ecgRowHeight(double height, bool ecgShown, bool slowShown, bool headerShown,
+                                           double paneAloneHeight)
+    {
+        return processedlayout::ecgRowHeight(height, ecgShown, slowShown, headerShown, paneAloneHeight);
+    }
 
     // Made from QML: the inputs take effect once every property is set, so the first appearance
     // sees the service it belongs to.

@@ -6,7 +6,8 @@ import QorView
 
 // The processed data screen's Kalo content: the ECG row (the participant header beside the ECG
 // sweep on a tablet) over the slow charts, each group under its own time-window control; on a
-// phone the heart-beat indicator floats in the top-right corner instead of the header.
+// phone, and in a window too narrow for the header beside the ECG, the heart-beat indicator
+// floats in the top-right corner instead of the header (ProcessedDataViewModel's layout rules).
 Item {
     id: content
 
@@ -22,14 +23,16 @@ Item {
 
     readonly property bool ecgShown: content.viewModel.ecgChart.shown
     readonly property bool slowShown: content.viewModel.slowChartCount > 0
-    // The ECG row and the slow charts share the height equally (the row keeps the header's 320 on
-    // a tablet); without slow charts their pane keeps only its time-window control.
-    readonly property real paneHeight: content.slowShown
-        ? content.height - content.ecgHeight
-        : slowControl.implicitHeight + 14 + 26
-    readonly property real ecgHeight: !content.ecgShown ? 0
-        : content.slowShown ? Math.min(content.height, Math.max(content.phoneLayout ? 0 : 320, content.height / 2))
-        : content.height - content.paneHeight
+    readonly property bool narrow: content.viewModel.isNarrow(content.width)
+    readonly property bool headerShown: content.viewModel.showsParticipantHeader(content.width, content.phoneLayout)
+    // The slow pane's time-window control alone, and the row it takes under the charts when narrow.
+    readonly property real controlAloneHeight: slowControl.implicitHeight + 14 + 26
+    readonly property real controlRowHeight: content.narrow ? slowControl.implicitHeight + 10 : 0
+    // The ECG row and the slow charts share the height equally (the row keeps the header's 320
+    // while it shows); without slow charts their pane keeps only its time-window control.
+    readonly property real ecgHeight: content.viewModel.ecgRowHeight(content.height, content.ecgShown,
+        content.slowShown, content.headerShown, content.controlAloneHeight)
+    readonly property real paneHeight: content.slowShown ? content.height - content.ecgHeight : content.controlAloneHeight
 
     Column {
         anchors.fill: parent
@@ -44,13 +47,13 @@ Item {
 
             Item {
                 objectName: "participantHeaderFrame"
-                visible: !content.phoneLayout
+                visible: content.headerShown
                 Layout.preferredWidth: 310
                 Layout.preferredHeight: 320
                 Layout.alignment: Qt.AlignVCenter
                 IBIView {
                     anchors.centerIn: parent
-                    visible: !content.phoneLayout && content.ecgShown
+                    visible: content.headerShown && content.ecgShown
                     ibi: content.sharedIbi
                     pulse: content.beatPulse
                     imageModel: content.imageModel
@@ -92,7 +95,10 @@ Item {
 
             Column {
                 id: slowChartColumn
-                anchors.fill: parent
+                objectName: "slowChartColumn"
+                width: parent.width
+                // Narrow: the charts end above the control's own row.
+                height: parent.height - content.controlRowHeight
                 Repeater {
                     model: content.viewModel.slowCharts
                     // Sized from the column by name: a group being torn down has no parent.
@@ -116,7 +122,7 @@ Item {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.rightMargin: 12
-                anchors.bottomMargin: 14 + 26
+                anchors.bottomMargin: content.narrow ? 4 : 14 + 26
                 settings: content.slowPlotScale
                 label: "Time Window - others"
                 quickPresets: []
@@ -129,7 +135,7 @@ Item {
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.rightMargin: 20
-        visible: content.phoneLayout
+        visible: content.viewModel.showsHeartIndicator(content.width, content.phoneLayout)
         ibi: content.sharedIbi
         pulse: content.beatPulse
     }

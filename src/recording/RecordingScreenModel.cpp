@@ -11,7 +11,13 @@ namespace qv {
 
 using namespace recordingscreen;
 
-RecordingScreenModel::RecordingScreenModel(QObject *parent) : QObject(parent) {}
+RecordingScreenModel::RecordingScreenModel(QObject *parent) : QObject(parent)
+{
+    // The message follows what the screen shows: any of these can change it.
+    for (auto change : {&RecordingScreenModel::stateChanged, &RecordingScreenModel::showPhoneLiveDataChanged,
+                        &RecordingScreenModel::textsChanged, &RecordingScreenModel::phoneLayoutChanged})
+        connect(this, change, this, &RecordingScreenModel::announceLooseElectrodeMessage);
+}
 
 RecordingScreenModel::~RecordingScreenModel()
 {
@@ -126,6 +132,26 @@ bool RecordingScreenModel::showsEdaCard() const
 QString RecordingScreenModel::signalBadgeText() const
 {
     return recordingscreen::signalBadgeText(m_service ? m_service->rssi() : 100.0);
+}
+
+bool RecordingScreenModel::showsProcessedScreen() const
+{
+    return recordingscreen::showsProcessedScreen(detailContentKind(), m_showPhoneLiveData, m_phone,
+                                                 m_service && m_service->viewProcessedActive());
+}
+
+QString RecordingScreenModel::looseElectrodeMessage() const
+{
+    return recordingscreen::looseElectrodeMessage(showsProcessedScreen());
+}
+
+void RecordingScreenModel::announceLooseElectrodeMessage()
+{
+    const QString message = looseElectrodeMessage();
+    if (message == m_lastLooseElectrodeMessage)
+        return;
+    m_lastLooseElectrodeMessage = message;
+    emit looseElectrodeMessageChanged();
 }
 
 // ---- The sidebar -------------------------------------------------------------------------------

@@ -56,6 +56,8 @@ class RecordingScreenModel : public QObject
     Q_PROPERTY(QString viewSwitchText READ viewSwitchText NOTIFY textsChanged)
     Q_PROPERTY(bool showsEdaCard READ showsEdaCard NOTIFY textsChanged)
     Q_PROPERTY(QString signalBadgeText READ signalBadgeText NOTIFY textsChanged)
+    // The loose-electrode alert's message: the processed screen's while it shows.
+    Q_PROPERTY(QString looseElectrodeMessage READ looseElectrodeMessage NOTIFY looseElectrodeMessageChanged)
 
 public:
     explicit RecordingScreenModel(QObject *parent = nullptr);
@@ -93,6 +95,8 @@ public:
     QString viewSwitchText() const;
     bool showsEdaCard() const;
     QString signalBadgeText() const;
+    bool showsProcessedScreen() const;
+    QString looseElectrodeMessage() const;
 
     // The screen came on: the sidebar takes its place without sliding.
     Q_INVOKABLE void appear();
@@ -143,6 +147,7 @@ signals:
     void showTimerViewChanged();
     void showMarkersInBottomBarChanged();
     void textsChanged();
+    void looseElectrodeMessageChanged();
 
 private:
     void apply(const recordingscreen::SidebarEffect &effect);
@@ -154,6 +159,7 @@ private:
     void roleMayHaveChanged();
     void versionLogRequestChanged();
     void releaseTimer();
+    void announceLooseElectrodeMessage();
 
     QPointer<BluetoothService> m_service;
     QPointer<LineWidthSettings> m_lineWidth;
@@ -172,6 +178,7 @@ private:
     // Which of the two opened last (true: the signal selector).
     bool m_signalSelectorOpenedLast = false;
     bool m_showTimerView = false;
+    QString m_lastLooseElectrodeMessage;
 };
 
 } // namespace qv

@@ -1,5 +1,7 @@
 #include "RecordingScreenRules.h"
 
+#include "ProcessedDataViewModel.h"
+
 namespace qv::recordingscreen {
 
 SidebarEffect onAppear(bool live)
@@ -84,6 +86,18 @@ QString headerLine(bool isKaloDevice, const std::optional<QString> &studyId, con
         return QStringLiteral("EDA Vorn mode");
     return QStringLiteral("Study ") + orDash(studyId) + QStringLiteral(" \u2022 PP ") + orDash(ppId)
            + QStringLiteral(" \u2022 Session ") + orDash(sessionNr);
+}
+
+bool showsProcessedScreen(DetailContent detail, bool phoneLiveDataShown, bool phone, bool viewProcessedActive)
+{
+    if (!viewProcessedActive)
+        return false;
+    return phone ? phoneLiveDataShown : detail == DetailContent::livePane;
+}
+
+QString looseElectrodeMessage(bool processedScreenShown)
+{
+    return processedScreenShown ? processedLooseElectrodeMessage() : QString();
 }
 
 QString viewSwitchText(bool viewProcessedActive)

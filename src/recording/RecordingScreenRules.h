@@ -59,6 +59,13 @@ enum class DetailContent {
 DetailContent detailContent(bool live, bool chartViewReady, bool phone);
 QString detailContentName(DetailContent content);
 
+// The processed screen is on screen: in the tablet's detail column or the phone's full-screen
+// panel, while the service shows processed data.
+bool showsProcessedScreen(DetailContent detail, bool phoneLiveDataShown, bool phone, bool viewProcessedActive);
+// The message of the screen's one "Loose Back Electrode" alert: the processed screen's words while
+// that screen shows, none over the panel or the raw screen.
+QString looseElectrodeMessage(bool processedScreenShown);
+
 // A version-log request pushes the reader only on a phone (a tablet shows it beside the panel).
 inline bool versionLogOpensReader(bool requested, bool phone) { return requested && phone; }
 

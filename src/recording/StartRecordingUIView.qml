@@ -112,9 +112,10 @@ Item {
     }
 
     // The one "Loose Back Electrode" alert while this screen shows: the chart screens beneath it
-    // raise none of their own.
+    // raise none of their own, and it says what the processed screen's would while that shows.
     LooseElectrodeAlert {
         objectName: "screenLooseElectrodeAlert"
         service: root.service
+        message: screenModel.looseElectrodeMessage
     }
 }

@@ -38,7 +38,8 @@ private slots:
             for (bool dark : {false, true}) {
                 const QString suffix = QStringLiteral("%1-%2").arg(phone ? QStringLiteral("phone") : QStringLiteral("tablet"),
                                                                    dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                for (const char *variant : {"kalo", "kalo-picture", "kalo-every-chart", "eda", "alert"}) {
+                for (const char *variant : {"kalo", "kalo-picture", "kalo-every-chart", "eda", "alert", "narrow",
+                                            "narrow-every-chart"}) {
                     QTest::newRow(qPrintable(QStringLiteral("processed-%1-%2").arg(QLatin1String(variant), suffix)))
                         << QString::fromLatin1(variant) << phone << dark;
                 }
@@ -71,7 +72,10 @@ private slots:
             images.setRunPicture(picture);
             rig.service()->setPP_ID(QStringLiteral("P-0417"));
         }
-        if (variant == QLatin1String("kalo-every-chart")) {
+        // A narrow window (360 x 560): the ECG keeps its width, the slow charts' time-window
+        // control covers no legend.
+        const bool narrow = variant.startsWith(QLatin1String("narrow"));
+        if (variant == QLatin1String("kalo-every-chart") || variant == QLatin1String("narrow-every-chart")) {
             rig.service()->editPlotSelectionSlow([](SignalTable &t) {
                 for (auto &row : t)
                     row.second.visible = true;
@@ -90,6 +94,8 @@ private slots:
         QVERIFY2(root, qPrintable(error));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
+        if (narrow)
+            window->resize(360, 560);
         // New snapshots for a few frames, so the charts have data and their ranges settle.
         const QImage image = test::grabSettledWindow(window, 8, [&] { rig.advance(0.1); });
         QVERIFY(!image.isNull());
@@ -111,7 +117,31 @@ private slots:
         };
         auto red = [](const QColor &c) { return c.red() > 200 && c.green() < 120 && c.blue() < 120; };
         auto blue = [](const QColor &c) { return c.blue() > 200 && c.red() < 80 && c.green() < 180; };
-        if (variant.startsWith(QLatin1String("kalo"))) {
+        if (narrow) {
+            QQuickItem *content = window->contentItem();
+            QQuickItem *ecg = test::findItem(content, QStringLiteral("chart_ECG"));
+            QVERIFY(ecg && ecg->isVisible());
+            QVERIFY2(ecg->width() >= 300, qPrintable(QString::number(ecg->width())));
+            // The ECG's red line is drawn across its chart.
+            const QRectF ecgArea = ecg->mapRectToScene(QRectF(0, 0, ecg->width(), ecg->height()));
+            const int ecgRed = count(ecgArea.toRect(), red);
+            QVERIFY2(ecgRed > 40, qPrintable(QString::number(ecgRed)));
+            QVERIFY(!test::findItem(content, QStringLiteral("participantHeaderFrame"))->isVisible());
+            QVERIFY(test::findItem(content, QStringLiteral("heartBeatView"))->isVisible());
+            // The slow charts' control lies over no legend row of theirs.
+            QQuickItem *control = test::findItem(content, QStringLiteral("slowTimeWindowControl"));
+            QVERIFY(control && control->isVisible());
+            const QRectF controlArea = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+            for (const char *graph : {"Breathing", "IBI", "HeartRate", "HRV", "SCL"}) {
+                QQuickItem *legend = test::findItem(content, QStringLiteral("legend_") + QLatin1String(graph));
+                if (!legend || !legend->isVisible())
+                    continue;
+                const QRectF legendArea = legend->mapRectToScene(legend->childrenRect());
+                QVERIFY2(!legendArea.intersects(controlArea),
+                         qPrintable(QStringLiteral("%1 legend under the control").arg(QLatin1String(graph))));
+            }
+        }
+        if (variant.startsWith(QLatin1String("kalo")) || narrow) {
             // The red ECG and heart-rate lines, the blue breathing line.
             const int r = count(image.rect(), red), b = count(image.rect(), blue);
             QVERIFY2(r > 50 && b > 50, qPrintable(QStringLiteral("red %1 blue %2").arg(r).arg(b)));

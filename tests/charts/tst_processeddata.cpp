@@ -227,18 +227,20 @@ private slots:
             QList<QColor> colors;
             QStringList legendKeys;
             double raw;
-            double drawn;
+            QList<double> drawn; // per series
             std::uint32_t window;
         };
         const QColor red = SignalColors::red(), blue = SignalColors::blue(), yellow = SignalColors::yellow();
         const std::vector<Row> rows{
             // The raw screen's "ECG1" scale: 10,000 units per millivolt.
-            {"ECG", {"ecg1"}, {red}, {"ECG"}, 15000.0, 1.5, 10000},
-            {"Breathing", {"rPeakHeights", "respSlow"}, {blue, red}, {"R_PeakHight", "Breating"}, 2000.0, 2.0, 1200000},
-            {"IBI", {"ibiIntervals"}, {yellow}, {"IBI"}, 800.0, 0.8, 1200000},
-            {"HeartRate", {"heartRate"}, {red}, {"HeartRate"}, 72.0, 72.0, 1200000},
-            {"HRV", {"hrv"}, {blue}, {"HRV"}, 42.0, 42.0, 1200000},
-            {"SCL", {"sclSlow"}, {blue}, {"SCL"}, 1000.0, SignalScales::skinConductance(1000.0), 1200000},
+            {"ECG", {"ecg1"}, {red}, {"ECG"}, 15000.0, {1.5}, 10000},
+            // An R peak of 2.5 mV (25,000 units) reads 2.5 here as on the ECG, not 25; the
+            // breathing series stays at one-thousandth.
+            {"Breathing", {"rPeakHeights", "respSlow"}, {blue, red}, {"R_PeakHight", "Breating"}, 25000.0, {2.5, 25.0}, 1200000},
+            {"IBI", {"ibiIntervals"}, {yellow}, {"IBI"}, 800.0, {0.8}, 1200000},
+            {"HeartRate", {"heartRate"}, {red}, {"HeartRate"}, 72.0, {72.0}, 1200000},
+            {"HRV", {"hrv"}, {blue}, {"HRV"}, 42.0, {42.0}, 1200000},
+            {"SCL", {"sclSlow"}, {blue}, {"SCL"}, 1000.0, {SignalScales::skinConductance(1000.0)}, 1200000},
         };
         for (const Row &row : rows) {
             const LivePanelLayout &c = chart(charts, QString::fromUtf8(row.graph));
@@ -249,8 +251,8 @@ private slots:
             QCOMPARE(c.totalTime, row.window);
             QCOMPARE(c.lineThickness, 2.0);
             QCOMPARE(c.transforms.size(), std::size_t(row.series.size()));
-            for (const auto &transform : c.transforms)
-                QCOMPARE(transform(row.raw), row.drawn);
+            for (std::size_t i = 0; i < c.transforms.size(); ++i)
+                QCOMPARE(c.transforms[i](row.raw), row.drawn.at(qsizetype(i)));
         }
         // One heartbeat, one height: the processed ECG and the raw screen's "ECG1" agree, and an
         // R peak of 2.5 mV (25,000 units) is drawn at 2.5, inside the chart's ECG limits.
@@ -291,6 +293,69 @@ private slots:
             if (other.graphID != QLatin1String("Breathing"))
                 QCOMPARE(other.legendColors, other.colors);
         }
+    }
+
+    // The R-peak heights are drawn in the ECG's millivolts whichever place they take on the
+    // breathing chart; the breathing line keeps its one-thousandth.
+    void rPeakHeightsInMillivolts_data()
+    {
+        QTest::addColumn<QStringList>("on");
+        QTest::newRow("both") << QStringList{"R_PeakHight", "Breating"};
+        QTest::newRow("peaks alone") << QStringList{"R_PeakHight"};
+        QTest::newRow("breathing alone") << QStringList{"Breating"};
+    }
+    void rPeakHeightsInMillivolts()
+    {
+        QFETCH(QStringList, on);
+        const SignalTable table = slowTable(on);
+        const std::vector<LivePanelLayout> charts = processedCharts(inputsFor(table));
+        const LivePanelLayout &c = chart(charts, QStringLiteral("Breathing"));
+        const Signal *peakEntry = table.find(QStringLiteral("R_PeakHight"));
+        QVERIFY(peakEntry && peakEntry->unit == QStringLiteral("[mV]"));
+        for (qsizetype i = 0; i < c.seriesIds.size(); ++i) {
+            const double drawn = c.transforms[std::size_t(i)](25000.0);
+            if (c.seriesIds.at(i) == QLatin1String("rPeakHeights")) {
+                QCOMPARE(drawn, 2.5);
+                QCOMPARE(drawn, chart(charts, QStringLiteral("ECG")).transforms.front()(25000.0));
+            } else {
+                QCOMPARE(drawn, 25.0);
+            }
+        }
+    }
+
+    // The participant header stands beside the ECG while the ECG keeps its 320 px; narrower, it
+    // gives way to the heart indicator and the ECG row loses the header's height.
+    void narrowLayout_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<double>("ecgRow"); // of 560 with slow charts
+        QTest::newRow("tablet 1180") << 1180.0 << false << true << 320.0;
+        QTest::newRow("tablet 700") << 700.0 << false << true << 320.0;
+        QTest::newRow("tablet 638: the ECG keeps 320") << 638.0 << false << true << 320.0;
+        QTest::newRow("tablet 637") << 637.0 << false << false << 280.0;
+        QTest::newRow("tablet 360") << 360.0 << false << false << 280.0;
+        QTest::newRow("phone 390") << 390.0 << true << false << 280.0;
+        QTest::newRow("phone 1180") << 1180.0 << true << false << 280.0;
+    }
+    void narrowLayout()
+    {
+        QFETCH(double, width);
+        QFETCH(bool, phone);
+        QFETCH(bool, header);
+        QFETCH(double, ecgRow);
+        using namespace processedlayout;
+        QCOMPARE(showsParticipantHeader(width, phone), header);
+        QCOMPARE(showsHeartIndicator(width, phone), !header);
+        QCOMPARE(isNarrow(width), width < 638);
+        QCOMPARE(ecgRowHeight(560, true, true, header, 80), ecgRow);
+        // Beside the header the ECG never gets less than its minimum.
+        if (header)
+            QVERIFY(width - participantHeaderWidth - ecgRowSpacing >= minimumEcgWidth);
+        // Without slow charts the ECG takes all but the control's pane; without the ECG, nothing.
+        QCOMPARE(ecgRowHeight(560, true, false, header, 80), 480.0);
+        QCOMPARE(ecgRowHeight(560, false, true, header, 80), 0.0);
     }
 
     void sclTransformFollowsTheTable()

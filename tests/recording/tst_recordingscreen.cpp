@@ -392,6 +392,73 @@ private slots:
         QVERIFY(!screen.s->dataStreamActive);
     }
 
+    // The one loose-electrode alert says what the processed screen's alert says while that
+    // screen shows, and nothing more over the raw screen, the reader or the panel alone.
+    void looseElectrodeMessageRule_data()
+    {
+        QTest::addColumn<int>("detail");
+        QTest::addColumn<bool>("phonePanel");
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("processed");
+        QTest::addColumn<bool>("shown");
+        const int pane = int(DetailContent::livePane), spinner = int(DetailContent::spinner),
+                  reader = int(DetailContent::reader);
+        QTest::newRow("tablet, processed charts") << pane << false << false << true << true;
+        QTest::newRow("tablet, raw charts") << pane << false << false << false << false;
+        QTest::newRow("tablet, spinner") << spinner << false << false << true << false;
+        QTest::newRow("tablet, reader") << reader << false << false << true << false;
+        QTest::newRow("phone, processed panel") << spinner << true << true << true << true;
+        QTest::newRow("phone, raw panel") << spinner << true << true << false << false;
+        QTest::newRow("phone, panel closed") << spinner << false << true << true << false;
+    }
+    void looseElectrodeMessageRule()
+    {
+        QFETCH(int, detail);
+        QFETCH(bool, phonePanel);
+        QFETCH(bool, phone);
+        QFETCH(bool, processed);
+        QFETCH(bool, shown);
+        QCOMPARE(showsProcessedScreen(DetailContent(detail), phonePanel, phone, processed), shown);
+        QCOMPARE(looseElectrodeMessage(shown),
+                 shown ? QStringLiteral("Fix your electrodes for accurate data. The ecg signal might take a minute "
+                                        "or two to recover after the correction.")
+                       : QString());
+    }
+
+    void looseElectrodeMessageFollowsTheScreen_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("tablet") << false;
+        QTest::newRow("phone") << true;
+    }
+    void looseElectrodeMessageFollowsTheScreen()
+    {
+        QFETCH(bool, phone);
+        Screen screen(phone);
+        RecordingScreenModel &m = screen.model;
+        m.appear();
+        QSignalSpy changes(&m, &RecordingScreenModel::looseElectrodeMessageChanged);
+        QVERIFY(screen.startRecording());
+        screen.s->setViewProcessedActive(true);
+        QVERIFY(m.looseElectrodeMessage().isEmpty()); // the charts are not built yet
+        if (phone)
+            m.openPhoneLiveData();
+        else
+            screen.showSpinner();
+        QVERIFY(m.looseElectrodeMessage().startsWith(QStringLiteral("Fix your electrodes")));
+        QCOMPARE(changes.count(), 1);
+        // "To Raw": the raw screen's alert has no message.
+        m.toggleViewProcessed();
+        QVERIFY(m.looseElectrodeMessage().isEmpty());
+        QCOMPARE(changes.count(), 2);
+        m.toggleViewProcessed();
+        QVERIFY(!m.looseElectrodeMessage().isEmpty());
+        // The live container closes: the recording screen's alert has none.
+        m.closePhoneLiveData();
+        QVERIFY(m.looseElectrodeMessage().isEmpty());
+        QCOMPARE(changes.count(), 4);
+    }
+
     void phonePanelOutsideARecordingStopsTheStream()
     {
         Screen screen(true, QStringLiteral("participant"));

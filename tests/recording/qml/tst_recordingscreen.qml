@@ -388,6 +388,8 @@ Item {
             verify(rig.service.showLooseElectrodeDetection)
             tryVerify(() => alert.opened)
             verify(!chartsAlert.visible)
+            // Over the raw screen: the title and the buttons alone.
+            verify(!find(alert, "looseElectrodeMessage").visible)
 
             // "OK" reads the electrode again; the reading raises the alert again.
             rig.clearCalls()
@@ -407,6 +409,38 @@ Item {
             rig.advance(1)
             verify(!rig.service.showLooseElectrodeDetection)
             verify(!alert.visible)
+        }
+
+        // Over the processed screen the one alert carries that screen's message, on a tablet and
+        // in the phone's panel.
+        function test_processedLooseElectrodeMessage_data() {
+            return [{ tag: "tablet", phone: false }, { tag: "phone", phone: true }]
+        }
+        function test_processedLooseElectrodeMessage(data) {
+            const screen = show("V2-0388", data.phone)
+            verify(rig.startRecording())
+            rig.advance(0)
+            if (data.phone) {
+                mouseClick(find(screen, "phoneLiveDataButton"))
+                rig.advance(0)
+            }
+            rig.service.viewProcessedActive = true
+            rig.advance(0)
+            const processed = find(screen, "processedDataView")
+            const alert = find(screen, "screenLooseElectrodeAlert")
+            rig.setLooseElectrode("V2-0388", true)
+            rig.advance(1)
+            tryVerify(() => alert.opened)
+            const message = find(alert, "looseElectrodeMessage")
+            verify(message.visible)
+            compare(message.text,
+                    "Fix your electrodes for accurate data. The ecg signal might take a minute or two to recover after the correction.")
+            // One alert: the processed screen raises none of its own.
+            verify(!find(processed, "looseElectrodeAlert").visible)
+            mouseClick(find(alert, "looseElectrodeIgnore"))
+            tryVerify(() => !alert.visible)
+            rig.service.viewProcessedActive = false
+            verify(rig.stopRecording())
         }
     }
 }
