@@ -447,9 +447,9 @@ void TestIbi::peakWindow()
     // Beats every second from 10 s to 16 s; the store runs 30 ms ahead of each.
     for (std::uint32_t t = 10000; t <= 16000; t += 1000)
         m.beat(t);
-    // The 5 s window ends at 16030 and starts at 11030: stored peaks 11960 ... 15960, less the
-    // oldest.
-    QCOMPARE(timesOf(m.ibi.graphDataPeaks()), (QList<std::uint32_t>{12960, 13960, 14960, 15960}));
+    // The 5 s window and the store's 1 s lead end at 16030 and start at 10030: stored peaks
+    // 10960 ... 15960, less the oldest.
+    QCOMPARE(timesOf(m.ibi.graphDataPeaks()), (QList<std::uint32_t>{11960, 12960, 13960, 14960, 15960}));
 
     // A wider fast window takes effect with the next beat.
     m.fast.setSelectedInterval(10);

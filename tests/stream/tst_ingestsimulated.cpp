@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(s.totalRespdata.size(), s.totalAdata.size() / 11);
         QCOMPARE(s.decodedLegacySampleCount, std::uint64_t(s.totalAdata.size()));
         QCOMPARE(s.graphDataA().back().time, s.totalAdata.back().time);
-        QVERIFY(s.graphDataA().size() <= 500);
+        QVERIFY(s.graphDataA().size() <= 600 + 12); // the 5 s window, its 1 s lead and the trim spacing
 
         // The beat model follows the simulated heart.
         const std::optional<int> hr = sharedIbi().lastDisplayedHR();
