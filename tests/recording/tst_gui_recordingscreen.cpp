@@ -32,7 +32,9 @@ QRectF sceneRect(QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
-const char *const kStates[] = {"idle", "live", "popups", "markers", "alert", "measurement", "narrow", "narrow-detail", "alarms"};
+const char *const kStates[] = {"idle",          "live",   "popups",        "markers",          "alert",
+                               "processed-alert", "measurement", "narrow", "narrow-detail", "narrow-processed",
+                               "alarms"};
 
 const QString kKaloId = QStringLiteral("7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417");
 // The Kalo without the skin-conductance circuit, the one the loose-electrode alert is for.
@@ -93,12 +95,15 @@ private slots:
         s.setElectrodeDistance(QStringLiteral("80"));
         // A window narrower than the two columns: one column at a time.
         const bool narrow = state.startsWith(QLatin1String("narrow"));
-        const bool live = state != QLatin1String("idle") && !narrow && !alarms;
+        const bool live = (state != QLatin1String("idle") && !narrow && !alarms) || state == QLatin1String("narrow-processed");
+        const bool processed = state == QLatin1String("processed-alert") || state == QLatin1String("narrow-processed");
         if (live || alarms) {
             s.startRecording();
             rig.scheduler.advance(4.0);
             QVERIFY(s.recording());
         }
+        if (processed)
+            s.setViewProcessedActive(true);
         // The live charts closed (their close button): the sidebar with the device status shows.
         if (alarms)
             s.setLivedata(false);
@@ -182,7 +187,7 @@ ApplicationWindow {
             model->setProperty("showSignalSelector", true);
         } else if (state == QLatin1String("markers")) {
             s.setMarkerViewActive(true);
-        } else if (state == QLatin1String("alert")) {
+        } else if (state == QLatin1String("alert") || state == QLatin1String("processed-alert")) {
             s.setShowLooseElectrodeDetection(true);
         } else if (state == QLatin1String("measurement")) {
             QVERIFY(QMetaObject::invokeMethod(model, "openTimer"));
@@ -237,6 +242,22 @@ ApplicationWindow {
         } else {
             QVERIFY(findItem(content, QStringLiteral("recordInfoView")));
             QCOMPARE(findItem(content, QStringLiteral("detailView")) != nullptr, !phone);
+        }
+        if (state.endsWith(QLatin1String("alert"))) {
+            // One alert; over the processed screen it carries that screen's message.
+            QObject *alert = root->findChild<QObject *>(QStringLiteral("screenLooseElectrodeAlert"));
+            QVERIFY(alert);
+            QTRY_VERIFY(alert->property("opened").toBool());
+            QCOMPARE(alert->property("message").toString(),
+                     processed ? QStringLiteral("Fix your electrodes for accurate data. The ecg signal might take a minute "
+                                                "or two to recover after the correction.")
+                               : QString());
+        }
+        if (state == QLatin1String("narrow-processed")) {
+            // A tablet window of 360 x 560: the ECG keeps its width, the header gives way.
+            QQuickItem *ecg = findItem(content, QStringLiteral("chart_ECG"));
+            QVERIFY(ecg);
+            QVERIFY2(sceneRect(ecg).width() >= 300, qPrintable(QString::number(sceneRect(ecg).width())));
         }
         if (alarms) {
             // Battery and card in bold red in the device status, the alert raised by the
