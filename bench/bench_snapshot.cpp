@@ -1,6 +1,7 @@
 #include "ChartSnapshotSource.h"
 #include "Decimation.h"
 #include "SnapshotBufferPool.h"
+#include "SignalStore.h"
 #include "SnapshotBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -197,7 +198,9 @@ std::shared_ptr<const qv::ChartRenderSnapshot> buildFrame(const Store &store, do
 
 void snapshotBuild(benchmark::State &state, double fastSeconds, double slowSeconds)
 {
-    const Store store = makeStore(fastSeconds, slowSeconds);
+    // The fast lists hold the fast window and the lead a sweep's previous lap needs, as the store
+    // keeps them.
+    const Store store = makeStore(fastSeconds + qv::store::fastWindowLeadMs / 1000.0, slowSeconds);
     long points = 0;
     // As in the app, the published snapshot stays alive until the next one replaces it. A few
     // frames first, so that the counts below are those of the steady state.
