@@ -380,8 +380,8 @@ private slots:
         QTest::newRow("phone-live panel") << true << QStringList{connect, record, QStringLiteral("click phoneLiveDataButton")}
                                           << QStringList{"liveBackButton", "viewSwitchButton", "liveTimerButton"};
         QTest::newRow("tablet-live pane") << false << QStringList{connect, record}
-                                          << QStringList{"timerButton", "settingsButton", "editMarkersButton",
-                                                         "liveCloseButton", "liveTimerButton", "viewSwitchButton"};
+                                          << QStringList{"liveCloseButton", "liveTimerButton", "viewSwitchButton",
+                                                         "markerToggleButton", "signalsToggleButton"};
     }
     void tabOrderFollowsTheDrawing()
     {
