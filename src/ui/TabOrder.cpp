@@ -11,9 +11,12 @@ void TabOrder::stackInOrder(const QVariantList &items)
         auto *item = qobject_cast<QQuickItem *>(value.value<QObject *>());
         if (!item)
             continue;
-        if (previous && item->parentItem() == previous->parentItem())
+        if (!previous) {
+            previous = item;
+        } else if (item->parentItem() == previous->parentItem()) {
             item->stackAfter(previous);
-        previous = item;
+            previous = item;
+        }
     }
 }
 
