@@ -245,6 +245,9 @@ Item {
             }
             compare(find("questionCounter").text, "Question 12 of 16")
             verify(phrase.activeFocusOnTab)
+            // A press beside the link opens nothing: the pointer keeps to the link.
+            mouseClick(phrase, 1, 1)
+            verify(!m.questionnaire.showInfoPopup)
             for (let i = 0; i < 20 && !phrase.activeFocus; ++i)
                 keyClick(Qt.Key_Tab)
             verify(phrase.activeFocus, "the phrase is a Tab stop")
