@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import QorView
 
-// "Back" under a sign-in step: a chevron and the word, in the secondary colour.
+// "Back" under a sign-in step: a chevron and the word, in the secondary colour. Escape works it.
 T.AbstractButton {
     id: back
 
@@ -11,6 +11,8 @@ T.AbstractButton {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     padding: 6
     opacity: back.down ? 0.6 : 1.0
+
+    EscapeGoesBack { button: back }
 
     contentItem: Row {
         spacing: 4

@@ -210,6 +210,7 @@ Item {
                     anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
                     text: "\u2039 Back"
                     onClicked: root.showDetail = false
+                    EscapeGoesBack { button: backButton }
                 }
 
                 Row {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import QorView
 
 // A card's header: title with unit and subtitle, then (by variant) the drag handle, the window
@@ -12,6 +13,11 @@ RowLayout {
     property bool isAnalysis: false
     property bool showDragHandle: false
     readonly property Item dragHandle: handle
+    // The card's row in the list, for the handle's move keys.
+    property int row: -1
+
+    // The handle's keys moved the card to `to`.
+    signal movedByKey(int to)
 
     spacing: 8
 
@@ -47,22 +53,40 @@ RowLayout {
         }
     }
 
-    Rectangle {
+    // A Tab stop in layout edit: Alt+Up and Alt+Down move the card, as a drag does.
+    T.AbstractButton {
         id: handle
         objectName: "dragHandle"
         Layout.alignment: Qt.AlignTop
         visible: root.showDragHandle
-        implicitWidth: handleGlyph.implicitWidth + 12
-        implicitHeight: handleGlyph.implicitHeight + 12
-        radius: 8
-        color: Theme.cardBackgroundColor
-        SymbolImage {
-            id: handleGlyph
-            anchors.centerIn: parent
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        implicitWidth: implicitContentWidth + 12
+        implicitHeight: implicitContentHeight + 12
+        Accessible.name: "Move " + (root.card?.title ?? "") + " card: Alt+Up, Alt+Down"
+        Keys.onPressed: (event) => {
+            const to = root.viewModel?.moveChartByKey(root.row, event.key, event.modifiers) ?? -1
+            if (to < 0)
+                return
+            event.accepted = true
+            root.movedByKey(to)
+        }
+        background: Rectangle {
+            radius: 8
+            color: Theme.cardBackgroundColor
+        }
+        contentItem: SymbolImage {
             name: "line.3.horizontal"
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
             font.pixelSize: Theme.captionSize
             font.weight: Font.DemiBold
             color: Theme.secondaryTextColor
+        }
+        ButtonFeedback {
+            button: handle
+            radius: 8
+            toolTipText: "Drag, or Alt+Up and Alt+Down, to move"
         }
     }
 

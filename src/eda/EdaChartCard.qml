@@ -19,6 +19,11 @@ Rectangle {
     property real lineThickness: root.viewModel?.cardLineThickness ?? 1
     // The drag handle, for the edit list to start a drag from.
     readonly property Item dragHandle: header.dragHandle
+    // The card's row in the edit list, for the handle's move keys.
+    property int row: -1
+
+    // The handle's keys moved the card to the row `to`.
+    signal movedByKey(int to)
 
     readonly property bool isAnalysis: variant === "analysis"
 
@@ -70,6 +75,8 @@ Rectangle {
             viewModel: root.viewModel
             isAnalysis: root.isAnalysis
             showDragHandle: root.variant === "edit"
+            row: root.row
+            onMovedByKey: (to) => root.movedByKey(to)
         }
 
         Flow {

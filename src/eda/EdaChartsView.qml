@@ -57,7 +57,25 @@ Item {
         // Room for what the host lays over the bottom edge.
         bottomMargin: 88
         boundsBehavior: Flickable.StopAtBounds
+        // No current card: a current item would take the focus from a handle whose card moves,
+        // and the arrows are the handles' (Alt+Up/Alt+Down), not the list's.
+        currentIndex: -1
+        keyNavigationEnabled: false
         ScrollIndicator.vertical: ScrollIndicator {}
+
+        // Tab walks the cards in list order: the delegates are kept stacked in it (a moved card's
+        // delegate would otherwise keep its place among them).
+        function keepTabOrder() {
+            const cards = []
+            const children = cardList.contentItem.children
+            for (let i = 0; i < children.length; ++i) {
+                const card = children[i] as EdaChartCard
+                if (card)
+                    cards.push(card)
+            }
+            cards.sort((a, b) => a.row - b.row)
+            TabOrder.stackInOrder(cards)
+        }
 
         delegate: EdaChartCard {
             id: cardItem
@@ -67,6 +85,10 @@ Item {
             viewModel: vm
             backdropColor: root.backdropColor
             variant: vm.layoutEditMode ? "edit" : "card"
+            row: cardItem.index
+            // The handle keeps the focus; its card stays in view at its new row.
+            onMovedByKey: (to) => cardList.positionViewAtIndex(to, ListView.Contain)
+            onRowChanged: cardList.keepTabOrder()
 
             // Dragging a handle moves the row to the row under the pointer; every move is stored.
             MouseArea {

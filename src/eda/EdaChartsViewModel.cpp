@@ -15,6 +15,18 @@
 
 namespace qv {
 
+std::optional<int> keyboardMoveTarget(int row, int count, int key, Qt::KeyboardModifiers modifiers)
+{
+    // Arrows of the keypad carry its modifier as well.
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return std::nullopt;
+    if (key == Qt::Key_Up)
+        return std::max(row - 1, 0);
+    if (key == Qt::Key_Down)
+        return std::min(row + 1, std::max(count - 1, 0));
+    return std::nullopt;
+}
+
 QString emptyChartMessage(EdaChartKind chart, const EdaStreamState &state, const QDateTime &now)
 {
     if (!streamsEdaMetrics(state.transport, state.profile))
@@ -489,6 +501,18 @@ void EdaChartsViewModel::moveChart(int from, int to)
     if (from == to)
         return;
     moveCharts({from}, to > from ? to + 1 : to);
+}
+
+int EdaChartsViewModel::moveChartByKey(int row, int key, int modifiers)
+{
+    const int count = int(m_cardList.cards().size());
+    if (!m_layoutEditMode || row < 0 || row >= count)
+        return -1;
+    const std::optional<int> to = keyboardMoveTarget(row, count, key, Qt::KeyboardModifiers(modifiers));
+    if (!to)
+        return -1;
+    moveChart(row, *to);
+    return *to;
 }
 
 void EdaChartsViewModel::toggleSeries(const QString &chart, const QString &series)

@@ -40,6 +40,10 @@ struct EdaStreamState
 // The text of a card whose visible series are all empty, at wall time `now`.
 QString emptyChartMessage(EdaChartKind chart, const EdaStreamState &state, const QDateTime &now);
 
+// The row a card moves to when a key is pressed on its handle in layout edit: Alt+Up one row up,
+// Alt+Down one down, staying on the list (the same row at either end); nullopt for any other key.
+std::optional<int> keyboardMoveTarget(int row, int count, int key, Qt::KeyboardModifiers modifiers);
+
 // The cards of the current preset in the user's order; one role, "card" (an EdaCardModel).
 class EdaCardList : public QAbstractListModel
 {
@@ -221,6 +225,10 @@ public:
     Q_INVOKABLE void moveCharts(const QList<int> &sources, int target);
     // A drag that ends with the row at `to` in the new order.
     Q_INVOKABLE void moveChart(int from, int to);
+    // A key on the handle of the card at `row` in layout edit: moves the card as a drag does when
+    // it is a move key (keyboardMoveTarget) and gives the card's new row; -1 for any other key,
+    // which the handle then leaves to others.
+    Q_INVOKABLE int moveChartByKey(int row, int key, int modifiers);
     // Legend actions.
     Q_INVOKABLE void toggleSeries(const QString &chart, const QString &series);
     Q_INVOKABLE void soloSeries(const QString &chart, const QString &series);

@@ -5,7 +5,8 @@ import QorView
 // The marker editor: the symbol large (a tap opens the symbol picker), the name, the two
 // switches and "Save". It edits the draft of `model`; `done` runs on Save, and the owner closes
 // the sheet when the marker was stored. "Cancel", Escape or a drag down close it without saving;
-// a stray press beside the sheet does not, so a name being typed is not lost to it.
+// a stray press beside the sheet does not, so a name being typed is not lost to it. It opens
+// with the name field focused.
 BottomSheet {
     id: root
 
@@ -15,6 +16,8 @@ BottomSheet {
 
     sheetHeight: 420
     dismissOnPressOutside: false
+    // Typing goes to the name at once.
+    defaultButton: nameField
 
     PlainButton {
         objectName: "cancelButton"

@@ -107,11 +107,26 @@ QString infoLink(int questionId)
     return QStringLiteral("info://question/") + QString::number(questionId);
 }
 
+namespace {
+
+// Where the explanation's phrase first occurs in the text, exactly; -1 when it does not.
+qsizetype infoPhraseAt(const Question &question)
+{
+    return question.additionalInfoTitle && !question.additionalInfoTitle->isEmpty()
+               ? question.text.indexOf(*question.additionalInfoTitle, 0, Qt::CaseSensitive)
+               : -1;
+}
+
+} // namespace
+
+bool hasInfoPhrase(const Question &question)
+{
+    return question.additionalInfoText && infoPhraseAt(question) >= 0;
+}
+
 QString questionHtml(const Question &question, const QString &linkColor)
 {
-    const qsizetype at = question.additionalInfoTitle && !question.additionalInfoTitle->isEmpty()
-                             ? question.text.indexOf(*question.additionalInfoTitle, 0, Qt::CaseSensitive)
-                             : -1;
+    const qsizetype at = infoPhraseAt(question);
     if (at < 0)
         return question.text.toHtmlEscaped();
     const qsizetype length = question.additionalInfoTitle->size();

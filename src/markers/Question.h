@@ -38,6 +38,8 @@ const std::vector<Question> &questionsForDayPart(const QString &dayPart);
 // The question as rich text: the whole text escaped, and the first exact occurrence of its
 // explanation's phrase in `linkColor`, underlined and linked to "info://question/<id>".
 QString questionHtml(const Question &question, const QString &linkColor);
+// Whether the text holds its explanation's phrase, which questionHtml links.
+bool hasInfoPhrase(const Question &question);
 // The answer as shown: the number, with " min" for the two activity questions of the evening.
 QString answerText(int answer, int questionId, bool eveningList);
 // The marker of an answer: the code, one blank and the number ("QM1 57").

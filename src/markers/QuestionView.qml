@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import QorView
 
 // One question of the questionnaire: its text (the explained phrase is a link) with the
@@ -36,6 +37,20 @@ TimerPhasePane {
             HoverHandler {
                 enabled: questionText.hoveredLink.length > 0
                 cursorShape: Qt.PointingHandCursor
+            }
+
+            // Where the text links its explanation, the text is a Tab stop that Return and Space
+            // open as the link and the information button do. The pointer keeps to the link: this
+            // button over the text takes no press (its mask holds nothing).
+            T.AbstractButton {
+                id: phrase
+                objectName: "infoPhrase"
+                anchors.fill: parent
+                focusPolicy: pane.questionnaire.hasInfoPhrase ? Qt.StrongFocus : Qt.NoFocus
+                containmentMask: Item {}
+                Accessible.name: "Explanation"
+                readonly property real focusRingRadius: 6
+                onClicked: pane.questionnaire.showAdditionalInfo()
             }
         }
         ToolGlyphButton {

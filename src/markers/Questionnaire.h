@@ -32,6 +32,8 @@ class Questionnaire : public QObject
     Q_PROPERTY(int questionId READ questionId NOTIFY questionChanged)
     Q_PROPERTY(QString questionHtml READ questionHtml NOTIFY questionChanged)
     Q_PROPERTY(bool hasInfo READ hasInfo NOTIFY questionChanged)
+    // The text links its explanation's phrase (a Tab stop that opens the explanation).
+    Q_PROPERTY(bool hasInfoPhrase READ hasInfoPhrase NOTIFY questionChanged)
     Q_PROPERTY(QString lowLabel READ lowLabel NOTIFY questionChanged)
     Q_PROPERTY(QString highLabel READ highLabel NOTIFY questionChanged)
     Q_PROPERTY(double rangeLow READ rangeLow NOTIFY questionChanged)
@@ -68,6 +70,7 @@ public:
     int questionId() const { return currentQuestion().id; }
     QString questionHtml() const;
     bool hasInfo() const { return currentQuestion().additionalInfoText.has_value(); }
+    bool hasInfoPhrase() const { return questionnaire::hasInfoPhrase(currentQuestion()); }
     QString lowLabel() const { return currentQuestion().lowLabel; }
     QString highLabel() const { return currentQuestion().highLabel; }
     double rangeLow() const { return currentQuestion().low; }

@@ -87,6 +87,7 @@ BottomSheet {
         delegate: PlainButton {
             id: cell
             required property string modelData
+            required property int index
             objectName: "symbol:" + modelData
             width: grid.cellWidth
             height: grid.cellHeight
@@ -104,6 +105,8 @@ BottomSheet {
                 font.pixelSize: 26
             }
             onClicked: root.model.pickSymbol(cell.modelData, root.model.color)
+            // The grid's arrows move from the symbol that has the focus, however it got there.
+            onActiveFocusChanged: if (cell.activeFocus) grid.currentIndex = cell.index
         }
     }
 }

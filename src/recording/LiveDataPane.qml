@@ -160,10 +160,12 @@ Rectangle {
             width: header.below ? Math.min(implicitWidth, topBar.width - leading.width - 8 - 12 - 8)
                                 : besideHeaderWidth
             spacing: 8
-            layoutDirection: pane.phonePanel ? Qt.RightToLeft : Qt.LeftToRight
 
+            // The timer before the switch, on a phone after it: declared in the order drawn, so
+            // Tab walks them left to right.
             ToolGlyphButton {
                 objectName: "liveTimerButton"
+                visible: !pane.phonePanel
                 symbolName: "timer"
                 toolTipText: "Timed measurement"
                 onClicked: pane.screen.openTimer()
@@ -171,11 +173,16 @@ Rectangle {
             ViewSwitchRow {
                 Layout.fillWidth: true
                 showsMetricsCard: !topBar.metricsLine
-                // Keeps its own order when the bar runs right to left.
-                layoutDirection: Qt.LeftToRight
                 service: pane.service
                 scheduler: pane.scheduler
                 screen: pane.screen
+            }
+            ToolGlyphButton {
+                objectName: "liveTimerButton"
+                visible: pane.phonePanel
+                symbolName: "timer"
+                toolTipText: "Timed measurement"
+                onClicked: pane.screen.openTimer()
             }
         }
 

@@ -31,12 +31,6 @@ Item {
             stack.pop()
         }
     }
-    Keys.onEscapePressed: (event) => {
-        if (stack.depth > 1)
-            phone.screen.showDocumentation = false
-        else
-            event.accepted = false
-    }
 
     Rectangle {
         id: navBar
@@ -53,6 +47,7 @@ Item {
             anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
             text: "\u2039 Back"
             onClicked: phone.screen.showDocumentation = false
+            EscapeGoesBack { button: backButton }
         }
         Text {
             objectName: "navTitle"

@@ -317,6 +317,106 @@ private slots:
                          qPrintable(stays + QStringLiteral(" closed too")));
         }
     }
+
+    // Escape does what the page's visible "Back" does: the page goes and the one under it shows.
+    void escapeGoesBack_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("leaves");
+        QTest::addColumn<QString>("shows");
+        const QString signedOut = QStringLiteral("signed-out");
+        const QString connect = QStringLiteral("connect V2-0417");
+        for (bool phone : {false, true}) {
+            const QString idiom = phone ? QStringLiteral("phone") : QStringLiteral("tablet");
+            auto row = [&](const char *name, const QStringList &steps, const char *leaves, const char *shows) {
+                QTest::newRow(qPrintable(idiom + QLatin1Char('-') + QLatin1String(name)))
+                    << phone << steps << QString::fromLatin1(leaves) << QString::fromLatin1(shows);
+            };
+            row("sign-in password", {signedOut, QStringLiteral("click leaderCard")}, "leaderPasswordView",
+                "roleSelectionView");
+            row("sign-in study", {signedOut, QStringLiteral("click participantCard")}, "participantStudyView",
+                "roleSelectionView");
+            if (phone) {
+                row("device list reader", {QStringLiteral("click bookButton")}, "detailView", "deviceColumn");
+                row("recording reader", {connect, QStringLiteral("click bookButton")}, "detailView", "recordInfoView");
+                row("live panel", {connect, QStringLiteral("record"), QStringLiteral("click phoneLiveDataButton")},
+                    "phoneLiveDataPanel", "recordInfoView");
+            }
+        }
+    }
+    void escapeGoesBack()
+    {
+        QFETCH(bool, phone);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, leaves);
+        QFETCH(QString, shows);
+        WholeApp app(phone, !steps.contains(QStringLiteral("signed-out")));
+        showAndDrive(app, steps);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow *window = app.window;
+        KeyboardFocus::instance().setKeyboardDriven(true);
+        QPointer<QQuickItem> leaving;
+        QTRY_VERIFY2((leaving = findVisible(window->contentItem(), leaves)), qPrintable(leaves));
+        QTest::keyClick(window, Qt::Key_Escape);
+        app.advance(0.5);
+        QTRY_VERIFY2(!leaving || !leaving->isVisible(), qPrintable(leaves + QStringLiteral(" stays after Escape")));
+        QTRY_VERIFY2(findVisible(window->contentItem(), shows), qPrintable(shows));
+    }
+
+    // Tab walks the controls in the order they are drawn: from the top of the page (or of the
+    // panel that takes the keys), the named controls come in this order, the first one first.
+    void tabOrderFollowsTheDrawing_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("order");
+        const QString connect = QStringLiteral("connect V2-0417");
+        const QString record = QStringLiteral("record");
+        QTest::newRow("phone-record info") << true << QStringList{connect, record}
+                                           << QStringList{"phoneLiveDataButton", "bookButton", "timerButton",
+                                                          "settingsButton", "startStopButton", "editMarkersButton"};
+        QTest::newRow("phone-live panel") << true << QStringList{connect, record, QStringLiteral("click phoneLiveDataButton")}
+                                          << QStringList{"liveBackButton", "viewSwitchButton", "liveTimerButton"};
+        QTest::newRow("tablet-live pane") << false << QStringList{connect, record}
+                                          << QStringList{"liveCloseButton", "liveTimerButton", "viewSwitchButton",
+                                                         "markerToggleButton", "signalsToggleButton"};
+    }
+    void tabOrderFollowsTheDrawing()
+    {
+        QFETCH(bool, phone);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, order);
+        WholeApp app(phone, true);
+        showAndDrive(app, steps);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow *window = app.window;
+        KeyboardFocus::instance().setKeyboardDriven(true);
+        // From the top: the window's root, unless a panel holds the keys.
+        QQuickItem *panel = findVisible(window->contentItem(), QStringLiteral("phoneLiveDataPanel"));
+        if (!panel || !window->activeFocusItem() || !isInside(window->activeFocusItem(), panel))
+            window->contentItem()->forceActiveFocus();
+        QStringList walked;
+        QList<QQuickItem *> seen;
+        for (int i = 0; i < 120; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QQuickItem *item = window->activeFocusItem();
+            if (!item || seen.contains(item))
+                break;
+            seen << item;
+            walked << item->objectName();
+        }
+        QVERIFY2(!walked.isEmpty() && walked.first() == order.first(),
+                 qPrintable(QStringLiteral("first stop: ") + walked.value(0) + QStringLiteral(" of ") + walked.join(u',')));
+        qsizetype last = -1;
+        for (const QString &name : order) {
+            const qsizetype at = walked.indexOf(name);
+            QVERIFY2(at > last, qPrintable(name + QStringLiteral(" out of order in ") + walked.join(u',')));
+            last = at;
+        }
+    }
 };
 
 QTEST_MAIN(TestGuiKeyboardWalk)

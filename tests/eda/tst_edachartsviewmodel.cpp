@@ -257,6 +257,49 @@ private slots:
         QCOMPARE(r.order(), (QStringList{"scl", "conductance", "lockinStability", "qualityFreq"}));
     }
 
+    // Alt+Up and Alt+Down on a card's handle move it one row in layout edit, within the list, and
+    // store the order as a drag does; any other key, or the keys outside layout edit, move nothing.
+    void keyboardMovesACard_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("movedTo");
+        QTest::addColumn<QStringList>("order");
+        const QStringList start{"scl", "conductance", "qualityFreq", "lockinStability"};
+        const int alt = Qt::AltModifier;
+        QTest::newRow("Alt+Up") << true << 2 << int(Qt::Key_Up) << alt << 1
+                                << QStringList{"scl", "qualityFreq", "conductance", "lockinStability"};
+        QTest::newRow("Alt+Down") << true << 0 << int(Qt::Key_Down) << alt << 1
+                                  << QStringList{"conductance", "scl", "qualityFreq", "lockinStability"};
+        QTest::newRow("keypad Alt+Down") << true << 2 << int(Qt::Key_Down) << int(Qt::AltModifier | Qt::KeypadModifier)
+                                         << 3 << QStringList{"scl", "conductance", "lockinStability", "qualityFreq"};
+        QTest::newRow("Alt+Up on the first") << true << 0 << int(Qt::Key_Up) << alt << 0 << start;
+        QTest::newRow("Alt+Down on the last") << true << 3 << int(Qt::Key_Down) << alt << 3 << start;
+        QTest::newRow("Down alone") << true << 1 << int(Qt::Key_Down) << 0 << -1 << start;
+        QTest::newRow("Ctrl+Alt+Up") << true << 1 << int(Qt::Key_Up) << int(Qt::AltModifier | Qt::ControlModifier) << -1
+                                     << start;
+        QTest::newRow("Alt+Left") << true << 1 << int(Qt::Key_Left) << alt << -1 << start;
+        QTest::newRow("row past the end") << true << 4 << int(Qt::Key_Up) << alt << -1 << start;
+        QTest::newRow("not editing") << false << 2 << int(Qt::Key_Up) << alt << -1 << start;
+    }
+    void keyboardMovesACard()
+    {
+        QFETCH(bool, editing);
+        QFETCH(int, row);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, movedTo);
+        QFETCH(QStringList, order);
+        Rig r;
+        r.model.setLayoutEditMode(editing);
+        QCOMPARE(r.model.moveChartByKey(row, key, modifiers), movedTo);
+        QCOMPARE(r.order(), order);
+        const QString stored = r.service.preferences.stringValue(QStringLiteral("eda.layout.order.advanced"), QString());
+        QCOMPARE(stored, order.join(QLatin1Char(',')));
+    }
+
     void legendChipsFollowTheVisibleSet()
     {
         Rig r;

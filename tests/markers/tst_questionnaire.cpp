@@ -240,6 +240,36 @@ private slots:
                  QStringLiteral("&lt;b&gt;a&lt;/b&gt; &amp; drinks, drinks"));
     }
 
+    // The phrase is a Tab stop only where the text links it: an explanation whose phrase the text
+    // does not hold exactly has the information button alone.
+    void infoPhrase_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("withText");
+        QTest::addColumn<bool>("phrase");
+        QTest::newRow("phrase in the text") << "I had drinks today." << "drinks" << true << true;
+        QTest::newRow("other case") << "I had drinks today." << "Drinks" << true << false;
+        QTest::newRow("empty phrase") << "I had drinks today." << "" << true << false;
+        QTest::newRow("no explanation") << "I had drinks today." << "drinks" << false << false;
+    }
+    void infoPhrase()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(bool, withText);
+        QFETCH(bool, phrase);
+        Question q;
+        q.id = 4;
+        q.text = text;
+        q.additionalInfoTitle = title;
+        if (withText)
+            q.additionalInfoText = QStringLiteral("x");
+        QCOMPARE(questionnaire::hasInfoPhrase(q), phrase);
+        if (withText)
+            QCOMPARE(questionnaire::questionHtml(q, QStringLiteral("#000000")).contains(QStringLiteral("<a href")), phrase);
+    }
+
     void infoLinks()
     {
         TimerRig rig(QTime(20, 0));

@@ -339,6 +339,54 @@ Item {
             compare(rig.preferences.stringValue("eda.layout.order.essential", ""), "scl,conductance,qualityFreq")
         }
 
+        // In layout edit each card's handle is a Tab stop; Alt+Up and Alt+Down move its card a row,
+        // store the order as a drag does, and the focus (with its ring) stays on the moved card's
+        // handle, from which Tab goes on down the new order. Other keys move nothing.
+        function test_cardsReorderByKeyboard_data() {
+            return [
+                { tag: "Alt+Up twice", card: "qualityFreq", key: Qt.Key_Up, modifiers: Qt.AltModifier, presses: 2,
+                  order: ["qualityFreq", "scl", "conductance", "lockinStability"] },
+                { tag: "Alt+Down", card: "scl", key: Qt.Key_Down, modifiers: Qt.AltModifier, presses: 1,
+                  order: ["conductance", "scl", "qualityFreq", "lockinStability"] },
+                { tag: "Alt+Down on the last", card: "lockinStability", key: Qt.Key_Down, modifiers: Qt.AltModifier,
+                  presses: 1, order: ["scl", "conductance", "qualityFreq", "lockinStability"] },
+                { tag: "Down alone", card: "scl", key: Qt.Key_Down, modifiers: Qt.NoModifier, presses: 1,
+                  order: ["scl", "conductance", "qualityFreq", "lockinStability"] },
+            ]
+        }
+        function test_cardsReorderByKeyboard(data) {
+            const view = makeCharts()
+            const toggle = findChild(view, "eda-layout-edit-toggle")
+            mouseClick(toggle)
+            tryVerify(() => findChild(view, "eda-card-" + data.card) !== null)
+            const card = findChild(view, "eda-card-" + data.card)
+            const handle = findChild(card, "dragHandle")
+            tryVerify(() => handle.visible)
+            verify(handle.Accessible.name.indexOf("Alt+Up") >= 0, handle.Accessible.name)
+            verify(handle.Accessible.name.indexOf("Alt+Down") >= 0, handle.Accessible.name)
+            toggle.forceActiveFocus(Qt.TabFocusReason)
+            tabTo(handle, 60)
+            for (let i = 0; i < data.presses; ++i)
+                keyClick(data.key, data.modifiers)
+            compare(cardOrder(view), data.order)
+            compare(rig.preferences.stringValue("eda.layout.order.advanced", ""), data.order.join(","))
+            compare(rig.preferences.stringValue("eda.layout.order.essential", ""), "scl,conductance,qualityFreq")
+            verify(handle.activeFocus, "the moved card's handle keeps the focus")
+            verify(KeyboardFocus.rings(handle))
+            // Tab goes on to the card drawn next.
+            const row = data.order.indexOf(data.card)
+            if (row + 1 < data.order.length) {
+                const handles = data.order.map((kind) => findChild(findChild(view, "eda-card-" + kind), "dragHandle"))
+                const next = handles[row + 1]
+                for (let i = 0; i < 12 && !next.activeFocus; ++i) {
+                    keyClick(Qt.Key_Tab)
+                    for (const other of handles)
+                        verify(other === next || !other.activeFocus, "Tab reached " + other.parent.card.kind)
+                }
+                verify(next.activeFocus, "Tab reaches the next card's handle")
+            }
+        }
+
         // A card scale far beyond the slider's range stays stored with the line width beside it;
         // the cards are drawn at the bound, and the value text keeps to its place in the panel.
         function test_hugeCardScaleIsDrawnAtTheBound() {

@@ -321,6 +321,70 @@ Item {
             compare(rowNames(view), data.stored)
         }
 
+        // A new or an edited marker's sheet opens with its name field focused: typing goes there.
+        function test_sheetOpensOnItsName_data() {
+            return [
+                { tag: "new", edit: false, typed: "lap" },
+                { tag: "edit", edit: true, typed: "jumplap" },
+            ]
+        }
+        function test_sheetOpensOnItsName(data) {
+            const view = makePopUp()
+            let opener = null
+            let sheet = null
+            let draft = null
+            if (data.edit) {
+                mouseClick(find(view, "editButton"))
+                opener = find(rowNamed(view, "jump"), "rowButton")
+            } else {
+                opener = find(view, "addButton")
+            }
+            opener.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            sheet = find(view, data.edit ? "editSheet" : "addSheet")
+            draft = data.edit ? view.model.editSheet : view.model.addSheet
+            tryVerify(() => sheet.opened)
+            const field = find(sheet, "nameField")
+            verify(field.activeFocus, "the name field has the focus")
+            verify(KeyboardFocus.rings(field))
+            typeText("lap")
+            compare(draft.name, data.typed)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !sheet.visible)
+        }
+
+        // Tab to a symbol of the picker, then the arrows move from that symbol, a row of the grid
+        // for Up and Down.
+        function test_symbolArrowsStartFromTheFocusedSymbol() {
+            const view = makePopUp()
+            mouseClick(find(view, "addButton"))
+            const sheet = find(view, "addSheet")
+            tryVerify(() => sheet.opened)
+            mouseClick(find(sheet, "symbolButton"))
+            const picker = find(view, "symbolPicker")
+            tryVerify(() => picker.opened)
+            const grid = find(picker, "symbolGrid")
+            const columns = Math.floor(grid.width / grid.cellWidth)
+            verify(columns > 2)
+            const start = 2 * columns + 1
+            tryVerify(() => grid.itemAtIndex(start + columns) !== null)
+            const cell = grid.itemAtIndex(start)
+            for (let i = 0; i < 200 && !cell.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(cell.activeFocus, "Tab reaches the symbol")
+            const steps = [
+                { key: Qt.Key_Down, to: start + columns },
+                { key: Qt.Key_Left, to: start + columns - 1 },
+                { key: Qt.Key_Up, to: start - 1 },
+                { key: Qt.Key_Right, to: start },
+            ]
+            for (const step of steps) {
+                keyClick(step.key)
+                verify(grid.itemAtIndex(step.to).activeFocus, "after key " + step.key + " expected symbol " + step.to
+                       + ", the grid is at " + grid.currentIndex)
+            }
+        }
+
         function test_bottomBarCheckBox() {
             const view = makePopUp()
             const box = find(view, "bottomBarCheckBox")

@@ -223,6 +223,44 @@ Item {
             verify(markers[markers.length - 1].endsWith(" " + answer), markers)
         }
 
+        // The underlined phrase is a Tab stop with the ring where the question has one; Return and
+        // Space open its explanation, as the information button does. A question without one has
+        // no such stop.
+        function test_infoPhraseByKeyboard_data() {
+            return [
+                { tag: "Return", key: Qt.Key_Return },
+                { tag: "Space", key: Qt.Key_Space },
+            ]
+        }
+        function test_infoPhraseByKeyboard(data) {
+            const view = openScreen(20)
+            const m = openTimer(view)
+            mouseClick(find("skipButton"))
+            compare(m.phase, "questions")
+            const phrase = find("infoPhrase")
+            verify(!phrase.activeFocusOnTab, "no phrase on the first question")
+            for (let i = 0; i < 11; ++i) {
+                answerAt(0)
+                pressAction()
+            }
+            compare(find("questionCounter").text, "Question 12 of 16")
+            verify(phrase.activeFocusOnTab)
+            // A press beside the link opens nothing: the pointer keeps to the link.
+            mouseClick(phrase, 1, 1)
+            verify(!m.questionnaire.showInfoPopup)
+            for (let i = 0; i < 20 && !phrase.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(phrase.activeFocus, "the phrase is a Tab stop")
+            verify(KeyboardFocus.rings(phrase))
+            keyClick(data.key)
+            const alert = timerView().infoAlert
+            tryVerify(() => alert.opened)
+            compare(alert.title, "standard alcoholic drinks")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !alert.visible)
+            verify(!m.questionnaire.showInfoPopup)
+        }
+
         function test_eveningQuestionsAndTheExplanation() {
             const view = openScreen(20)
             const m = openTimer(view)
