@@ -18,6 +18,10 @@ namespace focusring {
 // rect cut to `clip` (the visible part of the views it sits in). Empty when nothing of it shows.
 QRectF visiblePart(const QRectF &item, const QRectF &clip);
 
+// The ring's frame kept inside the window (`bounds`): a control at the window's edge gets its ring
+// drawn just inside that edge instead of half outside, where no one would see it.
+QRectF keptInside(const QRectF &frame, const QRectF &bounds);
+
 } // namespace focusring
 
 // The keyboard, the same way for every control of every window:

@@ -32,6 +32,24 @@ private slots:
         QCOMPARE(focusscroll::contentYShowing(contentY, 200, 1000, top, bottom, 8), expected);
     }
 
+    // A list whose content starts at an origin of 17 less a top margin of 1 and ends a margin of 1
+    // past origin plus content height (1049): its last row shows whole, not cut at 1049.
+    void listExtent_data()
+    {
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("last row") << 1028.0 << 1066.0 << 731.0;
+        QTest::newRow("first row") << 16.0 << 40.0 << 16.0;
+    }
+    void listExtent()
+    {
+        QFETCH(double, top);
+        QFETCH(double, bottom);
+        QFETCH(double, expected);
+        QCOMPARE(focusscroll::offsetShowing(500, 336, 17 - 1, 17 + 1049 + 1 - 336, top, bottom, 8), expected);
+    }
+
     // Content shorter than the view never scrolls.
     void shortContent() { QCOMPARE(focusscroll::contentYShowing(0, 500, 300, 250, 290, 8), 0.0); }
 };
