@@ -1,4 +1,5 @@
 #include "FocusScroll.h"
+#include "KeyboardFocus.h"
 
 #include <QtTest>
 
@@ -48,6 +49,22 @@ private slots:
         QFETCH(double, bottom);
         QFETCH(double, expected);
         QCOMPARE(focusscroll::offsetShowing(500, 336, 17 - 1, 17 + 1049 + 1 - 336, top, bottom, 8), expected);
+    }
+
+    // A ring round a control at the window's edge is drawn just inside it; elsewhere as it is.
+    void ringInsideWindow_data()
+    {
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<QRectF>("expected");
+        QTest::newRow("top left corner") << QRectF(-3, -3, 76, 50) << QRectF(0, 0, 73, 47);
+        QTest::newRow("right edge") << QRectF(1087, 10, 96, 50) << QRectF(1087, 10, 93, 50);
+        QTest::newRow("inside") << QRectF(100, 100, 40, 20) << QRectF(100, 100, 40, 20);
+    }
+    void ringInsideWindow()
+    {
+        QFETCH(QRectF, frame);
+        QFETCH(QRectF, expected);
+        QCOMPARE(focusring::keptInside(frame, QRectF(0, 0, 1180, 820)), expected);
     }
 
     // Content shorter than the view never scrolls.
