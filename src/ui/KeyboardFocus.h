@@ -38,6 +38,10 @@ QRectF keptInside(const QRectF &frame, const QRectF &bounds);
 // - Return and Enter work a focused button as Space does (press, release, click; a checkable
 //   one toggles), so no control needs key handlers of its own for them.
 // - Tab leaves a text area as it leaves every other control (it types no tab character).
+// - The focus never drops to nowhere: when its control is destroyed, hidden, disabled or closed
+//   with its layer, it goes at once to a defined control of the layer on top (FocusSuccessor.h);
+//   a focus outside the topmost modal layer moves into it, and a layer uncovered by the closing of
+//   the one above takes the focus on a control.
 // Installed on the application at start-up in every program; nothing to set up.
 class KeyboardFocus : public QObject
 {
