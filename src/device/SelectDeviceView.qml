@@ -79,8 +79,9 @@ Item {
                 width: SelectDeviceRules.sidebarWidth(split.width)
                 height: parent.height
                 x: root.sidebarVisible ? 0 : -width
-                // Off screen it leaves the Tab order.
-                visible: x > -width
+                // Off screen it leaves the Tab order; coming back it joins at once, so that the
+                // focus can go to it as it slides in.
+                visible: root.sidebarVisible || x > -width
                 color: Theme.groupedBackgroundColor
                 Behavior on x { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
 
@@ -90,6 +91,8 @@ Item {
                     height: 50
                     ToolGlyphButton {
                         objectName: "hideSidebarButton"
+                        // Once hidden, the button that brings the sidebar back takes the focus.
+                        property Item focusSuccessor: reopen.face
                         anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
                         symbolName: "sidebar.left"
                         toolTipText: "Hide sidebar"
@@ -161,10 +164,12 @@ Item {
             }
 
             DraggableSidebarReopenButton {
+                id: reopen
                 objectName: "reopenButton"
                 z: 2
                 anchors.fill: parent
                 isVisible: !root.sidebarVisible
+                focusSuccessor: sidebar
                 preferenceStore: root.preferenceStore
                 keyX: "SidebarReopen.selectDevice.x"
                 keyY: "SidebarReopen.selectDevice.y"

@@ -4,8 +4,8 @@ import QtQuick
 import QtQuick.Layouts
 import QorView
 
-// The metrics card's popover: header with the Live/Stale badge and time, five tiles, five
-// sparklines. 390 points wide with its 4-point inset on every idiom (the popup adds 12 around).
+// The metrics card's popover: header with the Live/Stale badge, time and close button, five tiles,
+// five sparklines. 390 points wide with its 4-point inset on every idiom (the popup adds 12 around).
 Item {
     id: root
 
@@ -13,6 +13,9 @@ Item {
     // Its tiles and sparklines are made while it shows only: they are the card model's objects,
     // which go with the model when the card goes, and rows kept while closed would outlive them.
     property bool shown: true
+
+    // Its close button: the one control it holds, so that the keyboard has a place in it.
+    signal closeRequested()
 
     // 390 points wide, the content inset by 4 on every side.
     implicitWidth: 390
@@ -65,6 +68,14 @@ Item {
                 font.pixelSize: Theme.caption2Size
                 color: Theme.secondaryTextColor
                 textFormat: Text.PlainText
+            }
+            ToolGlyphButton {
+                objectName: "edaMetricsClose"
+                implicitWidth: 28
+                implicitHeight: 28
+                symbolName: "xmark"
+                toolTipText: "Close"
+                onClicked: root.closeRequested()
             }
         }
 

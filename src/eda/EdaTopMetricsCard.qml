@@ -103,6 +103,7 @@ Item {
             objectName: "edaMetricsPopoverContent"
             cardModel: vm
             shown: popover.visible
+            onCloseRequested: popover.close()
         }
     }
 }

@@ -45,12 +45,9 @@ Item {
             focus: true
             // Not modal, so no Tab fence of its own: Tab is kept inside here.
             Component.onCompleted: KeyboardFocus.fenceTab(popupContent)
-            Keys.onEscapePressed: {
-                overlay.screen.dismissLatestPopup()
-                // The focus may have gone with the closed pop-up.
-                if (overlay.screen.popupOverlayActive)
-                    popupContent.forceActiveFocus()
-            }
+            // A focus that goes with the closed pop-up moves on to the one that stays
+            // (KeyboardFocus).
+            Keys.onEscapePressed: overlay.screen.dismissLatestPopup()
 
             MouseArea {
                 objectName: "popupTapCatcher"

@@ -20,6 +20,8 @@ Item {
     property alias tapSuppressionDistance: model.tapSuppressionDistance
     // Names the glyph-only button in its tooltip.
     property string toolTipText: "Show sidebar"
+    // What takes the focus once the button hides (the sidebar it brought back: its first control).
+    property Item focusSuccessor: null
     readonly property alias model: model
     readonly property alias face: face
 
@@ -36,6 +38,7 @@ Item {
     T.AbstractButton {
         id: face
         objectName: "reopenFace"
+        readonly property Item focusSuccessor: root.focusSuccessor
         visible: root.isVisible
         width: model.buttonSize
         height: model.buttonSize

@@ -36,8 +36,9 @@ Item {
         width: split.screen.sidebarWidth(split.width)
         height: split.height
         x: split.screen.sidebarVisible ? 0 : -width
-        // Off screen it leaves the Tab order.
-        visible: x > -width
+        // Off screen it leaves the Tab order; coming back it joins at once, so that the focus
+        // can go to it as it slides in.
+        visible: split.screen.sidebarVisible || x > -width
         service: split.service
         ownsTimerCover: false
         onTimerRequested: split.timerRequested()
@@ -48,6 +49,8 @@ Item {
         topBarLeading: [
             ToolGlyphButton {
                 objectName: "hideSidebarButton"
+                // Once hidden, the button that brings the sidebar back takes the focus.
+                property Item focusSuccessor: reopen.face
                 symbolName: "sidebar.left"
                 toolTipText: "Hide sidebar"
                 onClicked: split.screen.hideSidebar()
@@ -148,10 +151,12 @@ Item {
     }
 
     DraggableSidebarReopenButton {
+        id: reopen
         objectName: "reopenButton"
         z: 2
         anchors.fill: parent
         isVisible: split.screen.reopenButtonVisible
+        focusSuccessor: sidebar
         preferenceStore: split.preferenceStore
         keyX: "SidebarReopen.startRecording.x"
         keyY: "SidebarReopen.startRecording.y"

@@ -12,13 +12,18 @@ namespace focusscroll {
 double contentYShowing(double contentY, double viewHeight, double contentHeight, double top, double bottom,
                        double margin)
 {
-    const double maxY = std::max(0.0, contentHeight - viewHeight);
-    double y = contentY;
-    if (bottom + margin > y + viewHeight)
-        y = bottom + margin - viewHeight;
+    return offsetShowing(contentY, viewHeight, 0.0, contentHeight - viewHeight, top, bottom, margin);
+}
+
+double offsetShowing(double offset, double viewSize, double lowest, double highest, double top, double bottom,
+                     double margin)
+{
+    double y = offset;
+    if (bottom + margin > y + viewSize)
+        y = bottom + margin - viewSize;
     if (top - margin < y)
         y = top - margin;
-    return std::clamp(y, 0.0, maxY);
+    return std::clamp(y, lowest, std::max(lowest, highest));
 }
 
 } // namespace focusscroll
@@ -32,15 +37,18 @@ void showIn(QQuickItem *flickable, QQuickItem *item)
     if (!content)
         return;
     const QRectF r = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
-    const double contentHeight = flickable->property("contentHeight").toDouble();
-    const double contentWidth = flickable->property("contentWidth").toDouble();
-    flickable->setProperty("contentY",
-                           focusscroll::contentYShowing(flickable->property("contentY").toDouble(), flickable->height(),
-                                                        contentHeight, r.top(), r.bottom(), FocusScroll::margin));
-    if (contentWidth > flickable->width()) {
-        const double x = focusscroll::contentYShowing(flickable->property("contentX").toDouble(), flickable->width(),
-                                                      contentWidth, r.left(), r.right(), FocusScroll::margin);
-        flickable->setProperty("contentX", x);
+    auto number = [flickable](const char *name) { return flickable->property(name).toDouble(); };
+    // A list's extent runs from its origin less the top margin to the bottom margin past the end.
+    const double lowestY = number("originY") - number("topMargin");
+    const double highestY = number("originY") + number("contentHeight") + number("bottomMargin") - flickable->height();
+    flickable->setProperty("contentY", focusscroll::offsetShowing(number("contentY"), flickable->height(), lowestY,
+                                                                  highestY, r.top(), r.bottom(), FocusScroll::margin));
+    if (number("contentWidth") > flickable->width()) {
+        const double lowestX = number("originX") - number("leftMargin");
+        const double highestX =
+            number("originX") + number("contentWidth") + number("rightMargin") - flickable->width();
+        flickable->setProperty("contentX", focusscroll::offsetShowing(number("contentX"), flickable->width(), lowestX,
+                                                                      highestX, r.left(), r.right(), FocusScroll::margin));
     }
 }
 

@@ -16,6 +16,12 @@ namespace focusscroll {
 double contentYShowing(double contentY, double viewHeight, double contentHeight, double top, double bottom,
                        double margin);
 
+// The same within the offsets a view may take, [lowest, highest]: a list's content starts at its
+// origin (not 0, once rows of other heights were made) less its top margin, and ends its bottom
+// margin past origin plus content height.
+double offsetShowing(double offset, double viewSize, double lowest, double highest, double top, double bottom,
+                     double margin);
+
 } // namespace focusscroll
 
 // Scrolls the item that receives keyboard focus into view: KeyboardFocus calls revealInView whenever

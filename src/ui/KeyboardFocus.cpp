@@ -1,6 +1,7 @@
 #include "KeyboardFocus.h"
 
 #include "FocusScroll.h"
+#include "FocusSuccessor.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -21,6 +22,12 @@ QRectF visiblePart(const QRectF &item, const QRectF &clip)
 {
     const QRectF part = item.intersected(clip);
     return part.width() > 0 && part.height() > 0 ? part : QRectF();
+}
+
+QRectF keptInside(const QRectF &frame, const QRectF &bounds)
+{
+    const QRectF inside = frame.intersected(bounds);
+    return inside.isEmpty() ? frame : inside;
 }
 
 } // namespace focusring
@@ -57,9 +64,14 @@ public:
     void focusMoved()
     {
         QQuickItem *item = m_window->activeFocusItem();
-        if (KeyboardFocus::takesRing(item))
-            FocusScroll::revealInView(item);
+        if (KeyboardFocus::takesRing(item)) {
+            follow(item);
+            // A successor placed while the pointer drives leaves the page where the user put it.
+            if (!m_quietMove)
+                FocusScroll::revealInView(item);
+        }
         place();
+        queueCheck();
     }
 
     void place()
@@ -81,14 +93,132 @@ public:
         }
         if (!ensureRing(item))
             return;
-        const QRectF frame = rect.adjusted(-KeyboardFocus::gap, -KeyboardFocus::gap, KeyboardFocus::gap, KeyboardFocus::gap);
+        QQuickItem *root = m_window->contentItem();
+        const QRectF frame = focusring::keptInside(
+            rect.adjusted(-KeyboardFocus::gap, -KeyboardFocus::gap, KeyboardFocus::gap, KeyboardFocus::gap),
+            QRectF(0, 0, root->width(), root->height()));
         m_ring->setPosition(frame.topLeft());
         m_ring->setSize(frame.size());
         m_ring->setProperty("radius", KeyboardFocus::ringRadius(item));
         m_ring->setVisible(true);
     }
 
+private slots:
+    void layerHiding()
+    {
+        focussuccessor::markClosing(sender(), true);
+        queueCheck();
+    }
+    void layerShowing()
+    {
+        focussuccessor::markClosing(sender(), false);
+        queueCheck();
+    }
+    void queueCheck()
+    {
+        if (m_checkQueued)
+            return;
+        m_checkQueued = true;
+        QMetaObject::invokeMethod(this, &WindowRing::check, Qt::QueuedConnection);
+    }
+
 private:
+    // The control with the focus: remembered with what is needed to replace it once it goes.
+    void follow(QQuickItem *item)
+    {
+        if (item == m_control)
+            return;
+        if (m_control) {
+            m_history.removeAll(m_control);
+            m_history.prepend(m_control);
+            if (m_history.size() > historyLength)
+                m_history.removeLast();
+            disconnect(m_control, nullptr, this, nullptr);
+        }
+        m_history.removeAll(nullptr);
+        m_control = item;
+        m_record = focussuccessor::recordOf(item);
+        m_hasRecord = true;
+        connect(item, &QQuickItem::visibleChanged, this, &WindowRing::queueCheck);
+        connect(item, &QQuickItem::enabledChanged, this, &WindowRing::queueCheck);
+        connect(item, &QObject::destroyed, this, &WindowRing::queueCheck);
+    }
+
+    // Watches every open pop-up once for the start of its closing: from then on it is no layer.
+    void watchLayers()
+    {
+        static const int hiding = staticMetaObject.indexOfSlot("layerHiding()");
+        static const int showing = staticMetaObject.indexOfSlot("layerShowing()");
+        const QList<QQuickItem *> layers = focussuccessor::popupItemsOf(m_window);
+        for (QQuickItem *layer : layers) {
+            QObject *popup = layer->parent();
+            if (m_watchedLayers.contains(popup))
+                continue;
+            m_watchedLayers << popup;
+            const QMetaObject *meta = popup->metaObject();
+            const int aboutToHide = meta->indexOfSignal("aboutToHide()");
+            const int aboutToShow = meta->indexOfSignal("aboutToShow()");
+            const int closed = meta->indexOfSignal("closed()");
+            if (aboutToHide >= 0)
+                connect(popup, meta->method(aboutToHide), this, staticMetaObject.method(hiding));
+            if (aboutToShow >= 0)
+                connect(popup, meta->method(aboutToShow), this, staticMetaObject.method(showing));
+            if (closed >= 0)
+                connect(popup, meta->method(closed), this, staticMetaObject.method(staticMetaObject.indexOfSlot("queueCheck()")));
+        }
+        m_watchedLayers.removeAll(nullptr);
+    }
+
+    // After every change of the focus, of the focused control or of the layers: the focus stays on
+    // a control of the layer on top. It moves when the control it was on went away (destroyed,
+    // hidden, disabled, closed with its layer), when it lies outside the top layer (a layer that
+    // was covered became the top one, or something behind took it), and onto a control of a
+    // layer uncovered by the closing of the one above it.
+    void check()
+    {
+        m_checkQueued = false;
+        watchLayers();
+        QQuickItem *focus = m_window->activeFocusItem();
+        // No focus at all: the window is not active. It comes back when the window does.
+        if (!focus)
+            return;
+        QQuickItem *top = focussuccessor::topLayer(m_window);
+        const bool uncovered = top && top != m_top && m_openLayers.contains(top);
+        m_top = top;
+        m_openLayers.clear();
+        for (QQuickItem *layer : focussuccessor::popupItemsOf(m_window))
+            m_openLayers << layer;
+
+        const bool inTop = !top || focussuccessor::isInside(focus, top);
+        const bool onControl = focussuccessor::canTakeFocus(focus);
+        if (inTop && onControl)
+            return;
+        const bool lost = m_hasRecord && !focussuccessor::canTakeFocus(m_record.item);
+        // A control behind an open layer that goes away leaves the focus with the layer.
+        const bool lostHere = lost && (!top || m_record.ancestors.contains(top));
+        if (inTop && !lostHere && !uncovered)
+            return;
+
+        QQuickItem *scope = top ? top : m_window->contentItem();
+        // A Tab fence the control sat in keeps the focus while it shows (a pop-up that stays when
+        // the other closes).
+        for (const QPointer<QQuickItem> &around : std::as_const(m_record.ancestors)) {
+            if (around && around->property(tabFenceProperty).toBool()) {
+                if (around->isVisible() && focussuccessor::isInside(around, scope))
+                    scope = around;
+                break;
+            }
+        }
+        QQuickItem *next = focussuccessor::choose(m_record, scope, m_history);
+        m_hasRecord = false;
+        m_quietMove = !KeyboardFocus::instance().keyboardDriven();
+        if (next)
+            next->forceActiveFocus(Qt::OtherFocusReason);
+        else if (!inTop)
+            top->forceActiveFocus(Qt::PopupFocusReason);
+        m_quietMove = false;
+    }
+
     void followFrames(bool on)
     {
         if (on == bool(m_frames))
@@ -135,9 +265,23 @@ private:
         return true;
     }
 
+    static constexpr qsizetype historyLength = 16;
+
     QQuickWindow *m_window;
     QPointer<QQuickItem> m_ring;
     QMetaObject::Connection m_frames;
+    // The control with the focus (or the last one), what is known of it, and the controls that had
+    // the focus before it, newest first.
+    QPointer<QQuickItem> m_control;
+    focussuccessor::Lost m_record;
+    bool m_hasRecord = false;
+    QList<QPointer<QQuickItem>> m_history;
+    // The layer on top and the open layers at the last check.
+    QPointer<QQuickItem> m_top;
+    QList<QPointer<QQuickItem>> m_openLayers;
+    QList<QPointer<QObject>> m_watchedLayers;
+    bool m_checkQueued = false;
+    bool m_quietMove = false;
 };
 
 bool isNavigationKey(int key)

@@ -18,6 +18,10 @@ namespace focusring {
 // rect cut to `clip` (the visible part of the views it sits in). Empty when nothing of it shows.
 QRectF visiblePart(const QRectF &item, const QRectF &clip);
 
+// The ring's frame kept inside the window (`bounds`): a control at the window's edge gets its ring
+// drawn just inside that edge instead of half outside, where no one would see it.
+QRectF keptInside(const QRectF &frame, const QRectF &bounds);
+
 } // namespace focusring
 
 // The keyboard, the same way for every control of every window:
@@ -34,6 +38,10 @@ QRectF visiblePart(const QRectF &item, const QRectF &clip);
 // - Return and Enter work a focused button as Space does (press, release, click; a checkable
 //   one toggles), so no control needs key handlers of its own for them.
 // - Tab leaves a text area as it leaves every other control (it types no tab character).
+// - The focus never drops to nowhere: when its control is destroyed, hidden, disabled or closed
+//   with its layer, it goes at once to a defined control of the layer on top (FocusSuccessor.h);
+//   a focus outside the topmost modal layer moves into it, and a layer uncovered by the closing of
+//   the one above takes the focus on a control.
 // Installed on the application at start-up in every program; nothing to set up.
 class KeyboardFocus : public QObject
 {

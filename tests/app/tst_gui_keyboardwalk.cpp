@@ -79,6 +79,32 @@ QString describe(QQuickItem *item)
     return QStringLiteral("%1 \"%2\" %3").arg(QString::fromLatin1(item->metaObject()->className()), name, text.left(30));
 }
 
+// Works the keyboard for a row: `tab` (one press), `tab <objectName>` (Tab until that control has
+// the focus), `return`, `space`, `escape`, `right`; each settles before the next.
+void pressKeys(WholeApp &app, const QString &key)
+{
+    QQuickWindow *window = app.window;
+    const QStringList words = key.split(QLatin1Char(' '));
+    if (words[0] == QLatin1String("tab") && words.size() > 1) {
+        QQuickItem *item = window->activeFocusItem();
+        for (int i = 0; i < 150 && !(item && item->objectName() == words[1]); ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            item = window->activeFocusItem();
+        }
+        QVERIFY2(item && item->objectName() == words[1], qPrintable(key));
+    } else {
+        static const QHash<QString, Qt::Key> named{{QStringLiteral("tab"), Qt::Key_Tab},
+                                                   {QStringLiteral("return"), Qt::Key_Return},
+                                                   {QStringLiteral("space"), Qt::Key_Space},
+                                                   {QStringLiteral("escape"), Qt::Key_Escape},
+                                                   {QStringLiteral("right"), Qt::Key_Right}};
+        QVERIFY2(named.contains(key), qPrintable(QStringLiteral("unknown key ") + key));
+        QTest::keyClick(window, named.value(key));
+    }
+    app.advance(0.5);
+    QVERIFY(settleAnimations(window));
+}
+
 } // namespace
 
 // Walks every screen and layer of the app with the keyboard alone, in both layouts: the whole Tab
@@ -316,6 +342,165 @@ private slots:
                 QVERIFY2(layerItem(window->contentItem(), stays) || findVisible(window->contentItem(), stays),
                          qPrintable(stays + QStringLiteral(" closed too")));
         }
+    }
+
+    // The focus never drops to nowhere: a row opens its screen (steps as in the walk), then works
+    // the keyboard (`keys`) until the focused control goes away (closed, hidden, disabled or made
+    // afresh). The focus must be on a visible control of the layer now on top (`scope`, "" for the
+    // window), `focused` where the row names it, with the ring drawn round it; the next Tab goes
+    // on to `next`.
+    void goesAway_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("next");
+
+        const QString connect = QStringLiteral("connect V2-0417");
+        const QString connectEda = QStringLiteral("connect V7-1205");
+        const QString record = QStringLiteral("record");
+        const QString processed = QStringLiteral("processed");
+        auto click = [](const char *name) { return QStringLiteral("click ") + QLatin1String(name); };
+        auto tabTo = [](const char *name) { return QStringLiteral("tab ") + QLatin1String(name); };
+        const QString enter = QStringLiteral("return");
+        const QString escape = QStringLiteral("escape");
+        auto row = [](const char *name, bool phone, const QStringList &steps, const QStringList &keys, const char *scope,
+                      const char *focused, const char *next) {
+            QTest::newRow(name) << phone << steps << keys << QString::fromLatin1(scope) << QString::fromLatin1(focused)
+                                << QString::fromLatin1(next);
+        };
+
+        // A page or layer that closes: the control that opened it.
+        row("phone panel, Escape", true, {connect, record},
+            {tabTo("phoneLiveDataButton"), enter, QStringLiteral("tab"), escape}, "", "phoneLiveDataButton", "bookButton");
+        row("phone reader, Back", true, {connect}, {tabTo("bookButton"), enter, tabTo("backButton"), enter}, "",
+            "bookButton", "timerButton");
+        // A step that replaces itself: the first control of the new one.
+        row("sign-in, Back", false, {QStringLiteral("signed-out")},
+            {tabTo("leaderCard"), enter, tabTo("backButton"), enter}, "", "leaderCard", "participantCard");
+        // A control that hides itself: the one that now stands in its place.
+        row("sidebar toggle", false, {connect}, {tabTo("hideSidebarButton"), enter}, "", "reopenFace", "detail-tab-manual");
+        row("reopen button", false, {connect, click("hideSidebarButton")}, {tabTo("reopenFace"), enter}, "",
+            "hideSidebarButton", "timerButton");
+        // Content made afresh: the same control in it.
+        row("questionnaire, Next", false, {connect, click("timerButton"), click("skipButton")},
+            {tabTo("answerSlider"), QStringLiteral("right"), tabTo("timerActionButton"), enter}, "screenTimerCover",
+            "answerSlider", "timerCloseButton");
+        row("analysis sheet, compare chip", false,
+            {connectEda, record, processed, click("eda-expand-scl")},
+            {tabTo("compare-qualityFreq"), QStringLiteral("space")}, "eda-analysis-sheet", "compare-qualityFreq",
+            "compare-lockinStability");
+        // A pop-up that closes under the focus of the other: the other keeps it.
+        row("bottom bar, both pop-ups, Escape", false,
+            {connect, record, click("lineThicknessToggleButton"), click("signalsToggleButton")},
+            {tabTo("thicknessRow_Thin"), escape}, "bottomBarLayer", "thicknessRow_Thin",
+            "thicknessRow_Regular");
+        row("EDA metrics card", false, {connectEda, record, processed},
+            {tabTo("edaMetricsSummary"), enter, QStringLiteral("tab"), QStringLiteral("tab"), QStringLiteral("tab"),
+             QStringLiteral("tab")},
+            "edaMetricsPopover", "edaMetricsClose", "edaMetricsClose");
+        // The banner uncovered takes the keys, as if it had opened alone.
+        row("app banner over firmware banner, Escape", false, {QStringLiteral("banners")}, {escape},
+            "firmwareUpdateOverlay", "bannerSecondaryButton", "bannerPrimaryButton");
+    }
+
+    void goesAway()
+    {
+        QFETCH(bool, phone);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, scope);
+        QFETCH(QString, focused);
+        QFETCH(QString, next);
+
+        WholeApp app(phone, !steps.contains(QStringLiteral("signed-out")));
+        showAndDrive(app, steps);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow *window = app.window;
+        KeyboardFocus::instance().setKeyboardDriven(true);
+        for (const QString &key : keys) {
+            pressKeys(app, key);
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        QQuickItem *item = window->activeFocusItem();
+        QVERIFY2(KeyboardFocus::takesRing(item) && item->isVisible() && item->isEnabled(),
+                 qPrintable(QStringLiteral("the focus is on ") + describe(item)));
+        if (!scope.isEmpty()) {
+            QQuickItem *scopeItem = layerItem(window->contentItem(), scope);
+            if (!scopeItem)
+                scopeItem = findVisible(window->contentItem(), scope);
+            QVERIFY2(scopeItem, qPrintable(scope + QStringLiteral(" is not open")));
+            QVERIFY2(isInside(item, scopeItem), qPrintable(describe(item) + QStringLiteral(" is outside ") + scope));
+        }
+        if (!focused.isEmpty())
+            QCOMPARE(item->objectName(), focused);
+        QVERIFY2(KeyboardFocus::rings(item), qPrintable(describe(item)));
+        auto *theme = app.engine->singletonInstance<Theme *>(qmlTypeId("QorView", 1, 0, "Theme"));
+        QVERIFY(theme);
+        const QImage image = test::grabSettledWindow(window, 2);
+        QVERIFY2(ringShare(image, shownPart(item), window->effectiveDevicePixelRatio(), theme->focusRingColor()) > 0.5,
+                 qPrintable(describe(item)));
+
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem *after = window->activeFocusItem();
+        QVERIFY2(KeyboardFocus::takesRing(after), qPrintable(describe(after)));
+        QCOMPARE(after->objectName(), next);
+    }
+
+    // A control the focus reaches shows whole with its ring: a scrolling view leaves room for the
+    // ring around it, and the ring is drawn inside the window, also round a control at its edge.
+    void ringShowsWhole_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("control");
+        const QString connect = QStringLiteral("connect V2-0417");
+        const QStringList analysis{QStringLiteral("connect V7-1205"), QStringLiteral("record"), QStringLiteral("processed"),
+                                   QStringLiteral("click eda-expand-scl")};
+        QTest::newRow("raw selector, last row")
+            << QStringList{connect, QStringLiteral("record"), QStringLiteral("raw"), QStringLiteral("click signalsToggleButton")}
+            << QStringLiteral("signalRow_V_source");
+        QTest::newRow("analysis sheet, Close") << analysis << QStringLiteral("analysisClose");
+        QTest::newRow("analysis sheet, Primary") << analysis << QStringLiteral("analysisPrimaryMenu");
+    }
+    void ringShowsWhole()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, control);
+        WholeApp app(false, true);
+        showAndDrive(app, steps);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow *window = app.window;
+        KeyboardFocus::instance().setKeyboardDriven(true);
+        pressKeys(app, QStringLiteral("tab ") + control);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *item = window->activeFocusItem();
+        QVERIFY(settleAnimations(window));
+
+        const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        QCOMPARE(shownPart(item), whole);
+        QVERIFY(KeyboardFocus::rings(item));
+        QQuickItem *ring = KeyboardFocus::ringOf(window);
+        QVERIFY(ring);
+        const QRectF ringRect = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
+        const QRectF windowRect(0, 0, window->contentItem()->width(), window->contentItem()->height());
+        QVERIFY2(windowRect.contains(ringRect),
+                 qPrintable(QStringLiteral("ring at %1,%2 %3 x %4").arg(ringRect.x()).arg(ringRect.y())
+                                .arg(ringRect.width()).arg(ringRect.height())));
+        // And it is drawn there all round, nothing covering it.
+        auto *theme = app.engine->singletonInstance<Theme *>(qmlTypeId("QorView", 1, 0, "Theme"));
+        QVERIFY(theme);
+        const QImage image = test::grabSettledWindow(window, 2);
+        const double gap = KeyboardFocus::gap;
+        const double share = ringShare(image, ringRect.adjusted(gap, gap, -gap, -gap), window->effectiveDevicePixelRatio(),
+                                       theme->focusRingColor());
+        QVERIFY2(share > 0.8, qPrintable(QString::number(share)));
     }
 
     // Escape does what the page's visible "Back" does: the page goes and the one under it shows.

@@ -47,6 +47,34 @@ Item {
         }
     }
 
+    // Two controls, the second made by a Repeater (so it can be destroyed and made afresh).
+    Component {
+        id: pairComponent
+        Column {
+            id: pair
+            property alias first: first
+            property var rows: ["second"]
+            property bool secondShown: true
+            property bool secondEnabled: true
+            y: 100
+            Button {
+                id: first
+                objectName: "first"
+                text: "First"
+            }
+            Repeater {
+                model: pair.rows
+                Button {
+                    required property string modelData
+                    objectName: modelData
+                    text: modelData
+                    visible: pair.secondShown
+                    enabled: pair.secondEnabled
+                }
+            }
+        }
+    }
+
     TestCase {
         name: "Controls"
         when: windowShown
@@ -97,6 +125,53 @@ Item {
             compare(control.clicks, 1)
             // It never flips by itself: the owner stores the new value.
             verify(!control.checked)
+        }
+
+        // The focused control goes: the focus goes on at once to the control it came from, with
+        // the ring; a control made afresh under the same name gets it back.
+        function test_focusGoesOnWhenItsControlGoes_data() {
+            return [
+                { tag: "destroyed", change: pair => pair.rows = [], expected: "first" },
+                { tag: "hidden", change: pair => pair.secondShown = false, expected: "first" },
+                { tag: "disabled", change: pair => pair.secondEnabled = false, expected: "first" },
+                { tag: "made afresh", change: pair => pair.rows = ["second"], expected: "second" },
+            ]
+        }
+        function test_focusGoesOnWhenItsControlGoes(data) {
+            const pair = createTemporaryObject(pairComponent, top)
+            pair.first.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            const second = findChild(pair, "second")
+            verify(second.activeFocus)
+            data.change(pair)
+            tryVerify(() => top.Window.window.activeFocusItem
+                      && top.Window.window.activeFocusItem.objectName === data.expected)
+            const focused = top.Window.window.activeFocusItem
+            verify(focused.visible && focused.enabled)
+            verify(KeyboardFocus.rings(focused))
+        }
+
+        // A layer uncovered by the one above it takes the keys back, even when the one above gave
+        // the focus to a control behind both.
+        function test_uncoveredLayerTakesTheKeys() {
+            const lower = createTemporaryObject(alertComponent, top, { acceptText: "Stop" })
+            const upper = createTemporaryObject(alertComponent, top, { acceptText: "Stop" })
+            opener.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Backtab)
+            lower.open()
+            tryVerify(() => lower.opened)
+            upper.open()
+            tryVerify(() => upper.opened)
+            upper.returnFocusTo = opener
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !upper.visible)
+            const accept = findChild(lower.footer, "alertAccept")
+            tryVerify(() => accept.activeFocus)
+            verify(KeyboardFocus.rings(accept))
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !lower.visible)
+            tryVerify(() => opener.activeFocus)
         }
 
         // The ring follows the keyboard: on after Tab, off after a press of the pointer, back on

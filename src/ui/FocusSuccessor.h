@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace qv::focussuccessor {
+
+// What is known of the control that had the focus, taken while it had it: it may be gone by the
+// time a successor is chosen.
+struct Lost
+{
+    QPointer<QQuickItem> item;
+    QString objectName;
+    // Its place in the window when it last had the focus.
+    QRectF sceneRect;
+    // The items around it, innermost first.
+    QList<QPointer<QQuickItem>> ancestors;
+    // The control its host names to take over when it goes (its `focusSuccessor`).
+    QPointer<QQuickItem> hint;
+};
+
+// Takes the record of a control while it has the focus.
+Lost recordOf(QQuickItem *control);
+
+// Whether `item` lies inside `scope` (or is it).
+bool isInside(const QQuickItem *item, const QQuickItem *scope);
+
+// Whether a control can take the focus now: a Tab stop that shows and works.
+bool canTakeFocus(const QQuickItem *item);
+
+// The Tab stops inside scope that can take the focus, in Tab order (the item tree's order).
+QList<QQuickItem *> tabStops(QQuickItem *scope);
+
+// The item of the open layer that owns the keys of the window: the topmost modal pop-up that is
+// shown and not closing (see `markClosing`); null while none is open.
+QQuickItem *topLayer(QQuickWindow *window);
+
+// The items of the window's open pop-ups (each item's object parent is its pop-up).
+QList<QQuickItem *> popupItemsOf(QQuickWindow *window);
+
+// A pop-up that started to close no longer counts as a layer; one that opens again does.
+void markClosing(QObject *popup, bool closing);
+
+// Where the focus goes when `lost` went away while the focus was in `scope` (the layer on top, or
+// the Tab fence the control sat in), from the Tab stops in it:
+// 1. the control its host named (`focusSuccessor`), or the first stop inside that item;
+// 2. a control of the same object name, nearest its place: the same control in content made
+//    afresh;
+// 3. the control that had the focus most recently (`history`, newest first): the one that
+//    opened a page or layer now closed;
+// 4. the layer's `defaultButton`;
+// 5. the first stop of the innermost item around the lost control that still holds one;
+// 6. the first stop of the scope.
+// Null when the scope holds no stop.
+QQuickItem *choose(const Lost &lost, QQuickItem *scope, const QList<QPointer<QQuickItem>> &history);
+
+} // namespace qv::focussuccessor
