@@ -3,11 +3,51 @@
 #include "WebLink.h"
 #include "WebPageState.h"
 
+#include <QList>
+
 namespace qv {
 
-WebViewController::WebViewController(QObject *parent) : QObject(parent) {}
+namespace {
+// Main thread only, as every QML object.
+QList<WebViewController *> &liveControllers()
+{
+    static QList<WebViewController *> live;
+    return live;
+}
+} // namespace
 
-WebViewController::~WebViewController() = default;
+WebViewController::WebViewController(QObject *parent) : QObject(parent) { liveControllers().append(this); }
+
+WebViewController::~WebViewController() { liveControllers().removeOne(this); }
+
+void WebViewController::setView(QObject *view)
+{
+    if (m_view == view)
+        return;
+    m_view = view;
+    emit viewChanged();
+}
+
+int WebViewController::retireAllViews()
+{
+    int retired = 0;
+    // A copy: deleting a view may take its controller along.
+    const QList<QPointer<WebViewController>> controllers(liveControllers().begin(), liveControllers().end());
+    for (const QPointer<WebViewController> &controller : controllers) {
+        if (!controller)
+            continue;
+        controller->cancelTimeout();
+        const QPointer<QObject> view = controller->m_view;
+        if (!view)
+            continue;
+        QMetaObject::invokeMethod(view, "stop");
+        delete view.data();
+        ++retired;
+    }
+    return retired;
+}
+
+int WebViewController::liveCount() { return int(liveControllers().size()); }
 
 void WebViewController::setScheduler(Scheduler *scheduler)
 {
