@@ -127,19 +127,19 @@ bool WebViewController::needsReload(const QUrl &current, const QUrl &wanted)
 
 void WebViewController::navigationStarted(const QUrl &address, bool redirect)
 {
-    if (redirect) {
-        m_redirected = true;
-        return;
-    }
-    m_navigationStart = address;
-    m_redirected = false;
+    // A redirect goes on with the navigation it redirects.
+    if (!redirect)
+        m_navigationStart = address;
 }
 
 bool WebViewController::returnsTo(const QUrl &shown, const QUrl &wanted) const
 {
     if (!needsReload(shown, wanted))
         return false;
-    return !(m_redirected && !needsReload(m_navigationStart, wanted));
+    // The view's own load of `wanted` ends where it ends (a redirect, flagged by the engine or
+    // not): loading it again would end there again, one request after another. So only a
+    // navigation that set out for somewhere else brings the view back, once.
+    return needsReload(m_navigationStart, wanted);
 }
 
 bool WebViewController::allowsNavigation(const QUrl &url)

@@ -62,8 +62,9 @@ public:
     // history), or a server's redirect of the one under way.
     Q_INVOKABLE void navigationStarted(const QUrl &address, bool redirect);
     // For an owner that keeps the view on its address: after the shown address changed, whether
-    // `wanted` is loaded again. Yes wherever a link (redirected or not) led, except where the view's
-    // own load of `wanted` was redirected to: loading it again would only be redirected again.
+    // `wanted` is loaded again. Yes wherever a link (redirected or not) led, never where the view's
+    // own load of `wanted` ended (a redirect of it): loading it again would only end there again,
+    // so one navigation away costs one load back and never a loop.
     Q_INVOKABLE bool returnsTo(const QUrl &shown, const QUrl &wanted) const;
     // Only web addresses (http and https with a host) are visited; file:, javascript:, data: and
     // custom schemes are refused.
@@ -86,9 +87,8 @@ private:
     QPointer<WebPageState> m_pageState;
     QPointer<QObject> m_view;
     std::unique_ptr<WorkItem> m_timeout;
-    // Where the main frame's current navigation set out, and whether a server redirected it since.
+    // Where the main frame's current navigation set out (a redirect keeps it).
     QUrl m_navigationStart;
-    bool m_redirected = false;
 };
 
 } // namespace qv
