@@ -9,7 +9,7 @@ tests=("$@")
 if [ ${#tests[@]} -eq 0 ]; then
   tests=(tst_scheduler tst_backgroundqueue tst_onboarding tst_systemsounds tst_markerstyles
          tst_rendertimer tst_streamrouting tst_ibi tst_digitalfilter tst_plotscalesettings
-         tst_ingestsimulated)
+         tst_ingestsimulated tst_quitwatchdog)
 fi
 
 bash "$root/scripts/install-deps.sh" clang

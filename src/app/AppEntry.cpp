@@ -33,7 +33,9 @@
 #include "Symbols.h"
 #include "ToneSystemSounds.h"
 #include "UpdateBanners.h"
+#include "WebViewController.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 
@@ -190,5 +192,22 @@ QVariantMap AppEntry::rootProperties() const
 }
 
 void AppEntry::trackWindow(QWindow *window) { m_appState->track(window); }
+
+void AppEntry::shutDown(QQmlApplicationEngine &engine)
+{
+    // A web view is asked about its navigations by the web engine, which finishes its pending
+    // work only as the application object goes, long after the QML engine: every view stops and
+    // goes now, also one of a screen dropped a moment ago that still waits for its deletion.
+    WebViewController::retireAllViews();
+    // The screens a Repeater made are deleted later, from an event loop that no longer runs:
+    // their deletion runs here, before the engine goes, so their handlers still find it.
+    const QList<QObject *> roots = engine.rootObjects();
+    for (QObject *root : roots)
+        delete root;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Nothing made while the window went may outlive it either.
+    WebViewController::retireAllViews();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 } // namespace qv

@@ -62,6 +62,11 @@ public:
     QVariantMap rootProperties() const;
     // "The app is active" follows this window.
     void trackWindow(QWindow *window);
+    // The app's quit, in one place, once the event loop has ended and before the engine and this
+    // entry go: the web views stop and are deleted first, then the window and its screens (also
+    // those the event loop was still to delete), all while the QML engine that runs their handlers
+    // lives. The caller then destroys the engine, then this entry.
+    void shutDown(QQmlApplicationEngine &engine);
 
     Scheduler &scheduler() const { return *m_scheduler; }
     BackgroundQueue &backgroundQueue() const { return *m_backgroundQueue; }

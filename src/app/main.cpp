@@ -2,6 +2,7 @@
 #include "AppOptions.h"
 #include "DeploymentSettings.h"
 #include "Logging.h"
+#include "QuitWatchdog.h"
 #include "RendererDefaults.h"
 #include "Scheduler.h"
 #include "WebEngineStartup.h"
@@ -81,6 +82,8 @@ int hashLeaderPassword()
 int main(int argc, char *argv[])
 {
     qv::installLogPattern();
+    // Made first, so that it outlasts everything the quit takes down.
+    qv::QuitWatchdog quitWatchdog;
     const bool windowless = consoleOnly(argc, argv);
     if (!windowless) {
         qv::applyRendererDefaults();
@@ -167,5 +170,9 @@ int main(int argc, char *argv[])
         });
     }
 
-    return app->exec();
+    const int exitCode = app->exec();
+    // Nothing in the quit may hang the process: it has a time limit as a whole.
+    quitWatchdog.start(qv::QuitWatchdog::QuitLimitSeconds, exitCode);
+    entry.shutDown(engine);
+    return exitCode;
 }

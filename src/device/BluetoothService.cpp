@@ -82,6 +82,11 @@ BluetoothService::BluetoothService(Scheduler &scheduler, ble::BleCentral &centra
 
 BluetoothService::~BluetoothService()
 {
+    // Decode and snapshot work still queued belongs to a session that ends here: it is dropped,
+    // and a task already running finishes while every member it reads still exists (the queues
+    // themselves go only after most members).
+    parserQueue.shutDown();
+    snapshotQueue.shutDown();
     // The app-state subscriptions end with this QObject.
     if (renderTimer) {
         // A suspended timer is resumed before it is cancelled, as a timer source must be.

@@ -226,6 +226,10 @@ public:
     WorkItem idleDisconnectWorkItem;
     WorkItem scanRecoveryWorkItem;
     WorkItem connectionTimeoutWorkItem;
+    // The recorder whose pending connect the time-out cancelled, until the next connect: a
+    // connect report for it that comes after all (the link came up while the cancel was on its
+    // way) is closed at once and never shown as a connection.
+    std::optional<QString> connectTimedOutIdentifier;
     std::optional<DiscoveryScanMode> activeDiscoveryScanMode; // none while no scan runs
     std::uint64_t scanCycleID = 0;
     std::optional<QDateTime> scanStartedAt;

@@ -76,6 +76,7 @@ void BluetoothService::connectToPeripheral(const ble::PeripheralPtr &peripheral,
         m_centralManager->cancelPeripheralConnection(connectedToPeripheral); // its reports are stale from now on
 
     connectedToPeripheral = peripheral;
+    connectTimedOutIdentifier.reset();
     setSelectedDeviceIdentifier(peripheral->identifier());
     if (m_centralManager->isScanning()) {
         m_centralManager->stopScan();
@@ -134,6 +135,7 @@ void BluetoothService::armConnectionTimeout(const ble::PeripheralPtr &peripheral
             return;
         qCCritical(lcBleConnection).noquote()
             << QStringLiteral("Connection timeout – cancelling pending connect to %1").arg(peripheral->identifier());
+        connectTimedOutIdentifier = peripheral->identifier();
         // The central's failed-connect or disconnect report that follows does the rest.
         m_centralManager->cancelPeripheralConnection(peripheral);
     });
@@ -148,6 +150,16 @@ void BluetoothService::centralDidConnect(const ble::PeripheralPtr &peripheral)
     if (!isCurrentPeripheral(peripheral)) {
         qCDebug(lcBleConnection).noquote()
             << QStringLiteral("Ignoring didConnect for stale peripheral %1").arg(peripheral->identifier());
+        m_centralManager->cancelPeripheralConnection(peripheral);
+        return;
+    }
+    if (connectTimedOutIdentifier == peripheral->identifier()) {
+        // The link came up after the time-out had cancelled it. The cancel tears it down anyway
+        // (its disconnect report is on its way), so taking it would show a connection for a
+        // moment and start a session only to end it. It is closed instead, and the report of the
+        // cancel ends this attempt as a failed connect does: the reconnect rules take over.
+        qCInfo(lcBleConnection).noquote()
+            << QStringLiteral("Closing %1: it connected after the connection timeout").arg(peripheral->identifier());
         m_centralManager->cancelPeripheralConnection(peripheral);
         return;
     }

@@ -10,7 +10,7 @@ SerialQueue::SerialQueue(QString label, Mode mode) : m_label(std::move(label)), 
 
 SerialQueue::~SerialQueue()
 {
-    if (m_mode == Mode::Thread) {
+    if (m_mode == Mode::Thread && m_thread.joinable()) {
         {
             std::lock_guard lock(m_mutex);
             m_stop = true;
@@ -20,8 +20,30 @@ SerialQueue::~SerialQueue()
     }
 }
 
+std::size_t SerialQueue::shutDown()
+{
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        m_shutDown = true;
+        m_stop = true;
+        dropped.swap(m_tasks);
+    }
+    m_cv.notify_all();
+    m_idleCv.notify_all();
+    if (m_mode == Mode::Thread && m_thread.joinable() && !isCurrent())
+        m_thread.join();
+    // The dropped tasks' captures go here, outside the lock.
+    return dropped.size();
+}
+
 void SerialQueue::async(std::function<void()> task)
 {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_shutDown)
+            return;
+    }
     if (m_mode == Mode::Inline) {
         task();
         return;
@@ -42,7 +64,7 @@ void SerialQueue::drain()
     }
     if (m_mode == Mode::Thread && !isCurrent()) {
         std::unique_lock lock(m_mutex);
-        m_idleCv.wait(lock, [this] { return m_tasks.empty() && !m_running; });
+        m_idleCv.wait(lock, [this] { return (m_tasks.empty() && !m_running) || m_shutDown; });
     }
 }
 

@@ -29,6 +29,10 @@ public:
 
     // Blocks until every task queued so far has run (Thread mode); runs them (Manual mode).
     void drain();
+    // For an owner that is going: the tasks not started yet are dropped, the one running ends,
+    // and nothing queued later runs. The owner calls it before its own members go, so no task
+    // runs on a half-destroyed owner. Returns how many tasks were dropped.
+    std::size_t shutDown();
     // Manual mode: runs the oldest queued task; false when none was queued.
     bool runNext();
     std::size_t queuedCount() const;
@@ -46,6 +50,7 @@ private:
     std::deque<std::function<void()>> m_tasks;
     bool m_running = false;
     bool m_stop = false;
+    bool m_shutDown = false;
     std::thread m_thread;
 };
 

@@ -37,13 +37,19 @@ Item {
     onUrlChanged: root.update()
     Component.onCompleted: root.update()
     // A load still under way when the view goes would ask the view about its navigation after
-    // the view has left its QML engine, which crashes the web engine: stop it first.
-    Component.onDestruction: engineView.stop()
+    // the view has left its QML engine, which crashes the web engine: stop it first. (At the
+    // app's quit the view itself has gone already: see AppEntry.)
+    Component.onDestruction: {
+        if (engineView)
+            engineView.stop()
+    }
 
     WebViewController {
         id: controller
         scheduler: root.scheduler
         pageState: root.pageState
+        // The app's quit stops and deletes the view through its controller (see AppEntry).
+        view: engineView
         onStopRequested: engineView.stop()
     }
 

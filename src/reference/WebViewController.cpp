@@ -3,11 +3,51 @@
 #include "WebLink.h"
 #include "WebPageState.h"
 
+#include <QList>
+
 namespace qv {
 
-WebViewController::WebViewController(QObject *parent) : QObject(parent) {}
+namespace {
+// Main thread only, as every QML object.
+QList<WebViewController *> &liveControllers()
+{
+    static QList<WebViewController *> live;
+    return live;
+}
+} // namespace
 
-WebViewController::~WebViewController() = default;
+WebViewController::WebViewController(QObject *parent) : QObject(parent) { liveControllers().append(this); }
+
+WebViewController::~WebViewController() { liveControllers().removeOne(this); }
+
+void WebViewController::setView(QObject *view)
+{
+    if (m_view == view)
+        return;
+    m_view = view;
+    emit viewChanged();
+}
+
+int WebViewController::retireAllViews()
+{
+    int retired = 0;
+    // A copy: deleting a view may take its controller along.
+    const QList<QPointer<WebViewController>> controllers(liveControllers().begin(), liveControllers().end());
+    for (const QPointer<WebViewController> &controller : controllers) {
+        if (!controller)
+            continue;
+        controller->cancelTimeout();
+        const QPointer<QObject> view = controller->m_view;
+        if (!view)
+            continue;
+        QMetaObject::invokeMethod(view, "stop");
+        delete view.data();
+        ++retired;
+    }
+    return retired;
+}
+
+int WebViewController::liveCount() { return int(liveControllers().size()); }
 
 void WebViewController::setScheduler(Scheduler *scheduler)
 {
@@ -87,19 +127,19 @@ bool WebViewController::needsReload(const QUrl &current, const QUrl &wanted)
 
 void WebViewController::navigationStarted(const QUrl &address, bool redirect)
 {
-    if (redirect) {
-        m_redirected = true;
-        return;
-    }
-    m_navigationStart = address;
-    m_redirected = false;
+    // A redirect goes on with the navigation it redirects.
+    if (!redirect)
+        m_navigationStart = address;
 }
 
 bool WebViewController::returnsTo(const QUrl &shown, const QUrl &wanted) const
 {
     if (!needsReload(shown, wanted))
         return false;
-    return !(m_redirected && !needsReload(m_navigationStart, wanted));
+    // The view's own load of `wanted` ends where it ends (a redirect, flagged by the engine or
+    // not): loading it again would end there again, one request after another. So only a
+    // navigation that set out for somewhere else brings the view back, once.
+    return needsReload(m_navigationStart, wanted);
 }
 
 bool WebViewController::allowsNavigation(const QUrl &url)

@@ -121,6 +121,71 @@ private slots:
         QCOMPARE(s.reconnectAttempt, 1);
     }
 
+    // The link comes up while the time-out's cancel is on its way: its report comes 10 or 330 ms
+    // after the time-out, or with the link's disconnect right behind it. It is closed at once and
+    // never taken: no "Connected", no session; the report of the cancel ends the attempt and the
+    // remembered recorder is tried again by the back-off, for a recorder remembered from an
+    // earlier start and for one the user tapped alike.
+    void connectReportedAfterTheTimeoutIsClosed_data()
+    {
+        QTest::addColumn<bool>("remembered");
+        QTest::addColumn<double>("late");
+        QTest::addColumn<int>("cancel");
+        for (bool remembered : {true, false}) {
+            const char *who = remembered ? "remembered" : "tapped";
+            QTest::addRow("%s, 10 ms after", who) << remembered << 0.01 << int(ble::sim::PendingCancel::TooLate);
+            QTest::addRow("%s, 330 ms after", who) << remembered << 0.33 << int(ble::sim::PendingCancel::TooLate);
+            QTest::addRow("%s, with a disconnect", who) << remembered << 0.01
+                                                        << int(ble::sim::PendingCancel::TooLateThenDrop);
+        }
+    }
+    void connectReportedAfterTheTimeoutIsClosed()
+    {
+        QFETCH(bool, remembered);
+        QFETCH(double, late);
+        QFETCH(int, cancel);
+        LogCapture log;
+        SimulatedServiceRig rig;
+        auto &rec = rig.central.addRecorder(SimulatedServiceRig::recorder(kIdA, QStringLiteral("V2-0417")));
+        rec.linkScript().connectDelay = 12.0 + late;
+        rec.linkScript().pendingCancel = ble::sim::PendingCancel(cancel);
+        BluetoothService &s = rig.start([&](BluetoothService &service) {
+            if (remembered)
+                service.loadRememberedDevice(QStringLiteral("V2-0417"), kIdA);
+        });
+        QList<ConnectionStatus> statuses;
+        connect(&s, &BluetoothService::peripheralStatusChanged, this, [&] { statuses << s.peripheralStatus(); });
+        rig.scheduler.advance(0.5);
+        if (!remembered)
+            QVERIFY(s.connectToDevice(kIdA));
+        QCOMPARE(s.peripheralStatus(), ConnectionStatus::connecting);
+        rig.central.clearLog();
+        rig.scheduler.advance(12.5);
+
+        QCOMPARE(log.count(QStringLiteral("Connection timeout – cancelling pending connect to %1").arg(kIdA)), 1);
+        QCOMPARE(log.count(QStringLiteral("Closing %1: it connected after the connection timeout").arg(kIdA)), 1);
+        QVERIFY(!statuses.contains(ConnectionStatus::connected));
+        QVERIFY(!log.has(QStringLiteral("Connected to V2-0417")));
+        QVERIFY(rig.central.calls(QStringLiteral("discoverServices")).isEmpty());
+        QVERIFY(!rec.isConnected());
+        // Ended as an unexpected disconnect of a remembered recorder: waiting for the reconnect,
+        // and no scan claimed while none runs.
+        QCOMPARE(s.peripheralStatus(), ConnectionStatus::disconnected);
+        QVERIFY(!rig.central.isScanning());
+        QVERIFY(s.reconnectWorkItem.isArmed());
+        QCOMPARE(s.selectedDeviceName(), QStringLiteral("V2-0417"));
+        QVERIFY(!s.idleDisconnectWorkItem.isArmed());
+
+        // The back-off brings it back.
+        rec.linkScript() = {};
+        statuses.clear();
+        rig.scheduler.advance(2.0);
+        QCOMPARE(log.count(QStringLiteral("Reconnect attempt #1")), 1);
+        QCOMPARE(statuses, (QList<ConnectionStatus>{ConnectionStatus::scanning, ConnectionStatus::connecting,
+                                                    ConnectionStatus::connected}));
+        QCOMPARE(log.count(QStringLiteral("Connected to V2-0417")), 1);
+    }
+
     void timeoutDoesNothingOnceConnected()
     {
         ConnectedSimRig rig;

@@ -14,7 +14,25 @@ using sim::RecorderModel;
 
 namespace {
 const QString kId = QStringLiteral("00000000-0000-4000-8000-000000000001");
-}
+
+// The app's clock on a main thread that gets to it late: one pass runs everything due by then,
+// and work armed during the pass is due at the (late) present, as with the app's timer.
+class LateClock final : public Scheduler
+{
+public:
+    double monotonicSeconds() const override { return m_now; }
+    QDateTime now() const override { return QDateTime::fromSecsSinceEpoch(0, Qt::UTC).addMSecs(qint64(m_now * 1000)); }
+    // The thread gets to the clock at `present`, for what was due at `upTo`.
+    void runLate(double upTo, double present)
+    {
+        m_now = present;
+        runDue(upTo);
+    }
+
+private:
+    double m_now = 0;
+};
+} // namespace
 
 class TestBleSimCentral : public QObject
 {
@@ -186,6 +204,76 @@ private slots:
         QCOMPARE(r.isConnected(), expectedConnects == 1);
         if (expectedFailures)
             QCOMPARE(f.delegate.ofKind(BleEvent::FailToConnect).first().error->code, BleError::Code::ConnectionFailed);
+    }
+
+    // However late the main thread gets to the clock, a connect is reported in the pass of its own
+    // deadline: before anything due later, such as the app's 12 s connection time-out.
+    void aLateMainThreadHearsOfTheConnectBeforeLaterDeadlines()
+    {
+        LateClock clock;
+        sim::SimulatedCentral central(clock);
+        BleRecordingDelegate delegate;
+        central.setDelegate(&delegate);
+        sim::RecorderConfig config;
+        config.identifier = kId;
+        config.name = config.localName = QStringLiteral("V1-0001");
+        central.addRecorder(config);
+        clock.runLate(0, 0);
+        const PeripheralPtr p = central.peripheral(kId);
+        central.connect(p);
+        QStringList order;
+        delegate.onEvent = [&](const BleEvent &e) {
+            if (e.kind == BleEvent::Connect)
+                order << QStringLiteral("didConnect");
+        };
+        clock.schedule(12.0, [&] { order << QStringLiteral("time-out"); });
+        // The thread was busy for 13 s.
+        clock.runLate(12.5, 13.0);
+        QCOMPARE(order, (QStringList{QStringLiteral("didConnect"), QStringLiteral("time-out")}));
+    }
+
+    // A cancel that reaches a pending connect too late: the connect is reported at its time all
+    // the same, then the link stays (until cancelled again) or goes at once behind the report.
+    void aCancelThatComesTooLate_data()
+    {
+        QTest::addColumn<int>("pendingCancel");
+        QTest::addColumn<bool>("drops");
+        QTest::newRow("link stays") << int(sim::PendingCancel::TooLate) << false;
+        QTest::newRow("link goes") << int(sim::PendingCancel::TooLateThenDrop) << true;
+    }
+    void aCancelThatComesTooLate()
+    {
+        QFETCH(int, pendingCancel);
+        QFETCH(bool, drops);
+        BleSimFixture f;
+        auto &r = f.add(RecorderModel::Kalo);
+        r.linkScript().connectDelay = 12.33;
+        r.linkScript().pendingCancel = sim::PendingCancel(pendingCancel);
+        const PeripheralPtr p = f.central.peripheral(kId);
+        f.central.connect(p);
+        f.clock.advance(12.0);
+        f.central.cancelPeripheralConnection(p);
+        f.clock.advance(0.32);
+        QCOMPARE(f.delegate.count(BleEvent::Connect) + f.delegate.count(BleEvent::FailToConnect), 0);
+        f.clock.advance(0.01);
+        QCOMPARE(f.delegate.count(BleEvent::Connect), 1);
+        QCOMPARE(f.delegate.count(BleEvent::FailToConnect), 0);
+        QCOMPARE(f.delegate.count(BleEvent::Disconnect), drops ? 1 : 0);
+        QCOMPARE_ENUM(p->state, drops ? PeripheralState::Disconnected : PeripheralState::Connected);
+        QCOMPARE(r.isConnected(), !drops);
+        // A second cancel closes a link that stayed; nothing more comes for one that went.
+        f.central.cancelPeripheralConnection(p);
+        f.clock.advance(1.0);
+        QCOMPARE(f.delegate.count(BleEvent::Disconnect), 1);
+        QCOMPARE(f.delegate.count(BleEvent::Connect), 1);
+        QVERIFY(!r.isConnected());
+        // The next connect is an ordinary one again: its cancel fails it.
+        r.linkScript().pendingCancel = sim::PendingCancel::Fails;
+        f.central.connect(p);
+        f.central.cancelPeripheralConnection(p);
+        f.clock.advance(20.0);
+        QCOMPARE(f.delegate.count(BleEvent::FailToConnect), 1);
+        QCOMPARE(f.delegate.count(BleEvent::Connect), 1);
     }
 
     void cancellingASilentConnectReportsAFailure()

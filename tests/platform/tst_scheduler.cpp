@@ -3,6 +3,10 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 using namespace qv;
 
 class TestScheduler : public QObject
@@ -143,6 +147,43 @@ private slots:
         manual.drain();
         QCOMPARE(order, (QStringList{"1", "2"}));
         QVERIFY(!manual.runNext());
+    }
+
+    // An owner that goes drops the work not started yet: the task running finishes (its owner is
+    // still whole), the rest never runs, and work queued afterwards is refused.
+    void serialQueueShutDownDropsWhatHasNotStarted_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("worker thread") << int(SerialQueue::Mode::Thread);
+        QTest::newRow("manual") << int(SerialQueue::Mode::Manual);
+    }
+    void serialQueueShutDownDropsWhatHasNotStarted()
+    {
+        QFETCH(int, mode);
+        SerialQueue q(QStringLiteral("test.shutdown"), SerialQueue::Mode(mode));
+        std::atomic<int> ran{0};
+        std::promise<void> started;
+        if (q.mode() == SerialQueue::Mode::Thread) {
+            // The first task runs until the queue behind it has been emptied by the shut-down.
+            q.async([&] {
+                started.set_value();
+                while (q.queuedCount() != 0)
+                    std::this_thread::yield();
+                ++ran;
+            });
+        }
+        q.async([&] { ++ran; });
+        q.async([&] { ++ran; });
+        if (q.mode() == SerialQueue::Mode::Thread)
+            started.get_future().wait();
+        QCOMPARE(q.shutDown(), std::size_t(2));
+        QCOMPARE(ran.load(), q.mode() == SerialQueue::Mode::Thread ? 1 : 0);
+        q.async([&] { ++ran; });
+        QCOMPARE(q.queuedCount(), std::size_t(0));
+        q.drain();
+        QVERIFY(!q.runNext());
+        QCOMPARE(q.shutDown(), std::size_t(0));
+        QCOMPARE(ran.load(), q.mode() == SerialQueue::Mode::Thread ? 1 : 0);
     }
 
     void wallClockFollowsManualTime()

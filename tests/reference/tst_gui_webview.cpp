@@ -241,7 +241,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(page.currentURL(), manual, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(page.isLoading(), false, 30000);
         QCOMPARE(page.currentURL(), manual);
+        // A round trip to the page gives a load still under way time to show.
+        QObject *engineView = view->rootObject()->findChild<QObject *>(QStringLiteral("webEngineView"));
+        QVERIFY(engineView);
+        QMetaObject::invokeMethod(engineView, "runJavaScript", Q_ARG(QString, QStringLiteral("document.title = 'settled'")));
+        QTRY_COMPARE_WITH_TIMEOUT(engineView->property("title").toString(), QStringLiteral("settled"), 30000);
+        QVERIFY(!page.isLoading());
+        QCOMPARE(page.currentURL(), manual);
+        // One click, one navigation: one request for the link, one for where it led, one for the
+        // way back.
         QCOMPARE(server.requestCount(QStringLiteral("/manual.html")), 2);
+        QCOMPARE(server.requestCount(QStringLiteral("/elsewhere.html")), 1);
+        QCOMPARE(server.requestCount(QStringLiteral("/go")), link == QLatin1String("/go") ? 1 : 0);
     }
 };
 

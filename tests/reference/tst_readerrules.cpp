@@ -165,6 +165,16 @@ private slots:
             << QStringList{manual, "=>" + elsewhere, QStringLiteral("https://www.example.com/other.html")}
             << QStringLiteral("https://www.example.com/other.html") << true;
         QTest::newRow("redirected link back to the manual") << QStringList{elsewhere, "=>" + manual} << manual << false;
+        // The manual's own load ending elsewhere with no redirect reported (the engine may report
+        // a redirect as a navigation of its own): loading it again would end there again.
+        QTest::newRow("the manual ended elsewhere unreported") << QStringList{manual} << elsewhere << false;
+        QTest::newRow("the manual's redirect reported as a navigation")
+            << QStringList{manual, manual} << elsewhere << false;
+        // After the view went back once, the return's own end stays.
+        QTest::newRow("the return itself redirected")
+            << QStringList{manual, QStringLiteral("https://docs.example.org/go"), "=>" + elsewhere, manual,
+                           "=>" + QStringLiteral("https://mirror.example.net/manual.html")}
+            << QStringLiteral("https://mirror.example.net/manual.html") << false;
         QTest::newRow("nothing shown") << QStringList{} << QString() << true;
     }
     void returnsAfterNavigation()

@@ -11,6 +11,7 @@
 #include "ScreenGrab.h"
 #include "SimulatedCentral.h"
 #include "SimulatedRecorder.h"
+#include "WebViewController.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,13 +64,25 @@ struct WholeApp
         if (window)
             entry->trackWindow(window);
     }
-    ~WholeApp()
+    ~WholeApp() { quit(); }
+
+    // The app's quit as main() runs it once its event loop has ended: the entry's quit path, then
+    // the engine, then the entry. Returns how many web views were still alive when the engine
+    // went (none may be), or -1 when the app had already quit.
+    int quit()
     {
-        // Screens removed meanwhile are deleted later: before the clock they hold work items on.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!entry || !engine)
+            return -1;
+        int viewsLeft = -1;
+        QObject::connect(engine.get(), &QObject::destroyed, [&viewsLeft] { viewsLeft = WebViewController::liveCount(); });
+        entry->shutDown(*engine);
         engine.reset();
+        // main() never runs the event loop again; a test does: what the engine handed it for
+        // deletion goes now, before the clock it may hold work items on.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         entry.reset();
+        window = nullptr;
+        return viewsLeft;
     }
 
     void advance(double seconds) { static_cast<ManualScheduler &>(entry->scheduler()).advance(seconds); }

@@ -1,6 +1,7 @@
 #include "SimulatedCentral.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qv::ble::sim {
 
@@ -38,6 +39,8 @@ struct SimulatedCentral::Entry
     WorkItem connectItem;
     WorkItem dropItem;
     bool connectPending = false;
+    // A cancel reached the pending connect too late (as the recorder's script says).
+    bool cancelTooLate = false;
     bool removed = false;
     std::uint64_t reportedCycle = 0;
     QString reportedNames;
@@ -83,6 +86,14 @@ void SimulatedCentral::later(double delay, Task task)
         if (alive.lock())
             task();
     });
+}
+
+void SimulatedCentral::reportNow(const std::function<void(BleCentralDelegate &)> &call)
+{
+    if (auto *d = delegate()) {
+        ++m_delivered;
+        call(*d);
+    }
 }
 
 void SimulatedCentral::deliver(double delay, std::function<void(BleCentralDelegate &)> call)
@@ -388,15 +399,20 @@ void SimulatedCentral::connect(const PeripheralPtr &peripheral)
         return;
     }
     e->connectPending = true;
+    e->cancelTooLate = false;
     peripheral->state = PeripheralState::Connecting;
     const auto &script = e->recorder->linkScript();
+    // The outcome is one item at the connect's deadline, and it reports in that same turn (it
+    // runs from the clock, not inside a call of the app): however late a busy main thread gets
+    // there, the report comes before anything due later, such as the app's connection time-out.
     switch (script.outcome) {
     case ConnectOutcome::Succeed:
         e->connectItem.arm(script.connectDelay, [this, e] { establish(*e); });
         break;
     case ConnectOutcome::Fail:
         e->connectItem.arm(script.connectDelay, [this, e] {
-            failPending(*e, {BleError::Code::ConnectionFailed, QStringLiteral("Failed to connect to the peripheral.")});
+            failPending(*e, {BleError::Code::ConnectionFailed, QStringLiteral("Failed to connect to the peripheral.")},
+                        /*now*/ true);
         });
         break;
     case ConnectOutcome::NeverAnswer:
@@ -416,12 +432,16 @@ void SimulatedCentral::establish(Entry &e)
     e.connectPending = false;
     bringUp(e);
     const PeripheralPtr p = e.peripheral;
-    log(QStringLiteral("didConnect"), p->identifier());
-    deliver(0, [p](BleCentralDelegate &d) { d.centralDidConnect(p); });
     if (const auto drop = r.linkScript().dropAfter) {
         SimulatedRecorder *rec = &r;
         e.dropItem.arm(*drop, [rec] { rec->dropLink(); });
     }
+    log(QStringLiteral("didConnect"), p->identifier());
+    // A cancel that came too late and takes the link down does so before the app hears of the
+    // link: both reports are on their way when it does.
+    if (std::exchange(e.cancelTooLate, false) && r.linkScript().pendingCancel == PendingCancel::TooLateThenDrop)
+        teardown(e, std::nullopt, true);
+    reportNow([p](BleCentralDelegate &d) { d.centralDidConnect(p); });
 }
 
 void SimulatedCentral::bringUp(Entry &e)
@@ -437,14 +457,19 @@ void SimulatedCentral::bringUp(Entry &e)
     e.recorder->linkUp();
 }
 
-void SimulatedCentral::failPending(Entry &e, const BleError &error)
+void SimulatedCentral::failPending(Entry &e, const BleError &error, bool now)
 {
     e.connectPending = false;
+    e.cancelTooLate = false;
     e.connectItem.cancel();
     const PeripheralPtr p = e.peripheral;
     p->state = PeripheralState::Disconnected;
     log(QStringLiteral("didFailToConnect"), p->identifier(), error.message);
-    deliver(0, [p, error](BleCentralDelegate &d) { d.centralDidFailToConnect(p, error); });
+    const auto report = [p, error](BleCentralDelegate &d) { d.centralDidFailToConnect(p, error); };
+    if (now)
+        reportNow(report);
+    else
+        deliver(0, report);
 }
 
 void SimulatedCentral::teardown(Entry &e, const std::optional<BleError> &error, bool report)
@@ -474,6 +499,11 @@ void SimulatedCentral::cancelPeripheralConnection(const PeripheralPtr &periphera
     if (!e)
         return;
     if (e->connectPending) {
+        if (e->recorder->linkScript().pendingCancel != PendingCancel::Fails) {
+            e->cancelTooLate = true;
+            log(QStringLiteral("cancel"), peripheral->identifier(), QStringLiteral("too late: the connect goes on"));
+            return;
+        }
         failPending(*e, {BleError::Code::ConnectionCancelled, QStringLiteral("The connection was cancelled.")});
     } else if (peripheral->state == PeripheralState::Connected) {
         teardown(*e, std::nullopt, true);

@@ -15,9 +15,10 @@
 namespace qv::ble::sim {
 
 // The Bluetooth LE central over simulated recorders. It keeps the central's contract: every
-// report is posted through the scheduler (never made from inside a call), every connect ends in
-// exactly one connected or failed report (a connect while one is pending for the same peripheral
-// joins it), cancelling a pending connect reports a failure, and after a disconnect the old
+// report comes from the scheduler (never from inside a call), every connect ends in exactly one
+// connected or failed report at the connect's own deadline on the clock (a connect while one is
+// pending for the same peripheral joins it), cancelling a pending connect reports a failure
+// (unless the recorder's script makes the cancel come too late), and after a disconnect the old
 // services and characteristics refuse every call (a refused read reports an error value update;
 // other refused calls only enter the log).
 class SimulatedCentral final : public BleCentral, private RecorderLink
@@ -99,6 +100,8 @@ private:
              const BleUuid &characteristic = {}, const QByteArray &bytes = {});
     // Posts a delegate call; `task` runs only while this central lives.
     void deliver(double delay, std::function<void(BleCentralDelegate &)> call);
+    // A report made at once: only from an item of the clock, never from inside a call of the app.
+    void reportNow(const std::function<void(BleCentralDelegate &)> &call);
     void later(double delay, Task task);
     void deliverInitialReports();
     void startAdvertising(Entry &e);
@@ -106,7 +109,8 @@ private:
     bool matchesScan(const Entry &e) const;
     void establish(Entry &e);
     void teardown(Entry &e, const std::optional<BleError> &error, bool report);
-    void failPending(Entry &e, const BleError &error);
+    // `now`: from the clock's own item, reported in this turn; else posted.
+    void failPending(Entry &e, const BleError &error, bool now = false);
     bool isLive(const Entry &e, const PeripheralPtr &peripheral) const;
     bool isLive(const Entry &e, const PeripheralPtr &peripheral, const ServicePtr &service) const;
     bool isLive(const Entry &e, const PeripheralPtr &peripheral, const CharacteristicPtr &characteristic) const;

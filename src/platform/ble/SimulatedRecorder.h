@@ -67,6 +67,15 @@ struct RecorderConfig
 
 enum class ConnectOutcome { Succeed, Fail, NeverAnswer };
 
+// What a cancel does to a connect that is still pending. A real link can come up while the
+// cancel is on its way: the connect is then reported after the cancel was asked for.
+enum class PendingCancel {
+    Fails,           // the connect fails at once (the usual answer)
+    TooLate,         // the connect completes at its time all the same; the link stays until cancelled again
+    TooLateThenDrop, // the connect completes at its time and the cancel takes the link down at once: the
+                     // disconnect report follows the connect report
+};
+
 // How the recorder answers "HW_SCL".
 enum class HwSclReply { ByModel, Malformed, Silent };
 
@@ -101,6 +110,7 @@ public:
     {
         ConnectOutcome outcome = ConnectOutcome::Succeed;
         double connectDelay = 0.25;
+        PendingCancel pendingCancel = PendingCancel::Fails;
         std::optional<double> dropAfter; // the link drops this long after each connection
         double serviceDiscoveryDelay = 0.08;
         double characteristicDiscoveryDelay = 0.04;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace qv {
+
+// Bounds the app's quit. Once started, a quit that has not ended within its limit (a worker that
+// never finishes its task, a platform library waiting for something that will not come) is
+// ended by force, with one log line, rather than left as a process that hangs. Everything the
+// user made is stored as it is made, so ending the process then loses nothing.
+class QuitWatchdog
+{
+public:
+    // What the quit may take on a busy machine before it counts as hung.
+    static constexpr double QuitLimitSeconds = 20.0;
+
+    // Called once, on the watchdog's thread, with the log line, when the limit passes. The
+    // default logs the line and ends the process with the exit code given to start().
+    using GiveUp = std::function<void(const QString &line, int exitCode)>;
+
+    explicit QuitWatchdog(GiveUp giveUp = {});
+    // The quit has ended: the watch ends with it.
+    ~QuitWatchdog();
+    QuitWatchdog(const QuitWatchdog &) = delete;
+    QuitWatchdog &operator=(const QuitWatchdog &) = delete;
+
+    // The quit begins now; a second start does nothing.
+    void start(double limitSeconds, int exitCode);
+
+    static QString giveUpLine(double limitSeconds);
+
+private:
+    GiveUp m_giveUp;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+} // namespace qv
