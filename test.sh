@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds QorView and runs every test (under a virtual display) and every benchmark once, briefly;
-# then builds the fuzz targets with clang and runs each briefly from its seeds (scripts/fuzz.sh).
+# then builds the fuzz targets with clang and runs each briefly from its seeds (scripts/fuzz.sh),
+# and in that build the tests that run the whole app (scripts/asan.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bash "$root/scripts/build.sh"
@@ -19,6 +20,9 @@ while read -r bench; do
 done < "$root/build/benchmarks.txt"
 echo "Fuzz targets (clang, address and undefined-behaviour sanitizers, a short run each):"
 bash "$root/scripts/fuzz.sh" --smoke "${QORVIEW_FUZZ_SECONDS:-20}"
+# In the same clang build: the app's start-up, screens, keyboard walk and quit.
+echo "The whole app (clang, address and undefined-behaviour sanitizers):"
+bash "$root/scripts/asan.sh"
 # What the live screens cost in CPU and frames, a few seconds each: it only reports.
 echo "Live screen cost (brief; scripts/cost.sh for the full run):"
 bash "$root/scripts/cost.sh" --brief || true

@@ -33,17 +33,9 @@ if [ $smoke -eq 1 ]; then
   clang_tests=(tst_decimation tst_snapshotdigests)
 fi
 
-bash "$root/scripts/install-deps.sh" clang
-
+# The clang build shared with scripts/asan.sh.
 build="$root/build-fuzz"
-# Line tables are enough for the sanitizers' reports and compile much faster than full debug info.
-# ccache keys on paths relative to the checkout, so that another clone of the project (a CI run,
-# a second work tree) reuses what this machine compiled before.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS=-gline-tables-only -DQORVIEW_FUZZ=ON -DQORVIEW_QML_CACHEGEN=OFF >/dev/null
-# QORVIEW_JOBS caps the parallel compiles on a shared machine.
-cmake --build "$build" --parallel "${QORVIEW_JOBS:-$(nproc)}" --target "${targets[@]}" "${clang_tests[@]}"
+bash "$root/scripts/clang-build.sh" "${targets[@]}" "${clang_tests[@]}"
 python3 "$root/fuzz/seeds.py" "$root/tests" "$build/seeds"
 
 export QT_QPA_PLATFORM=offscreen

@@ -28,9 +28,10 @@ PACKAGES=(
   libbenchmark-dev
 )
 
-# clang with its sanitizer and libFuzzer runtimes, for the clang builds: the fuzz targets (which
-# the test run also builds and runs briefly) and ThreadSanitizer. `install-deps.sh clang` adds them.
-CLANG_PACKAGES=(clang libclang-rt-dev)
+# clang with its sanitizer and libFuzzer runtimes, and llvm-symbolizer (in llvm), which names the
+# lines of a sanitizer report, for the clang builds: the fuzz targets and the whole-app tests
+# (which the test run also builds and runs) and ThreadSanitizer. `install-deps.sh clang` adds them.
+CLANG_PACKAGES=(clang libclang-rt-dev llvm)
 if [ "${1:-}" = "clang" ]; then
   PACKAGES+=("${CLANG_PACKAGES[@]}")
 fi

@@ -3,12 +3,14 @@
 #include "Logging.h"
 #include "Preferences.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <optional>
 
 namespace qv {
@@ -85,6 +87,50 @@ bool constantTimeEqual(const QByteArray &a, const QByteArray &b)
     return diff == 0;
 }
 
+// A key of the top level that a file gives more than once, with the lines that give it.
+struct RepeatedKey
+{
+    QString key;
+    QList<int> lines;
+};
+
+// The INI reader keeps the last of a repeated key without a word, also across several [General]
+// groups (any letter case, like the keys before the first group): a deployer who added a line
+// below an old one would not know which counts.
+QList<RepeatedKey> repeatedKeys(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    QList<RepeatedKey> keys;
+    bool topLevel = true;
+    int number = 0;
+    for (const QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
+        ++number;
+        const QStringView line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            const qsizetype close = line.indexOf(QLatin1Char(']'));
+            const QStringView section = line.sliced(1, (close < 0 ? line.size() : close) - 1).trimmed();
+            topLevel = section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!topLevel || equals <= 0)
+            continue;
+        const QString key = line.first(equals).trimmed().toString();
+        auto it = std::find_if(keys.begin(), keys.end(), [&](const RepeatedKey &k) { return k.key == key; });
+        if (it == keys.end())
+            keys.append({key, {number}});
+        else
+            it->lines.append(number);
+    }
+    keys.removeIf([](const RepeatedKey &k) { return k.lines.size() < 2; });
+    return keys;
+}
+
 } // namespace
 
 DeploymentSettings::DeploymentSettings(QObject *parent) : QObject(parent)
@@ -138,6 +184,14 @@ bool DeploymentSettings::applyFile(const QString &path, bool shipped)
         return false;
     }
     const char *origin = shipped ? "shipped defaults" : "deployment file";
+    for (const RepeatedKey &repeated : repeatedKeys(path)) {
+        QStringList lines;
+        for (int line : repeated.lines)
+            lines.append(QString::number(line));
+        qCWarning(lcPlatform, "Deployment setting %s is given %lld times in the %s (lines %s): only the last one counts",
+                  qUtf8Printable(repeated.key), static_cast<long long>(repeated.lines.size()), origin,
+                  qUtf8Printable(lines.join(QStringLiteral(", "))));
+    }
 
     if (ini.contains(QLatin1String(UpdateServerKey))) {
         const QString text = settingText(ini, UpdateServerKey);

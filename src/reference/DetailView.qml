@@ -53,14 +53,16 @@ Rectangle {
         maskColor: root.color
 
         // One tab's content at a time: leaving a tab ends its content (the wheel spins again on
-        // the next visit, the web view is built again).
+        // the next visit, the web view is built again). A page's `readerModel` is given as
+        // root.model: inside the page's own bindings the bare name is the page's property, which
+        // the QML interpreter (a build without compiled QML) takes for a binding to itself.
         Repeater {
             model: readerModel.selectedTabRaw === "Manual" ? 1 : 0
             ManualPage {
                 objectName: "manualPage"
                 width: card.width
                 height: card.height
-                readerModel: readerModel
+                readerModel: root.model
             }
         }
         Repeater {
@@ -78,7 +80,7 @@ Rectangle {
                 objectName: "versionLogPage"
                 width: card.width
                 height: card.height
-                readerModel: readerModel
+                readerModel: root.model
                 firmwareChecker: root.firmwareChecker
                 linkActions: root.linkActions
             }

@@ -76,9 +76,20 @@ void UpdateFetch::start(const QUrl &url, Done done)
         }
         finish(generation, Outcome{m_body, {}});
     });
-    m_timeout.arm(TimeoutSeconds, [this, generation] {
-        finish(generation, Outcome{{}, QStringLiteral("no answer within %1 s").arg(TimeoutSeconds)});
-    });
+    // The time-out counts from when the request goes out. Qt sends it from the event loop, which
+    // a busy start-up (the window being built) may not reach for seconds: on the scheduler's
+    // clock alone, that wait would count against a server that then answers at once. The call
+    // queued here runs just after Qt's own start of the request.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation != m_generation)
+                return;
+            m_timeout.arm(TimeoutSeconds, [this, generation] {
+                finish(generation, Outcome{{}, QStringLiteral("no answer within %1 s").arg(TimeoutSeconds)});
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 bool UpdateFetch::serverAnswered(const QNetworkReply &reply)

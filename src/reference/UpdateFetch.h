@@ -17,7 +17,7 @@ class QNetworkAccessManager;
 namespace qv {
 
 // One small download for an update check at a time: a fresh GET (never from a cache), at most
-// 1 MiB of body, given up after 10 s on the app's clock. Whatever the server answered counts,
+// 1 MiB of body, given up 10 s (on the app's clock) after the request went out. Whatever the server answered counts,
 // error statuses included (the caller judges the body); only a transport failure gives none. Starting another fetch
 // aborts the one running, which then reports nothing, so a slow old answer can never overtake a
 // newer question. Everything happens on the main thread.

@@ -189,6 +189,12 @@ QList<IBII> IBI::peaksInWindow(std::uint32_t from, std::uint32_t to) const
     // The oldest peak in the window has no partner to its left on the chart.
     if (!peaks.isEmpty())
         peaks.removeFirst();
+    // As the store's chart lists: time alone cannot bound the window when the recorder's clock
+    // stands still (every beat falls inside it), so it also keeps at most twice the beats the
+    // fastest heart fills the longest fast window with, the newest.
+    const auto cap = qsizetype(store::countCap(fastScale().largestInterval(), store::beatsPerSecond));
+    if (peaks.size() > cap)
+        peaks.remove(0, peaks.size() - cap);
     return peaks;
 }
 

@@ -147,6 +147,39 @@ private slots:
         QVERIFY(!s.verifyLeaderPassword(QStringLiteral("sha256:abcdef")));
     }
 
+    // The INI reader keeps the last of a repeated key without a word: the log names each one
+    // given twice, with its lines, whatever the groups around them.
+    void repeatedKeysAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("expected"); // the log lines about repeated keys
+        QTest::addColumn<QString>("supportEmail");
+        QTest::newRow("none") << QByteArray("supportEmail=one@example.org\n[Other]\nsupportEmail=x\n")
+                              << QStringList{} << "one@example.org";
+        QTest::newRow("one after the other")
+            << QByteArray("supportEmail=one@example.org\n; the new address\nsupportEmail=two@example.org\n")
+            << QStringList{"supportEmail is given 2 times in the deployment file (lines 1, 3)"} << "two@example.org";
+        QTest::newRow("two [General] groups")
+            << QByteArray("[General]\nsupportEmail=one@example.org\nsupportPhone=1\n[Other]\nsupportEmail=x\n"
+                          "[general]\r\nsupportEmail = two@example.org\r\nsupportPhone=2\r\nsupportPhone=3\n")
+            << QStringList{"supportEmail is given 2 times in the deployment file (lines 2, 7)",
+                           "supportPhone is given 3 times in the deployment file (lines 3, 8, 9)"}
+            << "two@example.org";
+    }
+    void repeatedKeysAreNamed()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, supportEmail);
+        const QString path = writeFile(text);
+        for (const QString &line : expected)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Deployment setting ") + line + QStringLiteral(": only the last one counts")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        DeploymentSettings s;
+        s.load(path);
+        QCOMPARE(s.supportEmail(), supportEmail);
+    }
+
     // The stored form is real PBKDF2-HMAC-SHA256 (published vectors), padded or not.
     void knownVectors()
     {

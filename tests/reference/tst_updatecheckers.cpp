@@ -235,6 +235,34 @@ private slots:
         QVERIFY(!firmware.updateAvailable());
     }
 
+    // A busy start-up (the window being built on a loaded machine) may keep the event loop, and
+    // with it the sending of the request, waiting for longer than the time-out: the time-out
+    // counts from when the request goes out, so a server that answers at once is heard.
+    void timeOutCountsFromTheRequest()
+    {
+        Rig rig;
+        rig.server.setReply(ManifestPath, 200, manifest("3.0"));
+        rig.server.setReply(VersionPath, 200, "latest firmware version: 2.0\nlink: https://fw.example.org/new.bin");
+        AutoUpdateChecker app(rig.server.origin(), QStringLiteral("1.0"), rig.network, rig.scheduler);
+        FirmwareUpdateChecker firmware(rig.server.origin(), rig.network, rig.scheduler);
+        QSignalSpy appSpy(&app, &AutoUpdateChecker::checkFinished);
+        QSignalSpy firmwareSpy(&firmware, &FirmwareUpdateChecker::checkFinished);
+        LogCapture log;
+        app.check();
+        firmware.check(QStringLiteral("1.9"));
+        // The GUI thread is blocked: the clock runs on, the event loop does not.
+        rig.scheduler.advance(3 * UpdateFetch::TimeoutSeconds);
+        QVERIFY(app.checking());
+        QVERIFY(firmware.checking());
+        QTRY_COMPARE(appSpy.count(), 1);
+        QTRY_COMPARE(firmwareSpy.count(), 1);
+        QCOMPARE(appSpy.first().first().toBool(), true);
+        QCOMPARE(firmwareSpy.first().first().toBool(), true);
+        QVERIFY(app.updateAvailable());
+        QVERIFY(firmware.updateAvailable());
+        QCOMPARE(updateLines(log), 0);
+    }
+
     void firmwareCheck_data()
     {
         QTest::addColumn<QString>("revision");

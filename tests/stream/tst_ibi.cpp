@@ -1,6 +1,7 @@
 #include "IBI.h"
 #include "PlotScaleSettings.h"
 #include "Scheduler.h"
+#include "SignalStore.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -97,6 +98,8 @@ private slots:
     void beatSequences();
     void deviceBeatsAloneStayBounded_data();
     void deviceBeatsAloneStayBounded();
+    void detectedBeatsStayBoundedUnderAStuckClock_data();
+    void detectedBeatsStayBoundedUnderAStuckClock();
     void storeMaintenance();
     void resetDeviceHeartRate();
     void resetBeatTrackingForgetsTheLastBeat_data();
@@ -653,6 +656,37 @@ void TestIbi::deviceBeatsAloneStayBounded()
     QCOMPARE(chart.size(), charted);
     for (const IBII &b : chart)
         QVERIFY(b.time < t && t - b.time < 60'000);
+}
+
+void TestIbi::detectedBeatsStayBoundedUnderAStuckClock_data()
+{
+    QTest::addColumn<std::uint32_t>("spacing"); // ms between the detector times of two beats
+    // Every beat at one time: all of them fall inside every chart window.
+    QTest::newRow("clock stands still") << 0u;
+    // A clock that crawls, a millisecond a beat: the beats' intervals are kept too.
+    QTest::newRow("clock crawls") << 1u;
+}
+
+// The beat lists keep the store's count caps: twice the beats the fastest heart (300 a minute)
+// fills the longest window with, the chart of the R-peaks the longest fast window.
+void TestIbi::detectedBeatsStayBoundedUnderAStuckClock()
+{
+    QFETCH(std::uint32_t, spacing);
+    Model m;
+    m.fast.setIntervalChoices({5, 10});
+    m.slow.setIntervalChoices({30, 60, 120});
+    const auto cap = qsizetype(store::countCap(120, store::beatsPerSecond));
+    const auto chartCap = qsizetype(store::countCap(10, store::beatsPerSecond));
+    std::uint32_t t = 5'000'000;
+    for (int i = 0; i < 3 * int(cap); ++i)
+        m.beat(t += spacing);
+    QCOMPARE(m.ibi.allPeaks().size(), cap);
+    QCOMPARE(m.ibi.graphDataPeaks().size(), chartCap);
+    QCOMPARE(m.ibi.graphDataPeaks().back().time, t - 40);
+    QVERIFY(m.ibi.ibis().size() <= cap);
+    QVERIFY(m.ibi.hrvHistory().size() <= cap);
+    QVERIFY(m.ibi.graphDataIBI().size() <= cap);
+    QVERIFY(m.ibi.graphDataHRV().size() <= cap);
 }
 
 void TestIbi::storeMaintenance()

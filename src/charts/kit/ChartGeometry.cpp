@@ -841,11 +841,14 @@ bool reuseLine(ChartFrame &f, LineSeriesCache &slot, std::span<const double> xs,
         strokeStretch(f, slot, xs, ys, 0, front.headEnd - k, line, seriesFrom, 0);
     const std::size_t head = f.plot.size() - seriesFrom;
     // One block copy: vector::insert would copy vertex by vertex (ChartVertex has a constructor).
+    // Nothing to copy may leave the mesh without storage, and memcpy must not see its null start.
     const std::size_t copied = back.vertex - front.vertex, at = f.plot.size();
-    reserveMore(f.plot, copied);
-    f.plot.resize(at + copied);
-    std::memcpy(static_cast<void *>(f.plot.data() + at), last.data() + slot.vertexFrom + front.vertex,
-                copied * sizeof(ChartVertex));
+    if (copied > 0) {
+        reserveMore(f.plot, copied);
+        f.plot.resize(at + copied);
+        std::memcpy(static_cast<void *>(f.plot.data() + at), last.data() + slot.vertexFrom + front.vertex,
+                    copied * sizeof(ChartVertex));
+    }
     for (auto it = std::lower_bound(seams.begin(), seams.end(), front.headEnd,
                                     [](const SeriesSeam &s, std::size_t i) { return s.index < i; });
          it != seams.end() && it->index <= back.headEnd; ++it)

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the app and the tests that run the whole app with clang under the address and
+# undefined-behaviour sanitizers, and runs them: its screens and the ways between them, the
+# keyboard walk, its start-up options and its quit.
+#   scripts/asan.sh [test ...]
+# The build is scripts/fuzz.sh's (build-fuzz/, scripts/clang-build.sh): after the fuzz targets
+# only the app's own entry, the tests and their links are left to build. ./test.sh runs it after
+# the fuzz targets. Any report from our code, a crash or a failed check fails the run.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# The whole-app tests, one a line.
+whole_app_tests=(
+  tst_appstartup
+  tst_gui_transitions
+  tst_gui_keyboardwalk
+)
+
+tests=("$@")
+if [ ${#tests[@]} -eq 0 ]; then
+  tests=("${whole_app_tests[@]}")
+fi
+build="$root/build-fuzz"
+# tst_appstartup runs the app binary: build it too.
+start=$SECONDS
+bash "$root/scripts/clang-build.sh" qorview "${tests[@]}"
+echo "   built in $((SECONDS - start)) s"
+
+export QORVIEW_TESTING=1
+# As root, the web engine runs only without Chromium's sandbox (the app and the reader's tests).
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+# The system's Qt, Mesa and the web engine are not instrumented: they keep memory until the
+# process ends (caches, driver state, static objects) and leak checking would only report that.
+# Their accesses are not checked; every allocation is, and every access our code makes. Undefined
+# behaviour is fatal in our code already (-fno-sanitize-recover); halt_on_error stops the rest.
+export ASAN_OPTIONS="detect_leaks=0 halt_on_error=1 abort_on_error=0 ${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
+# The sanitized app runs a few times slower: QtTest's limit per test function is raised.
+export QTEST_FUNCTION_TIMEOUT="${QTEST_FUNCTION_TIMEOUT:-1800000}"
+failed=()
+for t in "${tests[@]}"; do
+  echo "== $t (clang, address and undefined-behaviour sanitizers)"
+  # As under ctest (tests/CMakeLists.txt): the tst_gui_ tests draw on the virtual display, the
+  # others run offscreen (and start the app on the display).
+  platform=()
+  case "$t" in tst_gui_*) ;; *) platform=(env QT_QPA_PLATFORM=offscreen) ;; esac
+  start=$SECONDS
+  "${platform[@]}" xvfb-run -a -s "-screen 0 1600x1000x24" "$build/tests/$t" -silent || failed+=("$t")
+  echo "   $t: $((SECONDS - start)) s"
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Failed under AddressSanitizer and UBSan: ${failed[*]}"
+  exit 1
+fi
