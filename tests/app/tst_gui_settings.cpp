@@ -134,7 +134,6 @@ private slots:
             f.close();
             deployment.load(ini);
             QCOMPARE(deployment.supportEmail(), longAddress);
-            s.setCommandResult(longReply);
         }
         // The page's store: the rig's, or one that started from a garbled file it set aside.
         std::unique_ptr<Preferences> setAsideStore;
@@ -199,6 +198,8 @@ ApplicationWindow {
         QVERIFY(window);
         // The LED settings load and the first rate tick.
         rig.scheduler.advance(1.5);
+        if (extra == QLatin1String("whole"))
+            s.setCommandResult(longReply); // after the load's replies
 
         auto *overlay = root->property("overlay").value<QQuickItem *>();
         QVERIFY(overlay);

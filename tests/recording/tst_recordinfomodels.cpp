@@ -1,6 +1,7 @@
 // The record-info panel's view models against the device service on simulated recorders, all on
 // the manual clock.
 #include "DeviceStatusModel.h"
+#include "DeviceStatusPoller.h"
 #include "RecordInfoModel.h"
 #include "RecordingInfoFieldsModel.h"
 #include "SimulatedServiceRig.h"
@@ -563,6 +564,26 @@ private slots:
         QVERIFY(status.allowSdErrorMessages());
         QCOMPARE(status.storageValue(), QStringLiteral("Card data unavailable"));
         QCOMPARE(status.storageTint(), QStringLiteral("red"));
+    }
+
+    // The link row of a simulated Kalo: the transmit power it reports at connect (4 dBm) is no
+    // received strength; the row waits for an RSSI read, then shows what the list shows.
+    void linkRowShowsTheReceivedStrength()
+    {
+        Sim sim;
+        sim.rec->setRssi(-58);
+        DeviceStatusModel status;
+        status.setService(sim.s);
+        status.appear();
+        sim.advance(1.0);
+        QCOMPARE(status.linkValue(), QStringLiteral("Waiting..."));
+        DeviceStatusPoller poller;
+        poller.setService(sim.s);
+        poller.deviceStatusTick();
+        sim.advance(1.0);
+        const QString link = status.linkValue();
+        QVERIFY2(link.endsWith(QLatin1String(" dBm")) && link.chopped(4).toInt() <= -56 && link.chopped(4).toInt() >= -60,
+                 qPrintable(link));
     }
 
     void clockNotificationsOnlyWhileShown()

@@ -277,10 +277,10 @@ Item {
             const session = find(screen, "sessionField")
             mouseClick(participant)
             verify(participant.activeFocus)
-            const long = "PARTICIPANT-0000-1111-2222-3333-4444-5555-6666-END"
-            for (let i = 0; i < long.length; ++i)
-                keyClick(long[i])
-            compare(rig.service.PP_ID, long)
+            const longId = "PARTICIPANT-0000-1111-2222-3333-4444-5555-6666-END"
+            for (let i = 0; i < longId.length; ++i)
+                keyClick(longId[i])
+            compare(rig.service.PP_ID, longId)
             verify(participant.positionToRectangle(0).x < 0, "scrolled to the end while typing")
             mouseClick(session)
             verify(!participant.activeFocus)
