@@ -17,12 +17,14 @@ void DeviceSettingsController::loadLightSettings(LightFields fields)
 {
     m_service.sendCommand("LED_DIM");
     m_steps.schedule(LoadWaitSeconds, [this, fields = std::move(fields)] {
-        if (fields.setLedDim)
-            fields.setLedDim(m_service.ledDim().value_or(QStringLiteral("0")));
+        const auto seconds = settingsrules::ledFieldText(m_service.ledDim(), settingsrules::MaxLedDimSeconds);
+        if (fields.setLedDim && seconds)
+            fields.setLedDim(*seconds);
         m_service.sendCommand("LED_LOW");
         m_steps.schedule(LoadWaitSeconds, [this, setLedPercent = fields.setLedPercent] {
-            if (setLedPercent)
-                setLedPercent(m_service.ledPercent().value_or(QStringLiteral("0")));
+            const auto percent = settingsrules::ledFieldText(m_service.ledPercent(), settingsrules::MaxLedPercent);
+            if (setLedPercent && percent)
+                setLedPercent(*percent);
         });
     });
 }

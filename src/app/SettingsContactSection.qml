@@ -39,14 +39,11 @@ SettingsSection {
             font.pixelSize: Theme.bodySize
             color: Theme.appAccentColor
         }
-        Text {
+        // Plain text, whole: wrapped and selectable for copying.
+        SelectableText {
             objectName: "supportEmail"
             Layout.fillWidth: true
             text: section.model.supportEmail
-            font.pixelSize: Theme.subheadlineSize
-            color: Theme.primaryTextColor
-            elide: Text.ElideRight
-            textFormat: Text.PlainText
         }
     }
 }

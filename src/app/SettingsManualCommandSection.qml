@@ -21,19 +21,18 @@ SettingsSection {
     RowLayout {
         Layout.fillWidth: true
         Text {
+            Layout.alignment: Qt.AlignTop
             text: "Command result:\t"
             font.pixelSize: Theme.captionSize
             color: Theme.grayColor
             textFormat: Text.PlainText
         }
-        Text {
+        // Shown verbatim: wrapped, never cut, selectable for copying.
+        SelectableText {
             objectName: "commandResult"
             Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
             text: section.model.commandResultText
-            font.pixelSize: Theme.subheadlineSize
-            color: Theme.primaryTextColor
-            elide: Text.ElideRight
-            textFormat: Text.PlainText
         }
     }
     SidebarSecondaryButton {

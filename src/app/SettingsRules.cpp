@@ -1,5 +1,6 @@
 #include "SettingsRules.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -106,6 +107,15 @@ bool isSendableLedValue(const QString &text, std::uint32_t maximum)
     return digitsValue(text, maximum).has_value();
 }
 
+std::optional<QString> ledFieldText(const std::optional<QString> &reply, std::uint32_t maximum)
+{
+    if (!reply)
+        return QStringLiteral("0");
+    if (!isSendableLedValue(*reply, maximum))
+        return std::nullopt;
+    return *reply;
+}
+
 QString headerDeviceName(const std::optional<QString> &selectedDeviceName)
 {
     return selectedDeviceName.value_or(QStringLiteral("Device connection lost"));
@@ -132,6 +142,20 @@ QString studyText(const QString &study) { return study.isEmpty() ? QStringLitera
 QString storeNotice(bool storeWritable)
 {
     return storeWritable ? QString() : QStringLiteral("Settings can't be saved. Changes last until the app quits.");
+}
+
+QString setAsideNotice(const Preferences::SetAside &setAside)
+{
+    if (setAside.keptAs.isEmpty())
+        return {};
+    const QString what = setAside.tooLarge ? QStringLiteral("The settings file was too large to read.")
+                         : setAside.startedOn == Preferences::StartedOn::defaults
+                             ? QStringLiteral("The settings file could not be read.")
+                             : QStringLiteral("Part of the settings file could not be read.");
+    const QString startedOn = setAside.startedOn == Preferences::StartedOn::defaults
+                                  ? QStringLiteral("the app started on the default settings.")
+                                  : QStringLiteral("the app started on the settings that could be read.");
+    return QStringLiteral("%1 It is kept as %2, and %3").arg(what, QDir::toNativeSeparators(setAside.keptAs), startedOn);
 }
 
 QString optionalNumberText(const std::optional<std::uint16_t> &value)

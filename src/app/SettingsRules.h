@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceTypes.h"
+#include "Preferences.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,6 +39,9 @@ QByteArray autoStopBytes(std::uint16_t minutes);
 inline constexpr std::uint32_t MaxLedDimSeconds = 65535;
 inline constexpr std::uint32_t MaxLedPercent = 100;
 bool isSendableLedValue(const QString &text, std::uint32_t maximum);
+// What an LED field shows of the recorder's stored reply: "0" before any reply, the number when
+// the reply is one, and nothing (the field keeps its text) when the reply is no such number.
+std::optional<QString> ledFieldText(const std::optional<QString> &reply, std::uint32_t maximum);
 
 // Header badges and titles.
 QString headerDeviceName(const std::optional<QString> &selectedDeviceName); // "Device connection lost"
@@ -53,6 +57,9 @@ QString optionalNumberText(const std::optional<std::uint16_t> &value);   // "0" 
 
 // The line over the form while the preference store cannot be written (empty while it can).
 QString storeNotice(bool storeWritable);
+// The line that says the settings file was found unusable at this start and moved aside (empty
+// when it was not): why, where it is kept, and what the app started on.
+QString setAsideNotice(const Preferences::SetAside &setAside);
 
 // The BLE debug rows.
 QString connectionTitle(ConnectionStatus status); // "Connected", "Disconnected", ...

@@ -69,7 +69,8 @@ Item {
             radius: 18
             color: Qt.rgba(0, 0, 0, 0.01)
             border.width: 1
-            border.color: Theme.cardBorderColor
+            // A light edge in the dark look: the card must stand out over a black pane.
+            border.color: Theme.layerEdgeColor
         }
 
         ColumnLayout {

@@ -125,7 +125,13 @@ QString SettingsViewModel::modelBadge() const { return settingsrules::modelBadge
 
 QString SettingsViewModel::storeNotice() const
 {
-    return settingsrules::storeNotice(!m_preferences || m_preferences->writeProblem().isEmpty());
+    // Both may hold: a file set aside at this start, and a store that cannot be written now.
+    QStringList lines;
+    if (m_preferences)
+        lines << settingsrules::setAsideNotice(m_preferences->setAside());
+    lines << settingsrules::storeNotice(!m_preferences || m_preferences->writeProblem().isEmpty());
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
 }
 
 int SettingsViewModel::maximumHeight() const
@@ -204,15 +210,21 @@ QVariantList SettingsViewModel::brightnessRows()
 
 void SettingsViewModel::onLedDimChanged()
 {
-    if (m_shown && m_service)
-        setLedDimString(m_service->ledDim().value_or(QStringLiteral("0")));
+    if (!m_shown || !m_service)
+        return;
+    // A reply that is not a number (a stray text after "LED_DIM=") leaves the field as it is.
+    if (const auto seconds = settingsrules::ledFieldText(m_service->ledDim(), settingsrules::MaxLedDimSeconds))
+        setLedDimString(*seconds);
 }
 
 void SettingsViewModel::onLedPercentChanged()
 {
     if (!m_shown || !m_service)
         return;
-    setLedPercent(m_service->ledPercent().value_or(QStringLiteral("0")));
+    const auto percent = settingsrules::ledFieldText(m_service->ledPercent(), settingsrules::MaxLedPercent);
+    if (!percent)
+        return;
+    setLedPercent(*percent);
     setSelectedBrightness(settingsrules::rawValue(settingsrules::brightnessFromPercent(m_ledPercent)));
 }
 

@@ -207,8 +207,10 @@ void BluetoothService::handleValueUpdate(const ble::PeripheralPtr &peripheral,
         }
         break;
     case ValueKind::txPowerLevel:
+        // The recorder's own transmit power, not the strength it is received at: `rssi` is left to
+        // the RSSI reads, or a Kalo sending at 4 dBm would read "4 dBm" beside -60 in the list.
         if (const auto level = decodeTxPowerLevel(data))
-            setRssi(double(*level));
+            qCDebug(lcBleConnection).noquote() << QStringLiteral("Tx power level %1").arg(*level);
         break;
     case ValueKind::blockSelection: {
         const QString text = valueText(data);

@@ -43,9 +43,10 @@ Item {
                 objectName: "markerRows"
                 model: list.model.markers
                 delegate: MarkerRowView {
+                    id: rowView
                     required property var markerKey
                     width: column.width
-                    mode: list.model.rowMode
+                    mode: list.model.rowModeFor(rowView.marker, list.model.rowMode)
                     onActivated: list.model.activateRow(markerKey)
                     onDeleteRequested: list.model.deleteMarker(markerKey)
                 }

@@ -70,6 +70,7 @@ void MarkerPopUpModel::transportChanged()
     m_addSheet.setTransport(transport());
     m_editSheet.setTransport(transport());
     emit customMarkerChanged();
+    emit rowModeChanged();
 }
 
 void MarkerPopUpModel::setNotice(const QString &notice)
@@ -146,6 +147,12 @@ bool MarkerPopUpModel::isRecording() const
 MarkerRowMode MarkerPopUpModel::rowMode() const
 {
     return MarkerRowMode::of(m_editing, isRecording());
+}
+
+MarkerRowMode MarkerPopUpModel::rowModeFor(const QString &marker, const MarkerRowMode &listMode) const
+{
+    Q_UNUSED(listMode)
+    return MarkerRowMode::of(m_editing, isRecording(), markerSendHint(marker, transport()).isEmpty());
 }
 
 bool MarkerPopUpModel::markersInBottomBar(const Preferences *preferences, bool phone)

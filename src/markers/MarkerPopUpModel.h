@@ -85,6 +85,9 @@ public:
     Q_INVOKABLE void shown();
     Q_INVOKABLE void toggleEditing();
     MarkerRowMode rowMode() const;
+    // The mode of the row that holds `marker`: a text the connected recorder refuses shows no
+    // send symbol. `listMode` is `rowMode`, passed so that a binding follows its changes.
+    Q_INVOKABLE qv::MarkerRowMode rowModeFor(const QString &marker, const qv::MarkerRowMode &listMode) const;
     // A tap on a row: edits it in edit mode, sends it while recording, else nothing.
     Q_INVOKABLE void activateRow(qint64 key);
     Q_INVOKABLE void openAddSheet();

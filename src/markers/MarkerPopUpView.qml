@@ -19,6 +19,8 @@ Item {
 
     implicitWidth: 420
     implicitHeight: card.height
+    // What the notice adds to the card's height, with the column's spacing.
+    readonly property real noticeHeight: notice.visible ? notice.height + content.spacing : 0
 
     MarkerPopUpModel {
         id: popUp
@@ -67,17 +69,6 @@ Item {
                 color: Theme.redColor
             }
 
-            Text {
-                objectName: "markerNotice"
-                width: parent.width
-                visible: popUp.notice.length > 0
-                text: popUp.notice
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: Theme.footnoteSize
-                color: Theme.redColor
-            }
-
             MarkerList {
                 width: parent.width
                 model: popUp
@@ -86,6 +77,20 @@ Item {
             OneOffMarkerField {
                 width: parent.width
                 model: popUp
+            }
+
+            // Last, and left out of the card's centring (noticeHeight): a notice grows the card
+            // downwards, so the row or button just tapped stays under the pointer.
+            Text {
+                id: notice
+                objectName: "markerNotice"
+                width: parent.width
+                visible: popUp.notice.length > 0
+                text: popUp.notice
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.footnoteSize
+                color: Theme.redColor
             }
         }
     }

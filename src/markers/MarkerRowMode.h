@@ -6,11 +6,13 @@
 
 namespace qv {
 
-// What a marker row shows and does, by the pop-up's edit mode and the device's recording state:
-//   editing  recording  delete  tap   symbol
-//   no       no         hidden  none  "lock"
-//   no       yes        hidden  send  "paperplane.fill"
-//   yes      either     shown   edit  "pencil"
+// What a marker row shows and does, by the pop-up's edit mode, the device's recording state and
+// whether the connected recorder takes the row's text:
+//   editing  recording  takes it  delete  tap   symbol
+//   no       no         either    hidden  none  "lock"
+//   no       yes        yes       hidden  send  "paperplane.fill"
+//   no       yes        no        hidden  send  "exclamationmark.triangle.fill" (the tap says why)
+//   yes      either     either    shown   edit  "pencil"
 struct MarkerRowMode
 {
     Q_GADGET
@@ -29,7 +31,7 @@ public:
 
     bool enabled() const { return tap != Tap::None; }
 
-    static MarkerRowMode of(bool isEditing, bool isRecording);
+    static MarkerRowMode of(bool isEditing, bool isRecording, bool recorderTakesIt = true);
 
     friend bool operator==(const MarkerRowMode &, const MarkerRowMode &) = default;
 };

@@ -59,12 +59,15 @@ MarkerStore::~MarkerStore()
     }
 }
 
-void MarkerStore::giveUp(const QString &reason)
+void MarkerStore::giveUp(const QString &reason, const QString &detail)
 {
+    const QString logged = detail.isEmpty() ? reason : QStringLiteral("%1 (%2)").arg(reason, detail);
     qCCritical(lcMarkers).noquote() << QStringLiteral("Markers file %1 left untouched: %2; markers are kept in memory "
                                                       "until the app quits")
-                                           .arg(m_filePath, reason);
-    m_problem = QStringLiteral("Markers cannot be saved: %1. Changes last until the app quits.").arg(reason);
+                                           .arg(m_filePath, logged);
+    // The screen says what happened and what is kept; the database's own words stay in the log.
+    m_problem = QStringLiteral("The markers file cannot be used: %1. Markers are kept in memory until the app quits.")
+                    .arg(reason);
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -87,7 +90,7 @@ void MarkerStore::open()
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(m_filePath);
     if (!m_db.open()) {
-        giveUp(QStringLiteral("it cannot be opened (%1)").arg(m_db.lastError().text()));
+        giveUp(QStringLiteral("it cannot be opened"), m_db.lastError().text());
         return;
     }
     if (!prepareSchema())
@@ -101,21 +104,20 @@ bool MarkerStore::prepareSchema()
     // Read before anything is written: a file that is no database fails here, untouched.
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
-        giveUp(QStringLiteral("it is not a markers database (%1)").arg(errorText(q)));
+        giveUp(QStringLiteral("it is not a markers database"), errorText(q));
         return false;
     }
     const int version = q.value(0).toInt();
     q.finish();
     if (version > SchemaVersion) {
-        giveUp(QStringLiteral("it was written by a newer version of the app (schema %1, this app reads up to %2)")
-                   .arg(version)
-                   .arg(SchemaVersion));
+        giveUp(QStringLiteral("it was written by a newer version of the app"),
+               QStringLiteral("schema %1, this app reads up to %2").arg(version).arg(SchemaVersion));
         return false;
     }
     q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
     q.addBindValue(Table);
     if (!q.exec()) {
-        giveUp(QStringLiteral("its tables cannot be read (%1)").arg(errorText(q)));
+        giveUp(QStringLiteral("its tables cannot be read"), errorText(q));
         return false;
     }
     QStringList present;
@@ -131,7 +133,7 @@ bool MarkerStore::prepareSchema()
     }
 
     if (!begin()) {
-        giveUp(QStringLiteral("it cannot be written (%1)").arg(m_db.lastError().text()));
+        giveUp(QStringLiteral("it cannot be written"), m_db.lastError().text());
         return false;
     }
     bool ok = true;
@@ -158,12 +160,12 @@ bool MarkerStore::prepareSchema()
         const QString why = errorText(q);
         q.finish();
         rollback();
-        giveUp(QStringLiteral("its schema cannot be brought up to date (%1)").arg(why));
+        giveUp(QStringLiteral("its schema cannot be brought up to date"), why);
         return false;
     }
     q.finish();
     if (!commit()) {
-        giveUp(QStringLiteral("its schema cannot be brought up to date (%1)").arg(m_db.lastError().text()));
+        giveUp(QStringLiteral("its schema cannot be brought up to date"), m_db.lastError().text());
         return false;
     }
     return true;

@@ -67,7 +67,7 @@ signals:
 private:
     void open();
     bool prepareSchema();
-    void giveUp(const QString &reason);
+    void giveUp(const QString &reason, const QString &detail = {});
     bool reload();
     bool insertRow(Marker &marker);
     bool begin();

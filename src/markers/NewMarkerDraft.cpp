@@ -35,6 +35,17 @@ QString storedMarkerName(const QString &name)
     return trimmed.left(end);
 }
 
+namespace {
+
+bool isOneCharacterMarker(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
+    return !trimmed.isEmpty() && finder.toNextBoundary() == trimmed.size();
+}
+
+} // namespace
+
 QString markerTextHint(const QString &text)
 {
     if (text.isEmpty())
@@ -54,6 +65,10 @@ QString markerSendHint(const QString &text, DeviceTransport transport)
         return shared;
     if (text.trimmed().isEmpty() || !BluetoothService::markerTextRefusal(text, transport))
         return {};
+    // One character is refused on a guess (the recorder may obey it: "s" stops a recording), so
+    // the words say "may"; the longer ones are the app's own commands.
+    if (isOneCharacterMarker(text))
+        return QStringLiteral("A marker of one character is not sent: this recorder may take it for a command.");
     return QStringLiteral("This recorder reads \"%1\" as a command, so it cannot be sent to it as a marker.").arg(text.trimmed());
 }
 
@@ -73,8 +88,12 @@ QString markerNotSentMessage(const QString &text, CommandRouteResult result, Dev
     }
     if (!markerTextHint(text).isEmpty())
         return QStringLiteral("\"%1\" was not sent: markers cannot contain \";\" or control characters.").arg(name);
-    if (!markerSendHint(text, transport).isEmpty())
+    if (!markerSendHint(text, transport).isEmpty()) {
+        if (isOneCharacterMarker(text))
+            return QStringLiteral("\"%1\" was not sent: this recorder may take a marker of one character for a command.")
+                .arg(name);
         return QStringLiteral("\"%1\" was not sent: this recorder reads it as a command.").arg(name);
+    }
     return QStringLiteral("A marker needs a text.");
 }
 

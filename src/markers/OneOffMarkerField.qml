@@ -62,7 +62,10 @@ Column {
 
     Text {
         objectName: "customMarkerHint"
+        width: area.width
         leftPadding: 8
+        rightPadding: 8
+        wrapMode: Text.Wrap
         visible: area.model.customMarkerHint.length > 0
         text: area.model.customMarkerHint
         textFormat: Text.PlainText

@@ -4,6 +4,9 @@
 #include "Preferences.h"
 #include "SystemSounds.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qv {
 
 using namespace timedmeasurement;
@@ -121,35 +124,55 @@ void TimedMeasurement::startMeasurement()
         return;
     m_step = std::make_unique<WorkItem>(m_service->scheduler());
     setAwake(true);
+    m_phaseStartedAt = m_service->scheduler().monotonicSeconds();
     setPhase(TimerPhase::countdown(CountdownFrom));
     m_step->arm(1.0, [this] { step(); });
 }
 
+int TimedMeasurement::wholeSecondsSincePhaseStart() const
+{
+    // A hair of slack so that a step aimed at a whole second never reads just under it.
+    const double elapsed = m_service->scheduler().monotonicSeconds() - m_phaseStartedAt;
+    return int(std::floor(elapsed + 1e-6));
+}
+
+void TimedMeasurement::armNextSecond(int secondsDone)
+{
+    // Aimed at the clock, not counted in ticks: a late step shortens the wait for the next one, so
+    // lateness never adds up.
+    const double due = m_phaseStartedAt + secondsDone + 1;
+    m_step->arm(std::max(0.0, due - m_service->scheduler().monotonicSeconds()), [this] { step(); });
+}
+
 void TimedMeasurement::step()
 {
-    if (m_finished)
+    if (m_finished || !m_service)
         return;
+    const int done = wholeSecondsSincePhaseStart();
     if (m_phase.kind == TimerPhase::Kind::countdown) {
         play(TickSound);
-        if (m_phase.value > 1) {
-            setPhase(TimerPhase::countdown(m_phase.value - 1));
-        } else {
-            sendMarker(QStringLiteral("Measurement started"),
-                       audible(prefkeys::markerSoundTimer));
-            setMeasurementInProgress(true);
-            play(StartSound);
-            setPhase(TimerPhase::counting(MeasurementSeconds));
+        if (done < CountdownFrom) {
+            setPhase(TimerPhase::countdown(CountdownFrom - done));
+            armNextSecond(done);
+            return;
         }
-        m_step->arm(1.0, [this] { step(); });
+        sendMarker(QStringLiteral("Measurement started"), audible(prefkeys::markerSoundTimer));
+        // The measurement's seconds count from the start marker as it was sent.
+        m_phaseStartedAt = m_service->scheduler().monotonicSeconds();
+        setMeasurementInProgress(true);
+        play(StartSound);
+        setPhase(TimerPhase::counting(MeasurementSeconds));
+        armNextSecond(0);
         return;
     }
     if (m_phase.kind != TimerPhase::Kind::counting)
         return;
-    setPhase(TimerPhase::counting(m_phase.value - 1));
-    if (m_phase.value > 0) {
-        m_step->arm(1.0, [this] { step(); });
+    if (done < MeasurementSeconds) {
+        setPhase(TimerPhase::counting(MeasurementSeconds - done));
+        armNextSecond(done);
         return;
     }
+    setPhase(TimerPhase::counting(0));
     sendMarker(QStringLiteral("Measurement ended"), audible(prefkeys::markerSoundTimer));
     setMeasurementInProgress(false);
     play(EndSound);

@@ -50,7 +50,7 @@ std::optional<QString> closeMarker(TimerPhase phase, bool measurementInProgress)
 } // namespace timedmeasurement
 
 // The timed resting measurement: a countdown of three seconds, 120 seconds of rest marked on the
-// recorder at both ends, then the questionnaire. Steps run once a second on the service's
+// recorder at both ends, then the questionnaire. Steps run on the whole seconds of the service's
 // scheduler; the screen is kept awake from "Start" until the cover goes, and the charts pause
 // (TimerViewActive) while it is shown. However the cover goes, the run ends with it: an early end
 // is marked on the recorder and nothing sounds or is sent afterwards. One per showing.
@@ -126,6 +126,9 @@ signals:
 
 private:
     void step();
+    // Whole seconds on the monotonic clock since the countdown or the measurement began.
+    int wholeSecondsSincePhaseStart() const;
+    void armNextSecond(int secondsDone);
     void setPhase(TimerPhase phase);
     void setMeasurementInProgress(bool on);
     // A marker goes silent unless its sound preference is on.
@@ -140,6 +143,7 @@ private:
     Questionnaire m_questionnaire;
     std::unique_ptr<WorkItem> m_step;
     TimerPhase m_phase;
+    double m_phaseStartedAt = 0.0;
     bool m_measurementInProgress = false;
     bool m_shown = false;
     bool m_finished = false;

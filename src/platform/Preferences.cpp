@@ -244,6 +244,7 @@ bool Preferences::setAsideIfTooLarge(const QString &file)
                              .arg(file, QString::number(info.size()), QString::number(MaxFileBytes));
     if (!kept.isEmpty()) {
         log(m_startupLines, QStringLiteral("Preferences: %1; kept it as %2 unread and started on the defaults").arg(size, kept));
+        m_setAside = {kept, true, StartedOn::defaults};
         return true;
     }
     m_writeProblem = QStringLiteral("%1 cannot be moved aside").arg(file);
@@ -434,6 +435,7 @@ void Preferences::useLinesThatParse(const QString &file, const SettingsLines &sa
             m_settings->setValue(key, parsed.value(key));
     }
     const int used = int(m_settings->allKeys().size());
+    m_setAside = {copy, false, used == 0 ? StartedOn::defaults : StartedOn::linesThatParse};
     if (used == 0)
         log(lines, QStringLiteral("Preferences: cannot read %1 (%2); kept it as %3 and started on the defaults").arg(file, why, copy));
     else

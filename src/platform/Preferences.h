@@ -73,6 +73,17 @@ public:
 
     QString writeProblem() const { return m_writeProblem; }
 
+    // The settings file this run found unusable and moved aside as it started (empty when none):
+    // the path it is kept at, and what the run started on instead.
+    enum class StartedOn { defaults, linesThatParse };
+    struct SetAside
+    {
+        QString keptAs;
+        bool tooLarge = false;
+        StartedOn startedOn = StartedOn::defaults;
+    };
+    const SetAside &setAside() const { return m_setAside; }
+
     // A settings file larger than this is not read. A real one holds a few KiB; the one entry
     // that grows, a flag per recorder ever connected, stays far below this for thousands of
     // recorders. Reading a file of hundreds of MiB whole cost ten times its size in memory and
@@ -146,6 +157,7 @@ private:
     bool m_memoryOnly = false;
     bool m_writePending = false;
     QString m_writeProblem;
+    SetAside m_setAside;
     QStringList m_startupLines;
 };
 

@@ -153,8 +153,9 @@ void ManualScheduler::advance(double seconds)
         const double next = nextDeadline();
         if (next < 0 || next > target)
             break;
-        if (next > m_now.load())
-            m_now.store(next);
+        const double runAt = std::min(next + m_runLateBy, target);
+        if (runAt > m_now.load())
+            m_now.store(runAt);
         runDue(m_now.load());
     }
     m_now.store(target);

@@ -109,9 +109,13 @@ public:
     // Runs what is due now (posted work and zero-delay items) without moving the clock.
     void runPending() { advance(0.0); }
     void setWallClock(const QDateTime &wall);
+    // Every item runs this many seconds after its deadline (never past the advance's end), as on
+    // a busy main thread; 0, the default, runs each at its deadline.
+    void setRunLateBy(double seconds) { m_runLateBy = seconds > 0 ? seconds : 0.0; }
 
 private:
     std::atomic<double> m_now{1000.0};
+    double m_runLateBy = 0.0;
     QDateTime m_wallBase;
     double m_wallBaseMono = 1000.0;
 };

@@ -1,5 +1,7 @@
 #include "RecordInfoModel.h"
 
+#include "IdlePowerOff.h"
+
 #include "PreferenceKeys.h"
 #include "RecordInfoRules.h"
 #include "UserRole.h"
@@ -21,17 +23,15 @@ void RecordInfoModel::setService(BluetoothService *service)
         return;
     releaseTimerView();
     m_connections.clear();
+    disconnect(m_powerOffConnection);
     m_alarmCheck.reset();
     m_connectionLine.reset();
-    m_idlePowerOff.reset();
-    m_idleTarget.reset();
     m_lastMetadataKey.reset();
     m_service = service;
     if (service) {
         Scheduler &scheduler = service->scheduler();
         m_alarmCheck = std::make_unique<WorkItem>(scheduler);
         m_connectionLine = std::make_unique<WorkItem>(scheduler);
-        m_idlePowerOff = std::make_unique<WorkItem>(scheduler);
         m_lastRecording = service->recording();
         const auto notify = [this] { emit changed(); };
         m_connections.onAny(service, {&BluetoothService::selectedDeviceNameChanged,
@@ -45,10 +45,8 @@ void RecordInfoModel::setService(BluetoothService *service)
                                       &BluetoothService::recordingChanged},
                             this, notify);
         m_connections.onAny(service, {&BluetoothService::recordingChanged}, this, &RecordInfoModel::recordingWritten);
-        m_connections.onAny(service, {&BluetoothService::selectedDeviceNameChanged,
-                                      &BluetoothService::selectedDeviceIdentifierChanged,
-                                      &BluetoothService::peripheralStatusChanged},
-                            this, &RecordInfoModel::checkIdlePowerOffTarget);
+        m_powerOffConnection = connect(&IdlePowerOff::of(*service), &IdlePowerOff::pendingChanged, this,
+                                       &RecordInfoModel::idlePowerOffPendingChanged);
         m_connections.onAny(service, {&BluetoothService::selectedDeviceNameChanged,
                                       &BluetoothService::selectedDeviceIdentifierChanged,
                                       &BluetoothService::identityAnswersChanged, &BluetoothService::recordingChanged},
@@ -154,7 +152,7 @@ bool RecordInfoModel::showSwitchOffButton() const
     return m_service && actionButtons(m_service->recording(), false, m_phone).switchOff;
 }
 
-bool RecordInfoModel::idlePowerOffPending() const { return m_idlePowerOff && m_idlePowerOff->isArmed(); }
+bool RecordInfoModel::idlePowerOffPending() const { return m_service && IdlePowerOff::of(*m_service).isPending(); }
 
 void RecordInfoModel::appear()
 {
@@ -210,37 +208,13 @@ void RecordInfoModel::recordingWritten()
 
 void RecordInfoModel::scheduleIdlePowerOff()
 {
-    m_idlePowerOff->cancel();
-    m_idleTarget.reset();
-    if (m_service->recording()) {
-        emit idlePowerOffPendingChanged();
-        return;
-    }
-    // Bound to the recorder it was armed for: another device, or none, must not be switched off.
-    m_idleTarget = deviceKey(m_service->selectedDeviceIdentifier(), m_service->selectedDeviceName());
-    m_idlePowerOff->arm(IdlePowerOffSeconds, [this] {
-        const auto target = m_idleTarget;
-        m_idleTarget.reset();
-        emit idlePowerOffPendingChanged();
-        if (!m_service || m_service->recording() || m_service->peripheralStatus() != ConnectionStatus::connected)
-            return;
-        if (deviceKey(m_service->selectedDeviceIdentifier(), m_service->selectedDeviceName()) != target)
-            return;
-        m_service->sendCommand(powerOffCommand(m_service->deviceTransport()));
-    });
-    emit idlePowerOffPendingChanged();
-}
-
-void RecordInfoModel::checkIdlePowerOffTarget()
-{
-    if (!m_service || !m_idlePowerOff || !m_idlePowerOff->isArmed())
-        return;
-    const bool sameDevice = deviceKey(m_service->selectedDeviceIdentifier(), m_service->selectedDeviceName()) == m_idleTarget;
-    if (sameDevice && m_service->peripheralStatus() == ConnectionStatus::connected)
-        return;
-    m_idlePowerOff->cancel();
-    m_idleTarget.reset();
-    emit idlePowerOffPendingChanged();
+    // Armed for the recorder selected now; the panel going away (a drop takes the screen) leaves
+    // it pending.
+    IdlePowerOff &powerOff = IdlePowerOff::of(*m_service);
+    if (m_service->recording())
+        powerOff.cancel();
+    else
+        powerOff.arm(IdlePowerOffSeconds);
 }
 
 void RecordInfoModel::openTimer()

@@ -102,13 +102,13 @@ signals:
 private:
     void recordingWritten();
     void scheduleIdlePowerOff();
-    void checkIdlePowerOffTarget();
     void runMetadataTask();
     void setShowConnectingToLabel(bool show);
     void releaseTimerView();
 
     QPointer<BluetoothService> m_service;
     ServiceSubscription m_connections;
+    QMetaObject::Connection m_powerOffConnection;
     PreferenceWatch m_preferences;
     bool m_phone = false;
     bool m_shown = false;
@@ -116,11 +116,8 @@ private:
     bool m_timerViewShown = false;
     bool m_lastRecording = false;
     std::optional<QString> m_lastMetadataKey;
-    // The recorder the pending power-off was armed for.
-    std::optional<QString> m_idleTarget;
     std::unique_ptr<WorkItem> m_alarmCheck;
     std::unique_ptr<WorkItem> m_connectionLine;
-    std::unique_ptr<WorkItem> m_idlePowerOff;
 };
 
 } // namespace qv

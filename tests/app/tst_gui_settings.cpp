@@ -7,6 +7,8 @@
 #include "SimulatedServiceRig.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -15,6 +17,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 
@@ -46,22 +49,39 @@ private slots:
         QTest::addColumn<bool>("recording");
         QTest::addColumn<QString>("scrollTo"); // a section's name, or empty for the top
         QTest::addColumn<bool>("unsaved");     // the preference store cannot be written
-        QTest::newRow("settings-tablet-light-leader-kalo") << false << false << false << false << false << "" << false;
-        QTest::newRow("settings-tablet-dark-participant-kalo") << false << true << true << false << false << "" << false;
-        QTest::newRow("settings-phone-light-participant-vorn") << true << false << true << true << false << "" << false;
-        QTest::newRow("settings-phone-dark-leader-vorn") << true << true << false << true << false << "" << false;
-        QTest::newRow("settings-tablet-light-leader-recording") << false << false << false << false << true << "" << false;
+        // "setAside": the page's store started from a garbled file; "whole": a long command result
+        // and support address, shown whole.
+        QTest::addColumn<QString>("extra");
+        QTest::newRow("settings-tablet-light-leader-kalo") << false << false << false << false << false << "" << false << QString();
+        QTest::newRow("settings-tablet-dark-participant-kalo") << false << true << true << false << false << "" << false << QString();
+        QTest::newRow("settings-phone-light-participant-vorn") << true << false << true << true << false << "" << false << QString();
+        QTest::newRow("settings-phone-dark-leader-vorn") << true << true << false << true << false << "" << false << QString();
+        QTest::newRow("settings-tablet-light-leader-recording") << false << false << false << false << true << "" << false << QString();
         QTest::newRow("settings-phone-dark-leader-recording-lights")
-            << true << true << false << false << true << "SettingsLightsSection" << false;
+            << true << true << false << false << true << "SettingsLightsSection" << false << QString();
         QTest::newRow("settings-tablet-dark-leader-vorn-debug")
-            << false << true << false << true << true << "SettingsDebugBLESection" << false;
+            << false << true << false << true << true << "SettingsDebugBLESection" << false << QString();
         QTest::newRow("settings-phone-light-leader-kalo-account")
-            << true << false << false << false << false << "SettingsInfoSection" << false;
+            << true << false << false << false << false << "SettingsInfoSection" << false << QString();
         // The line over the form while nothing can be saved, in both layouts and appearances.
-        QTest::newRow("settings-tablet-light-leader-unsaved") << false << false << false << false << false << "" << true;
-        QTest::newRow("settings-tablet-dark-participant-unsaved") << false << true << true << true << false << "" << true;
-        QTest::newRow("settings-phone-light-leader-unsaved") << true << false << false << true << false << "" << true;
-        QTest::newRow("settings-phone-dark-participant-unsaved") << true << true << true << false << false << "" << true;
+        QTest::newRow("settings-tablet-light-leader-unsaved") << false << false << false << false << false << "" << true << QString();
+        QTest::newRow("settings-tablet-dark-participant-unsaved") << false << true << true << true << false << "" << true << QString();
+        QTest::newRow("settings-phone-light-leader-unsaved") << true << false << false << true << false << "" << true << QString();
+        QTest::newRow("settings-phone-dark-participant-unsaved") << true << true << true << false << false << "" << true << QString();
+        // A settings file set aside at start, named over the form.
+        QTest::newRow("settings-tablet-dark-leader-setaside") << false << true << false << false << false << "" << false
+                                                              << "setAside";
+        QTest::newRow("settings-phone-light-leader-setaside") << true << false << false << false << false << "" << false
+                                                              << "setAside";
+        // The command's reply and the support address, whole.
+        QTest::newRow("settings-tablet-light-leader-whole-command")
+            << false << false << false << false << false << "SettingsManualCommandSection" << false << "whole";
+        QTest::newRow("settings-phone-dark-leader-whole-command")
+            << true << true << false << false << false << "SettingsManualCommandSection" << false << "whole";
+        QTest::newRow("settings-tablet-dark-leader-whole-contact")
+            << false << true << false << false << false << "SettingsContactSection" << false << "whole";
+        QTest::newRow("settings-phone-light-leader-whole-contact")
+            << true << false << false << false << false << "SettingsContactSection" << false << "whole";
     }
     void screens()
     {
@@ -72,6 +92,7 @@ private slots:
         QFETCH(bool, recording);
         QFETCH(QString, scrollTo);
         QFETCH(bool, unsaved);
+        QFETCH(QString, extra);
 
         SimulatedServiceRig rig;
         if (unsaved) // a folder where the file should be: no write can replace it
@@ -102,6 +123,31 @@ private slots:
         }
         DeviceSettingsController controller(rig.scheduler, s);
         DeploymentSettings deployment;
+        const QString longReply = QStringLiteral("LED_DIM=7;!LED_LOW=50;!LED_DIM=12345;!LED_LOW=20;!HW_SCL=1;"
+                                                 "!MARKER=a rather long marker;!reset;");
+        const QString longAddress = QStringLiteral("support.desk.for.ambulatory.recordings@clinical-studies.example.org");
+        if (extra == QLatin1String("whole")) {
+            const QString ini = rig.dir.filePath(QStringLiteral("deployment.ini"));
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[General]\nsupportEmail=" + longAddress.toUtf8() + "\n");
+            f.close();
+            deployment.load(ini);
+            QCOMPARE(deployment.supportEmail(), longAddress);
+        }
+        // The page's store: the rig's, or one that started from a garbled file it set aside.
+        std::unique_ptr<Preferences> setAsideStore;
+        Preferences *pageStore = &rig.preferences;
+        if (extra == QLatin1String("setAside")) {
+            const QString conf = rig.dir.filePath(QStringLiteral("garbled/QorView.conf"));
+            QVERIFY(QDir().mkpath(QFileInfo(conf).path()));
+            QFile f(conf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[General]\nappAppearance=dark\n\"garbled line\n");
+            f.close();
+            setAsideStore = Preferences::openChecked(conf);
+            pageStore = setAsideStore.get();
+        }
         s.setRunningViewActive(true);
 
         QQmlEngine engine;
@@ -144,7 +190,7 @@ ApplicationWindow {
             {{QStringLiteral("phone"), phone},
              {QStringLiteral("dark"), dark},
              {QStringLiteral("service"), QVariant::fromValue(&s)},
-             {QStringLiteral("preferences"), QVariant::fromValue(&rig.preferences)},
+             {QStringLiteral("preferences"), QVariant::fromValue(pageStore)},
              {QStringLiteral("deployment"), QVariant::fromValue(&deployment)},
              {QStringLiteral("deviceSettings"), QVariant::fromValue(&controller)}}));
         QVERIFY2(root, qPrintable(component.errorString()));
@@ -152,6 +198,8 @@ ApplicationWindow {
         QVERIFY(window);
         // The LED settings load and the first rate tick.
         rig.scheduler.advance(1.5);
+        if (extra == QLatin1String("whole"))
+            s.setCommandResult(longReply); // after the load's replies
 
         auto *overlay = root->property("overlay").value<QQuickItem *>();
         QVERIFY(overlay);
@@ -184,10 +232,24 @@ ApplicationWindow {
         }
 
         QCoreApplication::processEvents(); // the store's writes, and what they gave
-        QCOMPARE(model->storeNotice().isEmpty(), !unsaved);
+        const bool noticed = unsaved || extra == QLatin1String("setAside");
+        QCOMPARE(model->storeNotice().isEmpty(), !noticed);
         auto *notice = page->findChild<QQuickItem *>(QStringLiteral("SettingsStoreNotice"));
         QVERIFY(notice);
-        QCOMPARE(notice->isVisible(), unsaved);
+        QCOMPARE(notice->isVisible(), noticed);
+        if (extra == QLatin1String("setAside"))
+            QVERIFY(model->storeNotice().contains(QStringLiteral("QorView.conf.unreadable")));
+        if (extra == QLatin1String("whole")) {
+            // Whole, wrapped inside the card, never cut.
+            for (const auto &[name, text] : {std::pair{"commandResult", longReply}, std::pair{"supportEmail", longAddress}}) {
+                auto *item = page->findChild<QQuickItem *>(QString::fromLatin1(name));
+                QVERIFY(item);
+                QCOMPARE(item->property("text").toString(), text);
+                QVERIFY2(item->property("lineCount").toInt() >= 2, name);
+                const double right = item->mapToScene(QPointF(item->width(), 0)).x();
+                QVERIFY2(right <= card->mapToScene(QPointF(card->width(), 0)).x(), name);
+            }
+        }
 
         const QImage image = grabSettledWindow(window);
         QVERIFY(!image.isNull());
@@ -203,6 +265,14 @@ ApplicationWindow {
             QVERIFY2(cardColor.lightness() < 20, qPrintable(cardColor.name()));
         else
             QVERIFY2(cardColor.lightness() > 230, qPrintable(cardColor.name()));
+        // In the dark the card has a visible edge over the black pane behind it.
+        if (dark) {
+            const QPointF edge = card->mapToScene(QPointF(0.5, card->height() / 2));
+            const QColor edgeColor = image.pixelColor(int(edge.x() * image.devicePixelRatio()),
+                                                      int(edge.y() * image.devicePixelRatio()));
+            QVERIFY2(edgeColor.lightness() > cardColor.lightness() + 25,
+                     qPrintable(edgeColor.name() + QLatin1Char(' ') + cardColor.name()));
+        }
     }
 };
 

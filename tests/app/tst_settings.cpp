@@ -1,6 +1,7 @@
 #include "ConsoleCapture.h"
 #include "DeploymentSettings.h"
 #include "DeviceSettingsController.h"
+#include "DeviceStatusPoller.h"
 #include "GattUuids.h"
 #include "LogCapture.h"
 #include "ServiceRig.h"
@@ -8,6 +9,7 @@
 #include "SimulatedServiceRig.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -207,6 +209,57 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(page.storeNotice(), QString());
         QCOMPARE(notice.count(), 2);
+    }
+
+    // A settings file found unusable at start is moved aside; the page says so, naming where it
+    // is kept, for the rest of the run (and beside the unwritable-store line when both hold).
+    void setAsideFileIsSaid_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("a good file") << QByteArray("[General]\nappAppearance=dark\n") << QString() << QString();
+        QTest::newRow("too large") << QByteArray("[General]\nuserStudy=") + QByteArray(Preferences::MaxFileBytes, 'x')
+                                   << ".toolarge"
+                                   << "The settings file was too large to read. It is kept as FILE.toolarge, and the app "
+                                      "started on the default settings.";
+        QTest::newRow("partly garbled") << QByteArray("[General]\nappAppearance=dark\n\"garbled\n") << ".unreadable"
+                                        << "Part of the settings file could not be read. It is kept as FILE.unreadable, "
+                                           "and the app started on the settings that could be read.";
+        QTest::newRow("nothing parses") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << ".unreadable"
+                                        << "The settings file could not be read. It is kept as FILE.unreadable, and the "
+                                           "app started on the default settings.";
+    }
+    void setAsideFileIsSaid()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kept);
+        QFETCH(QString, notice);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("QorView.conf"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const std::unique_ptr<Preferences> prefs = Preferences::openChecked(path);
+        QCOMPARE(prefs->setAside().keptAs, kept.isEmpty() ? QString() : path + kept);
+        ServiceRig rig;
+        SettingsViewModel page;
+        page.setService(rig.service.get());
+        page.setPreferenceStore(prefs.get());
+        QCOMPARE(page.storeNotice().replace(QDir::toNativeSeparators(path), QStringLiteral("FILE")), notice);
+        QCoreApplication::processEvents();
+        QCOMPARE(page.storeNotice().replace(QDir::toNativeSeparators(path), QStringLiteral("FILE")), notice);
+        if (kept.isEmpty())
+            return;
+        // A store that then cannot be written adds its own line.
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(path));
+        page.setMarkerSoundTimer(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(page.storeNotice().replace(QDir::toNativeSeparators(path), QStringLiteral("FILE")),
+                 notice + QStringLiteral("\nSettings can't be saved. Changes last until the app quits."));
     }
 
     void heightAndAutoStopRowsFollowTheService()
@@ -589,6 +642,92 @@ private slots:
         QCOMPARE(page->ledPercent(), QStringLiteral("100"));
         QCOMPARE(page->ledDimString(), QStringLiteral("25"));
         QCOMPARE(page->timeString(), QStringLiteral("90"));
+    }
+
+    // Four framed commands in one manual write: the recorder answers each, and the lights fields
+    // show numbers only, never the rest of a reply.
+    void chainedLedCommandsFillTheFieldsWithNumbers()
+    {
+        SimulatedServiceRig rig;
+        rig.central.addRecorder(SimulatedServiceRig::recorder(QStringLiteral("7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417"),
+                                                              QStringLiteral("V2-0417")));
+        BluetoothService &s = rig.start();
+        ble::sim::SimulatedRecorder *recorder = rig.recorderNamed(QStringLiteral("V2-0417"));
+        rig.scheduler.advance(0.5);
+        QVERIFY(s.connectToDevice(recorder->identifier()));
+        rig.scheduler.advance(3.0);
+        s.idleDisconnectWorkItem.cancel();
+        DeviceSettingsController controller(rig.scheduler, s);
+        rig.preferences.set(prefkeys::userRole, QStringLiteral("leader"));
+        SettingsViewModel page;
+        page.setService(&s);
+        page.setPreferenceStore(&rig.preferences);
+        page.setController(&controller);
+        page.appear();
+        rig.scheduler.advance(1.5);
+        page.setCommandString(QStringLiteral("LED_DIM=7;!LED_LOW=50;!LED_DIM=12345;!LED_LOW=20"));
+        QVERIFY(page.sendCommand());
+        rig.scheduler.advance(1.0);
+        QCOMPARE(recorder->ledDim(), QStringLiteral("12345"));
+        QCOMPARE(recorder->ledLow(), QStringLiteral("20"));
+        QCOMPARE(page.ledDimString(), QStringLiteral("12345"));
+        QCOMPARE(page.ledPercent(), QStringLiteral("20"));
+        QCOMPARE(page.commandResultText(), QStringLiteral("LED_LOW=20"));
+    }
+
+    // The RSSI row of a simulated Kalo: the recorder's transmit power (4 dBm) read at connect is
+    // no signal strength; the row shows the service's start value, then the strength read.
+    void rssiRowShowsTheLinksStrength()
+    {
+        SimulatedServiceRig rig;
+        rig.central.addRecorder(SimulatedServiceRig::recorder(QStringLiteral("7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417"),
+                                                              QStringLiteral("V2-0417")));
+        BluetoothService &s = rig.start();
+        ble::sim::SimulatedRecorder *recorder = rig.recorderNamed(QStringLiteral("V2-0417"));
+        recorder->setRssi(-61);
+        rig.scheduler.advance(0.5);
+        QVERIFY(s.connectToDevice(recorder->identifier()));
+        rig.scheduler.advance(3.0);
+        QCOMPARE(s.peripheralStatus(), ConnectionStatus::connected);
+        s.idleDisconnectWorkItem.cancel();
+        SettingsViewModel page;
+        page.setService(&s);
+        page.setPreferenceStore(&rig.preferences);
+        QCOMPARE(page.rssiText(), QStringLiteral("100 dBm"));
+        DeviceStatusPoller poller;
+        poller.setService(&s);
+        poller.deviceStatusTick();
+        rig.scheduler.advance(1.0);
+        const int shown = page.rssiText().chopped(4).toInt();
+        QVERIFY2(shown >= -63 && shown <= -59, qPrintable(page.rssiText()));
+    }
+
+    void ledRepliesThatAreNoNumberLeaveTheFields_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("dim");
+        QTest::addColumn<QString>("percent");
+        QTest::newRow("a number") << QByteArray("LED_DIM=30") << "30" << "40";
+        QTest::newRow("a chain after the number") << QByteArray("LED_DIM=7;!LED_LOW=50;!LED_DIM=12345;!LED_LOW=20")
+                                                  << "12" << "40";
+        QTest::newRow("past 65535") << QByteArray("LED_DIM=70000") << "12" << "40";
+        QTest::newRow("brightness past 100") << QByteArray("LED_LOW=150") << "12" << "40";
+        QTest::newRow("brightness as text") << QByteArray("LED_LOW=.ED_LOW=50") << "12" << "40";
+        QTest::newRow("brightness 60") << QByteArray("LED_LOW=60") << "12" << "60";
+    }
+    void ledRepliesThatAreNoNumberLeaveTheFields()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, dim);
+        QFETCH(QString, percent);
+        FakeSession session;
+        SettingsViewModel &page = *session.page;
+        page.appear();
+        session.deliver(session.command, "LED_DIM=12");
+        session.deliver(session.command, "LED_LOW=40");
+        session.deliver(session.command, reply);
+        QCOMPARE(page.ledDimString(), dim);
+        QCOMPARE(page.ledPercent(), percent);
     }
 
     void loadFinishesAfterThePageIsGone()

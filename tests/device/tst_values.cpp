@@ -139,8 +139,10 @@ private slots:
         QCOMPARE(c.s.heartRate(), 72.0f);
         c.deliver(kBodyLocation, bytes({3}));
         QCOMPARE(int(c.s.heartRateBodySensorLocation()), 3);
+        // The transmit power is not the strength the recorder is received at: the RSSI reads set that.
+        const double rssiBefore = c.s.rssi();
         c.deliver(kTxPower, bytes({0xFC}));
-        QCOMPARE(c.s.rssi(), 252.0);
+        QCOMPARE(c.s.rssi(), rssiBefore);
         c.deliver(kParticipant, QByteArray(" P01 "));
         QCOMPARE(c.s.PP_ID(), std::optional<QString>(QStringLiteral(" P01 "))); // not trimmed
         c.deliver(kSession, QByteArray("7"));

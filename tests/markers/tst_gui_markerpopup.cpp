@@ -24,6 +24,25 @@ using namespace qv;
 // list, in edit mode, with the editor sheet and with the symbol picker; checks what the pixels say
 // about the appearance. With QORVIEW_SCREENSHOT_DIR set it also saves each picture there
 // (scripts/screenshots.sh).
+namespace {
+
+// The list row that shows `name`.
+QQuickItem *markerRow(QQuickItem *popUp, const QString &name)
+{
+    auto *rows = popUp->findChild<QQuickItem *>(QStringLiteral("markerRows"));
+    if (!rows)
+        return nullptr;
+    for (int i = 0; i < rows->property("count").toInt(); ++i) {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i));
+        if (row && row->property("marker").toString() == name)
+            return row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 class TestGuiMarkerPopUp : public QObject
 {
     Q_OBJECT
@@ -140,9 +159,29 @@ ApplicationWindow {
         }
         if (state == QLatin1String("refused")) {
             QVERIFY(store.add(makeMarker(QStringLiteral("s"), QStringLiteral("tag.fill"), QStringLiteral("#34C759"), false, true)));
+            QVERIFY(store.add(makeMarker(QStringLiteral("A"), QString(), QStringLiteral("#FF2D55"), false, true)));
             rig.service->setRecording(true);
-            model->sendSavedMarker(store.markers().last().key);
+            // The one-off field's hint wraps inside the card.
+            model->setCustomMarkerText(QStringLiteral("A"));
+            test::grabSettledWindow(window);
+            QQuickItem *rowS = markerRow(popUp, QStringLiteral("s"));
+            QVERIFY(rowS);
+            const double rowTop = rowS->mapToScene(QPointF(0, 0)).y();
+            // Rows the recorder refuses show no send symbol; the others do.
+            for (const char *name : {"s", "A", "walking"}) {
+                QQuickItem *row = markerRow(popUp, QString::fromUtf8(name));
+                QVERIFY(row);
+                QQuickItem *symbol = test::findItem(row, QStringLiteral("modeSymbol"));
+                QVERIFY(symbol);
+                QCOMPARE(symbol->property("name").toString(),
+                         QString::fromUtf8(name) == QLatin1String("walking") ? QStringLiteral("paperplane.fill")
+                                                                             : QStringLiteral("exclamationmark.triangle.fill"));
+            }
+            model->sendSavedMarker(store.markers().at(store.markers().size() - 2).key);
             QVERIFY(!model->notice().isEmpty());
+            test::grabSettledWindow(window);
+            // The notice takes no place above the rows: the row just tapped stays under the pointer.
+            QCOMPARE(rowS->mapToScene(QPointF(0, 0)).y(), rowTop);
         }
         if (state == QLatin1String("hint")) {
             model->openAddSheet();
@@ -167,6 +206,15 @@ ApplicationWindow {
                 QVERIFY2(fill.lightness() > 180, qPrintable(fill.name()));
         }
         QVERIFY(card->width() <= 420);
+        if (state == QLatin1String("refused")) {
+            auto *hint = popUp->findChild<QQuickItem *>(QStringLiteral("customMarkerHint"));
+            QVERIFY(hint && hint->isVisible());
+            const double cardRight = card->mapToScene(QPointF(card->width(), 0)).x();
+            const double hintRight = hint->mapToScene(QPointF(hint->property("contentWidth").toDouble(), 0)).x();
+            QVERIFY2(hintRight <= cardRight - 8, qPrintable(QStringLiteral("%1 > %2").arg(hintRight).arg(cardRight)));
+            QVERIFY(hint->property("lineCount").toInt() >= 1);
+            QVERIFY(hint->width() <= card->width());
+        }
 
         // An open editor is 420 high on screen, and "Save" stays inside it, message or not.
         if (sheetOpen && state != QLatin1String("picker")) {

@@ -104,6 +104,10 @@ private slots:
         QTest::newRow("recording") << false << true << false << int(MarkerRowMode::Tap::Send) << "paperplane.fill";
         QTest::newRow("editing") << true << false << true << int(MarkerRowMode::Tap::Edit) << "pencil";
         QTest::newRow("editing while recording") << true << true << true << int(MarkerRowMode::Tap::Edit) << "pencil";
+        QTest::newRow("refused while recording") << false << true << false << int(MarkerRowMode::Tap::Send)
+                                                 << "exclamationmark.triangle.fill";
+        QTest::newRow("refused, idle") << false << false << false << int(MarkerRowMode::Tap::None) << "lock";
+        QTest::newRow("refused, editing") << true << true << true << int(MarkerRowMode::Tap::Edit) << "pencil";
     }
     void rowModes()
     {
@@ -112,7 +116,8 @@ private slots:
         QFETCH(bool, showsDelete);
         QFETCH(int, tap);
         QFETCH(QString, symbol);
-        const MarkerRowMode mode = MarkerRowMode::of(editing, recording);
+        const bool refused = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("refused"));
+        const MarkerRowMode mode = MarkerRowMode::of(editing, recording, !refused);
         QCOMPARE(mode.showsDelete, showsDelete);
         QCOMPARE(int(mode.tap), tap);
         QCOMPARE(mode.enabled(), tap != int(MarkerRowMode::Tap::None));
@@ -364,31 +369,46 @@ private slots:
     {
         QTest::addColumn<int>("transport");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("qor7 s") << int(DeviceTransport::qor7Stream) << "s" << true;
-        QTest::newRow("qor7 reset") << int(DeviceTransport::qor7Stream) << "reset" << true;
-        QTest::newRow("qor7 clock") << int(DeviceTransport::qor7Stream) << "1700000000T" << true;
-        QTest::newRow("qor7 blanks around") << int(DeviceTransport::qor7Stream) << " reset " << true;
-        QTest::newRow("qor7 plain") << int(DeviceTransport::qor7Stream) << "resting" << false;
-        QTest::newRow("legacy s") << int(DeviceTransport::legacyQor) << "s" << false;
-        QTest::newRow("legacy reset") << int(DeviceTransport::legacyQor) << "reset" << false;
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("rowSymbol");
+        const QString oneHint = QStringLiteral("A marker of one character is not sent: this recorder may take it for a command.");
+        const QString oneNotice = QStringLiteral("\"%1\" was not sent: this recorder may take a marker of one character for a command.");
+        const QString commandHint = QStringLiteral("This recorder reads \"%1\" as a command, so it cannot be sent to it as a marker.");
+        const QString commandNotice = QStringLiteral("\"%1\" was not sent: this recorder reads it as a command.");
+        const QString refusedSymbol = QStringLiteral("exclamationmark.triangle.fill");
+        const QString sendSymbol = QStringLiteral("paperplane.fill");
+        const auto qor7 = int(DeviceTransport::qor7Stream);
+        const auto legacy = int(DeviceTransport::legacyQor);
+        QTest::newRow("qor7 s") << qor7 << "s" << oneHint << oneNotice.arg("s") << refusedSymbol;
+        QTest::newRow("qor7 A") << qor7 << "A" << oneHint << oneNotice.arg("A") << refusedSymbol;
+        const QString grin = QStringLiteral("\U0001F600");
+        QTest::newRow("qor7 one emoji") << qor7 << grin << oneHint << oneNotice.arg(grin) << refusedSymbol;
+        QTest::newRow("qor7 reset") << qor7 << "reset" << commandHint.arg("reset") << commandNotice.arg("reset")
+                                    << refusedSymbol;
+        QTest::newRow("qor7 clock") << qor7 << "1700000000T" << commandHint.arg("1700000000T")
+                                    << commandNotice.arg("1700000000T") << refusedSymbol;
+        QTest::newRow("qor7 blanks around") << qor7 << " reset " << commandHint.arg("reset")
+                                            << commandNotice.arg("reset") << refusedSymbol;
+        QTest::newRow("qor7 plain") << qor7 << "resting" << "" << "" << sendSymbol;
+        QTest::newRow("legacy s") << legacy << "s" << "" << "" << sendSymbol;
+        QTest::newRow("legacy reset") << legacy << "reset" << "" << "" << sendSymbol;
     }
     void commandLikeNames()
     {
         QFETCH(int, transport);
         QFETCH(QString, name);
-        QFETCH(bool, refused);
+        QFETCH(QString, hint);
+        QFETCH(QString, notice);
+        QFETCH(QString, rowSymbol);
+        const bool refused = !hint.isEmpty();
         PopUpRig rig{DeviceTransport(transport)};
         rig.model.shown();
         rig.model.openAddSheet();
         NewMarkerDraft d = rig.model.addSheet()->draft();
         d.name = name;
         rig.model.addSheet()->setDraft(d);
-        const QString hint = rig.model.addSheet()->saveHint();
-        QCOMPARE(!hint.isEmpty(), refused);
-        if (refused)
-            QVERIFY2(hint.contains(QStringLiteral("\"") + name.trimmed() + QStringLiteral("\"")) && hint.contains(QLatin1String("command")),
-                     qPrintable(hint));
+        QCOMPARE(rig.model.addSheet()->saveHint(), hint);
         QVERIFY(rig.model.addSheet()->canSave());
         QVERIFY(rig.model.addMarker());
         QVERIFY(!rig.model.showAddSheet());
@@ -398,12 +418,16 @@ private slots:
         QCOMPARE(rig.model.customMarkerHint(), hint);
 
         rig.service->setRecording(true);
+        // The row of a refused text shows no send symbol; a tap still says why.
+        const MarkerRowMode row = rig.model.rowModeFor(name.trimmed(), rig.model.rowMode());
+        QCOMPARE(row.modeSymbol, rowSymbol);
+        QCOMPARE(row.tap, MarkerRowMode::Tap::Send);
+        QCOMPARE(rig.model.rowModeFor(QStringLiteral("sitting"), rig.model.rowMode()).modeSymbol,
+                 QStringLiteral("paperplane.fill"));
         rig.central.writes.clear();
         rig.model.sendSavedMarker(rig.keyOf(name.trimmed()));
         QCOMPARE(rig.written().isEmpty(), refused);
-        QCOMPARE(!rig.model.notice().isEmpty(), refused);
-        if (refused)
-            QCOMPARE(rig.model.notice(), QStringLiteral("\"%1\" was not sent: this recorder reads it as a command.").arg(name.trimmed()));
+        QCOMPARE(rig.model.notice(), notice);
         // The next marker that goes out clears the message.
         rig.model.sendSavedMarker(rig.keyOf(QStringLiteral("sitting")));
         QCOMPARE(rig.model.notice(), QString());

@@ -283,12 +283,24 @@ private slots:
     void unusableFilesAreLeftUntouched_data()
     {
         QTest::addColumn<QByteArray>("setup");
-        QTest::newRow("newer schema") << QByteArray("newer");
-        QTest::newRow("not a database") << QByteArray("garbage");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("newer schema")
+            << QByteArray("newer")
+            << "The markers file cannot be used: it was written by a newer version of the app. Markers are kept in "
+               "memory until the app quits."
+            << "it was written by a newer version of the app (schema 7, this app reads up to";
+        QTest::newRow("not a database")
+            << QByteArray("garbage")
+            << "The markers file cannot be used: it is not a markers database. Markers are kept in memory until the "
+               "app quits."
+            << "it is not a markers database (file is not a database";
     }
     void unusableFilesAreLeftUntouched()
     {
         QFETCH(QByteArray, setup);
+        QFETCH(QString, problem);
+        QFETCH(QString, logged);
         if (setup == "newer") {
             QVERIFY(execOn(m_file, {QStringLiteral("CREATE TABLE markers (rowKey INTEGER PRIMARY KEY, id TEXT, marker "
                                                    "TEXT, shape TEXT)"),
@@ -304,8 +316,10 @@ private slots:
         {
             MarkerStore store;
             QVERIFY(!store.isPersistent());
-            QVERIFY(store.problem().startsWith(QLatin1String("Markers cannot be saved")));
-            QVERIFY(!log.linesOf(QStringLiteral("markers")).isEmpty());
+            // Plain words on screen; the database's own text goes to the log only.
+            QCOMPARE(store.problem(), problem);
+            const QStringList lines = log.linesOf(QStringLiteral("markers"));
+            QVERIFY2(lines.join('\n').contains(logged), qPrintable(lines.join('\n')));
             // The app works on in memory: seed, add, reset.
             QVERIFY(store.markers().isEmpty());
             QVERIFY(store.seedIfEmpty());

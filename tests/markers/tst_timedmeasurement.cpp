@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace qv;
 using namespace qv::test;
 using namespace qv::timedmeasurement;
@@ -119,6 +122,42 @@ private slots:
         QCOMPARE(markerTimes[1] - markerTimes[0], 120.0);
         QCOMPARE(rig.timer.actionTitle(), QStringLiteral("Start"));
         QCOMPARE(rig.scheduler.pendingCount(), std::size_t(0));
+    }
+
+    // A busy main thread runs every step late; the seconds shown and the end marker still follow
+    // the clock from the start marker, and the lateness of one step never adds to the next.
+    void lateStepsKeepTheMeasurementAt120Seconds_data()
+    {
+        QTest::addColumn<double>("lateBy");
+        QTest::newRow("30 ms each") << 0.03;
+        QTest::newRow("400 ms each") << 0.4;
+        QTest::newRow("1.5 s each: numbers skipped") << 1.5;
+    }
+    void lateStepsKeepTheMeasurementAt120Seconds()
+    {
+        QFETCH(double, lateBy);
+        TimerRig rig;
+        rig.scheduler.setRunLateBy(lateBy);
+        QList<double> markerTimes;
+        QStringList behind;
+        connect(&rig.timer, &TimedMeasurement::measurementInProgressChanged,
+                [&] { markerTimes << rig.scheduler.monotonicSeconds(); });
+        connect(&rig.timer, &TimedMeasurement::phaseChanged, [&] {
+            if (rig.timer.phaseName() != QLatin1String("counting") || markerTimes.isEmpty())
+                return;
+            const double elapsed = rig.scheduler.monotonicSeconds() - markerTimes.first();
+            const int expected = std::max(0, MeasurementSeconds - int(std::floor(elapsed + 1e-9)));
+            if (rig.timer.phaseNumber() != expected)
+                behind << QStringLiteral("%1 shown at %2 s").arg(rig.timer.phaseNumber()).arg(elapsed);
+        });
+        rig.timer.startMeasurement();
+        rig.scheduler.advance(300);
+        QCOMPARE(rig.written(), (QStringList{silent("Measurement started"), silent("Measurement ended")}));
+        QCOMPARE(markerTimes.size(), 2);
+        const double apart = markerTimes[1] - markerTimes[0];
+        QVERIFY2(apart >= 120.0 && apart <= 120.0 + lateBy + 1e-9, qPrintable(QString::number(apart)));
+        QCOMPARE(behind, QStringList{});
+        QCOMPARE(rig.timer.phaseName(), QStringLiteral("ready"));
     }
 
     void aDoubleClickOnStartLeavesOneRun()

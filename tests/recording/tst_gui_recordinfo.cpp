@@ -135,6 +135,41 @@ class TestGuiRecordInfo : public QObject
 private slots:
     void init() { qv::test::failOnQmlWarnings(); }
 
+    // Long IDs show their beginning once the focus leaves their field.
+    void longIds_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        for (bool phone : {false, true})
+            for (bool dark : {false, true})
+                QTest::newRow(qPrintable(look(phone, dark))) << phone << dark;
+    }
+    void longIds()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+        Screen sc(ble::sim::RecorderModel::Kalo, phone, dark);
+        QVERIFY(sc.window);
+        QVERIFY(QTest::qWaitForWindowExposed(sc.window));
+        sc.advance(5.1);
+        const QString participant = QStringLiteral("BEGIN-participant-0123456789-0123456789-END");
+        const QString study = QStringLiteral("BEGIN-study-0123456789-0123456789-0123456789-END");
+        sc.type("participantField", participant);
+        sc.type("studyField", study);
+        sc.type("distanceField", QStringLiteral("80"));
+        QCOMPARE(sc.s->PP_ID(), std::optional<QString>(participant));
+        QCOMPARE(sc.s->Study_ID(), std::optional<QString>(study));
+        for (const char *name : {"participantField", "studyField"}) {
+            QQuickItem *field = sc.item(name);
+            QVERIFY(field && !field->hasActiveFocus());
+            QCOMPARE(field->property("cursorPosition").toInt(), 0);
+            QRectF first;
+            QMetaObject::invokeMethod(field, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
+            QVERIFY2(first.x() >= 0, name);
+        }
+        sc.shoot(look(phone, dark) + QStringLiteral("-long-ids"));
+    }
+
     void kaloSession_data()
     {
         QTest::addColumn<bool>("phone");

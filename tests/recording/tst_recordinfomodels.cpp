@@ -1,6 +1,7 @@
 // The record-info panel's view models against the device service on simulated recorders, all on
 // the manual clock.
 #include "DeviceStatusModel.h"
+#include "DeviceStatusPoller.h"
 #include "RecordInfoModel.h"
 #include "RecordingInfoFieldsModel.h"
 #include "SimulatedServiceRig.h"
@@ -389,12 +390,77 @@ private slots:
         // The user disconnects and picks the other recorder within the 300 s.
         sim.s->disconnectDevice();
         sim.advance(1);
-        QVERIFY(!panel.idlePowerOffPending());
         sim.connectTo(kOtherKaloId);
         auto *other = sim.rig.central.recorder(kOtherKaloId);
         sim.advance(400);
         QVERIFY(!other->commands().contains(QStringLiteral("Q")));
         QCOMPARE(sim.count(QStringLiteral("Q")), 0);
+    }
+
+    // The pending power-off outlives a disconnect: it switches off the recorder whose recording
+    // ended if that one is connected and idle when it falls due, and never another.
+    void idlePowerOffAfterAReconnect_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<bool>("other");
+        QTest::addColumn<int>("offCommands");
+        QTest::newRow("same recorder, link dropped") << true << false << 1;
+        QTest::newRow("same recorder, disconnected by hand") << false << false << 1;
+        QTest::newRow("another recorder, link dropped") << true << true << 0;
+        QTest::newRow("another recorder, disconnected by hand") << false << true << 0;
+    }
+    void idlePowerOffAfterAReconnect()
+    {
+        QFETCH(bool, dropped);
+        QFETCH(bool, other);
+        QFETCH(int, offCommands);
+        Sim sim(ble::sim::RecorderModel::Kalo, true);
+        auto panel = std::make_unique<RecordInfoModel>();
+        panel->setService(sim.s);
+        sim.s->setRecording(true);
+        sim.s->setRecording(false);
+        QVERIFY(panel->idlePowerOffPending());
+        sim.advance(20);
+        if (dropped)
+            sim.rec->dropLink();
+        else
+            sim.s->disconnectDevice();
+        // The recording screen, and its panel, go with the link.
+        panel.reset();
+        sim.advance(1);
+        QVERIFY(sim.s->peripheralStatus() != ConnectionStatus::connected);
+        sim.connectTo(other ? kOtherKaloId : kKaloId);
+        QVERIFY(!sim.s->recording());
+        panel = std::make_unique<RecordInfoModel>();
+        panel->setService(sim.s);
+        QVERIFY(panel->idlePowerOffPending());
+        sim.advance(200);
+        QCOMPARE(sim.count(QStringLiteral("Q")), 0);
+        sim.advance(100);
+        QCOMPARE(sim.count(QStringLiteral("Q")), offCommands);
+        QVERIFY(!sim.rig.central.recorder(kOtherKaloId)->commands().contains(QStringLiteral("Q")));
+        QVERIFY(!panel->idlePowerOffPending());
+    }
+
+    // A panel shown after the reconnect re-arms the same power-off: a stop there leaves one
+    // pending, 300 s after that stop.
+    void aLaterPanelReplacesThePendingPowerOff()
+    {
+        Sim sim;
+        auto panel = std::make_unique<RecordInfoModel>();
+        panel->setService(sim.s);
+        sim.s->setRecording(true);
+        sim.s->setRecording(false);
+        sim.advance(100);
+        panel = std::make_unique<RecordInfoModel>();
+        panel->setService(sim.s);
+        sim.s->setRecording(true);
+        sim.s->setRecording(false);
+        QVERIFY(panel->idlePowerOffPending());
+        sim.advance(250);
+        QCOMPARE(sim.count(QStringLiteral("Q")), 0);
+        sim.advance(60);
+        QCOMPARE(sim.count(QStringLiteral("Q")), 1);
     }
 
     void idlePowerOffNotSentWhileRecordingAgain()
@@ -498,6 +564,26 @@ private slots:
         QVERIFY(status.allowSdErrorMessages());
         QCOMPARE(status.storageValue(), QStringLiteral("Card data unavailable"));
         QCOMPARE(status.storageTint(), QStringLiteral("red"));
+    }
+
+    // The link row of a simulated Kalo: the transmit power it reports at connect (4 dBm) is no
+    // received strength; the row waits for an RSSI read, then shows what the list shows.
+    void linkRowShowsTheReceivedStrength()
+    {
+        Sim sim;
+        sim.rec->setRssi(-58);
+        DeviceStatusModel status;
+        status.setService(sim.s);
+        status.appear();
+        sim.advance(1.0);
+        QCOMPARE(status.linkValue(), QStringLiteral("Waiting..."));
+        DeviceStatusPoller poller;
+        poller.setService(sim.s);
+        poller.deviceStatusTick();
+        sim.advance(1.0);
+        const QString link = status.linkValue();
+        QVERIFY2(link.endsWith(QLatin1String(" dBm")) && link.chopped(4).toInt() <= -56 && link.chopped(4).toInt() >= -60,
+                 qPrintable(link));
     }
 
     void clockNotificationsOnlyWhileShown()

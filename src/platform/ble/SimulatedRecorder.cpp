@@ -419,9 +419,19 @@ void SimulatedRecorder::handleCommand(const QByteArray &bytes)
     QString text = QString::fromUtf8(bytes);
     while (text.endsWith(QChar(0)))
         text.chop(1);
-    // Legacy framing: "!" before and ";" after.
-    if (text.size() >= 2 && text.startsWith(QLatin1Char('!')) && text.endsWith(QLatin1Char(';')))
-        text = text.mid(1, text.size() - 2);
+    // Legacy framing: "!" before and ";" after. The firmware reads frame by frame, so one write
+    // of "!LED_DIM=7;!LED_LOW=50;" is two commands with a reply each.
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('!')) && text.endsWith(QLatin1Char(';'))) {
+        const QStringList frames = text.mid(1, text.size() - 2).split(QStringLiteral(";!"));
+        for (const QString &frame : frames)
+            handleCommandText(frame);
+        return;
+    }
+    handleCommandText(text);
+}
+
+void SimulatedRecorder::handleCommandText(const QString &text)
+{
     m_commands.append(text);
 
     static const QRegularExpression clockCommand(QStringLiteral("^(\\d+)T$"));

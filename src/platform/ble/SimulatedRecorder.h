@@ -246,6 +246,7 @@ private:
     void later(double delaySeconds, Task task);
     void notify(const BleUuid &characteristic, const QByteArray &value);
     void handleCommand(const QByteArray &bytes);
+    void handleCommandText(const QString &text);
     void reply(const QByteArray &text);
     void requestStart();
     void requestStop();

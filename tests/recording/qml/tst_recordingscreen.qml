@@ -268,6 +268,29 @@ Item {
             verify(sidebarShown(screen))
         }
 
+        // A long ID shows its beginning once its field loses the focus, typed or set by the
+        // recorder.
+        function test_longIdsShowTheirBeginning() {
+            const screen = show("V2-0417")
+            const participant = find(screen, "participantField")
+            const study = find(screen, "studyField")
+            const session = find(screen, "sessionField")
+            mouseClick(participant)
+            verify(participant.activeFocus)
+            const longId = "PARTICIPANT-0000-1111-2222-3333-4444-5555-6666-END"
+            for (let i = 0; i < longId.length; ++i)
+                keyClick(longId[i])
+            compare(rig.service.PP_ID, longId)
+            verify(participant.positionToRectangle(0).x < 0, "scrolled to the end while typing")
+            mouseClick(session)
+            verify(!participant.activeFocus)
+            compare(participant.cursorPosition, 0)
+            verify(participant.positionToRectangle(0).x >= 0, "the beginning shows")
+            rig.service.Study_ID = "STUDY-0000-1111-2222-3333-4444-5555-6666-7777-END"
+            compare(study.text, rig.service.Study_ID)
+            verify(study.positionToRectangle(0).x >= 0, "the beginning shows")
+        }
+
         function test_swipeAndReopenButton() {
             const screen = show("V2-0417")
             const detail = find(screen, "detailColumn")
