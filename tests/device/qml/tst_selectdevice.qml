@@ -71,6 +71,10 @@ Item {
             const view = createTemporaryObject(screen, host, { phoneLayout: phone })
             verify(view)
             waitForRendering(view)
+            // The focus of the last test's screen, gone with it, finds its successor a turn of the
+            // event loop later, maybe in this screen: every test starts with the focus on the view.
+            wait(0)
+            view.forceActiveFocus()
             return view
         }
 
