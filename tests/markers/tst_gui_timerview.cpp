@@ -121,8 +121,16 @@ ApplicationWindow {
         }
         QCOMPARE(m->phaseName(), state == QLatin1String("morning") || evening ? QStringLiteral("questions") : state);
 
-        // Let the fades, the button's entrance and the ring's last second finish before the picture.
-        QTest::qWait(state == QLatin1String("counting") ? 1300 : 700);
+        // Let the fades, the button's entrance and the ring's last second finish before the picture
+        // (the ring's sweep runs on the window's frames, which a loaded machine makes late).
+        QTest::qWait(700);
+        if (state == QLatin1String("counting")) {
+            auto *ring = cover->findChild<QQuickItem *>(QStringLiteral("timerRing"));
+            QVERIFY(ring);
+            QTRY_VERIFY_WITH_TIMEOUT(qFuzzyCompare(ring->property("shownFraction").toDouble(),
+                                                   ring->property("fraction").toDouble()),
+                                     10000);
+        }
         const QImage image = test::grabSettledWindow(window);
         QVERIFY(!image.isNull());
         const qreal dpr = image.devicePixelRatio();
