@@ -36,7 +36,10 @@ fi
 # process ends (caches, driver state, static objects) and leak checking would only report that.
 # Their accesses are not checked; every allocation is, and every access our code makes. Undefined
 # behaviour is fatal in our code already (-fno-sanitize-recover); halt_on_error stops the rest.
-export ASAN_OPTIONS="detect_leaks=0 halt_on_error=1 abort_on_error=0 ${ASAN_OPTIONS:-}"
+# The web engine frees some of its own objects through a base of another size (seen as a view's
+# contents go at quit, wholly inside libQt6WebEngineCore): the sized-delete check would stop every
+# run there, so it is off; every other check stays.
+export ASAN_OPTIONS="detect_leaks=0 new_delete_type_mismatch=0 halt_on_error=1 abort_on_error=0 ${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
 # The sanitized app runs a few times slower: QtTest's limit per test function is raised.
 export QTEST_FUNCTION_TIMEOUT="${QTEST_FUNCTION_TIMEOUT:-1800000}"
