@@ -1,5 +1,6 @@
 #include "UpdateFetch.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -55,27 +56,7 @@ void UpdateFetch::start(const QUrl &url, Done done)
             finish(generation, Outcome{{}, QStringLiteral("reply larger than 1 MiB")});
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, generation] { takeBody(generation); });
-    connect(reply, &QNetworkReply::finished, this, [this, generation, reply] {
-        if (generation != m_generation)
-            return;
-        if (!serverAnswered(*reply)) {
-            finish(generation, Outcome{{}, reply->errorString()});
-            return;
-        }
-        takeBody(generation);
-        if (generation != m_generation)
-            return;
-        // With an error status Qt keeps the status's error and may not report the stream that
-        // broke off after it: the announced length tells.
-        bool known = false;
-        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        const bool compressed = !reply->rawHeader("Content-Encoding").isEmpty();
-        if (known && !compressed && m_body.size() < announced) {
-            finish(generation, Outcome{{}, QStringLiteral("answer cut short")});
-            return;
-        }
-        finish(generation, Outcome{m_body, {}});
-    });
+    connect(reply, &QNetworkReply::finished, this, [this, generation] { takeAnswer(generation); });
     // The time-out counts from when the request goes out. Qt sends it from the event loop, which
     // a busy start-up (the window being built) may not reach for seconds: on the scheduler's
     // clock alone, that wait would count against a server that then answers at once. The call
@@ -85,11 +66,56 @@ void UpdateFetch::start(const QUrl &url, Done done)
         [this, generation] {
             if (generation != m_generation)
                 return;
-            m_timeout.arm(TimeoutSeconds, [this, generation] {
-                finish(generation, Outcome{{}, QStringLiteral("no answer within %1 s").arg(TimeoutSeconds)});
-            });
+            m_timeout.arm(TimeoutSeconds, [this, generation] { timeOut(generation); });
         },
         Qt::QueuedConnection);
+}
+
+void UpdateFetch::takeAnswer(std::uint64_t generation)
+{
+    if (generation != m_generation || !m_reply)
+        return;
+    const QNetworkReply &reply = *m_reply;
+    if (!serverAnswered(reply)) {
+        finish(generation, Outcome{{}, reply.errorString()});
+        return;
+    }
+    takeBody(generation);
+    if (generation != m_generation)
+        return;
+    // With an error status Qt keeps the status's error and may not report the stream that
+    // broke off after it: the announced length tells.
+    bool known = false;
+    const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    const bool compressed = !reply.rawHeader("Content-Encoding").isEmpty();
+    if (known && !compressed && m_body.size() < announced) {
+        finish(generation, Outcome{{}, QStringLiteral("answer cut short")});
+        return;
+    }
+    finish(generation, Outcome{m_body, {}});
+}
+
+void UpdateFetch::timeOut(std::uint64_t generation)
+{
+    if (generation != m_generation || !m_reply)
+        return;
+    // On a busy main thread the time-out can come due before the reply's own signals, with the
+    // answer already in: Qt's network thread has handed it over and the hand-over waits in the
+    // event queue behind the timer. What waits for this reply is delivered now (its finished
+    // signal takes the answer as usual), so an answer that arrived is never counted as none.
+    QCoreApplication::sendPostedEvents(m_reply.data(), QEvent::MetaCall);
+    if (generation != m_generation || !m_reply)
+        return;
+    // Finished, its signal not yet handled (the time-out ran first within the same moment).
+    if (m_reply->isFinished()) {
+        takeAnswer(generation);
+        return;
+    }
+    const QString server = m_reply->url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    // The status line came, the rest did not: the server answers, too slowly.
+    const bool answering = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    finish(generation, Outcome{{}, answering ? QStringLiteral("the answer from %1 was not complete within %2 s").arg(server).arg(TimeoutSeconds)
+                                             : QStringLiteral("no answer from %1 within %2 s").arg(server).arg(TimeoutSeconds)});
 }
 
 bool UpdateFetch::serverAnswered(const QNetworkReply &reply)

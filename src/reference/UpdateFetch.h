@@ -17,10 +17,11 @@ class QNetworkAccessManager;
 namespace qv {
 
 // One small download for an update check at a time: a fresh GET (never from a cache), at most
-// 1 MiB of body, given up 10 s (on the app's clock) after the request went out. Whatever the server answered counts,
-// error statuses included (the caller judges the body); only a transport failure gives none. Starting another fetch
-// aborts the one running, which then reports nothing, so a slow old answer can never overtake a
-// newer question. Everything happens on the main thread.
+// 1 MiB of body, given up 10 s (on the app's clock) after the request went out, unless the answer
+// has arrived by then. Whatever the server answered counts, error statuses included (the caller
+// judges the body); only a transport failure gives none. Starting another fetch aborts the one
+// running, which then reports nothing, so a slow old answer can never overtake a newer question.
+// Everything happens on the main thread.
 class UpdateFetch : public QObject
 {
     Q_OBJECT
@@ -52,6 +53,9 @@ private:
     void dropCurrent();
     void finish(std::uint64_t generation, Outcome outcome);
     void takeBody(std::uint64_t generation);
+    // The reply has finished: its answer, or why there is none.
+    void takeAnswer(std::uint64_t generation);
+    void timeOut(std::uint64_t generation);
 
     QNetworkAccessManager &m_network;
     WorkItem m_timeout;

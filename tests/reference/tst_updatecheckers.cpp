@@ -10,6 +10,9 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <cstring>
+#include <memory>
+
 using namespace qv;
 using qv::test::LocalHttpServer;
 using qv::test::LogCapture;
@@ -47,6 +50,78 @@ struct Rig
     LocalHttpServer server;
     QNetworkAccessManager network;
     Rig() { network.setProxy(QNetworkProxy::NoProxy); }
+};
+
+// A reply whose answer reaches the main thread through its event queue, as Qt's network thread
+// hands it over: the test decides when it is queued.
+class HandedOverReply : public QNetworkReply
+{
+public:
+    HandedOverReply(const QNetworkRequest &request, QObject *parent) : QNetworkReply(parent)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(QNetworkAccessManager::GetOperation);
+        open(QIODevice::ReadOnly);
+    }
+    // The whole answer, queued for the main thread.
+    void handOver(int status, const QByteArray &body)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, status, body] {
+                m_body = body;
+                setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
+                setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+                emit metaDataChanged();
+                emit readyRead();
+                setFinished(true);
+                emit finished();
+            },
+            Qt::QueuedConnection);
+    }
+    // The status and headers of an answer of `length` bytes, and nothing more.
+    void handOverHead(int status, qint64 length)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, status, length] {
+                setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
+                setHeader(QNetworkRequest::ContentLengthHeader, length);
+                emit metaDataChanged();
+            },
+            Qt::QueuedConnection);
+    }
+    void abort() override {}
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_body.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, qint64(m_body.size()) - m_read);
+        std::memcpy(data, m_body.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+
+private:
+    QByteArray m_body;
+    qint64 m_read = 0;
+};
+
+class HandOverNetwork : public QNetworkAccessManager
+{
+public:
+    QPointer<HandedOverReply> last;
+
+protected:
+    QNetworkReply *createRequest(Operation, const QNetworkRequest &request, QIODevice *) override
+    {
+        auto *reply = new HandedOverReply(request, this);
+        last = reply;
+        return reply;
+    }
 };
 
 // Waits for the check in flight to end; returns whether it succeeded.
@@ -231,6 +306,9 @@ private slots:
         QCOMPARE(appSpy.first().first().toBool(), false);
         QCOMPARE(firmwareSpy.count(), 1);
         QCOMPARE(updateLines(log), 2);
+        const QString noAnswer = QStringLiteral("no answer from %1 within 10 s").arg(rig.server.origin());
+        QCOMPARE(log.count(QStringLiteral("App update check failed: ") + noAnswer, std::nullopt, QStringLiteral("update")), 1);
+        QCOMPARE(log.count(QStringLiteral("Firmware update check failed: ") + noAnswer, std::nullopt, QStringLiteral("update")), 1);
         QVERIFY(!app.updateAvailable());
         QVERIFY(!firmware.updateAvailable());
     }
@@ -261,6 +339,83 @@ private slots:
         QVERIFY(app.updateAvailable());
         QVERIFY(firmware.updateAvailable());
         QCOMPARE(updateLines(log), 0);
+    }
+
+    // On a loaded machine the time-out can come due after the answer arrived but before the
+    // reply's signal is handled: the answer is in the event queue behind the timer, or the reply
+    // has finished and the time-out runs before its finished signal reaches the check. The
+    // answer is taken, once; the log blames no server. A server that sent the head of its answer
+    // and not the rest is given up, but not as one that never answered.
+    void answerArrivedBeforeTheTimeOut_data()
+    {
+        QTest::addColumn<bool>("firmware");
+        QTest::addColumn<QString>("arrival");
+        for (bool firmware : {false, true}) {
+            const char *check = firmware ? "firmware" : "app";
+            QTest::addRow("%s, answer waiting in the event queue", check) << firmware << "queued";
+            QTest::addRow("%s, reply finished, its signal not yet handled", check) << firmware << "finished";
+            QTest::addRow("%s, only the head of the answer came", check) << firmware << "head";
+        }
+    }
+    void answerArrivedBeforeTheTimeOut()
+    {
+        QFETCH(bool, firmware);
+        QFETCH(QString, arrival);
+        const bool whole = arrival != QLatin1String("head");
+        Rig rig;
+        HandOverNetwork handOver;
+        QNetworkAccessManager &network = arrival == QLatin1String("finished") ? rig.network : handOver;
+        const QByteArray body = firmware ? QByteArray("latest firmware version: 2.0\nlink: https://fw.example.org/new.bin")
+                                         : manifest("3.0");
+        rig.server.setReply(firmware ? VersionPath : ManifestPath, 200, body);
+        AutoUpdateChecker app(rig.server.origin(), QStringLiteral("1.0"), network, rig.scheduler);
+        FirmwareUpdateChecker firmwareChecker(rig.server.origin(), network, rig.scheduler);
+        auto spy = firmware ? std::make_unique<QSignalSpy>(&firmwareChecker, &FirmwareUpdateChecker::checkFinished)
+                            : std::make_unique<QSignalSpy>(&app, &AutoUpdateChecker::checkFinished);
+        LogCapture log;
+        int timeOutsRun = 0;
+        const auto timeOutComesDue = [&] {
+            ++timeOutsRun;
+            rig.scheduler.advance(UpdateFetch::TimeoutSeconds + 1.0);
+        };
+        // The manager hears of a finished reply before the reply's other listeners do.
+        connect(&rig.network, &QNetworkAccessManager::finished, &rig.network, [&] {
+            if (timeOutsRun == 0)
+                timeOutComesDue();
+        });
+        if (firmware)
+            firmwareChecker.check(QStringLiteral("1.9"));
+        else
+            app.check();
+        if (&network == &handOver) {
+            QVERIFY(handOver.last);
+            // Qt starts the request, and the time-out starts counting.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            if (whole)
+                handOver.last->handOver(200, body);
+            else
+                handOver.last->handOverHead(200, body.size());
+            timeOutComesDue();
+        } else {
+            QTRY_COMPARE(timeOutsRun, 1);
+        }
+        QCOMPARE(spy->count(), 1);
+        QCOMPARE(spy->first().first().toBool(), whole);
+        // Whatever of the reply was still to be handled changes nothing.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        rig.scheduler.advance(2 * UpdateFetch::TimeoutSeconds);
+        QCOMPARE(spy->count(), 1);
+        QCOMPARE(firmware ? firmwareChecker.updateAvailable() : app.updateAvailable(), whole);
+        QVERIFY(!(firmware ? firmwareChecker.checking() : app.checking()));
+        const QStringList said = log.linesOf(QStringLiteral("update"));
+        if (whole) {
+            QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
+        } else {
+            const QString line = QStringLiteral("other %1 update check failed: the answer from %2 was not complete within 10 s")
+                                     .arg(firmware ? QStringLiteral("Firmware") : QStringLiteral("App"), rig.server.origin());
+            QCOMPARE(said, QStringList{line});
+        }
     }
 
     void firmwareCheck_data()
