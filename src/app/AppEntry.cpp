@@ -198,7 +198,7 @@ void AppEntry::shutDown(QQmlApplicationEngine &engine)
     // A web view is asked about its navigations by the web engine, which finishes its pending
     // work only as the application object goes, long after the QML engine: every view stops and
     // goes now, also one of a screen dropped a moment ago that still waits for its deletion.
-    WebViewController::retireAllViews();
+    const int views = WebViewController::retireAllViews();
     // The screens a Repeater made are deleted later, from an event loop that no longer runs:
     // their deletion runs here, before the engine goes, so their handlers still find it.
     const QList<QObject *> roots = engine.rootObjects();
@@ -206,8 +206,9 @@ void AppEntry::shutDown(QQmlApplicationEngine &engine)
         delete root;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Nothing made while the window went may outlive it either.
-    WebViewController::retireAllViews();
+    const int late = WebViewController::retireAllViews();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qCInfo(lcPlatform, "Quit: %d web view(s) stopped; the window is closed", views + late);
 }
 
 } // namespace qv

@@ -2,6 +2,7 @@
 #include "AppOptions.h"
 #include "DeploymentSettings.h"
 #include "Logging.h"
+#include "QuitSignals.h"
 #include "QuitWatchdog.h"
 #include "RendererDefaults.h"
 #include "Scheduler.h"
@@ -146,6 +147,12 @@ int main(int argc, char *argv[])
         qCInfo(qv::lcPlatform).noquote() << qv::ignoredArgumentsText(options.ignored);
     if (options.hashLeaderPassword)
         return hashLeaderPassword();
+
+    // SIGTERM and SIGINT end the app as closing its window does: the loop ends, and the quit
+    // below runs with its time limit. Queued, so that a signal that comes while the window is
+    // still being built ends the loop as soon as it runs.
+    qv::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &qv::QuitSignals::quitRequested, app.get(), &QCoreApplication::quit, Qt::QueuedConnection);
 
     qv::AppEntry entry(options);
     QQmlApplicationEngine engine;

@@ -6,7 +6,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace qv;
 
@@ -524,6 +528,82 @@ private slots:
         if (!kept.isEmpty())
             QVERIFY2(named.first().contains(copy), qPrintable(named.first()));
         QVERIFY2(out.contains(QStringLiteral("device name: \"%1\"").arg(recorder)), qPrintable(out));
+    }
+
+    // SIGTERM (a session's log-out, `kill`) and SIGINT (Ctrl+C) end the app as closing its
+    // window does: the loop ends and the one quit path runs, with its time limit; the exit code
+    // is 0. The signal comes while the reader loads its manual (its server takes the connection
+    // and never answers) or while the remembered recorder streams a recording.
+    void quitsOnASignal_data()
+    {
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<QString>("signalName");
+        QTest::newRow("SIGTERM, the reader loading") << false << int(SIGTERM) << "SIGTERM";
+        QTest::newRow("SIGTERM, recording") << true << int(SIGTERM) << "SIGTERM";
+        QTest::newRow("SIGINT, recording") << true << int(SIGINT) << "SIGINT";
+    }
+    void quitsOnASignal()
+    {
+        QFETCH(bool, recording);
+        QFETCH(int, signalNumber);
+        QFETCH(QString, signalName);
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        int connections = 0;
+        connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+            // Kept open, unanswered, until the server goes.
+            while (silent.hasPendingConnections()) {
+                silent.nextPendingConnection();
+                ++connections;
+            }
+        });
+        const QTemporaryDir config;
+        QDir().mkpath(config.filePath(QStringLiteral("QorView")));
+        {
+            QFile deployment(config.filePath(QStringLiteral("QorView/deployment.ini")));
+            QVERIFY(deployment.open(QIODevice::WriteOnly));
+            deployment.write("updateServer=https://127.0.0.1:9\nmanualAddress=https://127.0.0.1:" +
+                             QByteArray::number(silent.serverPort()) + "/manual.html\n");
+            QFile prefs(config.filePath(QStringLiteral("QorView/QorView.conf")));
+            QVERIFY(prefs.open(QIODevice::WriteOnly));
+            prefs.write("[General]\nonboardingCompleted=true\n");
+            if (recording)
+                prefs.write("SelectedDeviceName=V2-0417\nSelectedDeviceIdentifier=7D2C4A61-3B9E-4F0A-8C55-0E6F2B1A0417\n");
+        }
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), config.path());
+
+        QProcess p;
+        p.setProcessEnvironment(env);
+        QStringList args{QStringLiteral("--ble=simulated")};
+        if (recording)
+            args << QStringLiteral("--simulated-recording");
+        p.start(QStringLiteral(QORVIEW_APP_BINARY), args);
+        QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
+        QByteArray out;
+        if (recording) {
+            // The recording's beats reach the console.
+            QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput()).contains("new peak found"), 60000);
+        } else if (!QTest::qWaitFor([&] { return connections > 0 || p.state() != QProcess::Running; }, 60000)) {
+            p.kill();
+            p.waitForFinished();
+            QSKIP("The web engine did not start here (the reader never asked for its manual).");
+        }
+        QCOMPARE(p.state(), QProcess::Running);
+        QCOMPARE(::kill(pid_t(p.processId()), signalNumber), 0);
+        QVERIFY2(p.waitForFinished(60000), "the app did not quit");
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 0, qPrintable(QStringLiteral("exit %1: ").arg(p.exitCode()) + err));
+        const QStringList lines = err.split(QLatin1Char('\n'));
+        QVERIFY2(lines.filter(QStringLiteral("Quit: %1 received; quitting as when the window closes").arg(signalName)).size() == 1,
+                 qPrintable(err));
+        // The quit path ran to its end: the reader's view was stopped before the window went.
+        const QString quitLine = QStringLiteral("Quit: %1 web view(s) stopped; the window is closed").arg(recording ? 0 : 1);
+        QVERIFY2(lines.filter(quitLine).size() == 1, qPrintable(err));
+        QVERIFY2(lines.filter(QStringLiteral("Quit: not done")).isEmpty(), qPrintable(err));
     }
 
     // Settings that cannot be saved (here their folder cannot be made) do not stop the app, and
