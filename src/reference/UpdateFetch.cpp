@@ -111,11 +111,13 @@ void UpdateFetch::timeOut(std::uint64_t generation)
         takeAnswer(generation);
         return;
     }
-    const QString server = m_reply->url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    const QString server =
+        m_reply->url().adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
     // The status line came, the rest did not: the server answers, too slowly.
     const bool answering = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    finish(generation, Outcome{{}, answering ? QStringLiteral("the answer from %1 was not complete within %2 s").arg(server).arg(TimeoutSeconds)
-                                             : QStringLiteral("no answer from %1 within %2 s").arg(server).arg(TimeoutSeconds)});
+    const QString failure = answering ? QStringLiteral("the answer from %1 was not complete within %2 s")
+                                      : QStringLiteral("no answer from %1 within %2 s");
+    finish(generation, Outcome{{}, failure.arg(server).arg(TimeoutSeconds)});
 }
 
 bool UpdateFetch::serverAnswered(const QNetworkReply &reply)
