@@ -34,7 +34,7 @@ Item {
         width: Math.min(420, (parent ? parent.width : 420) - 32)
         height: markersLayer.popUp ? markersLayer.popUp.implicitHeight : 0
         x: parent ? (parent.width - width) / 2 : 0
-        y: parent ? (parent.height - height + (markersLayer.popUp ? markersLayer.popUp.noticeHeight : 0)) / 2 - lift : 0
+        y: parent ? (parent.height - height + (markersLayer.popUp ? markersLayer.popUp.trailingHeight : 0)) / 2 - lift : 0
         visible: markersLayer.active
         dismissOnPressOutside: true
         dimColor: Qt.rgba(0, 0, 0, 0.4)

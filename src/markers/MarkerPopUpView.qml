@@ -19,8 +19,10 @@ Item {
 
     implicitWidth: 420
     implicitHeight: card.height
-    // What the notice adds to the card's height, with the column's spacing.
-    readonly property real noticeHeight: notice.visible ? notice.height + content.spacing : 0
+    // What the lines under the one-off field add to the card's height: the field's hint and the
+    // notice, with the column's spacing. The host leaves them out of the card's centring, so they
+    // grow the card downwards and nothing above them moves while they come and go.
+    readonly property real trailingHeight: oneOff.hintHeight + (notice.visible ? notice.height + content.spacing : 0)
 
     MarkerPopUpModel {
         id: popUp
@@ -75,11 +77,12 @@ Item {
             }
 
             OneOffMarkerField {
+                id: oneOff
                 width: parent.width
                 model: popUp
             }
 
-            // Last, and left out of the card's centring (noticeHeight): a notice grows the card
+            // Last, and left out of the card's centring (trailingHeight): a notice grows the card
             // downwards, so the row or button just tapped stays under the pointer.
             Text {
                 id: notice

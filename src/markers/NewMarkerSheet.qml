@@ -65,8 +65,12 @@ BottomSheet {
                 id: nameField
                 objectName: "nameField"
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.max(implicitBackgroundWidth, Math.min(contentWidth + 24, parent.width - 32), 200)
+                // Empty, as wide as the placeholder: the box and its focus ring go round it.
+                width: Math.max(implicitBackgroundWidth, 200, namePlaceholder.implicitWidth + leftPadding + rightPadding,
+                                Math.min(contentWidth + leftPadding + rightPadding, parent.width - 32))
                 implicitHeight: contentHeight + 8
+                leftPadding: 12
+                rightPadding: 12
                 horizontalAlignment: TextInput.AlignHCenter
                 text: root.model.name
                 placeholderText: "Marker name"
@@ -78,6 +82,8 @@ BottomSheet {
                 onTextEdited: root.model.name = text
 
                 Text {
+                    id: namePlaceholder
+                    objectName: "namePlaceholder"
                     anchors.centerIn: parent
                     visible: nameField.text.length === 0
                     text: nameField.placeholderText

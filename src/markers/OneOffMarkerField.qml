@@ -6,6 +6,8 @@ Column {
     id: area
 
     required property MarkerPopUpModel model
+    // What the hint adds under the field, with the spacing: the card leaves it out of its centring.
+    readonly property real hintHeight: hint.visible ? hint.height + area.spacing : 0
 
     spacing: 4
 
@@ -61,6 +63,7 @@ Column {
     }
 
     Text {
+        id: hint
         objectName: "customMarkerHint"
         width: area.width
         leftPadding: 8

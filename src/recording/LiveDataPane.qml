@@ -37,13 +37,22 @@ Rectangle {
     readonly property color surfaceColor: Theme.backgroundColor
 
     color: pane.coversWindow ? "transparent" : pane.surfaceColor
+    // Set as the pane goes. Qt gives the window its own colour binding back only when `when`
+    // turns false, never when the Binding is deleted: a pane that went while it covered the window
+    // would leave its colour there for good, and the next pane would keep that as the colour to
+    // give back (the sign-in's gradient then fades to white in the dark theme).
+    property bool leaving: false
     Binding {
         target: pane.Window.window
         property: "color"
         value: pane.surfaceColor
-        when: pane.coversWindow
+        when: pane.coversWindow && !pane.leaving
     }
-    Component.onDestruction: if (pane.screen) pane.screen.dismissOverlays()
+    Component.onDestruction: {
+        pane.leaving = true
+        if (pane.screen)
+            pane.screen.dismissOverlays()
+    }
     // The phone's panel lies over the whole page: the keys come to it.
     Component.onCompleted: if (pane.phonePanel) pane.forceActiveFocus()
 

@@ -27,6 +27,10 @@ SidebarPrimaryButton {
         symbolName: "record.circle"
         symbolColor: Theme.redColor
         trailing: rules.busy ? ring : null
+        // The label changes while the recorder confirms a start or a stop: it stays on one line
+        // and keeps the ring's height without the ring, so the sidebar under it does not jump.
+        singleLine: true
+        minimumHeight: 50
     }
 
     Component {

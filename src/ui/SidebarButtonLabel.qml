@@ -13,23 +13,32 @@ Item {
     property string symbolName
     property color symbolColor: root.color
     property Component trailing: null
+    // One line whatever the width: a text too long for it is drawn smaller, whole, rather than
+    // wrapped. For a label that changes while shown, so that its button keeps its height.
+    property bool singleLine: false
+    // The row's least height: a label whose trailing item comes and goes keeps the height it has
+    // with the item.
+    property real minimumHeight: 0
 
     implicitWidth: row.implicitWidth
-    implicitHeight: row.implicitHeight
+    implicitHeight: Math.max(row.implicitHeight, root.minimumHeight)
 
     RowLayout {
         id: row
         anchors.fill: parent
         spacing: 8
         Text {
+            objectName: "buttonLabelText"
             Layout.fillWidth: true
             text: root.text
             font: root.font
             color: root.color
-            // Shown whole: a long label ("Stopping the recording…") takes a second line.
-            wrapMode: Text.Wrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
+            // Shown whole: a long label takes a second line, or is drawn smaller on one.
+            wrapMode: root.singleLine ? Text.NoWrap : Text.Wrap
+            maximumLineCount: root.singleLine ? 1 : 3
+            elide: root.singleLine ? Text.ElideNone : Text.ElideRight
+            fontSizeMode: root.singleLine ? Text.HorizontalFit : Text.FixedSize
+            minimumPixelSize: 11
             textFormat: Text.PlainText
         }
         SymbolImage {

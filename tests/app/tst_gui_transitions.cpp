@@ -1,4 +1,5 @@
 #include "QmlWarnings.h"
+#include "Theme.h"
 #include "WholeApp.h"
 
 #include <QQmlExtensionPlugin>
@@ -79,6 +80,58 @@ private slots:
         QFETCH(QStringList, steps);
         test::WholeApp app(phone, true);
         test::showAndDrive(app, steps);
+    }
+
+    // Started light, Dark chosen on the settings page while recording, then "Log Out": the
+    // sign-in's gradient runs from the dark grouped background at the top to the accent's light
+    // tint at 0.35 over it at the bottom, whatever the live pane did to the window before.
+    void onboardingAfterDarkWhileRecording_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<QStringList>("steps");
+        const QString kalo = QStringLiteral("connect V2-0417");
+        const QString record = QStringLiteral("record");
+        const QStringList darkThenLogOut = {QStringLiteral("click settingsButton"), QStringLiteral("click segment-dark"),
+                                            QStringLiteral("click logOutButton")};
+        // Recording hides a tablet's sidebar: its live pane covers the window until it comes back.
+        QTest::newRow("tablet") << false << (QStringList{kalo, record, QStringLiteral("click reopenButton")} + darkThenLogOut);
+        // The live pane goes while it covers the window, and a new one covers it again.
+        QTest::newRow("tablet, recorder lost and found again")
+            << false
+            << (QStringList{kalo, record, QStringLiteral("disconnect"), kalo, QStringLiteral("click reopenButton")}
+                + darkThenLogOut);
+        QTest::newRow("phone") << true << (QStringList{kalo, record} + darkThenLogOut);
+    }
+    void onboardingAfterDarkWhileRecording()
+    {
+        QFETCH(bool, phone);
+        QFETCH(QStringList, steps);
+        test::WholeApp app(phone, true, "light");
+        test::showAndDrive(app, steps);
+        QTRY_VERIFY(test::findVisible(app.window->contentItem(), QStringLiteral("roleSelectionView")));
+        const QImage image = test::grabSettledWindow(app.window);
+        QVERIFY(!image.isNull());
+        QVERIFY(test::saveScreenshot(image, QStringLiteral("onboarding-after-dark-while-recording-")
+                                                + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1String(", "), QLatin1String("-")).replace(QLatin1Char(' '), QLatin1Char('-'))));
+
+        Theme theme;
+        theme.setDark(true);
+        const QColor grouped = theme.groupedBackgroundColor();
+        const QColor tint = Theme::appAccentLightColor();
+        auto over = [](double top, double under) { return qRound(0.35 * top * 255 + 0.65 * under * 255); };
+        const QColor bottom(over(tint.redF(), grouped.redF()), over(tint.greenF(), grouped.greenF()),
+                            over(tint.blueF(), grouped.blueF()));
+        auto near = [](const QColor &seen, const QColor &want, int levels) {
+            return qAbs(seen.red() - want.red()) <= levels && qAbs(seen.green() - want.green()) <= levels
+                   && qAbs(seen.blue() - want.blue()) <= levels;
+        };
+        const double ratio = image.devicePixelRatio();
+        const QColor seenTop = image.pixelColor(2, 2);
+        const QColor seenBottom = image.pixelColor(2, image.height() - int(ratio));
+        QVERIFY2(near(seenTop, grouped, 3), qPrintable(seenTop.name() + QStringLiteral(" at the top")));
+        QVERIFY2(near(seenBottom, bottom, 4),
+                 qPrintable(seenBottom.name() + QStringLiteral(" at the bottom, not ") + bottom.name()));
+        QCOMPARE(app.window->color(), grouped);
     }
 };
 

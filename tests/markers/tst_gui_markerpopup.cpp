@@ -41,6 +41,39 @@ QQuickItem *markerRow(QQuickItem *popUp, const QString &name)
     return nullptr;
 }
 
+// A window of the layout's size in the appearance asked for, the marker layer over a screen.
+QByteArray popUpWindowSource()
+{
+    return QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QorView
+ApplicationWindow {
+    id: window
+    property bool phone
+    property bool dark
+    required property BluetoothService service
+    required property MarkerStore store
+    required property Preferences prefs
+    readonly property Item layer: layer
+    width: phone ? 390 : 1180
+    height: phone ? 844 : 820
+    visible: true
+    color: Theme.groupedBackgroundColor
+    Binding { target: Theme; property: "dark"; value: window.dark }
+    Text { x: 24; y: 24; text: "The screen below"; color: Theme.primaryTextColor; font.pixelSize: 28 }
+    MarkerPopUpLayer {
+        id: layer
+        anchors.fill: parent
+        service: window.service
+        store: window.store
+        preferenceStore: window.prefs
+        phoneLayout: window.phone
+    }
+}
+)");
+}
+
 } // namespace
 
 class TestGuiMarkerPopUp : public QObject
@@ -87,35 +120,7 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
-        component.setData(QByteArrayLiteral(R"(
-import QtQuick
-import QtQuick.Controls
-import QorView
-ApplicationWindow {
-    id: window
-    property bool phone
-    property bool dark
-    required property BluetoothService service
-    required property MarkerStore store
-    required property Preferences prefs
-    readonly property Item layer: layer
-    width: phone ? 390 : 1180
-    height: phone ? 844 : 820
-    visible: true
-    color: Theme.groupedBackgroundColor
-    Binding { target: Theme; property: "dark"; value: window.dark }
-    Text { x: 24; y: 24; text: "The screen below"; color: Theme.primaryTextColor; font.pixelSize: 28 }
-    MarkerPopUpLayer {
-        id: layer
-        anchors.fill: parent
-        service: window.service
-        store: window.store
-        preferenceStore: window.prefs
-        phoneLayout: window.phone
-    }
-}
-)"),
-                          QUrl(QStringLiteral("qrc:/markers.qml")));
+        component.setData(popUpWindowSource(), QUrl(QStringLiteral("qrc:/markers.qml")));
         std::unique_ptr<QObject> root(component.createWithInitialProperties(
             {{QStringLiteral("phone"), phone},
              {QStringLiteral("dark"), dark},
@@ -236,6 +241,104 @@ ApplicationWindow {
         }
 
         QVERIFY(test::saveScreenshotOfDataRow(image));
+    }
+
+    void typing_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        for (bool phone : {false, true})
+            for (bool dark : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("markers-%1-%2-typing")
+                                             .arg(phone ? QStringLiteral("phone") : QStringLiteral("tablet"),
+                                                  dark ? QStringLiteral("dark") : QStringLiteral("light"))))
+                    << phone << dark;
+    }
+    // On an EDA Vorn the one-off field's hint comes with the first character typed: it grows the
+    // card downwards, and the card, its rows and the field being typed in stay where they were.
+    // The editor's empty name field is as wide as its placeholder and its padding.
+    void typing()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+
+        test::ServiceRig rig;
+        rig.service->setDeviceTransport(DeviceTransport::qor7Stream);
+        rig.service->setPeripheralStatus(ConnectionStatus::connected);
+        rig.service->setRecording(true);
+        rig.service->setMarkerViewActive(true);
+        MarkerStore store(rig.dir.filePath(QStringLiteral("data/markers.sqlite")));
+        store.seedIfEmpty();
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(popUpWindowSource(), QUrl(QStringLiteral("qrc:/markers.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("phone"), phone},
+             {QStringLiteral("dark"), dark},
+             {QStringLiteral("service"), QVariant::fromValue(rig.service.get())},
+             {QStringLiteral("store"), QVariant::fromValue(&store)},
+             {QStringLiteral("prefs"), QVariant::fromValue(&rig.preferences)}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        auto *layer = window->property("layer").value<QQuickItem *>();
+        QVERIFY(layer);
+        auto *popUp = layer->property("popUp").value<QQuickItem *>();
+        QVERIFY(popUp);
+        auto *model = popUp->property("model").value<MarkerPopUpModel *>();
+        QVERIFY(model);
+        auto *card = popUp->findChild<QQuickItem *>(QStringLiteral("markerCard"));
+        auto *field = popUp->findChild<QQuickItem *>(QStringLiteral("customMarkerField"));
+        auto *hint = popUp->findChild<QQuickItem *>(QStringLiteral("customMarkerHint"));
+        QVERIFY(card && field && hint);
+        QVERIFY(!test::grabSettledWindow(window).isNull());
+        QQuickItem *firstRow = markerRow(popUp, store.markers().constFirst().marker);
+        QVERIFY(firstRow);
+
+        const QPointF fieldCentre = field->mapToScene(QPointF(field->width() / 2, field->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, fieldCentre.toPoint());
+        QTRY_VERIFY(field->hasActiveFocus());
+        const double cardTop = card->mapToScene(QPointF(0, 0)).y();
+        const double fieldTop = field->mapToScene(QPointF(0, 0)).y();
+        const double rowTop = firstRow->mapToScene(QPointF(0, 0)).y();
+        const double cardHeight = card->height();
+        QVERIFY(!hint->isVisible());
+
+        QTest::keyClick(window, 'a');
+        QCOMPARE(model->customMarkerText(), QStringLiteral("a"));
+        const QImage typed = test::grabSettledWindow(window);
+        QVERIFY(!typed.isNull());
+        QVERIFY(test::saveScreenshotOfDataRow(typed));
+        QVERIFY(hint->isVisible());
+        QVERIFY(card->height() > cardHeight); // the hint has its own line
+        QCOMPARE(card->mapToScene(QPointF(0, 0)).y(), cardTop);
+        QCOMPARE(field->mapToScene(QPointF(0, 0)).y(), fieldTop);
+        QCOMPARE(firstRow->mapToScene(QPointF(0, 0)).y(), rowTop);
+        QVERIFY(field->hasActiveFocus());
+        // The hint ends inside the card, and the card inside the window.
+        QVERIFY(hint->mapToScene(QPointF(0, hint->height())).y() <= card->mapToScene(QPointF(0, card->height())).y());
+        QVERIFY(card->mapToScene(QPointF(0, card->height())).y() <= window->height());
+
+        // The editor opens on its empty name, focused and ringed.
+        model->openAddSheet();
+        QQuickItem *layers = window->contentItem();
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = test::findItem(layers, QStringLiteral("nameField"))) && name->isVisible());
+        QTRY_VERIFY(name->hasActiveFocus());
+        test::focusFromKeyboard(name);
+        const QImage sheet = test::grabSettledWindow(window);
+        QVERIFY(!sheet.isNull());
+        QVERIFY(test::saveScreenshot(sheet, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-empty-name")));
+        QQuickItem *placeholder = test::findItem(name, QStringLiteral("namePlaceholder"));
+        QVERIFY(placeholder && placeholder->isVisible());
+        const double room = placeholder->implicitWidth() + name->property("leftPadding").toDouble()
+                            + name->property("rightPadding").toDouble();
+        QVERIFY2(name->width() >= room, qPrintable(QStringLiteral("%1 < %2").arg(name->width()).arg(room)));
+        QVERIFY(placeholder->mapToScene(QPointF(0, 0)).x() >= name->mapToScene(QPointF(0, 0)).x());
+        QVERIFY(placeholder->mapToScene(QPointF(placeholder->width(), 0)).x()
+                <= name->mapToScene(QPointF(name->width(), 0)).x());
     }
 };
 

@@ -37,7 +37,8 @@ struct Screen
     std::unique_ptr<QObject> root;
     QQuickWindow *window = nullptr;
 
-    Screen(ble::sim::RecorderModel model, bool phone, bool dark)
+    // `panelWidth` 0: the sidebar's own width on a tablet, the window's on a phone.
+    Screen(ble::sim::RecorderModel model, bool phone, bool dark, double panelWidth = 0)
     {
         const QString id = model == ble::sim::RecorderModel::Kalo ? kKaloId : kVornId;
         const QString name = model == ble::sim::RecorderModel::Kalo ? QStringLiteral("V2-0417") : QStringLiteral("V7-1205");
@@ -58,14 +59,15 @@ ApplicationWindow {
     id: window
     property bool phone
     property bool dark
+    property real panelWidth
     required property BluetoothService service
-    width: phone ? 390 : 1180
+    width: phone ? (panelWidth > 0 ? panelWidth : 390) : 1180
     height: phone ? 844 : 820
     visible: true
     color: Theme.groupedBackgroundColor
     Binding { target: Theme; property: "dark"; value: window.dark }
     RecordInfoView {
-        width: window.phone ? parent.width : 340
+        width: window.phone ? parent.width : (window.panelWidth > 0 ? window.panelWidth : 340)
         height: parent.height
         service: window.service
         phoneLayout: window.phone
@@ -75,6 +77,7 @@ ApplicationWindow {
                           QUrl(QStringLiteral("qrc:/recordinfo.qml")));
         root.reset(component.createWithInitialProperties({{QStringLiteral("phone"), phone},
                                                           {QStringLiteral("dark"), dark},
+                                                          {QStringLiteral("panelWidth"), panelWidth},
                                                           {QStringLiteral("service"), QVariant::fromValue(s)}}));
         if (!root)
             qWarning() << component.errorString();
@@ -319,6 +322,67 @@ private slots:
         const int before = int(sc.rec->commands().count(QStringLiteral("s")));
         sc.advance(300.5);
         QCOMPARE(int(sc.rec->commands().count(QStringLiteral("s"))), before + 1);
+    }
+
+    // The start/stop button keeps one height through its four labels, each on one line and whole,
+    // at every width the sidebar takes: its own (340), the widest single column (the whole window
+    // just short of two columns) and a phone from the smallest window up.
+    void startStopLabel_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("dark");
+        const double widestColumn = 340 + 320 - 1;
+        QTest::newRow("tablet-sidebar-light") << false << 340.0 << false;
+        QTest::newRow("tablet-sidebar-dark") << false << 340.0 << true;
+        QTest::newRow("tablet-single-column-light") << false << widestColumn << false;
+        QTest::newRow("phone-smallest-dark") << true << 360.0 << true;
+        QTest::newRow("phone-light") << true << 390.0 << false;
+        QTest::newRow("phone-default-dark") << true << 430.0 << true;
+    }
+    void startStopLabel()
+    {
+        QFETCH(bool, phone);
+        QFETCH(double, width);
+        QFETCH(bool, dark);
+        Screen sc(ble::sim::RecorderModel::EdaVorn, phone, dark, width);
+        QVERIFY(sc.window);
+        QVERIFY(QTest::qWaitForWindowExposed(sc.window));
+        sc.advance(3.5);
+        QQuickItem *button = sc.item("startStopButton");
+        QVERIFY(button);
+        const QString tag = QStringLiteral("start-stop-") + QString::fromLatin1(QTest::currentDataTag());
+        double height = -1;
+        auto check = [&](const QString &label, const char *state) {
+            sc.settle();
+            QCOMPARE(sc.text("startStopLabel"), label);
+            QQuickItem *text = test::findItem(button, QStringLiteral("buttonLabelText"));
+            QVERIFY(text);
+            QCOMPARE(text->property("text").toString(), label);
+            QCOMPARE(text->property("lineCount").toInt(), 1);
+            QVERIFY2(!text->property("truncated").toBool(), state);
+            // The whole line inside the button, clear of its padding.
+            const QRectF box = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            const QRectF line = text->mapRectToScene(QRectF(0, 0, text->property("contentWidth").toDouble(), text->height()));
+            QVERIFY2(line.left() >= box.left() + 12 - 0.5 && line.right() <= box.right() - 12 + 0.5, state);
+            if (height < 0)
+                height = button->height();
+            QVERIFY2(qFuzzyCompare(button->height(), height),
+                     qPrintable(QStringLiteral("%1: %2, not %3").arg(QLatin1String(state)).arg(button->height()).arg(height)));
+            sc.shoot(tag + QLatin1Char('-') + QLatin1String(state));
+        };
+        check(QStringLiteral("Start recording"), "idle");
+        sc.click("startStopButton");
+        check(QStringLiteral("Starting the recording..."), "starting");
+        sc.advance(3.5);
+        QVERIFY(sc.s->recording());
+        check(QStringLiteral("Stop recording"), "recording");
+        sc.click("startStopButton");
+        QVERIFY(sc.s->isStoppingRecording());
+        check(QStringLiteral("Stopping the recording..."), "stopping");
+        sc.advance(1.0);
+        QVERIFY(!sc.s->recording());
+        check(QStringLiteral("Start recording"), "idle-again");
     }
 };
 
