@@ -372,7 +372,7 @@ ApplicationWindow {
     required property Preferences preferences
     required property Scheduler scheduler
     readonly property EdaChartsView charts: chartsView
-    height: 700
+    height: 1000
     visible: true
     color: Theme.groupedBackgroundColor
     Binding { target: Theme; property: "dark"; value: window.dark }
@@ -441,6 +441,14 @@ ApplicationWindow {
             // The whole text is drawn: the button keeps the width its text asks for.
             QVERIFY2(button->width() >= button->implicitWidth(),
                      qPrintable(QStringLiteral("%1: %2 of %3").arg(buttons[i]).arg(button->width()).arg(button->implicitWidth())));
+        }
+        // The cards' own controls stay on the window too, beside a long title.
+        for (const char *kind : {"scl", "conductance", "qualityFreq", "lockinStability", "electrical"}) {
+            QQuickItem *expand = findItem(window->contentItem(), QStringLiteral("eda-expand-") + QLatin1String(kind));
+            if (!expand || !expand->isVisible())
+                continue;
+            const QRectF r = expand->mapRectToScene(QRectF(0, 0, expand->width(), expand->height()));
+            QVERIFY2(r.right() <= width - 8, qPrintable(QStringLiteral("%1 ends at %2").arg(QLatin1String(kind)).arg(r.right())));
         }
     }
 
