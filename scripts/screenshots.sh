@@ -19,9 +19,10 @@
 #   in edit mode, with the editor sheet and with the symbol picker;
 # - from the settings test: the settings page over a simulated recorder;
 # - from the processed screen test: with and without a participant picture, every chart, the EDA
-#   mode, phone and tablet, light and dark;
+#   mode, the time-window chip rows after Tab has walked them, phone and tablet, light and dark;
 # - from the EDA views test: the screen's menus open (the phone's preset and readability pickers, a
-#   card's window, the analysis sheet's "Primary"), phone and tablet, light and dark;
+#   card's window, the analysis sheet's "Primary") and the pinned header in windows 420 and 360
+#   wide, phone and tablet, light and dark;
 # - from the live-data test (the Kalo that streams legacy blocks only): the raw screen after
 #   "Default" and "Up Acceleration" back on, the processed screen after three minutes with the heart
 #   rate, intervals and HRV, phone and tablet, light and dark; the phone's heart-beat indicator over
@@ -63,11 +64,11 @@ QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_rawscreens" >/dev/null
 # The EDA screen's menus open (the phone's pickers, a card's window, the analysis "Primary"): the
-# chosen entry marked, light and dark.
+# chosen entry marked, light and dark; its header in narrow windows.
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$root/build/tests/tst_gui_edaviews" menus >/dev/null
+  "$root/build/tests/tst_gui_edaviews" menus narrowHeader >/dev/null
 # The processed data screen: the Kalo content with and without a participant picture and with every
-# chart, the EDA mode and the loose-electrode alert (phone and tablet, light and dark).
+# chart, the EDA mode, the loose-electrode alert and the chip rows (phone and tablet, light and dark).
 QORVIEW_SCREENSHOT_DIR="$out" QORVIEW_TESTING=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$root/build/tests/tst_gui_processedscreens" >/dev/null
 # The live charts on the simulated Kalo: the raw screen after "Default" and a motion signal back on,

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import QorView
 
 // How many seconds a group of charts shows. It edits the settings object in place, so every
@@ -21,6 +22,43 @@ Item {
 
     // Opens the compact form's menu.
     function openMenu() { menu.open() }
+
+    // The chosen chip scrolled whole into the row, once the focus is elsewhere (a chip with the
+    // focus is the one shown): after a choice, and when Tab leaves a row it has scrolled.
+    // (A chip that loses the focus hears of it once the window's focus item is the new one.)
+    function showChosen() {
+        const focused = control.Window.activeFocusItem
+        if (focused && focused.parent === choiceRow)
+            return
+        FocusScroll.revealIn(choiceView, choiceChips.itemAt(control.choices.indexOf(control.selectedInterval)))
+    }
+    onSelectedIntervalChanged: control.showChosen()
+
+    // A chevron beside the scrolling choices: shown while the row is cut at its end, a click
+    // scrolls half a row on. The chips themselves are the Tab stops.
+    component ChoiceMore: T.AbstractButton {
+        id: more
+        required property Flickable view
+        required property bool forward
+        readonly property bool overflows: more.view.contentWidth > more.view.width + 0.5
+        readonly property bool moreThatWay: more.forward
+            ? more.view.contentX < more.view.contentWidth - more.view.width - 0.5
+            : more.view.contentX > 0.5
+        visible: more.overflows
+        enabled: more.moreThatWay
+        opacity: more.moreThatWay ? 1.0 : 0.0
+        focusPolicy: Qt.NoFocus
+        width: 12
+        height: more.view.height
+        onClicked: more.view.contentX = ChartTimeWindowRules.choiceRowStep(more.view.contentX, more.view.width,
+                                                                           more.view.contentWidth, more.forward)
+        contentItem: SymbolImage {
+            name: more.forward ? "chevron.right" : "chevron.left"
+            font.pixelSize: Theme.caption2Size
+            font.weight: Font.DemiBold
+            color: Theme.secondaryTextColor
+        }
+    }
 
     implicitWidth: control.compact ? compactButton.implicitWidth : regular.implicitWidth
     implicitHeight: control.compact ? compactButton.implicitHeight : regular.implicitHeight
@@ -42,30 +80,55 @@ Item {
             color: Theme.secondaryTextColor
         }
 
-        Flickable {
+        // The choices scroll sideways in at most 200 points; a chevron at a cut end says there
+        // is more that way and, clicked, scrolls on (a Tab stop's chip is shown by the focus).
+        Row {
+            objectName: "choiceStrip"
             anchors.right: parent.right
-            width: Math.min(choiceRow.implicitWidth, 200)
-            height: choiceRow.implicitHeight
-            contentWidth: choiceRow.implicitWidth
-            flickableDirection: Flickable.HorizontalFlick
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
+            spacing: 2
 
-            Row {
-                id: choiceRow
-                spacing: 4
-                Repeater {
-                    model: control.choices
-                    TimeWindowChip {
-                        required property int modelData
-                        objectName: "choiceChip" + modelData
-                        // By id: a chip leaving the row has no parent while it goes.
-                        y: (choiceRow.height - height) / 2
-                        text: ChartTimeWindowRules.chipLabel(modelData)
-                        selected: modelData === control.selectedInterval
-                        onClicked: ChartTimeWindowRules.selectInterval(control.settings, modelData)
+            ChoiceMore {
+                objectName: "moreBefore"
+                view: choiceView
+                forward: false
+            }
+
+            Flickable {
+                id: choiceView
+                objectName: "choiceView"
+                width: Math.min(choiceRow.implicitWidth, 200)
+                height: choiceRow.implicitHeight
+                contentWidth: choiceRow.implicitWidth
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                onWidthChanged: control.showChosen()
+                onContentWidthChanged: control.showChosen()
+
+                Row {
+                    id: choiceRow
+                    spacing: 4
+                    Repeater {
+                        id: choiceChips
+                        model: control.choices
+                        TimeWindowChip {
+                            required property int modelData
+                            objectName: "choiceChip" + modelData
+                            // By id: a chip leaving the row has no parent while it goes.
+                            y: (choiceRow.height - height) / 2
+                            text: ChartTimeWindowRules.chipLabel(modelData)
+                            selected: modelData === control.selectedInterval
+                            onClicked: ChartTimeWindowRules.selectInterval(control.settings, modelData)
+                            onActiveFocusChanged: control.showChosen()
+                        }
                     }
                 }
+            }
+
+            ChoiceMore {
+                objectName: "moreAfter"
+                view: choiceView
+                forward: true
             }
         }
 

@@ -37,6 +37,12 @@ int presetTarget(int seconds)
     return std::max(seconds, 1);
 }
 
+double choiceRowStep(double contentX, double viewWidth, double contentWidth, bool forward)
+{
+    const double end = std::max(0.0, contentWidth - viewWidth);
+    return std::clamp(contentX + (forward ? viewWidth : -viewWidth) / 2, 0.0, end);
+}
+
 void ChartTimeWindowRules::selectInterval(PlotScaleSettings *settings, int seconds)
 {
     if (settings)

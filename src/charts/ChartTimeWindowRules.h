@@ -24,6 +24,9 @@ QList<int> presetIntervals(const QList<int> &quickPresets, const QList<int> &cho
 void selectInterval(PlotScaleSettings &settings, int seconds);
 // What a preset selects: never less than one second.
 int presetTarget(int seconds);
+// The offset of the scrolling choice row after a click on its chevron: half the view on, forward
+// or back, never past either end of the content.
+double choiceRowStep(double contentX, double viewWidth, double contentWidth, bool forward);
 
 // The same for QML.
 class ChartTimeWindowRules : public QObject
@@ -44,6 +47,10 @@ public:
     Q_INVOKABLE static void selectInterval(qv::PlotScaleSettings *settings, int seconds);
     // A quick chip or a menu entry: a preset below one second selects one second.
     Q_INVOKABLE static void selectPreset(qv::PlotScaleSettings *settings, int seconds);
+    Q_INVOKABLE static double choiceRowStep(double contentX, double viewWidth, double contentWidth, bool forward)
+    {
+        return qv::choiceRowStep(contentX, viewWidth, contentWidth, forward);
+    }
 };
 
 } // namespace qv

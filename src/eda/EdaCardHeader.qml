@@ -25,23 +25,28 @@ RowLayout {
         Layout.alignment: Qt.AlignTop
         Layout.fillWidth: true
         spacing: 1
-        Row {
+        // In a narrow window the title elides, so the controls beside it stay on the card.
+        RowLayout {
+            Layout.fillWidth: true
             spacing: 6
             Text {
-                anchors.verticalCenter: parent.verticalCenter
+                objectName: "cardTitle"
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
                 text: root.card?.title ?? ""
                 font.pixelSize: root.isAnalysis ? Theme.title3Size : Theme.headlineSize
                 font.weight: Font.DemiBold
                 color: root.card?.titleColor ?? Theme.primaryTextColor
+                elide: Text.ElideRight
                 textFormat: Text.PlainText
             }
             Text {
-                anchors.verticalCenter: parent.verticalCenter
                 text: "[" + (root.card?.unit ?? "") + "]"
                 font.pixelSize: Theme.captionSize
                 color: Theme.secondaryTextColor
                 textFormat: Text.PlainText
             }
+            Item { Layout.fillWidth: true }
         }
         Text {
             Layout.fillWidth: true

@@ -10,6 +10,9 @@ Rectangle {
 
     required property EdaChartsViewModel viewModel
 
+    // Both pickers take one form: menus once either has no room for its segments' labels.
+    readonly property bool pickerMenus: !presetPicker.segmentedFits || !packPicker.segmentedFits
+
     implicitHeight: content.implicitHeight + 20
     radius: 12
     color: Theme.materialFillColor
@@ -22,7 +25,9 @@ Rectangle {
         anchors.margins: 10
         spacing: 8
 
+        // Each row as wide as the card, however narrow the window.
         RowLayout {
+            Layout.fillWidth: true
             spacing: 10
             Text {
                 text: "EDA View"
@@ -32,11 +37,17 @@ Rectangle {
                 textFormat: Text.PlainText
             }
             EdaOptionPicker {
+                id: presetPicker
                 objectName: "eda-preset-picker"
+                // Narrows before the button beside it, which keeps its whole text.
+                Layout.fillWidth: true
+                Layout.minimumWidth: presetPicker.leastWidth
+                Layout.maximumWidth: presetPicker.implicitWidth
                 title: "EDA View"
                 rows: root.viewModel.presetRows
                 currentIndex: root.viewModel.presetIndex
                 compact: root.viewModel.compactWidth
+                menuWanted: root.pickerMenus
                 onPicked: (index) => root.viewModel.presetIndex = index
             }
             Item { Layout.fillWidth: true }
@@ -48,6 +59,7 @@ Rectangle {
         }
 
         RowLayout {
+            Layout.fillWidth: true
             spacing: 8
             Text {
                 text: "Readability"
@@ -57,11 +69,17 @@ Rectangle {
                 textFormat: Text.PlainText
             }
             EdaOptionPicker {
+                id: packPicker
                 objectName: "eda-readability-picker"
+                // Narrows before the button beside it, which keeps its whole text.
+                Layout.fillWidth: true
+                Layout.minimumWidth: packPicker.leastWidth
+                Layout.maximumWidth: packPicker.implicitWidth
                 title: "Readability"
                 rows: root.viewModel.packRows
                 currentIndex: root.viewModel.packIndex
                 compact: root.viewModel.compactWidth
+                menuWanted: root.pickerMenus
                 onPicked: (index) => root.viewModel.packIndex = index
             }
             Item { Layout.fillWidth: true }

@@ -30,8 +30,8 @@ double offsetShowing(double offset, double viewSize, double lowest, double highe
 
 namespace {
 
-// Moves one Flickable so that item shows, along each axis it scrolls.
-void showIn(QQuickItem *flickable, QQuickItem *item)
+// Moves one Flickable so that item shows with margin around it, along each axis it scrolls.
+void showIn(QQuickItem *flickable, QQuickItem *item, double margin)
 {
     auto *content = flickable->property("contentItem").value<QQuickItem *>();
     if (!content)
@@ -42,17 +42,23 @@ void showIn(QQuickItem *flickable, QQuickItem *item)
     const double lowestY = number("originY") - number("topMargin");
     const double highestY = number("originY") + number("contentHeight") + number("bottomMargin") - flickable->height();
     flickable->setProperty("contentY", focusscroll::offsetShowing(number("contentY"), flickable->height(), lowestY,
-                                                                  highestY, r.top(), r.bottom(), FocusScroll::margin));
+                                                                  highestY, r.top(), r.bottom(), margin));
     if (number("contentWidth") > flickable->width()) {
         const double lowestX = number("originX") - number("leftMargin");
         const double highestX =
             number("originX") + number("contentWidth") + number("rightMargin") - flickable->width();
         flickable->setProperty("contentX", focusscroll::offsetShowing(number("contentX"), flickable->width(), lowestX,
-                                                                      highestX, r.left(), r.right(), FocusScroll::margin));
+                                                                      highestX, r.left(), r.right(), margin));
     }
 }
 
 } // namespace
+
+void FocusScroll::revealIn(QQuickItem *flickable, QQuickItem *item)
+{
+    if (flickable && item && flickable->inherits("QQuickFlickable") && flickable->isAncestorOf(item))
+        showIn(flickable, item, 0.0);
+}
 
 void FocusScroll::revealInView(QQuickItem *item)
 {
@@ -60,7 +66,7 @@ void FocusScroll::revealInView(QQuickItem *item)
         return;
     for (QQuickItem *p = item->parentItem(); p; p = p->parentItem())
         if (p->inherits("QQuickFlickable"))
-            showIn(p, item);
+            showIn(p, item, FocusScroll::margin);
 }
 
 } // namespace qv

@@ -40,6 +40,10 @@ public:
 
     // Every Flickable around item.
     static void revealInView(QQuickItem *item);
+    // The one Flickable given, alone, and with no margin (no ring to make room for): a view that
+    // shows a chosen item of its own once the focus has left it, flush with the edge it comes in
+    // by; the page around the view stays where the focus put it.
+    Q_INVOKABLE static void revealIn(QQuickItem *flickable, QQuickItem *item);
 };
 
 } // namespace qv

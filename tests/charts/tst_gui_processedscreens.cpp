@@ -3,6 +3,8 @@
 #include "FakeCameraBackend.h"
 #include "IBI.h"
 #include "ImageModel.h"
+#include "KeyboardFocus.h"
+#include "PlotScaleSettings.h"
 #include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "SignalTables.h"
@@ -11,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -157,6 +160,114 @@ private slots:
         root.reset();
         sharedBeatPulse().setScheduler(nullptr);
         rig.tearDown();
+    }
+
+    // The time-window chip rows of the processed screen, both layouts and appearances: Tab walks a
+    // row chip by chip, each shown whole as it gets the focus; once the focus leaves the row, the
+    // chosen chip shows whole. A row cut at its end shows a chevron there, and the chevrons take
+    // the pointer to every chip.
+    void chipRows_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        for (bool phone : {false, true})
+            for (bool dark : {false, true})
+                for (const char *control : {"slow", "ecg"})
+                    QTest::newRow(qPrintable(QStringLiteral("processed-chips-%1-%2-%3")
+                                                 .arg(QLatin1String(control), phone ? "phone" : "tablet",
+                                                      dark ? "dark" : "light")))
+                        << QString::fromLatin1(control) << phone << dark;
+    }
+    void chipRows()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+
+        test::SimulatedScreenRig rig;
+        rig.restart();
+        sharedBeatPulse().setScheduler(rig.scheduler());
+        ImageModel images;
+        QVERIFY(rig.connectRecorder(QStringLiteral("V2-0417")));
+        QVERIFY(rig.startRecording());
+        rig.advance(5);
+
+        QQmlEngine engine;
+        QString error;
+        std::unique_ptr<QObject> root =
+            test::createChartScreenWindow(engine, rig, images, test::kProcessedScreenQml, phone, dark, &error);
+        QVERIFY2(root, qPrintable(error));
+        // The screen goes before the rig, on every way out of the test.
+        const auto cleanUp = qScopeGuard([&] {
+            root.reset();
+            sharedBeatPulse().setScheduler(nullptr);
+            rig.tearDown();
+        });
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QVERIFY(test::settleWindow(window, 3));
+        QQuickItem *row = test::findItem(window->contentItem(), control + QStringLiteral("TimeWindowControl"));
+        QVERIFY(row && row->isVisible());
+        auto *settings = row->property("settings").value<PlotScaleSettings *>();
+        QVERIFY(settings);
+        const QList<int> choices = settings->intervalChoices();
+        const int chosen = settings->selectedInterval();
+        QList<QQuickItem *> chips;
+        for (int seconds : choices) {
+            chips << test::findItem(row, QStringLiteral("choiceChip%1").arg(seconds));
+            QVERIFY(chips.last());
+        }
+        QQuickItem *chosenChip = chips.at(choices.indexOf(chosen));
+        QVERIFY(test::showsWhole(chosenChip));
+
+        // Tab from chip to chip, then on out of the row.
+        test::focusFromKeyboard(chips.first());
+        for (int i = 0; i < chips.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(window, Qt::Key_Tab);
+            QVERIFY(test::settleWindow(window, 1));
+            QCOMPARE(window->activeFocusItem(), chips.at(i));
+            QVERIFY2(test::showsWhole(chips.at(i)), qPrintable(chips.at(i)->objectName()));
+        }
+        QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(test::settleWindow(window, 2));
+        QVERIFY(!chips.contains(window->activeFocusItem()));
+        QVERIFY2(test::showsWhole(chosenChip), qPrintable(chosenChip->objectName()));
+
+        QQuickItem *view = test::findItem(row, QStringLiteral("choiceView"));
+        QQuickItem *before = test::findItem(row, QStringLiteral("moreBefore"));
+        QQuickItem *after = test::findItem(row, QStringLiteral("moreAfter"));
+        QVERIFY(view && before && after);
+        const bool cut = view->property("contentWidth").toReal() > view->width();
+        // The processed screen's slow row holds more than it shows.
+        QVERIFY(cut || control != QLatin1String("slow"));
+        // The chevron of each end shows while the row is cut there.
+        const qreal end = view->property("contentWidth").toReal() - view->width();
+        QCOMPARE(after->isVisible() && after->opacity() > 0.5, cut && view->property("contentX").toReal() < end - 0.5);
+        QCOMPARE(before->isVisible() && before->opacity() > 0.5, cut && view->property("contentX").toReal() > 0.5);
+        const QImage image = test::grabSettledWindow(window, 2);
+        QVERIFY(test::saveScreenshotOfDataRow(image));
+        if (!cut)
+            return;
+
+        // By the pointer: the trailing chevron scrolls the row to its last chip, which a click
+        // chooses; the leading one back to the first.
+        KeyboardFocus::instance().setKeyboardDriven(false);
+        for (QQuickItem *chevron : {after, before}) {
+            for (int i = 0; i < 10 && chevron->isEnabled(); ++i) {
+                QTest::mouseClick(window, Qt::LeftButton, {}, chevron->mapToScene(QPointF(chevron->width() / 2, chevron->height() / 2)).toPoint());
+                QVERIFY(test::settleWindow(window, 1));
+            }
+            QVERIFY(!chevron->isEnabled());
+            QQuickItem *endChip = chevron == after ? chips.last() : chips.first();
+            QVERIFY2(test::showsWhole(endChip), qPrintable(endChip->objectName()));
+            if (chevron == after) {
+                QTest::mouseClick(window, Qt::LeftButton, {}, endChip->mapToScene(QPointF(endChip->width() / 2, endChip->height() / 2)).toPoint());
+                QCOMPARE(settings->selectedInterval(), choices.last());
+                QVERIFY(before->isEnabled() && before->opacity() > 0.5);
+            }
+        }
     }
 };
 

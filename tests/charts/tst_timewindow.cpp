@@ -90,6 +90,28 @@ private slots:
         QCOMPARE(settings.selectedInterval(), selected);
         QCOMPARE(settings.windowMs(), std::uint64_t(selected) * 1000u);
     }
+
+    // The chevrons of a row 200 wide over chips 320 wide: half a row on, stopping at the ends.
+    void choiceRowSteps_data()
+    {
+        QTest::addColumn<double>("contentX");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("forward from the start") << 0.0 << true << 100.0;
+        QTest::newRow("forward stops at the end") << 100.0 << true << 120.0;
+        QTest::newRow("back from the end") << 120.0 << false << 20.0;
+        QTest::newRow("back stops at the start") << 20.0 << false << 0.0;
+    }
+    void choiceRowSteps()
+    {
+        QFETCH(double, contentX);
+        QFETCH(bool, forward);
+        QFETCH(double, expected);
+        QCOMPARE(choiceRowStep(contentX, 200, 320, forward), expected);
+    }
+
+    // Chips that fit never scroll.
+    void shortChoiceRowStaysPut() { QCOMPARE(choiceRowStep(0, 200, 150, true), 0.0); }
 };
 
 QTEST_GUILESS_MAIN(TestTimeWindow)

@@ -325,6 +325,133 @@ ApplicationWindow {
         QTRY_VERIFY(opener->hasActiveFocus());
     }
 
+    // The pinned header in a narrow window, down to the app's smallest (360 px wide): both rows fit,
+    // the pickers give way and the buttons that end the rows keep their whole text inside the
+    // window; also with the longer "Hide Tune" and the tuning panel open.
+    void narrowHeader_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("open");
+        for (bool phone : {false, true})
+            for (bool dark : {false, true})
+                for (int width : {420, 360})
+                    for (bool open : {false, true})
+                        QTest::newRow(qPrintable(QStringLiteral("eda-header-%1-%2-%3%4")
+                                                     .arg(phone ? "phone" : "tablet", dark ? "dark" : "light")
+                                                     .arg(width)
+                                                     .arg(open ? "-open" : "")))
+                            << phone << dark << width << open;
+    }
+
+    void narrowHeader()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        QFETCH(bool, open);
+
+        test::QmlServiceRig rig;
+        BluetoothService &service = *rig.service();
+        test::edafeed::setDevice(service, "edaVorn", "qor7Stream", "connected");
+        test::edafeed::publish(service, *rig.scheduler(), 150);
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QorView
+ApplicationWindow {
+    id: window
+    property bool phone
+    property bool dark
+    required property BluetoothService service
+    required property Preferences preferences
+    required property Scheduler scheduler
+    readonly property EdaChartsView charts: chartsView
+    height: 1000
+    visible: true
+    color: Theme.groupedBackgroundColor
+    Binding { target: Theme; property: "dark"; value: window.dark }
+    EdaChartsView {
+        id: chartsView
+        anchors.fill: parent
+        service: window.service
+        preferenceStore: window.preferences
+        scheduler: window.scheduler
+        compactWidth: window.phone
+    }
+}
+)"),
+                          QUrl(QStringLiteral("qrc:/edanarrow.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("phone"), phone},
+             {QStringLiteral("dark"), dark},
+             {QStringLiteral("width"), width},
+             {QStringLiteral("service"), QVariant::fromValue(rig.service())},
+             {QStringLiteral("preferences"), QVariant::fromValue(rig.preferences())},
+             {QStringLiteral("scheduler"), QVariant::fromValue(rig.scheduler())}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QCOMPARE(window->width(), width);
+        auto *viewModel = root->property("charts").value<QObject *>()->property("viewModel").value<QObject *>();
+        if (open) {
+            viewModel->setProperty("layoutEditMode", true);
+            viewModel->setProperty("showReadabilityTuning", true);
+        }
+        const QImage image = test::grabSettledWindow(window, 4);
+        QVERIFY(test::saveScreenshotOfDataRow(image));
+
+        QQuickItem *header = findItem(window->contentItem(), QStringLiteral("eda-preset-header"));
+        QVERIFY(header);
+        const QRectF card = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));
+        QVERIFY(QRectF(0, 0, width, window->height()).contains(card));
+        auto inside = [&](const QString &name) {
+            QQuickItem *item = findItem(header, name);
+            QVERIFY2(item && item->isVisible(), qPrintable(name));
+            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(card.contains(r), qPrintable(QStringLiteral("%1 at %2..%3, the card ends at %4")
+                                                      .arg(name).arg(r.left()).arg(r.right()).arg(card.right())));
+        };
+        for (const QString &name : {QStringLiteral("eda-preset-picker"), QStringLiteral("eda-readability-picker")})
+            inside(name);
+        // The two pickers take one form, menus where the segments' labels have no room.
+        const bool presetMenu = findItem(header, QStringLiteral("eda-preset-picker"))->property("menuForm").toBool();
+        QCOMPARE(findItem(header, QStringLiteral("eda-readability-picker"))->property("menuForm").toBool(), presetMenu);
+        QVERIFY(presetMenu || !phone);
+        // At these widths a menu's label still reads whole.
+        for (const QString &name : {QStringLiteral("eda-preset-picker"), QStringLiteral("eda-readability-picker")}) {
+            QQuickItem *label = findItem(findItem(header, name), QStringLiteral("menuLabel"));
+            QVERIFY(label);
+            QVERIFY2(!presetMenu || !label->property("truncated").toBool(), qPrintable(name));
+        }
+        const QStringList texts = open ? QStringList{QStringLiteral("Done"), QStringLiteral("Hide Tune")}
+                                       : QStringList{QStringLiteral("Edit Layout"), QStringLiteral("Tune")};
+        const QStringList buttons{QStringLiteral("eda-layout-edit-toggle"), QStringLiteral("eda-tune-toggle")};
+        for (int i = 0; i < buttons.size(); ++i) {
+            inside(buttons[i]);
+            if (QTest::currentTestFailed())
+                return;
+            QQuickItem *button = findItem(header, buttons[i]);
+            QCOMPARE(button->property("text").toString(), texts[i]);
+            // The whole text is drawn: the button keeps the width its text asks for.
+            QVERIFY2(button->width() >= button->implicitWidth(),
+                     qPrintable(QStringLiteral("%1: %2 of %3").arg(buttons[i]).arg(button->width()).arg(button->implicitWidth())));
+        }
+        // The cards' own controls stay on the window too, beside a long title.
+        for (const char *kind : {"scl", "conductance", "qualityFreq", "lockinStability", "electrical"}) {
+            QQuickItem *expand = findItem(window->contentItem(), QStringLiteral("eda-expand-") + QLatin1String(kind));
+            if (!expand || !expand->isVisible())
+                continue;
+            const QRectF r = expand->mapRectToScene(QRectF(0, 0, expand->width(), expand->height()));
+            QVERIFY2(r.right() <= width - 8, qPrintable(QStringLiteral("%1 ends at %2").arg(QLatin1String(kind)).arg(r.right())));
+        }
+    }
+
     // Over a backdrop of one known colour the cards draw their material as one opaque colour (or
     // not at all where it equals the backdrop) and the charts leave out a background equal to the
     // card: the picture is the translucent card's, but for the antialiased rim.

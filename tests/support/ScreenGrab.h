@@ -28,6 +28,27 @@ inline QQuickItem *findItem(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+// The part of item that shows, in the window's coordinates: its rect cut to the window and to every
+// clipping view around it. Equal to the item's whole rect when it shows whole.
+inline QRectF shownPartOf(QQuickItem *item)
+{
+    QQuickItem *root = item->window()->contentItem();
+    QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
+                       .intersected(QRectF(0, 0, root->width(), root->height()));
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem())
+        if (p->clip())
+            shown = shown.intersected(p->mapRectToScene(QRectF(0, 0, p->width(), p->height())));
+    return shown;
+}
+
+// Whether item shows whole (not cut by the window or a clipping view), within a quarter pixel.
+inline bool showsWhole(QQuickItem *item)
+{
+    const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRectF shown = shownPartOf(item);
+    return shown.width() >= whole.width() - 0.25 && shown.height() >= whole.height() - 0.25;
+}
+
 // Gives item the focus as Tab would, with the keyboard driving the app: the focus ring shows.
 inline void focusFromKeyboard(QQuickItem *item)
 {
