@@ -132,12 +132,12 @@ private slots:
             {tabTo("participantCard"), enter, tabTo("backButton"), enter}, "participantCard", "leaderCard");
         row("sign-in participant step, Escape", false, false, {QStringLiteral("signed-out")},
             {tabTo("participantCard"), enter, escape}, "participantCard", "leaderCard");
-        row("phone reader 360 x 560, Back", true, false, {QStringLiteral("size 360 560"), connect},
-            {tabTo("bookButton"), enter, tabTo("backButton"), enter}, "bookButton", "timerButton");
-        row("phone reader 360 x 560, Escape", true, false, {QStringLiteral("size 360 560"), connect},
-            {tabTo("bookButton"), enter, escape}, "bookButton", "timerButton");
-        row("phone reader 430 x 900, Escape", true, false, {QStringLiteral("size 430 900"), connect},
-            {tabTo("bookButton"), enter, escape}, "bookButton", "timerButton");
+        row("phone device list reader 360 x 560, Back", true, false, {QStringLiteral("size 360 560")},
+            {tabTo("bookButton"), enter, tabTo("backButton"), enter}, "bookButton", "deviceRow");
+        row("phone device list reader 360 x 560, Escape", true, false, {QStringLiteral("size 360 560")},
+            {tabTo("bookButton"), enter, escape}, "bookButton", "deviceRow");
+        row("phone device list reader 430 x 900, Escape", true, false, {QStringLiteral("size 430 900")},
+            {tabTo("bookButton"), enter, escape}, "bookButton", "deviceRow");
         // The live pane closed: the button that brings it back.
         row("live pane, close", false, false, {connect, record}, {tabTo("liveCloseButton"), enter},
             "showLiveDataButton", "disconnectButton");
