@@ -45,6 +45,8 @@ Item {
                 delegate: MarkerRowView {
                     id: rowView
                     required property var markerKey
+                    // The same marker's row made afresh by a change of the list takes the focus back.
+                    readonly property var focusKey: rowView.markerKey
                     width: column.width
                     mode: list.model.rowModeFor(rowView.marker, list.model.rowMode)
                     onActivated: list.model.activateRow(markerKey)

@@ -11,6 +11,9 @@ Item {
     id: root
 
     property bool isVisible: false
+    // Hidden from the pointer but kept for the keyboard: a Tab stop that shows only while it has
+    // the focus with the ring.
+    property bool keyboardOnly: false
     property alias preferenceStore: model.preferenceStore
     property alias keyX: model.keyX
     property alias keyY: model.keyY
@@ -39,7 +42,10 @@ Item {
         id: face
         objectName: "reopenFace"
         readonly property Item focusSuccessor: root.focusSuccessor
-        visible: root.isVisible
+        visible: root.isVisible || root.keyboardOnly
+        opacity: root.isVisible || (face.activeFocus && KeyboardFocus.keyboardDriven) ? 1 : 0
+        // Kept for the keyboard only: the pointer goes through it.
+        containmentMask: root.isVisible ? null : noPointer
         width: model.buttonSize
         height: model.buttonSize
         x: model.centreX - width / 2 + (drag.active ? drag.translation.x : 0)
@@ -89,6 +95,7 @@ Item {
         DragHandler {
             id: drag
             property vector2d lastTranslation: Qt.vector2d(0, 0)
+            enabled: root.isVisible
             target: null
             dragThreshold: 1
             grabPermissions: PointerHandler.CanTakeOverFromAnything
@@ -109,5 +116,9 @@ Item {
         }
 
         onClicked: if (model.tap()) root.activated()
+    }
+
+    Item {
+        id: noPointer
     }
 }

@@ -84,6 +84,8 @@ Rectangle {
             T.AbstractButton {
                 id: closeButton
                 objectName: "liveCloseButton"
+                // Once the pane is closed, the sidebar's button that brings it back.
+                property string focusSuccessor: "showLiveDataButton"
                 visible: !pane.phonePanel
                 implicitWidth: 34
                 implicitHeight: 34

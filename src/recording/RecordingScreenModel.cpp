@@ -92,6 +92,12 @@ bool RecordingScreenModel::reopenButtonVisible() const
     return m_service && recordingscreen::reopenButtonVisible(m_sidebarVisible, m_service->livedata(), m_service->recording());
 }
 
+bool RecordingScreenModel::reopenButtonKeyboardOnly() const
+{
+    return m_service
+           && recordingscreen::reopenButtonKeyboardOnly(m_sidebarVisible, m_service->livedata(), m_service->recording());
+}
+
 DetailContent RecordingScreenModel::detailContentKind() const
 {
     return recordingscreen::detailContent(live(), m_chartViewReady, m_phone);

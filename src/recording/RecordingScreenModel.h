@@ -37,6 +37,8 @@ class RecordingScreenModel : public QObject
     // Whether the last move of the sidebar slides (0.2 s) or jumps. Announced before the move.
     Q_PROPERTY(bool sidebarAnimated READ sidebarAnimated NOTIFY sidebarAnimatedChanged)
     Q_PROPERTY(bool reopenButtonVisible READ reopenButtonVisible NOTIFY stateChanged)
+    // The reopen button as a Tab stop only, shown while it has the keyboard focus.
+    Q_PROPERTY(bool reopenButtonKeyboardOnly READ reopenButtonKeyboardOnly NOTIFY stateChanged)
     Q_PROPERTY(bool chartViewReady READ chartViewReady NOTIFY stateChanged)
     // "livePane", "spinner" or "reader".
     Q_PROPERTY(QString detailContent READ detailContent NOTIFY stateChanged)
@@ -75,6 +77,7 @@ public:
     bool sidebarVisible() const { return m_sidebarVisible; }
     bool sidebarAnimated() const { return m_sidebarAnimated; }
     bool reopenButtonVisible() const;
+    bool reopenButtonKeyboardOnly() const;
     bool chartViewReady() const { return m_chartViewReady; }
     recordingscreen::DetailContent detailContentKind() const;
     QString detailContent() const;

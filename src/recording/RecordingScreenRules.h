@@ -40,6 +40,13 @@ inline bool reopenButtonVisible(bool sidebarVisible, bool livedata, bool recordi
 {
     return !sidebarVisible && !(livedata && recording);
 }
+// Where that button is hidden under a hidden sidebar (live data and recording both on), the edge
+// swipe is the pointer's way back; the keyboard's is the same button kept as a Tab stop that shows
+// only while it has the focus.
+inline bool reopenButtonKeyboardOnly(bool sidebarVisible, bool livedata, bool recording)
+{
+    return !sidebarVisible && livedata && recording;
+}
 
 // The split layout's sidebar: 340 wide beside the detail column while both fit, else one column
 // at a time (splitcolumns).

@@ -156,6 +156,7 @@ Item {
         z: 2
         anchors.fill: parent
         isVisible: split.screen.reopenButtonVisible
+        keyboardOnly: split.screen.reopenButtonKeyboardOnly
         focusSuccessor: sidebar
         preferenceStore: split.preferenceStore
         keyX: "SidebarReopen.startRecording.x"

@@ -54,6 +54,34 @@ double distance(const QRectF &a, const QRectF &b)
     return d.x() * d.x() + d.y() * d.y();
 }
 
+// The `focusKey` of the control or of the nearest item around it that declares one.
+QVariant keyOf(const QQuickItem *control)
+{
+    for (const QQuickItem *p = control; p; p = p->parentItem())
+        if (const QVariant key = p->property("focusKey"); key.isValid())
+            return key;
+    return {};
+}
+
+// Of the stops, the same control as `record` (made afresh or not) nearest its place.
+QQuickItem *sameControlIn(const QList<QQuickItem *> &stops, const Lost &record)
+{
+    if (record.objectName.isEmpty())
+        return nullptr;
+    QQuickItem *same = nullptr;
+    double nearest = std::numeric_limits<double>::max();
+    for (QQuickItem *stop : stops) {
+        if (!isSameControl(stop, record))
+            continue;
+        const double d = distance(stop->mapRectToScene(QRectF(0, 0, stop->width(), stop->height())), record.sceneRect);
+        if (d < nearest) {
+            nearest = d;
+            same = stop;
+        }
+    }
+    return same;
+}
+
 } // namespace
 
 Lost recordOf(QQuickItem *control)
@@ -64,8 +92,19 @@ Lost recordOf(QQuickItem *control)
     lost.sceneRect = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
     for (QQuickItem *p = control->parentItem(); p; p = p->parentItem())
         lost.ancestors << p;
-    lost.hint = control->property("focusSuccessor").value<QQuickItem *>();
+    const QVariant successor = control->property("focusSuccessor");
+    if (successor.metaType() == QMetaType::fromType<QString>())
+        lost.hintName = successor.toString();
+    else
+        lost.hint = successor.value<QQuickItem *>();
+    lost.key = keyOf(control);
     return lost;
+}
+
+bool isSameControl(const QQuickItem *stop, const Lost &record)
+{
+    return stop && !record.objectName.isEmpty() && stop->objectName() == record.objectName
+           && (!record.key.isValid() || keyOf(stop) == record.key);
 }
 
 bool isInside(const QQuickItem *item, const QQuickItem *scope)
@@ -129,7 +168,7 @@ void markClosing(QObject *popup, bool closing)
         popup->setProperty(closingProperty, closing);
 }
 
-QQuickItem *choose(const Lost &lost, QQuickItem *scope, const QList<QPointer<QQuickItem>> &history)
+QQuickItem *choose(const Lost &lost, QQuickItem *scope, const QList<Lost> &history)
 {
     if (!scope)
         return nullptr;
@@ -139,26 +178,22 @@ QQuickItem *choose(const Lost &lost, QQuickItem *scope, const QList<QPointer<QQu
 
     if (QQuickItem *named = stopAt(lost.hint, scope))
         return named;
+    if (!lost.hintName.isEmpty())
+        for (QQuickItem *stop : stops)
+            if (stop->objectName() == lost.hintName)
+                return stop;
 
-    if (!lost.objectName.isEmpty()) {
-        QQuickItem *same = nullptr;
-        double nearest = std::numeric_limits<double>::max();
-        for (QQuickItem *stop : stops) {
-            if (stop->objectName() != lost.objectName)
-                continue;
-            const double d = distance(stop->mapRectToScene(QRectF(0, 0, stop->width(), stop->height())), lost.sceneRect);
-            if (d < nearest) {
-                nearest = d;
-                same = stop;
-            }
+    if (QQuickItem *same = sameControlIn(stops, lost))
+        return same;
+
+    for (const Lost &earlier : history) {
+        if (earlier.item) {
+            if (earlier.item != lost.item && stops.contains(earlier.item.data()))
+                return earlier.item;
+        } else if (QQuickItem *again = sameControlIn(stops, earlier)) {
+            return again;
         }
-        if (same)
-            return same;
     }
-
-    for (const QPointer<QQuickItem> &earlier : history)
-        if (earlier && earlier != lost.item && stops.contains(earlier.data()))
-            return earlier;
 
     if (QObject *layer = scope->parent(); layer && layer->inherits("QQuickPopup"))
         if (QQuickItem *button = stopAt(layer->property("defaultButton").value<QQuickItem *>(), scope))

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QVariant>
 
 class QQuickItem;
 class QQuickWindow;
@@ -20,12 +21,21 @@ struct Lost
     QRectF sceneRect;
     // The items around it, innermost first.
     QList<QPointer<QQuickItem>> ancestors;
-    // The control its host names to take over when it goes (its `focusSuccessor`).
+    // The control its host names to take over when it goes (its `focusSuccessor`): the item, or
+    // the object name of a control that lies elsewhere (in another file of the layer).
     QPointer<QQuickItem> hint;
+    QString hintName;
+    // What it stands for where its host says so (a `focusKey` on it or on an item around it: a
+    // list row's model key), so that a control made afresh for the same thing is known again.
+    QVariant key;
 };
 
 // Takes the record of a control while it has the focus.
 Lost recordOf(QQuickItem *control);
+
+// Whether `stop` is the control `record` was taken of, or the same one made afresh: the same
+// object name and, where the record has one, the same key.
+bool isSameControl(const QQuickItem *stop, const Lost &record);
 
 // Whether `item` lies inside `scope` (or is it).
 bool isInside(const QQuickItem *item, const QQuickItem *scope);
@@ -49,14 +59,15 @@ void markClosing(QObject *popup, bool closing);
 // Where the focus goes when `lost` went away while the focus was in `scope` (the layer on top, or
 // the Tab fence the control sat in), from the Tab stops in it:
 // 1. the control its host named (`focusSuccessor`), or the first stop inside that item;
-// 2. a control of the same object name, nearest its place: the same control in content made
-//    afresh;
+// 2. a control of the same object name (and key), nearest its place: the same control in content
+//    made afresh;
 // 3. the control that had the focus most recently (`history`, newest first): the one that
-//    opened a page or layer now closed;
+//    opened a page or layer now closed, or, where that one was destroyed, the same control made
+//    afresh (a list row rebuilt by its model's change, a step built again);
 // 4. the layer's `defaultButton`;
 // 5. the first stop of the innermost item around the lost control that still holds one;
 // 6. the first stop of the scope.
 // Null when the scope holds no stop.
-QQuickItem *choose(const Lost &lost, QQuickItem *scope, const QList<QPointer<QQuickItem>> &history);
+QQuickItem *choose(const Lost &lost, QQuickItem *scope, const QList<Lost> &history);
 
 } // namespace qv::focussuccessor

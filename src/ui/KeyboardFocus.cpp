@@ -64,11 +64,16 @@ public:
     void focusMoved()
     {
         QQuickItem *item = m_window->activeFocusItem();
+        // The user took the focus elsewhere: a disabled control no longer gets it back.
+        if (item && item != m_standIn)
+            stopWaiting();
         if (KeyboardFocus::takesRing(item)) {
             follow(item);
             // A successor placed while the pointer drives leaves the page where the user put it.
             if (!m_quietMove)
                 FocusScroll::revealInView(item);
+            m_revealed = item;
+            m_revealedPlace = placeInPages(item);
         }
         place();
         queueCheck();
@@ -82,8 +87,10 @@ public:
         const bool shows = KeyboardFocus::takesRing(item) && item->isVisible()
                            && (KeyboardFocus::instance().keyboardDriven() || isTextEntry(item));
         QRectF rect;
-        if (shows)
+        if (shows) {
+            keepInView(item);
             rect = visibleRect(item);
+        }
         // Followed while it should show, also while scrolled or clipped out of view for a moment.
         followFrames(shows);
         if (rect.isEmpty()) {
@@ -121,6 +128,25 @@ private slots:
         m_checkQueued = true;
         QMetaObject::invokeMethod(this, &WindowRing::check, Qt::QueuedConnection);
     }
+    // A disabled control that lost the focus works again: it takes the focus back from the
+    // control that stood in for it, unless the user moved the focus on meanwhile or a layer now
+    // covers it.
+    void waitingEnabled()
+    {
+        QQuickItem *control = m_waiting;
+        if (!control || !control->isEnabled())
+            return;
+        QQuickItem *standIn = m_standIn;
+        stopWaiting();
+        if (!standIn || m_window->activeFocusItem() != standIn || !focussuccessor::canTakeFocus(control))
+            return;
+        QQuickItem *top = focussuccessor::topLayer(m_window);
+        if (top && !focussuccessor::isInside(control, top))
+            return;
+        m_quietMove = !KeyboardFocus::instance().keyboardDriven();
+        control->forceActiveFocus(Qt::OtherFocusReason);
+        m_quietMove = false;
+    }
 
 private:
     // The control with the focus: remembered with what is needed to replace it once it goes.
@@ -128,14 +154,18 @@ private:
     {
         if (item == m_control)
             return;
+        // Kept after the control is destroyed: the same control made afresh is known by its record.
+        auto sameItem = [](QQuickItem *control) {
+            return [control](const focussuccessor::Lost &earlier) { return earlier.item == control; };
+        };
         if (m_control) {
-            m_history.removeAll(m_control);
-            m_history.prepend(m_control);
+            m_history.removeIf(sameItem(m_control));
+            m_history.prepend(m_record);
             if (m_history.size() > historyLength)
                 m_history.removeLast();
             disconnect(m_control, nullptr, this, nullptr);
         }
-        m_history.removeAll(nullptr);
+        m_history.removeIf(sameItem(item));
         m_control = item;
         m_record = focussuccessor::recordOf(item);
         m_hasRecord = true;
@@ -209,6 +239,7 @@ private:
                 break;
             }
         }
+        QPointer<QQuickItem> disabled = m_record.item;
         QQuickItem *next = focussuccessor::choose(m_record, scope, m_history);
         m_hasRecord = false;
         m_quietMove = !KeyboardFocus::instance().keyboardDriven();
@@ -217,6 +248,45 @@ private:
         else if (!inTop)
             top->forceActiveFocus(Qt::PopupFocusReason);
         m_quietMove = false;
+        // A control disabled while it works (a button waiting for the recorder's answer) gets the
+        // focus back once it works again.
+        if (lost && next && disabled && disabled->isVisible() && !disabled->isEnabled()
+            && KeyboardFocus::takesRing(disabled)) {
+            m_waiting = disabled;
+            m_standIn = next;
+            m_waitingEnabled = connect(disabled, &QQuickItem::enabledChanged, this, &WindowRing::waitingEnabled);
+        }
+    }
+
+    void stopWaiting()
+    {
+        disconnect(std::exchange(m_waitingEnabled, {}));
+        m_waiting = nullptr;
+        m_standIn = nullptr;
+    }
+
+    // Where item lies in each scrolling page around it (in the page's content), innermost first.
+    static QList<QRectF> placeInPages(QQuickItem *item)
+    {
+        QList<QRectF> out;
+        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem())
+            if (p->inherits("QQuickFlickable"))
+                if (auto *content = p->property("contentItem").value<QQuickItem *>())
+                    out << item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        return out;
+    }
+
+    // The focused control moved inside its page (content above it grew or shrank): it is shown
+    // again, while the keyboard drives. Scrolling the page moves no control inside it.
+    void keepInView(QQuickItem *item)
+    {
+        const QList<QRectF> now = placeInPages(item);
+        if (item == m_revealed && now == m_revealedPlace)
+            return;
+        if (item == m_revealed && KeyboardFocus::instance().keyboardDriven())
+            FocusScroll::revealInView(item);
+        m_revealed = item;
+        m_revealedPlace = now;
     }
 
     void followFrames(bool on)
@@ -275,7 +345,14 @@ private:
     QPointer<QQuickItem> m_control;
     focussuccessor::Lost m_record;
     bool m_hasRecord = false;
-    QList<QPointer<QQuickItem>> m_history;
+    QList<focussuccessor::Lost> m_history;
+    // A disabled control that had the focus, and the one that took it meanwhile.
+    QPointer<QQuickItem> m_waiting;
+    QPointer<QQuickItem> m_standIn;
+    QMetaObject::Connection m_waitingEnabled;
+    // The focused control and its place in its pages when it was last shown.
+    QPointer<QQuickItem> m_revealed;
+    QList<QRectF> m_revealedPlace;
     // The layer on top and the open layers at the last check.
     QPointer<QQuickItem> m_top;
     QList<QPointer<QQuickItem>> m_openLayers;

@@ -34,14 +34,16 @@ QRectF keptInside(const QRectF &frame, const QRectF &bounds);
 //   The ring's radius: the control's `focusRingRadius` property where it has one, else the radius
 //   of its ButtonFeedback, its background or itself, plus the gap.
 // - Focus stays in view: focus reaching a control scrolls every Flickable it sits in to show it
-//   (FocusScroll::revealInView), whatever moved it there.
+//   (FocusScroll::revealInView), whatever moved it there, and again while the keyboard drives
+//   when the control moves inside its page (content above it grew).
 // - Return and Enter work a focused button as Space does (press, release, click; a checkable
 //   one toggles), so no control needs key handlers of its own for them.
 // - Tab leaves a text area as it leaves every other control (it types no tab character).
 // - The focus never drops to nowhere: when its control is destroyed, hidden, disabled or closed
 //   with its layer, it goes at once to a defined control of the layer on top (FocusSuccessor.h);
 //   a focus outside the topmost modal layer moves into it, and a layer uncovered by the closing of
-//   the one above takes the focus on a control.
+//   the one above takes the focus on a control. A control disabled under the focus takes it back
+//   once it works again, unless the user moved it on meanwhile.
 // Installed on the application at start-up in every program; nothing to set up.
 class KeyboardFocus : public QObject
 {

@@ -216,13 +216,19 @@ private slots:
         QVERIFY(!m.live());
         QCOMPARE(m.detailContent(), QStringLiteral("reader"));
 
+        QVERIFY(!m.reopenButtonKeyboardOnly());
+        QSignalSpy changes(&m, &RecordingScreenModel::stateChanged);
         m.endSwipe(100, -80, 5);
         QVERIFY(!m.sidebarVisible());
-        // Live data and recording are both on: no reopen button, whatever the role.
+        // Live data and recording are both on: no reopen button, whatever the role; the keyboard
+        // keeps it as a Tab stop of its own, as the pointer keeps the swipe.
         QVERIFY(!m.reopenButtonVisible());
+        QVERIFY(m.reopenButtonKeyboardOnly());
+        QVERIFY(!changes.isEmpty());
         QVERIFY(screen.stopRecording());
         QVERIFY(!m.sidebarVisible()); // the end of the recording does not move it
         QVERIFY(m.reopenButtonVisible());
+        QVERIFY(!m.reopenButtonKeyboardOnly());
         m.showSidebar();
         QVERIFY(m.sidebarVisible() && m.sidebarAnimated());
     }
@@ -283,18 +289,21 @@ private slots:
         QTEST(screen.model.sidebarVisible(), "visibleAfter");
     }
 
+    // The reopen button for the pointer, and for the keyboard alone (a Tab stop that shows while
+    // focused) where the pointer's is hidden under a hidden sidebar.
     void reopenVisibility_data()
     {
         QTest::addColumn<bool>("sidebarVisible");
         QTest::addColumn<bool>("livedata");
         QTest::addColumn<bool>("recording");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("shown sidebar") << true << false << false << false;
-        QTest::newRow("hidden, idle") << false << false << false << true;
-        QTest::newRow("hidden, live data only") << false << true << false << true;
-        QTest::newRow("hidden, recording only") << false << false << true << true;
-        QTest::newRow("hidden, both") << false << true << true << false;
-        QTest::newRow("shown, both") << true << true << true << false;
+        QTest::addColumn<bool>("keyboardOnly");
+        QTest::newRow("shown sidebar") << true << false << false << false << false;
+        QTest::newRow("hidden, idle") << false << false << false << true << false;
+        QTest::newRow("hidden, live data only") << false << true << false << true << false;
+        QTest::newRow("hidden, recording only") << false << false << true << true << false;
+        QTest::newRow("hidden, both") << false << true << true << false << true;
+        QTest::newRow("shown, both") << true << true << true << false << false;
     }
     void reopenVisibility()
     {
@@ -302,6 +311,7 @@ private slots:
         QFETCH(bool, livedata);
         QFETCH(bool, recording);
         QTEST(recordingscreen::reopenButtonVisible(sidebarVisible, livedata, recording), "shown");
+        QTEST(recordingscreen::reopenButtonKeyboardOnly(sidebarVisible, livedata, recording), "keyboardOnly");
     }
 
     void detailChoice_data()

@@ -116,7 +116,8 @@ Item {
             rig.advance(0)
             const pane = find(screen, "liveDataPane")
             verify(!findChild(screen, "detailView"))
-            verify(!find(screen, "reopenFace").visible)
+            // No reopen button shows for the pointer: it is kept for the keyboard alone.
+            compare(find(screen, "reopenFace").opacity, 0)
             compare(find(pane, "deviceHeaderName").text, "V2-0417")
             compare(find(pane, "deviceHeaderLine").text, "Study S1 \u2022 PP P7 \u2022 Session 3")
             compare(find(pane, "viewSwitchButton").text, "To Processed")

@@ -75,6 +75,25 @@ Item {
         }
     }
 
+    // Rows made by a Repeater, each keyed by what it stands for (a list row's model key).
+    Component {
+        id: keyedRowsComponent
+        Column {
+            id: keyed
+            property var keys: ["a", "b", "c"]
+            y: 100
+            Repeater {
+                model: keyed.keys
+                Button {
+                    required property string modelData
+                    readonly property string focusKey: modelData
+                    objectName: "row"
+                    text: modelData
+                }
+            }
+        }
+    }
+
     TestCase {
         name: "Controls"
         when: windowShown
@@ -149,6 +168,50 @@ Item {
             const focused = top.Window.window.activeFocusItem
             verify(focused.visible && focused.enabled)
             verify(KeyboardFocus.rings(focused))
+        }
+
+        // A disabled control that lost the focus takes it back once it works again, unless the
+        // user moved the focus on meanwhile.
+        function test_disabledControlGetsTheFocusBack_data() {
+            return [
+                { tag: "enabled again", moveOn: false, expected: "second" },
+                { tag: "moved on meanwhile", moveOn: true, expected: "alertOpener" },
+            ]
+        }
+        function test_disabledControlGetsTheFocusBack(data) {
+            const pair = createTemporaryObject(pairComponent, top)
+            pair.first.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(findChild(pair, "second").activeFocus)
+            pair.secondEnabled = false
+            tryVerify(() => pair.first.activeFocus)
+            if (data.moveOn) {
+                opener.forceActiveFocus(Qt.TabFocusReason)
+                verify(opener.activeFocus)
+            }
+            pair.secondEnabled = true
+            tryVerify(() => top.Window.window.activeFocusItem.objectName === data.expected)
+            wait(0)
+            compare(top.Window.window.activeFocusItem.objectName, data.expected)
+            verify(KeyboardFocus.rings(top.Window.window.activeFocusItem))
+        }
+
+        // A list made afresh in another order: the focus goes to the row of the same key, not the
+        // one now at its place.
+        function test_rowMadeAfreshIsKnownByItsKey() {
+            const list = createTemporaryObject(keyedRowsComponent, top)
+            const rows = []
+            for (let i = 0; i < list.children.length; ++i)
+                if (list.children[i].objectName === "row")
+                    rows.push(list.children[i])
+            rows[0].forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(rows[1].activeFocus)
+            list.keys = ["b", "a", "c"]
+            tryVerify(() => top.Window.window.activeFocusItem && top.Window.window.activeFocusItem.objectName === "row")
+            compare(top.Window.window.activeFocusItem.focusKey, "b")
+            const y = top.Window.window.activeFocusItem.y
+            compare(y, 0)
         }
 
         // A layer uncovered by the one above it takes the keys back, even when the one above gave
