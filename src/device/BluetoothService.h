@@ -859,8 +859,13 @@ signals:
     void lastValidQor7MetricsDateChanged();
 
 private:
+    // Who wrote the recording flag; the end of a recording is logged with it.
+    enum class RecordingWriter { app, recorderReport, stopUnconfirmed, sessionReset, newConnection };
+    void writeRecording(bool value, RecordingWriter writer);
+    QString recordingEndText(RecordingWriter writer, bool wasStopping) const;
+
     // Property observers, run after every write (also of an unchanged value).
-    void recordingWritten(bool oldValue);
+    void recordingWritten(bool oldValue, RecordingWriter writer);
     void viewProcessedActiveWritten(bool oldValue);
     void livedataWritten();
     void respirationPhaseWritten(std::uint8_t oldValue);

@@ -4,6 +4,7 @@
 
 #include "IBI.h"
 #include "KeepAwake.h"
+#include "Logging.h"
 
 namespace qv {
 
@@ -11,12 +12,19 @@ namespace qv {
 
 void BluetoothService::setRecording(bool value)
 {
+    writeRecording(value, RecordingWriter::app);
+}
+
+void BluetoothService::writeRecording(bool value, RecordingWriter writer)
+{
     const bool old = m_recording;
-    if (old != value) {
-        m_recording = value;
+    m_recording = value;
+    // The bookkeeping runs before anyone is told. The record-info panel reads the recorder's
+    // fields back on this change: asked before the raised session number was written, the
+    // recorder answers with the old one, which then replaces the new one here.
+    recordingWritten(old, writer);
+    if (old != value)
         emit recordingChanged();
-    }
-    recordingWritten(old);
 }
 
 namespace {
@@ -54,7 +62,31 @@ void copyIfPresent(const std::optional<QString> &from, const std::function<void(
 
 } // namespace
 
-void BluetoothService::recordingWritten(bool oldValue)
+QString BluetoothService::recordingEndText(RecordingWriter writer, bool wasStopping) const
+{
+    switch (writer) {
+    case RecordingWriter::recorderReport:
+        if (wasStopping)
+            return QStringLiteral("stop confirmed by the recorder");
+        // The recorder does not say why; the card and the auto-stop flag are the likely reasons.
+        if (m_diskFree && *m_diskFree <= 0)
+            return QStringLiteral("the recorder stopped on its own (card full)");
+        if (m_autoStop)
+            return QStringLiteral("the recorder stopped on its own (auto-stop)");
+        return QStringLiteral("the recorder stopped on its own");
+    case RecordingWriter::stopUnconfirmed:
+        return QStringLiteral("the recorder did not confirm the stop, stopped by the app");
+    case RecordingWriter::sessionReset:
+        return QStringLiteral("session reset");
+    case RecordingWriter::newConnection:
+        return QStringLiteral("new connection");
+    case RecordingWriter::app:
+        break;
+    }
+    return QStringLiteral("stopped by the app");
+}
+
+void BluetoothService::recordingWritten(bool oldValue, RecordingWriter writer)
 {
     if (oldValue == m_recording)
         return;
@@ -70,14 +102,21 @@ void BluetoothService::recordingWritten(bool oldValue)
         evaluateDeviceAlarms(false);
         return;
     }
+    const QString how = recordingEndText(writer, m_isStoppingRecording);
     setIsStoppingRecording(false);
     stopDataStream();
     copyIfPresent(m_PP_ID, [this](const auto &v) { setLastPP_ID(v); });
     copyIfPresent(m_ElectrodeDistance, [this](const auto &v) { setLastElectrodeDistance(v); });
     copyIfPresent(m_Study_ID, [this](const auto &v) { setLastStudy_ID(v); });
-    setSessionNr(nextSessionNumber(m_SessionNr));
-    if (QOR_ReadPeripheral && SessionNrChar && m_centralManager)
-        m_centralManager->writeValue(QOR_ReadPeripheral, SessionNrChar, m_SessionNr->toUtf8());
+    const QString session = nextSessionNumber(m_SessionNr);
+    setSessionNr(session);
+    const bool toRecorder = QOR_ReadPeripheral && SessionNrChar && m_centralManager;
+    if (toRecorder)
+        m_centralManager->writeValue(QOR_ReadPeripheral, SessionNrChar, session.toUtf8());
+    qCInfo(lcBleCommand).noquote() << QStringLiteral("Recording ended: %1; session number now %2%3")
+                                          .arg(how, session,
+                                               toRecorder ? QString()
+                                                          : QStringLiteral(" (not written: no session characteristic)"));
 }
 
 // ---- viewProcessedActive -----------------------------------------------------------------------

@@ -47,7 +47,7 @@ void BluetoothService::resetSessionState()
 
     // 7. A recording that was running stops now, while the characteristic references still
     // point at the old device.
-    setRecording(false);
+    writeRecording(false, RecordingWriter::sessionReset);
     // 8. Writes the phase to the device only when it was not 45 already.
     setRespirationPhase(45);
 

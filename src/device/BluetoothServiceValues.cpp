@@ -172,7 +172,7 @@ void BluetoothService::handleValueUpdate(const ble::PeripheralPtr &peripheral,
         if (const auto running = decodeRunning(data)) {
             // The recording observer does the start and stop bookkeeping; the confirmations of
             // a start or stop wait for this value.
-            setRecording(*running);
+            writeRecording(*running, RecordingWriter::recorderReport);
             if (m_deviceCapabilities.supportsLooseElectrode)
                 enableLooseElectrodeNotify(m_recording);
         }

@@ -2,6 +2,8 @@
 // the manual clock.
 #include "DeviceStatusModel.h"
 #include "DeviceStatusPoller.h"
+#include "GattUuids.h"
+#include "LogCapture.h"
 #include "RecordInfoModel.h"
 #include "RecordingInfoFieldsModel.h"
 #include "SimulatedServiceRig.h"
@@ -86,6 +88,85 @@ private slots:
         QCOMPARE(button.labelText(), QStringLiteral("Start recording"));
         QCOMPARE(sim.s->SessionNr(), std::optional<QString>(QStringLiteral("5")));
         QCOMPARE(sim.count(QStringLiteral("r")), 1);
+    }
+
+    // However a recording ends, the next one gets the next session number: in the panel's
+    // session field, in the service and on the recorder, and the log says how it ended. The panel
+    // is on screen, as it is when the recording ends, and reads the fields back when the
+    // recording state changes.
+    void sessionNumberAfterTheRecordingEnds_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("stop button") << "button" << "5"
+                                     << "Recording ended: stop confirmed by the recorder; session number now 5";
+        QTest::newRow("recorder's auto-stop")
+            << "autoStop" << "5" << "Recording ended: the recorder stopped on its own (auto-stop); session number now 5";
+        QTest::newRow("full card")
+            << "cardFull" << "5" << "Recording ended: the recorder stopped on its own (card full); session number now 5";
+        QTest::newRow("reset while recording") << "reset" << "1"
+                                               << "Recording ended: session reset; session number now 1";
+    }
+    void sessionNumberAfterTheRecordingEnds()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, session);
+        QFETCH(QString, logLine);
+        Sim sim;
+        RecordInfoModel panel;
+        panel.setService(sim.s);
+        panel.appear();
+        RecordingInfoFieldsModel fields;
+        fields.setService(sim.s);
+        fields.setSessionFieldShown(true);
+        StartStopRecordingModel button;
+        button.setService(sim.s);
+        sim.fillFields();
+        if (end == QLatin1String("autoStop")) {
+            // As the settings page saves it: auto-stop on, after one minute.
+            sim.s->setAutoStop(true);
+            sim.s->writeAutoStartStop();
+            QCOMPARE(sim.s->writeDataIfRunningStatesSupported(QByteArray("\x01\x00", 2), sim.s->QOR_WritePeripheral,
+                                                              sim.s->autostopChar),
+                     CommandRouteResult::sent);
+        }
+        button.startStopTapped();
+        sim.advance(3.5);
+        QVERIFY(sim.s->recording());
+        QCOMPARE(fields.sessionNumber(), QStringLiteral("4"));
+
+        // Every text the session field shows from here on.
+        QStringList shown;
+        connect(&fields, &RecordingInfoFieldsModel::changed, &fields, [&] {
+            if (shown.isEmpty() || shown.last() != fields.sessionNumber())
+                shown << fields.sessionNumber();
+        });
+        const qsizetype writesBefore = sim.rig.central.writes(kKaloId, sessionNumberCharUUID()).size();
+        LogCapture log;
+        if (end == QLatin1String("button")) {
+            button.startStopTapped();
+        } else if (end == QLatin1String("autoStop")) {
+            sim.advance(59.0);
+            QVERIFY(sim.s->recording());
+        } else if (end == QLatin1String("cardFull")) {
+            sim.rec->setMemory(0, 7600);
+        } else if (end == QLatin1String("reset")) {
+            sim.s->resetSessionState();
+        }
+        sim.advance(8.0);
+        // The reset ends the recording in the app only: the recorder still records, and says so
+        // when the panel reads its fields again.
+        QCOMPARE(sim.rec->isRecording(), end == QLatin1String("reset"));
+        QCOMPARE(sim.s->recording(), sim.rec->isRecording());
+        QCOMPARE(sim.s->SessionNr(), std::optional<QString>(session));
+        QCOMPARE(fields.sessionNumber(), session);
+        // Once raised, the field never shows the old number again.
+        QCOMPARE(shown.mid(shown.indexOf(session)), QStringList{session});
+        QCOMPARE(sim.rig.central.writes(kKaloId, sessionNumberCharUUID()).mid(writesBefore),
+                 QList<QByteArray>{session.toUtf8()});
+        QCOMPARE(sim.rec->sessionNumber(), session);
+        QCOMPARE(log.count(logLine, QtInfoMsg, QStringLiteral("ble.command")), 1);
     }
 
     void missingFieldsOpenTheFormAndOfferPreviousValues()
