@@ -108,15 +108,16 @@ void BluetoothService::recordingWritten(bool oldValue, RecordingWriter writer)
     copyIfPresent(m_PP_ID, [this](const auto &v) { setLastPP_ID(v); });
     copyIfPresent(m_ElectrodeDistance, [this](const auto &v) { setLastElectrodeDistance(v); });
     copyIfPresent(m_Study_ID, [this](const auto &v) { setLastStudy_ID(v); });
-    const QString session = nextSessionNumber(m_SessionNr);
-    setSessionNr(session);
+    setSessionNr(nextSessionNumber(m_SessionNr));
+    // As stored: the session field, when shown, keeps it to three digits as it changes.
+    const QString session = m_SessionNr.value_or(QString());
     const bool toRecorder = QOR_ReadPeripheral && SessionNrChar && m_centralManager;
     if (toRecorder)
         m_centralManager->writeValue(QOR_ReadPeripheral, SessionNrChar, session.toUtf8());
     qCInfo(lcBleCommand).noquote() << QStringLiteral("Recording ended: %1; session number now %2%3")
                                           .arg(how, session,
                                                toRecorder ? QString()
-                                                          : QStringLiteral(" (not written: no session characteristic)"));
+                                                          : QStringLiteral(" (not written to the recorder)"));
 }
 
 // ---- viewProcessedActive -----------------------------------------------------------------------
