@@ -95,6 +95,8 @@ void BluetoothService::recordingWritten(bool oldValue, RecordingWriter writer)
         setIsStoppingRecording(false);
         clearStreamData();
         m_recordingStartToken += 1;
+        m_recordingRecorder = connectedToPeripheral ? connectedToPeripheral->identifier() : QString();
+        m_unwrittenSession.reset();
         emit recordingStartTokenChanged();
         setLivedata(true);
         startDataStream();
@@ -108,16 +110,48 @@ void BluetoothService::recordingWritten(bool oldValue, RecordingWriter writer)
     copyIfPresent(m_PP_ID, [this](const auto &v) { setLastPP_ID(v); });
     copyIfPresent(m_ElectrodeDistance, [this](const auto &v) { setLastElectrodeDistance(v); });
     copyIfPresent(m_Study_ID, [this](const auto &v) { setLastStudy_ID(v); });
+    const QString previous = m_SessionNr.value_or(QString());
     setSessionNr(nextSessionNumber(m_SessionNr));
     // As stored: the session field, when shown, keeps it to three digits as it changes.
     const QString session = m_SessionNr.value_or(QString());
     const bool toRecorder = QOR_ReadPeripheral && SessionNrChar && m_centralManager;
+    m_unwrittenSession.reset();
     if (toRecorder)
         m_centralManager->writeValue(QOR_ReadPeripheral, SessionNrChar, session.toUtf8());
+    else if (!m_recordingRecorder.isEmpty())
+        m_unwrittenSession = UnwrittenSession{m_recordingRecorder, previous, session};
     qCInfo(lcBleCommand).noquote() << QStringLiteral("Recording ended: %1; session number now %2%3")
                                           .arg(how, session,
                                                toRecorder ? QString()
                                                           : QStringLiteral(" (not written to the recorder)"));
+}
+
+bool BluetoothService::handOverUnwrittenSession(const std::optional<QString> &reported)
+{
+    if (!m_unwrittenSession)
+        return false;
+    const UnwrittenSession unwritten = *m_unwrittenSession;
+    const bool sameRecorder = connectedToPeripheral && connectedToPeripheral->identifier() == unwritten.identifier;
+    // Another recorder, a recording that went on, or the number has arrived: nothing to hand over.
+    if (!sameRecorder || m_recording || (reported && *reported == unwritten.raised)) {
+        m_unwrittenSession.reset();
+        return false;
+    }
+    if (!reported || !m_runningReported)
+        return false; // wait for both answers
+    if (*reported != unwritten.previous) {
+        m_unwrittenSession.reset(); // changed elsewhere in the meantime
+        return false;
+    }
+    if (!QOR_ReadPeripheral || !SessionNrChar || !m_centralManager)
+        return false;
+    // Kept until the recorder reports the new number: an answer to a read sent before this
+    // write still brings the old one and is answered the same way.
+    setSessionNr(unwritten.raised);
+    m_centralManager->writeValue(QOR_ReadPeripheral, SessionNrChar, unwritten.raised.toUtf8());
+    qCInfo(lcBleCommand).noquote() << QStringLiteral("Session number %1 written to the recorder: its recording ended while it was out of reach")
+                                          .arg(unwritten.raised);
+    return true;
 }
 
 // ---- viewProcessedActive -----------------------------------------------------------------------
