@@ -859,8 +859,26 @@ signals:
     void lastValidQor7MetricsDateChanged();
 
 private:
+    // Who wrote the recording flag; the end of a recording is logged with it.
+    enum class RecordingWriter { app, recorderReport, stopUnconfirmed, sessionReset, newConnection };
+    void writeRecording(bool value, RecordingWriter writer);
+    QString recordingEndText(RecordingWriter writer, bool wasStopping) const;
+    // A session number raised while its recorder was out of reach (the link was down when the
+    // recording ended here) goes to that recorder once it is back and reports that it is idle
+    // and still holds the old number. True when it stored and wrote the raised number.
+    bool handOverUnwrittenSession(const std::optional<QString> &reported);
+    struct UnwrittenSession
+    {
+        QString identifier; // the recorder of the recording that ended
+        QString previous;   // the number of that recording
+        QString raised;
+    };
+    std::optional<UnwrittenSession> m_unwrittenSession;
+    QString m_recordingRecorder;   // identifier of the recorder of the running recording
+    bool m_runningReported = false; // the recorder of this connection has reported its run state
+
     // Property observers, run after every write (also of an unchanged value).
-    void recordingWritten(bool oldValue);
+    void recordingWritten(bool oldValue, RecordingWriter writer);
     void viewProcessedActiveWritten(bool oldValue);
     void livedataWritten();
     void respirationPhaseWritten(std::uint8_t oldValue);

@@ -86,7 +86,7 @@ void BluetoothService::connectToPeripheral(const ble::PeripheralPtr &peripheral,
         m_centralManager->connect(peripheral);
     armConnectionTimeout(peripheral);
     setPeripheralStatus(ConnectionStatus::connecting);
-    setRecording(false);
+    writeRecording(false, RecordingWriter::newConnection);
 
     const bool sameTarget = previousIdentifier && *previousIdentifier == peripheral->identifier()
         && m_selectedDeviceName == m_prevSelectedDeviceName;

@@ -4,6 +4,7 @@
 
 #include "IBI.h"
 #include "KeepAwake.h"
+#include "Logging.h"
 
 namespace qv {
 
@@ -11,12 +12,19 @@ namespace qv {
 
 void BluetoothService::setRecording(bool value)
 {
+    writeRecording(value, RecordingWriter::app);
+}
+
+void BluetoothService::writeRecording(bool value, RecordingWriter writer)
+{
     const bool old = m_recording;
-    if (old != value) {
-        m_recording = value;
+    m_recording = value;
+    // The bookkeeping runs before anyone is told. The record-info panel reads the recorder's
+    // fields back on this change: asked before the raised session number was written, the
+    // recorder answers with the old one, which then replaces the new one here.
+    recordingWritten(old, writer);
+    if (old != value)
         emit recordingChanged();
-    }
-    recordingWritten(old);
 }
 
 namespace {
@@ -54,7 +62,31 @@ void copyIfPresent(const std::optional<QString> &from, const std::function<void(
 
 } // namespace
 
-void BluetoothService::recordingWritten(bool oldValue)
+QString BluetoothService::recordingEndText(RecordingWriter writer, bool wasStopping) const
+{
+    switch (writer) {
+    case RecordingWriter::recorderReport:
+        if (wasStopping)
+            return QStringLiteral("stop confirmed by the recorder");
+        // The recorder does not say why; the card and the auto-stop flag are the likely reasons.
+        if (m_diskFree && *m_diskFree <= 0)
+            return QStringLiteral("the recorder stopped on its own (card full)");
+        if (m_autoStop)
+            return QStringLiteral("the recorder stopped on its own (auto-stop)");
+        return QStringLiteral("the recorder stopped on its own");
+    case RecordingWriter::stopUnconfirmed:
+        return QStringLiteral("the recorder did not confirm the stop, stopped by the app");
+    case RecordingWriter::sessionReset:
+        return QStringLiteral("session reset");
+    case RecordingWriter::newConnection:
+        return QStringLiteral("new connection");
+    case RecordingWriter::app:
+        break;
+    }
+    return QStringLiteral("stopped by the app");
+}
+
+void BluetoothService::recordingWritten(bool oldValue, RecordingWriter writer)
 {
     if (oldValue == m_recording)
         return;
@@ -63,6 +95,8 @@ void BluetoothService::recordingWritten(bool oldValue)
         setIsStoppingRecording(false);
         clearStreamData();
         m_recordingStartToken += 1;
+        m_recordingRecorder = connectedToPeripheral ? connectedToPeripheral->identifier() : QString();
+        m_unwrittenSession.reset();
         emit recordingStartTokenChanged();
         setLivedata(true);
         startDataStream();
@@ -70,14 +104,54 @@ void BluetoothService::recordingWritten(bool oldValue)
         evaluateDeviceAlarms(false);
         return;
     }
+    const QString how = recordingEndText(writer, m_isStoppingRecording);
     setIsStoppingRecording(false);
     stopDataStream();
     copyIfPresent(m_PP_ID, [this](const auto &v) { setLastPP_ID(v); });
     copyIfPresent(m_ElectrodeDistance, [this](const auto &v) { setLastElectrodeDistance(v); });
     copyIfPresent(m_Study_ID, [this](const auto &v) { setLastStudy_ID(v); });
+    const QString previous = m_SessionNr.value_or(QString());
     setSessionNr(nextSessionNumber(m_SessionNr));
-    if (QOR_ReadPeripheral && SessionNrChar && m_centralManager)
-        m_centralManager->writeValue(QOR_ReadPeripheral, SessionNrChar, m_SessionNr->toUtf8());
+    // As stored: the session field, when shown, keeps it to three digits as it changes.
+    const QString session = m_SessionNr.value_or(QString());
+    const bool toRecorder = QOR_ReadPeripheral && SessionNrChar && m_centralManager;
+    m_unwrittenSession.reset();
+    if (toRecorder)
+        m_centralManager->writeValue(QOR_ReadPeripheral, SessionNrChar, session.toUtf8());
+    else if (!m_recordingRecorder.isEmpty())
+        m_unwrittenSession = UnwrittenSession{m_recordingRecorder, previous, session};
+    qCInfo(lcBleCommand).noquote() << QStringLiteral("Recording ended: %1; session number now %2%3")
+                                          .arg(how, session,
+                                               toRecorder ? QString()
+                                                          : QStringLiteral(" (not written to the recorder)"));
+}
+
+bool BluetoothService::handOverUnwrittenSession(const std::optional<QString> &reported)
+{
+    if (!m_unwrittenSession)
+        return false;
+    const UnwrittenSession unwritten = *m_unwrittenSession;
+    const bool sameRecorder = connectedToPeripheral && connectedToPeripheral->identifier() == unwritten.identifier;
+    // Another recorder, a recording that went on, or the number has arrived: nothing to hand over.
+    if (!sameRecorder || m_recording || (reported && *reported == unwritten.raised)) {
+        m_unwrittenSession.reset();
+        return false;
+    }
+    if (!reported || !m_runningReported)
+        return false; // wait for both answers
+    if (*reported != unwritten.previous) {
+        m_unwrittenSession.reset(); // changed elsewhere in the meantime
+        return false;
+    }
+    if (!QOR_ReadPeripheral || !SessionNrChar || !m_centralManager)
+        return false;
+    // Kept until the recorder reports the new number: an answer to a read sent before this
+    // write still brings the old one and is answered the same way.
+    setSessionNr(unwritten.raised);
+    m_centralManager->writeValue(QOR_ReadPeripheral, SessionNrChar, unwritten.raised.toUtf8());
+    qCInfo(lcBleCommand).noquote() << QStringLiteral("Session number %1 written to the recorder: its recording ended while it was out of reach")
+                                          .arg(unwritten.raised);
+    return true;
 }
 
 // ---- viewProcessedActive -----------------------------------------------------------------------

@@ -193,7 +193,7 @@ void BluetoothService::runStopConfirmation(int attempt)
         if (m_recording) {
             qCCritical(lcBleCommand).noquote() << QStringLiteral("Stop confirmation timed out; forcing local stop state");
             setIsStoppingRecording(false);
-            setRecording(false);
+            writeRecording(false, RecordingWriter::stopUnconfirmed);
             setLivedata(false);
         } else {
             setIsStoppingRecording(false);

@@ -47,7 +47,7 @@ void BluetoothService::resetSessionState()
 
     // 7. A recording that was running stops now, while the characteristic references still
     // point at the old device.
-    setRecording(false);
+    writeRecording(false, RecordingWriter::sessionReset);
     // 8. Writes the phase to the device only when it was not 45 already.
     setRespirationPhase(45);
 
@@ -140,6 +140,8 @@ void BluetoothService::resetSessionState()
     // 18.
     setQor7Vitals(std::nullopt);
     lastBeatSequence = 0;
+    // A number still owed to a recorder outlives the reset; the new connection's run state does not.
+    m_runningReported = false;
 
     // 19. The beat model keeps its beats; only the device-reported heart rate goes.
     sharedIbi().resetDeviceHeartRate();

@@ -163,7 +163,8 @@ void BluetoothService::handleValueUpdate(const ble::PeripheralPtr &peripheral,
         setStudy_ID(valueText(data));
         break;
     case ValueKind::session:
-        setSessionNr(valueText(data));
+        if (const QString text = valueText(data); !handOverUnwrittenSession(text))
+            setSessionNr(text);
         break;
     case ValueKind::remark:
         setRemark(valueText(data));
@@ -172,7 +173,9 @@ void BluetoothService::handleValueUpdate(const ble::PeripheralPtr &peripheral,
         if (const auto running = decodeRunning(data)) {
             // The recording observer does the start and stop bookkeeping; the confirmations of
             // a start or stop wait for this value.
-            setRecording(*running);
+            m_runningReported = true;
+            writeRecording(*running, RecordingWriter::recorderReport);
+            handOverUnwrittenSession(m_SessionNr);
             if (m_deviceCapabilities.supportsLooseElectrode)
                 enableLooseElectrodeNotify(m_recording);
         }

@@ -311,6 +311,9 @@ private slots:
         QCOMPARE(k.s.SessionNr(), std::optional<QString>(QStringLiteral("10")));
         QVERIFY(log.texts(QtCriticalMsg, QStringLiteral("ble.command"))
                     .contains(QStringLiteral("Stop confirmation timed out; forcing local stop state")));
+        QCOMPARE(log.texts(QtInfoMsg, QStringLiteral("ble.command")),
+                 QStringList{QStringLiteral("Recording ended: the recorder did not confirm the stop, stopped by the app; "
+                                            "session number now 10")});
     }
 
     void lowBatteryWhileStartingPostsTheAlarm()

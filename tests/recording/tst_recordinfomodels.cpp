@@ -2,6 +2,8 @@
 // the manual clock.
 #include "DeviceStatusModel.h"
 #include "DeviceStatusPoller.h"
+#include "GattUuids.h"
+#include "LogCapture.h"
 #include "RecordInfoModel.h"
 #include "RecordingInfoFieldsModel.h"
 #include "SimulatedServiceRig.h"
@@ -86,6 +88,112 @@ private slots:
         QCOMPARE(button.labelText(), QStringLiteral("Start recording"));
         QCOMPARE(sim.s->SessionNr(), std::optional<QString>(QStringLiteral("5")));
         QCOMPARE(sim.count(QStringLiteral("r")), 1);
+    }
+
+    // However a recording ends, the next one gets the next session number: in the panel's
+    // session field, in the service and on the recorder, and the log says how it ended. The panel
+    // is on screen, as it is when the recording ends, and reads the fields back when the
+    // recording state changes.
+    void sessionNumberAfterTheRecordingEnds_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<QString>("written"); // empty: nothing written after the start
+        QTest::addColumn<bool>("recorderRecords");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("stop button") << "button" << "5" << "5" << false
+                                     << "Recording ended: stop confirmed by the recorder; session number now 5";
+        QTest::newRow("recorder's auto-stop")
+            << "autoStop" << "5" << "5" << false
+            << "Recording ended: the recorder stopped on its own (auto-stop); session number now 5";
+        QTest::newRow("full card") << "cardFull" << "5" << "5" << false
+                                   << "Recording ended: the recorder stopped on its own (card full); session number now 5";
+        // The reset ends the recording here only: the recorder still records and says so when
+        // the panel reads its fields again.
+        QTest::newRow("reset while recording") << "reset" << "1" << "1" << true
+                                               << "Recording ended: session reset; session number now 1";
+        // The link is down when the recording ends (the recorder's own stop while out of range):
+        // the new connection ends it here, and the raised number goes to the recorder once it is
+        // back and reports that it is idle.
+        QTest::newRow("ended while out of range")
+            << "awayStopped" << "5" << "5" << false
+            << "Session number 5 written to the recorder: its recording ended while it was out of reach";
+        // Still recording when it is back: the recording goes on with its own number.
+        QTest::newRow("still recording after the reconnect")
+            << "awayRecording" << "4" << "" << true
+            << "Recording ended: new connection; session number now 5 (not written to the recorder)";
+    }
+    void sessionNumberAfterTheRecordingEnds()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, session);
+        QFETCH(QString, written);
+        QFETCH(bool, recorderRecords);
+        QFETCH(QString, logLine);
+        Sim sim;
+        RecordInfoModel panel;
+        panel.setService(sim.s);
+        panel.appear();
+        RecordingInfoFieldsModel fields;
+        fields.setService(sim.s);
+        fields.setSessionFieldShown(true);
+        StartStopRecordingModel button;
+        button.setService(sim.s);
+        sim.fillFields();
+        if (end == QLatin1String("autoStop")) {
+            // As the settings page saves it: auto-stop on, after one minute.
+            sim.s->setAutoStop(true);
+            sim.s->writeAutoStartStop();
+            QCOMPARE(sim.s->writeDataIfRunningStatesSupported(QByteArray("\x01\x00", 2), sim.s->QOR_WritePeripheral,
+                                                              sim.s->autostopChar),
+                     CommandRouteResult::sent);
+        }
+        button.startStopTapped();
+        sim.advance(3.5);
+        QVERIFY(sim.s->recording());
+        QCOMPARE(fields.sessionNumber(), QStringLiteral("4"));
+
+        // Every text the session field shows from here on.
+        QStringList shown;
+        connect(&fields, &RecordingInfoFieldsModel::changed, &fields, [&] {
+            if (shown.isEmpty() || shown.last() != fields.sessionNumber())
+                shown << fields.sessionNumber();
+        });
+        const qsizetype writesBefore = sim.rig.central.writes(kKaloId, sessionNumberCharUUID()).size();
+        LogCapture log;
+        if (end == QLatin1String("button")) {
+            button.startStopTapped();
+        } else if (end == QLatin1String("autoStop")) {
+            sim.advance(59.0);
+            QVERIFY(sim.s->recording());
+        } else if (end == QLatin1String("cardFull")) {
+            sim.rec->setMemory(0, 7600);
+        } else if (end == QLatin1String("reset")) {
+            sim.s->resetSessionState();
+        } else {
+            sim.rec->dropLink();
+            sim.advance(0.5);
+            if (end == QLatin1String("awayStopped"))
+                sim.rec->setRecording(false);
+            sim.advance(20.0); // the service reconnects by itself
+            QCOMPARE(sim.s->peripheralStatus(), ConnectionStatus::connected);
+        }
+        sim.advance(8.0);
+        QCOMPARE(sim.rec->isRecording(), recorderRecords);
+        QCOMPARE(sim.s->recording(), recorderRecords);
+        QCOMPARE(sim.s->SessionNr(), std::optional<QString>(session));
+        QCOMPARE(fields.sessionNumber(), session);
+        // Once at the new number (after a reset has emptied the field), it never goes back.
+        const QStringList settled = shown.mid(shown.lastIndexOf(QString()) + 1);
+        QCOMPARE(settled.mid(settled.indexOf(session)), QStringList{session});
+        // An answer to a read sent before the write may have the number written once more.
+        QStringList writes;
+        for (const QByteArray &bytes : sim.rig.central.writes(kKaloId, sessionNumberCharUUID()).mid(writesBefore))
+            writes << QString::fromUtf8(bytes);
+        writes.removeDuplicates();
+        QCOMPARE(writes, written.isEmpty() ? QStringList{} : QStringList{written});
+        QCOMPARE(sim.rec->sessionNumber(), session);
+        QCOMPARE(log.count(logLine, QtInfoMsg, QStringLiteral("ble.command")), 1);
     }
 
     void missingFieldsOpenTheFormAndOfferPreviousValues()
