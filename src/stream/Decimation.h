@@ -50,19 +50,24 @@ struct DecimationBuckets
     {
     }
 
-    // The smallest width of the steps 1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 20, 25, 30, 40, 50, 60, 80,
-    // 100, 120, ... at which a span of `span` ms, wherever it starts, touches at most
-    // `bucketCount` buckets: that takes span / width <= bucketCount - 1. Then a series sampled on
-    // a rising clock keeps at most four points a bucket without being thinned.
+    // The smallest width at which a span of `span` ms, wherever it starts, touches at most
+    // `bucketCount` buckets (span / width <= bucketCount - 1): then a series on a rising clock
+    // keeps at most four points a bucket and is never thinned. Widths below 10 ms are whole
+    // milliseconds; from 10 ms on they follow the steps 10, 11, 12, 13, 15, 16, 18, 20, 22, 24,
+    // 27, 30, 33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91 of every decade, each at most a
+    // tenth above the one before, so a window keeps nearly as many buckets as fit.
     static std::int64_t bucketWidth(std::int64_t span, std::int64_t bucketCount)
     {
         const std::int64_t intervals = std::max<std::int64_t>(bucketCount - 1, 1);
-        const std::int64_t least = std::max<std::int64_t>((std::max<std::int64_t>(span, 1) + intervals - 1) / intervals, 1);
-        constexpr std::int64_t tenths[] = {10, 12, 15, 20, 25, 30, 40, 50, 60, 80};
+        const std::int64_t least = (std::max<std::int64_t>(span, 1) + intervals - 1) / intervals;
+        if (least < 10)
+            return least;
+        constexpr std::int64_t steps[] = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30,
+                                          33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91};
         for (std::int64_t scale = 1;; scale *= 10) {
-            for (const std::int64_t step : tenths) {
-                if (step * scale % 10 == 0 && step * scale / 10 >= least)
-                    return step * scale / 10;
+            for (const std::int64_t step : steps) {
+                if (step * scale >= least)
+                    return step * scale;
             }
         }
     }

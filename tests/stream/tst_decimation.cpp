@@ -77,51 +77,52 @@ private slots:
             QTest::newRow("exactly 12000 unchanged") << evenTimes(12000, 10) << v << 12000 << allIndices(12000);
         }
         {
-            // A span of 120,000 ms takes width 50 ms (the first step at or above 120,000 / 2,999):
-            // buckets of five points. Of first, highest, lowest, a fourth and last, the fourth goes.
+            // A span of 84,000 ms takes width 30 ms (the first step at or above 84,000 / 2,999):
+            // buckets of five points 6 ms apart. Of first, highest, lowest, a fourth and last, the
+            // fourth goes; nothing is thinned.
             QList<double> v;
             const double pattern[] = {0, 3, -3, 1, 2};
-            for (int i = 0; i < 12001; ++i)
+            for (int i = 0; i < 14001; ++i)
                 v << pattern[i % 5];
             QList<int> kept;
-            for (int i = 0; i < 12001; ++i) {
+            for (int i = 0; i < 14001; ++i) {
                 if (i % 5 != 3)
                     kept << i;
             }
-            QTest::newRow("12001 zigzag keeps four of five") << evenTimes(12001, 10) << v << 12000 << kept;
+            QTest::newRow("14001 zigzag keeps four of five") << evenTimes(14001, 6) << v << 12000 << kept;
         }
         {
             QList<double> v;
-            for (int i = 0; i < 12001; ++i)
+            for (int i = 0; i < 14001; ++i)
                 v << double(i);
             QList<int> kept;
-            for (int j = 0; j < 2400; ++j)
+            for (int j = 0; j < 2800; ++j)
                 kept << 5 * j << 5 * j + 4;
-            kept << 12000;
-            QTest::newRow("12001 rising keeps 4801") << evenTimes(12001, 10) << v << 12000 << kept;
+            kept << 14000;
+            QTest::newRow("14001 rising keeps 5601") << evenTimes(14001, 6) << v << 12000 << kept;
         }
         {
             // The same stretch from another start: buckets lie on the clock, not on the first
-            // point, so [20..69] is the bucket it was; the first run is the rest of [0..49].
+            // point, so [30..59] is the bucket it was; the first run is the rest of [0..29].
             QList<quint32> t;
             QList<double> v;
-            for (int i = 0; i < 12001; ++i) {
-                t << quint32(20 + 10 * i);
+            for (int i = 0; i < 14001; ++i) {
+                t << quint32(12 + 6 * i);
                 v << double(i);
             }
             QList<int> kept{0, 2};
-            for (int j = 0; j < 2399; ++j)
+            for (int j = 0; j < 2799; ++j)
                 kept << 3 + 5 * j << 7 + 5 * j;
-            kept << 11998 << 12000;
+            kept << 13998 << 14000;
             QTest::newRow("buckets stay on the clock") << t << v << 12000 << kept;
         }
-        // Width 10 ms (span 9, one bucket): a constant stretch keeps its ends only.
-        QTest::newRow("constant stretch") << evenTimes(10, 1) << QList<double>(10, 5.0) << 4 << QList<int>{0, 9};
-        // One bucket [0..9]; of equal extremes the earliest is the candidate.
+        // Width 9 ms: index 9 opens bucket 1; a constant stretch keeps its ends only.
+        QTest::newRow("constant stretch") << evenTimes(10, 1) << QList<double>(10, 5.0) << 4 << QList<int>{0, 8, 9};
+        // Width 9 ms, buckets [0..8] [9..17]; of equal extremes the earliest is the candidate.
         QTest::newRow("equal extremes, earliest wins")
-            << evenTimes(10, 1) << QList<double>{2, 1, 1, 4, 0, 5, 5, 0, 3, 3} << 8 << QList<int>{0, 4, 5, 9};
+            << evenTimes(10, 1) << QList<double>{2, 1, 1, 4, 0, 5, 5, 0, 3, 3} << 8 << QList<int>{0, 4, 5, 8, 9};
         QTest::newRow("documented four-point example")
-            << QList<quint32>{0, 5, 6, 7, 8, 9} << QList<double>{1, 3, 3, -1, -1, 2} << 4 << QList<int>{0, 1, 3, 5};
+            << QList<quint32>{0, 5, 6, 7, 8, 9} << QList<double>{1, 3, 3, -1, -1, 2} << 4 << QList<int>{0, 1, 4, 5};
         QTest::newRow("all not-a-number")
             << evenTimes(10, 1) << QList<double>(10, NaN) << 4 << QList<int>{0, 9};
         // Interior infinities go; a non-finite first or last point stays.
@@ -201,6 +202,28 @@ private slots:
         const auto a = inner(before), b = inner(after);
         QVERIFY(a.size() > std::size_t(kSnapshotMaxPoints) / 4);
         QVERIFY2(a == b, qPrintable(QStringLiteral("%1 and %2 points").arg(a.size()).arg(b.size())));
+    }
+
+    // The span of a live window differs by a few samples and the store's trim steps from frame to
+    // frame: the bucket width must not. The chart windows with their one-second lead.
+    void bucketWidthHoldsForAWindow_data()
+    {
+        QTest::addColumn<int>("keptSeconds");
+        QTest::addColumn<int>("width");
+        QTest::newRow("10 s") << 11 << 4;
+        QTest::newRow("30 s") << 31 << 11;
+        QTest::newRow("60 s") << 61 << 22;
+        QTest::newRow("120 s") << 121 << 43;
+        QTest::newRow("20 min") << 1201 << 430;
+    }
+    void bucketWidthHoldsForAWindow()
+    {
+        QFETCH(int, keptSeconds);
+        QFETCH(int, width);
+        for (std::int64_t extra = -40; extra <= 250; ++extra) {
+            const std::int64_t last = 5'000'000 + std::int64_t(keptSeconds) * 1000 + extra;
+            QCOMPARE(detail::DecimationBuckets(5'000'000, last, kSnapshotMaxPoints).width, std::int64_t(width));
+        }
     }
 
     void integerFieldsAndConversions()
