@@ -498,6 +498,11 @@ private slots:
         QTest::newRow("sample in the next bucket") << 12352u << 10.0 << true << 2500u;
         QTest::newRow("another lap 1999 ms away still counts") << 10346u << 10.0 << true << 2000u;
         QTest::newRow("another lap 2000 ms away does not") << 10345u << 10.0 << false << 2000u;
+        // A decimated lead keeps few samples of a stretch: the nearest one within half the ECG
+        // gap threshold (75 ms) judges the peak; farther, the line has a gap there.
+        QTest::newRow("decimated lead, nearest sample 40 ms before") << 12305u << 10.0 << true << 2500u;
+        QTest::newRow("decimated lead, nearest sample 70 ms after") << 12415u << 10.0 << true << 2500u;
+        QTest::newRow("nearest sample 90 ms before") << 12255u << 10.0 << false << 2500u;
     }
     void rPeakOverlay()
     {
