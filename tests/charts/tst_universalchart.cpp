@@ -93,7 +93,7 @@ QString show(const std::vector<double> &v)
 
 
 // A stream at the recorder's rate: A records every 10 ms from an odd start, both leads showing an
-// R spike with a single top sample every 780 .. 880 ms over a little noise (the raw lead in raw
+// R spike with a single top sample every 780 .. 880 ms over hum and noise (the raw lead in raw
 // units), and the beats as the detector reports them: 30 ms after the top, with the fitted height.
 struct SpikeStream
 {
@@ -112,7 +112,8 @@ SpikeStream spikeStream(std::size_t count)
     s.records.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         s.records[i].time = std::uint32_t(3'000'003 + 10 * i);
-        s.records[i].filterdECG1 = noise(rng);
+        // Mains hum sampled at 100 per second alternates from sample to sample.
+        s.records[i].filterdECG1 = (i % 2 ? 0.8 : -0.8) + noise(rng);
     }
     const double around[] = {8, 25, 0, 20, -8, -4}; // two samples before the top to three after
     for (std::size_t top = 50; top + 4 < count; top += beatGap(rng)) {
@@ -611,8 +612,9 @@ private slots:
     }
 
     // A full 120 s sweep holds more points than a snapshot series carries, so it comes
-    // decimated. Two frames 1/21 s apart draw every spike they both show with the same top, where
-    // it was, and its beat's dot: the reduction must not pick other points as the window moves on.
+    // decimated. Two frames 1/21 s apart draw every spike they both show with the same points,
+    // its true top among them, and its beat's dot: the reduction must not pick other points as
+    // the window moves on.
     void fullSweepHoldsItsSpikesStill_data()
     {
         QTest::addColumn<bool>("raw");
@@ -680,11 +682,17 @@ private slots:
             ++spikes;
             const IBII &peak = stream.peaks[k];
             const double dotX = double(peak.time % total) / 1000.0;
-            for (const Frame &f : frames) {
-                // The highest point drawn within 45 ms of the top: the top itself.
+            std::vector<std::pair<double, double>> shapes[2];
+            for (std::size_t n = 0; n < 2; ++n) {
+                const Frame &f = frames[n];
+                // The points drawn within 45 ms of the top: the spike as the chart shows it. Its
+                // highest is the top itself.
                 double highest = -std::numeric_limits<double>::infinity(), highestX = 0;
                 for (std::size_t j = 0; j < f.x.size(); ++j) {
-                    if (std::abs(f.x[j] - topX) <= 0.045 && std::isfinite(f.y[j]) && f.y[j] > highest) {
+                    if (std::abs(f.x[j] - topX) > 0.045)
+                        continue;
+                    shapes[n].emplace_back(f.x[j], f.y[j]);
+                    if (std::isfinite(f.y[j]) && f.y[j] > highest) {
                         highest = f.y[j];
                         highestX = f.x[j];
                     }
@@ -697,6 +705,9 @@ private slots:
                 QVERIFY2(dot != f.dotX.end(), qPrintable(where + QStringLiteral(": no dot")));
                 QCOMPARE(f.dotY[std::size_t(dot - f.dotX.begin())], raw ? peak.valueTop / 1000 : peak.valueTop);
             }
+            QVERIFY2(shapes[0] == shapes[1],
+                     qPrintable(QStringLiteral("spike at %1 ms drawn with %2, then %3 points")
+                                    .arg(top).arg(shapes[0].size()).arg(shapes[1].size())));
         }
         QVERIFY(spikes > 120);
     }
