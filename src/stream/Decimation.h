@@ -52,7 +52,7 @@ struct DecimationBuckets
 
     // The smallest width at which a span of `span` ms, wherever it starts, touches at most
     // `bucketCount` buckets (span / width <= bucketCount - 1): then a series on a rising clock
-    // keeps at most four points a bucket and is never thinned. Widths below 10 ms are whole
+    // keeps at most four points a bucket and, with two buckets or more, is never thinned. Widths below 10 ms are whole
     // milliseconds; from 10 ms on they follow the steps 10, 11, 12, 13, 15, 16, 18, 20, 22, 24,
     // 27, 30, 33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91 of every decade, each at most a
     // tenth above the one before, so a window keeps nearly as many buckets as fit.
