@@ -3,12 +3,15 @@
 
 #include "ChartGeometry.h"
 #include "ChartSurface.h"
+#include "Decimation.h"
 #include "UniversalChartModel.h"
 
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <span>
@@ -246,6 +249,99 @@ BENCHMARK(BM_SweepFramesReused)->Unit(benchmark::kMicrosecond);
 // The same frames with every line series built afresh (the baseline).
 static void BM_SweepFramesAfresh(benchmark::State &state) { runSweep(state, false); }
 BENCHMARK(BM_SweepFramesAfresh)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// The ECG sweep of the raw screen, frame after frame as the app draws it live: the A records of
+// the window and its one-second lead at the recorder's rate (100 a second), moved on by five
+// records (1/21 s) a frame; both leads decimated into lists kept from the last frame, the chart's
+// update pass with its R-peak dots, and the geometry. A full 120 s window passes the snapshot's
+// point limit and draws reduced series; a 5 s window is drawn whole.
+struct EcgSweepFrames
+{
+    std::vector<A_block> records;
+    std::vector<IBII> peaks;
+    std::size_t windowRecords;
+    std::size_t first = 0;
+    std::vector<DataBlock> ecg1, ecg2;
+    Chart chart;
+
+    explicit EcgSweepFrames(int seconds) : windowRecords(std::size_t(seconds + 1) * 100)
+    {
+        const std::size_t n = windowRecords + 5 * 400;
+        records.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            A_block &a = records[i];
+            a.time = std::uint32_t(2'000'003 + 10 * i);
+            const std::size_t beat = i % 83;
+            a.filterdECG1 = (beat == 0 ? 50.0 : beat == 1 ? 20.0 : 0.0) + std::sin(double(i) * 0.7);
+            a.filterdECG2 = 0.8 * a.filterdECG1;
+            if (beat == 3)
+                peaks.push_back(IBII{a.time, 830, 50.4});
+        }
+        chart.model.graphID = QStringLiteral("ECG");
+        chart.model.movingGraphWindow = false;
+        chart.model.totalTime = std::uint32_t(seconds) * 1000;
+        chart.model.colors = {Qt::red, Qt::green};
+        chart.size = QSizeF(1000, 160);
+    }
+    void frame(double now)
+    {
+        first += 5;
+        if (first + windowRecords > records.size())
+            first = 0;
+        const std::span<const A_block> window(records.data() + first, windowRecords);
+        decimateFieldsInto(window, kSnapshotMaxPoints, {&ecg2, &ecg1}, snapshotField::ecg2, snapshotField::ecg1);
+        const auto from = std::lower_bound(peaks.begin(), peaks.end(), window.front().time,
+                                           [](const IBII &p, std::uint32_t t) { return p.time < t; });
+        const auto to = std::upper_bound(peaks.begin(), peaks.end(), window.back().time,
+                                         [](std::uint32_t t, const IBII &p) { return t < p.time; });
+        chart.model.rPeaks = std::span<const IBII>(from, to);
+        chart.series = {};
+        chart.model.data = {ecg1, ecg2};
+        {
+            UpdateSuspender batch(chart.surface);
+            if (needsConfigure(chart.surface, chart.coordinator, chart.model))
+                configureSurface(chart.surface, chart.coordinator, chart.model, ChartPalette{});
+            updateChart(chart.surface, chart.coordinator, chart.model, now);
+        }
+        buildChartFrame(chart.geometry, chart.surface, chart.size, ChartSurface::measureText);
+        benchmark::DoNotOptimize(chart.geometry.plot.data());
+    }
+};
+
+} // namespace
+
+// Frames of the full 120 s ECG sweep; ratioTo5sWindow compares them with frames of the 5 s
+// sweep, timed in the same run (the fastest of several rounds of each, taken in turn).
+static void BM_FullEcgSweepFrames(benchmark::State &state)
+{
+    EcgSweepFrames full(120), brief(5);
+    double now = 1'700'000'000.0;
+    for (int i = 0; i < 10; ++i) {
+        full.frame(now);
+        brief.frame(now);
+    }
+    for (auto _ : state) {
+        now += 1.0 / 21;
+        full.frame(now);
+    }
+    double fullSeconds = 1e9, briefSeconds = 1e9;
+    for (int round = 0; round < 10; ++round) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 10; ++i)
+            full.frame(now += 1.0 / 21);
+        const auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 10; ++i)
+            brief.frame(now += 1.0 / 21);
+        const auto t2 = std::chrono::steady_clock::now();
+        fullSeconds = std::min(fullSeconds, std::chrono::duration<double>(t1 - t0).count());
+        briefSeconds = std::min(briefSeconds, std::chrono::duration<double>(t2 - t1).count());
+    }
+    state.counters["ratioTo5sWindow"] = fullSeconds / briefSeconds;
+    state.counters["points"] = double(full.ecg1.size());
+}
+BENCHMARK(BM_FullEcgSweepFrames)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

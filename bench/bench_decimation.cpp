@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <span>
 #include <vector>
 
 // Decimation runs for 38 series on every snapshot build, up to 30 builds a second. The build
@@ -146,6 +147,85 @@ void BM_DecimateAFields(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0) * 9);
 }
 BENCHMARK(BM_DecimateAFields)->Arg(1'000'000)->Arg(24'000)->Arg(12'001)->Unit(benchmark::kMicrosecond);
+
+// The A records of a live sweep at the recorder's rate (100 a second) as the store keeps them:
+// the window and a one-second lead, moved on by five records (1/21 s) every frame. The nine
+// series of the record type are decimated into lists kept from the last frame, as a snapshot
+// build does. A full 120 s window passes the point limit and is reduced; a 5 s window is handed
+// on whole: ratioTo5sWindow compares the two, timed in the same run; keptPoints is the ECG
+// series' length after the reduction.
+struct SweepWindow
+{
+    std::vector<qv::A_block> records;
+    std::size_t windowRecords;
+    std::size_t first = 0;
+    std::array<std::vector<qv::DataBlock>, 9> out;
+
+    explicit SweepWindow(int seconds) : windowRecords(std::size_t(seconds + 1) * 100)
+    {
+        // Enough records for a few hundred frames before the window starts over.
+        const std::size_t n = windowRecords + 5 * 400;
+        std::mt19937 rng(3);
+        std::normal_distribution<double> noise(0.0, 1.0);
+        records.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            qv::A_block &a = records[i];
+            a.time = std::uint32_t(2'000'003 + 10 * i);
+            const std::size_t beat = i % 83;
+            a.filterdECG1 = (beat == 0 ? 50.0 : beat == 1 ? 20.0 : 0.0) + noise(rng);
+            a.filterdECG2 = 0.8 * a.filterdECG1 + noise(rng);
+            a.filterdZ0_dZ = noise(rng);
+            a.filterdZ0_Resp = std::sin(double(a.time) * 0.001);
+            a.Z0 = std::int32_t(200000 + i % 997);
+            a.V_source = std::int32_t(i % 4096);
+            a.scl = 5 + noise(rng) / 100;
+            a.Temperature = 36.5;
+            a.tickDiff = 10;
+        }
+    }
+    void frame()
+    {
+        first += 5;
+        if (first + windowRecords > records.size())
+            first = 0;
+        namespace f = qv::snapshotField;
+        const std::span<const qv::A_block> window(records.data() + first, windowRecords);
+        qv::decimateFieldsInto(window, qv::kSnapshotMaxPoints,
+                               {&out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &out[6], &out[7], &out[8]},
+                               f::z0Filtered, f::respiration, f::ecg2, f::ecg1, f::tAdc, f::sclFast, f::z0, f::vSource,
+                               f::tickDiff);
+        benchmark::DoNotOptimize(out[3].data());
+    }
+};
+
+void BM_DecimateFullSweepWindow(benchmark::State &state)
+{
+    SweepWindow full(120), brief(5);
+    for (int i = 0; i < 10; ++i) {
+        full.frame();
+        brief.frame();
+    }
+    for (auto _ : state)
+        full.frame();
+    state.SetItemsProcessed(state.iterations() * std::int64_t(full.windowRecords) * 9);
+
+    // The fastest of several rounds of each, taken in turn.
+    double fullSeconds = 1e9, briefSeconds = 1e9;
+    for (int round = 0; round < 20; ++round) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 20; ++i)
+            full.frame();
+        const auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 20; ++i)
+            brief.frame();
+        const auto t2 = std::chrono::steady_clock::now();
+        fullSeconds = std::min(fullSeconds, std::chrono::duration<double>(t1 - t0).count());
+        briefSeconds = std::min(briefSeconds, std::chrono::duration<double>(t2 - t1).count());
+    }
+    state.counters["ratioTo5sWindow"] = fullSeconds / briefSeconds;
+    state.counters["keptPoints"] = double(full.out[3].size());
+}
+BENCHMARK(BM_DecimateFullSweepWindow)->Unit(benchmark::kMicrosecond);
 
 // A million slow records are 16 MB, read once per call: far more than the caches hold, so the
 // figure is the memory's and moves with what else the machine reads. ratioToPlainPass compares

@@ -305,7 +305,7 @@ void buildSeriesPoints(const UniversalChartModel &chart, std::span<const DataBlo
     hi = high;
 }
 
-void drawRPeaks(ChartSurfaceModel &surface, const UniversalChartModel &chart)
+void drawRPeaks(ChartSurfaceModel &surface, const UniversalChartModel &chart, double leadGapThreshold)
 {
     const std::size_t n = chart.data.size();
     auto *scatter = dynamic_cast<XyScatterRenderableSeries *>(surface.renderableSeries[n]);
@@ -323,7 +323,13 @@ void drawRPeaks(ChartSurfaceModel &surface, const UniversalChartModel &chart)
         std::uint32_t time = 0;
     };
     const std::uint32_t total = chart.totalTime;
-    std::vector<Bucket> buckets(total / 10 + 2);
+    // Kept from pass to pass: a 120 s sweep has 12,000 buckets, too many to allocate per frame.
+    thread_local std::vector<Bucket> buckets;
+    buckets.assign(total / 10 + 2, Bucket{});
+    // Where the lead's line runs through a position, its samples either side are at most its gap
+    // threshold apart: the nearer one lies within half of it (in buckets of 10 ms).
+    const std::uint32_t reach =
+        std::uint32_t(std::clamp(std::ceil(leadGapThreshold * 50.0), 0.0, double(buckets.size())));
     // The peaks belong to the first lead: its transform judges the samples and draws the peaks.
     const std::function<double(double)> &lead = chart.transformOf(0);
     auto transform = [&](double v) { return lead ? lead(v) : v; };
@@ -345,6 +351,15 @@ void drawRPeaks(ChartSurfaceModel &surface, const UniversalChartModel &chart)
             hit = &buckets[b];
         else if (b + 1 < buckets.size() && buckets[b + 1].plausible >= 0)
             hit = &buckets[b + 1];
+        // A long window comes decimated: of a short stretch only its ends and extremes are left,
+        // so the samples at the peak's position may be gone while the line is drawn through it.
+        // Then the nearest sample either side within that reach judges it.
+        for (std::uint32_t d = 1; !hit && d <= reach; ++d) {
+            if (d <= b && buckets[b - d].plausible >= 0)
+                hit = &buckets[b - d];
+            else if (b + 1 + d < buckets.size() && buckets[b + 1 + d].plausible >= 0)
+                hit = &buckets[b + 1 + d];
+        }
         if (!hit || hit->plausible != 1)
             continue;
         if (std::abs(std::int64_t(peak.time) - std::int64_t(hit->time)) > 1999)
@@ -604,7 +619,9 @@ void updatePass(ChartSurfaceModel &surface, UniversalChartCoordinator &coordinat
 
     // 8. R-peak overlay.
     if (rules.rPeakOverlay && surface.renderableSeries.count() > std::size_t(seriesCount))
-        drawRPeaks(surface, chart);
+        drawRPeaks(surface, chart,
+                   !chart.seriesGapThresholds.empty() && chart.seriesGapThresholds[0] ? *chart.seriesGapThresholds[0]
+                                                                                     : rules.gapThreshold);
 
     surface.invalidateElement();
 }

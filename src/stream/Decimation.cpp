@@ -58,9 +58,8 @@ void decimationIndicesPointwise(const std::uint32_t *times, const double *values
                                 std::vector<std::size_t> &kept)
 {
     const detail::DecimationBuckets buckets(times[0], times[n - 1], maxPoints);
-    const std::int64_t t0 = buckets.t0;
 
-    // The open run. Its bucket covers the offsets [lo, hi]; checking that range avoids a 64-bit
+    // The open run. Its bucket covers the times [lo, hi]; checking that range avoids a 64-bit
     // division per point (the bucket only changes a few thousand times per series).
     bool open = false;
     std::int64_t lo = 0;
@@ -73,8 +72,8 @@ void decimationIndicesPointwise(const std::uint32_t *times, const double *values
         const double v = values[i];
         if (!std::isfinite(v))
             continue;
-        const std::int64_t d = std::int64_t(times[i]) - t0;
-        if (open && d >= lo && d <= hi) {
+        const std::int64_t t = times[i];
+        if (open && t >= lo && t <= hi) {
             last = i;
             // Strict comparisons: on equal values the earliest stays the candidate.
             if (v < minVal) {
@@ -88,7 +87,7 @@ void decimationIndicesPointwise(const std::uint32_t *times, const double *values
         }
         if (open)
             used += keepRunIndices(roomForRun(kept, used), first, minIdx, maxIdx, last);
-        buckets.range(d, lo, hi);
+        buckets.range(t, lo, hi);
         open = true;
         first = minIdx = maxIdx = last = i;
         minVal = maxVal = v;

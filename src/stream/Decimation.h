@@ -36,38 +36,47 @@ inline std::uint32_t recordTime(const Record &record)
 
 namespace detail {
 
-// The time buckets of one decimation: `bucketCount` equal stretches of the series' time span.
+// The time buckets of one decimation. They are anchored at device time 0, not at the series'
+// first point: a window that moves on by a few samples between frames keeps every point in the
+// bucket it had, so the lowest and highest point of a bucket (a spike's top) stay the ones drawn.
+// The width comes from the span in steps (`bucketWidth`), so the few milliseconds by which a
+// window's span differs from frame to frame leave it as it was.
 struct DecimationBuckets
 {
-    std::int64_t t0 = 0;
     std::int64_t width = 1;
 
-    DecimationBuckets(std::int64_t first, std::int64_t last, int maxPoints) : t0(first)
+    DecimationBuckets(std::int64_t first, std::int64_t last, int maxPoints)
+        : width(bucketWidth(last - first, maxPoints > 3 ? maxPoints / 4 : 1))
     {
-        std::int64_t span = last - first;
-        if (span < 1)
-            span = 1;
-        const std::int64_t bucketCount = maxPoints > 3 ? maxPoints / 4 : 1;
-        width = span / bucketCount;
-        if (width < 1)
-            width = 1;
     }
 
-    // The offsets [lo, hi] of the bucket that holds offset d. Truncation toward zero, so bucket 0
-    // reaches one width either side of t0.
-    void range(std::int64_t d, std::int64_t &lo, std::int64_t &hi) const
+    // The smallest width at which a span of `span` ms, wherever it starts, touches at most
+    // `bucketCount` buckets (span / width <= bucketCount - 1): then a series on a rising clock
+    // keeps at most four points a bucket and, with two buckets or more, is never thinned. Widths below 10 ms are whole
+    // milliseconds; from 10 ms on they follow the steps 10, 11, 12, 13, 15, 16, 18, 20, 22, 24,
+    // 27, 30, 33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91 of every decade, each at most a
+    // tenth above the one before, so a window keeps nearly as many buckets as fit.
+    static std::int64_t bucketWidth(std::int64_t span, std::int64_t bucketCount)
     {
-        const std::int64_t bucket = d / width;
-        if (bucket > 0) {
-            lo = bucket * width;
-            hi = lo + width - 1;
-        } else if (bucket < 0) {
-            hi = bucket * width;
-            lo = hi - width + 1;
-        } else {
-            lo = -(width - 1);
-            hi = width - 1;
+        const std::int64_t intervals = std::max<std::int64_t>(bucketCount - 1, 1);
+        const std::int64_t least = (std::max<std::int64_t>(span, 1) + intervals - 1) / intervals;
+        if (least < 10)
+            return least;
+        constexpr std::int64_t steps[] = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30,
+                                          33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91};
+        for (std::int64_t scale = 1;; scale *= 10) {
+            for (const std::int64_t step : steps) {
+                if (step * scale >= least)
+                    return step * scale;
+            }
         }
+    }
+
+    // The times [lo, hi] of the bucket that holds time t.
+    void range(std::int64_t t, std::int64_t &lo, std::int64_t &hi) const
+    {
+        lo = t / width * width;
+        hi = lo + width - 1;
     }
 };
 
@@ -86,18 +95,17 @@ public:
     // The end (exclusive) of the run that starts at i < n; runs are asked for in order.
     std::size_t end(std::size_t i)
     {
-        const std::int64_t t0 = m_buckets.t0;
         const std::int64_t width = m_buckets.width;
-        const std::int64_t d = std::int64_t(m_timeAt(i)) - t0;
+        const std::int64_t t = std::int64_t(m_timeAt(i));
         // On a rising clock the next run mostly lies in the next bucket: no division then.
-        if (m_hi >= width - 1 && d > m_hi && d - m_hi <= width) {
+        if (m_hi >= 0 && t > m_hi && t - m_hi <= width) {
             m_lo = m_hi + 1;
             m_hi += width;
         } else {
-            m_buckets.range(d, m_lo, m_hi);
+            m_buckets.range(t, m_lo, m_hi);
         }
-        // As unsigned offsets from t0 + lo, "inside the bucket" is one comparison.
-        const std::uint64_t base = std::uint64_t(t0 + m_lo);
+        // As unsigned offsets from lo, "inside the bucket" is one comparison.
+        const std::uint64_t base = std::uint64_t(m_lo);
         const std::uint64_t extent = std::uint64_t(m_hi - m_lo);
         auto offset = [&](std::size_t k) { return std::uint64_t(m_timeAt(k)) - base; };
         std::size_t e = i + 1;

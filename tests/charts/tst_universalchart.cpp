@@ -1,3 +1,5 @@
+#include "Decimation.h"
+#include "SnapshotBuilder.h"
 #include "UniversalChart.h"
 #include "UniversalChartModel.h"
 
@@ -9,6 +11,7 @@
 #include <ctime>
 #include <deque>
 #include <limits>
+#include <random>
 
 using namespace qv;
 
@@ -88,6 +91,42 @@ QString show(const std::vector<double> &v)
     return parts.join(QLatin1Char(' '));
 }
 
+
+// A stream at the recorder's rate: A records every 10 ms from an odd start, both leads showing an
+// R spike with a single top sample every 780 .. 880 ms over hum and noise (the raw lead in raw
+// units), and the beats as the detector reports them: 30 ms after the top, with the fitted height.
+struct SpikeStream
+{
+    std::vector<A_block> records;
+    std::vector<IBII> peaks;
+    std::vector<std::size_t> tops; // the record of each spike's top, one per peak
+};
+
+SpikeStream spikeStream(std::size_t count)
+{
+    constexpr double rawPerUnit = 1000;
+    SpikeStream s;
+    std::mt19937 rng(66);
+    std::uniform_int_distribution<std::size_t> beatGap(78, 88);
+    std::uniform_real_distribution<double> noise(-1.5, 1.5), height(45, 60);
+    s.records.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        s.records[i].time = std::uint32_t(3'000'003 + 10 * i);
+        // Mains hum sampled at 100 per second alternates from sample to sample.
+        s.records[i].filterdECG1 = (i % 2 ? 0.8 : -0.8) + noise(rng);
+    }
+    const double around[] = {8, 25, 0, 20, -8, -4}; // two samples before the top to three after
+    for (std::size_t top = 50; top + 4 < count; top += beatGap(rng)) {
+        const double h = height(rng);
+        for (std::size_t k = 0; k < 6; ++k)
+            s.records[top - 2 + k].filterdECG1 = k == 2 ? h : around[k] + noise(rng);
+        s.peaks.push_back(IBII{s.records[top].time + 30, 800, h + 0.4});
+        s.tops.push_back(top);
+    }
+    for (A_block &r : s.records)
+        r.filterdECG2 = r.filterdECG1 * rawPerUnit;
+    return s;
+}
 } // namespace
 
 class TestUniversalChart : public QObject
@@ -460,6 +499,11 @@ private slots:
         QTest::newRow("sample in the next bucket") << 12352u << 10.0 << true << 2500u;
         QTest::newRow("another lap 1999 ms away still counts") << 10346u << 10.0 << true << 2000u;
         QTest::newRow("another lap 2000 ms away does not") << 10345u << 10.0 << false << 2000u;
+        // A decimated lead keeps few samples of a stretch: the nearest one within half the ECG
+        // gap threshold (75 ms) judges the peak; farther, the line has a gap there.
+        QTest::newRow("decimated lead, nearest sample 40 ms before") << 12305u << 10.0 << true << 2500u;
+        QTest::newRow("decimated lead, nearest sample 70 ms after") << 12415u << 10.0 << true << 2500u;
+        QTest::newRow("nearest sample 90 ms before") << 12255u << 10.0 << false << 2500u;
     }
     void rPeakOverlay()
     {
@@ -565,6 +609,107 @@ private slots:
         QCOMPARE(m.seriesTransforms.size(), std::size_t(2));
         QCOMPARE(m.transformOf(0)(3), -3.0);
         QCOMPARE(m.transformOf(1)(3), 3.0);
+    }
+
+    // A full 120 s sweep holds more points than a snapshot series carries, so it comes
+    // decimated. Two frames 1/21 s apart draw every spike they both show with the same points,
+    // its true top among them, and its beat's dot: the reduction must not pick other points as
+    // the window moves on.
+    void fullSweepHoldsItsSpikesStill_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<int>("stepSamples");  // newest record of frame 2 after that of frame 1
+        QTest::addColumn<bool>("trimInSteps"); // the window's start moves in the store's trim steps
+        QTest::newRow("processed ECG, frames 1/21 s apart") << false << 5 << false;
+        QTest::newRow("raw ECG-II, frames 1/21 s apart") << true << 5 << false;
+        QTest::newRow("processed ECG, start cut in trim steps") << false << 5 << true;
+        QTest::newRow("processed ECG, frames 1/30 s apart") << false << 3 << false;
+    }
+    void fullSweepHoldsItsSpikesStill()
+    {
+        QFETCH(bool, raw);
+        QFETCH(int, stepSamples);
+        QFETCH(bool, trimInSteps);
+        constexpr std::uint32_t total = 120'000;
+        constexpr std::uint32_t kept = total + 1000; // the store keeps the window and a lead
+        static const SpikeStream stream = spikeStream(12'800);
+        const auto &records = stream.records;
+
+        struct Frame
+        {
+            std::vector<double> x, y, dotX, dotY;
+            std::uint32_t newest = 0;
+        };
+        Harness h;
+        auto draw = [&](std::size_t newestIndex) {
+            const std::uint32_t newest = records[newestIndex].time;
+            std::uint32_t start = newest - kept;
+            if (trimInSteps)
+                start -= start % 120;
+            ChartSnapshotSource source;
+            for (std::size_t i = 0; i <= newestIndex; ++i) {
+                if (records[i].time >= start)
+                    source.aData.push_back(records[i]);
+            }
+            for (const IBII &p : stream.peaks) {
+                if (p.time >= start && p.time <= newest)
+                    source.peaks.push_back(p);
+            }
+            const ChartRenderSnapshot snap = buildChartSnapshot(std::move(source), QDateTime());
+            const std::vector<DataBlock> &series = raw ? snap.ecg2 : snap.ecg1;
+            [&] { QVERIFY(series.size() <= std::size_t(kSnapshotMaxPoints)); }();
+            auto m = chartOf("ECG", false, 0, total, {series});
+            if (raw)
+                m.yValueCalculation = [](double v) { return v / 1000; };
+            static std::deque<std::vector<IBII>> peaks;
+            peaks.push_back(snap.graphDataPeaks);
+            m.rPeaks = peaks.back();
+            h.pass(m);
+            return Frame{h.data(0).xValues(), h.data(0).yValues(), h.data(1).xValues(), h.data(1).yValues(), newest};
+        };
+        const std::size_t first = 12'500;
+        const Frame frames[] = {draw(first), draw(first + std::size_t(stepSamples))};
+
+        int spikes = 0;
+        for (std::size_t k = 0; k < stream.tops.size(); ++k) {
+            const std::uint32_t top = records[stream.tops[k]].time;
+            // Shown whole in both frames, away from the window's ends and the sweep's wrap.
+            if (top < frames[1].newest - total + 1000 || top + 1000 > frames[0].newest)
+                continue;
+            const double topX = double(top % total) / 1000.0;
+            if (topX < 0.1 || topX > 119.9)
+                continue;
+            ++spikes;
+            const IBII &peak = stream.peaks[k];
+            const double dotX = double(peak.time % total) / 1000.0;
+            std::vector<std::pair<double, double>> shapes[2];
+            for (std::size_t n = 0; n < 2; ++n) {
+                const Frame &f = frames[n];
+                // The points drawn within 45 ms of the top: the spike as the chart shows it. Its
+                // highest is the top itself.
+                double highest = -std::numeric_limits<double>::infinity(), highestX = 0;
+                for (std::size_t j = 0; j < f.x.size(); ++j) {
+                    if (std::abs(f.x[j] - topX) > 0.045)
+                        continue;
+                    shapes[n].emplace_back(f.x[j], f.y[j]);
+                    if (std::isfinite(f.y[j]) && f.y[j] > highest) {
+                        highest = f.y[j];
+                        highestX = f.x[j];
+                    }
+                }
+                const QString where = QStringLiteral("spike at %1 ms, frame ending %2 ms").arg(top).arg(f.newest);
+                const A_block &r = records[stream.tops[k]];
+                QVERIFY2(highest == (raw ? r.filterdECG2 / 1000 : r.filterdECG1) && highestX == topX,
+                         qPrintable(where + QStringLiteral(": top drawn at %1, %2").arg(highestX).arg(highest)));
+                const auto dot = std::find(f.dotX.begin(), f.dotX.end(), dotX);
+                QVERIFY2(dot != f.dotX.end(), qPrintable(where + QStringLiteral(": no dot")));
+                QCOMPARE(f.dotY[std::size_t(dot - f.dotX.begin())], raw ? peak.valueTop / 1000 : peak.valueTop);
+            }
+            QVERIFY2(shapes[0] == shapes[1],
+                     qPrintable(QStringLiteral("spike at %1 ms drawn with %2, then %3 points")
+                                    .arg(top).arg(shapes[0].size()).arg(shapes[1].size())));
+        }
+        QVERIFY(spikes > 120);
     }
 
     void rPeaksComeFromTheSnapshotOnly()

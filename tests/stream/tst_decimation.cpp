@@ -77,31 +77,50 @@ private slots:
             QTest::newRow("exactly 12000 unchanged") << evenTimes(12000, 10) << v << 12000 << allIndices(12000);
         }
         {
-            // Width 40 ms: every run of four keeps all four, 12,001 candidates, thinning drops
-            // exactly index 6000.
+            // A span of 84,000 ms takes width 30 ms (the first step at or above 84,000 / 2,999):
+            // buckets of five points 6 ms apart. Of first, highest, lowest, a fourth and last, the
+            // fourth goes; nothing is thinned.
             QList<double> v;
-            const double pattern[] = {0, 3, -3, 1};
-            for (int i = 0; i < 12001; ++i)
-                v << pattern[i % 4];
-            QList<int> kept = allIndices(12001);
-            kept.removeAt(6000);
-            QTest::newRow("12001 zigzag thins one") << evenTimes(12001, 10) << v << 12000 << kept;
+            const double pattern[] = {0, 3, -3, 1, 2};
+            for (int i = 0; i < 14001; ++i)
+                v << pattern[i % 5];
+            QList<int> kept;
+            for (int i = 0; i < 14001; ++i) {
+                if (i % 5 != 3)
+                    kept << i;
+            }
+            QTest::newRow("14001 zigzag keeps four of five") << evenTimes(14001, 6) << v << 12000 << kept;
         }
         {
             QList<double> v;
-            for (int i = 0; i < 12001; ++i)
+            for (int i = 0; i < 14001; ++i)
                 v << double(i);
             QList<int> kept;
-            for (int j = 0; j < 3000; ++j)
-                kept << 4 * j << 4 * j + 3;
-            kept << 12000;
-            QTest::newRow("12001 rising keeps 6001") << evenTimes(12001, 10) << v << 12000 << kept;
+            for (int j = 0; j < 2800; ++j)
+                kept << 5 * j << 5 * j + 4;
+            kept << 14000;
+            QTest::newRow("14001 rising keeps 5601") << evenTimes(14001, 6) << v << 12000 << kept;
+        }
+        {
+            // The same stretch from another start: buckets lie on the clock, not on the first
+            // point, so [30..59] is the bucket it was; the first run is the rest of [0..29].
+            QList<quint32> t;
+            QList<double> v;
+            for (int i = 0; i < 14001; ++i) {
+                t << quint32(12 + 6 * i);
+                v << double(i);
+            }
+            QList<int> kept{0, 2};
+            for (int j = 0; j < 2799; ++j)
+                kept << 3 + 5 * j << 7 + 5 * j;
+            kept << 13998 << 14000;
+            QTest::newRow("buckets stay on the clock") << t << v << 12000 << kept;
         }
         // Width 9 ms: index 9 opens bucket 1; a constant stretch keeps its ends only.
         QTest::newRow("constant stretch") << evenTimes(10, 1) << QList<double>(10, 5.0) << 4 << QList<int>{0, 8, 9};
-        // Width 4 ms, buckets [0..3] [4..7] [8..9]; of equal extremes the earliest is the candidate.
+        // Width 9 ms, buckets [0..8] [9..17]; of equal extremes the earliest is the candidate.
         QTest::newRow("equal extremes, earliest wins")
-            << evenTimes(10, 1) << QList<double>{2, 1, 1, 4, 0, 5, 5, 0, 3, 3} << 8 << QList<int>{0, 1, 3, 4, 5, 7, 8, 9};
+            << evenTimes(10, 1) << QList<double>{2, 1, 1, 4, 0, 5, 5, 0, 3, 3} << 8 << QList<int>{0, 4, 5, 8, 9};
         QTest::newRow("documented four-point example")
             << QList<quint32>{0, 5, 6, 7, 8, 9} << QList<double>{1, 3, 3, -1, -1, 2} << 4 << QList<int>{0, 1, 4, 5};
         QTest::newRow("all not-a-number")
@@ -112,7 +131,7 @@ private slots:
         // Span below 1 ms: width 1, every point its own run, then thinned by position.
         QTest::newRow("last time before first")
             << QList<quint32>{100, 50, 60, 70, 80, 90} << QList<double>{1, 2, 3, 4, 5, 6} << 4 << QList<int>{0, 2, 3, 5};
-        // Bucket 0 met again after bucket 5 opens a new run of its own.
+        // Width 8 ms: bucket 0 met again after bucket 2 opens a new run of its own.
         QTest::newRow("bucket met again opens a new run")
             << QList<quint32>{0, 1, 2, 3, 20, 1, 2, 3, 8} << QList<double>{0, 5, -5, 1, 9, 3, 3, 3, 0} << 8
             << QList<int>{0, 1, 2, 3, 4, 5, 7, 8};
@@ -134,6 +153,76 @@ private slots:
             const Sample &expected = input[std::size_t(kept[k])];
             QVERIFY2(out[std::size_t(k)].time == expected.time && sameValue(out[std::size_t(k)].data, expected.value),
                      qPrintable(QStringLiteral("point %1 should be input %2").arg(k).arg(kept[k])));
+        }
+    }
+
+    // A live window moves on by a few samples each frame. Where two windows overlap, away from
+    // their ends, they must keep the same points: otherwise spikes across the chart change height
+    // from frame to frame. Sample steps vary by up to `jitter` ms, as a recorder's clock does.
+    void movedWindowKeepsItsPoints_data()
+    {
+        QTest::addColumn<int>("stepMs");
+        QTest::addColumn<int>("jitter");
+        QTest::addColumn<int>("windowSeconds");
+        QTest::addColumn<int>("moveSamples");
+        QTest::newRow("ECG 100/s, 121 s kept, 1/21 s on") << 10 << 0 << 121 << 5;
+        QTest::newRow("ECG 100/s, 121 s kept, 1/30 s on") << 10 << 0 << 121 << 3;
+        QTest::newRow("200/s with a jittery clock, 121 s") << 5 << 2 << 121 << 9;
+        QTest::newRow("slow 10/s, 20 min and a second") << 100 << 0 << 1201 << 1;
+    }
+    void movedWindowKeepsItsPoints()
+    {
+        QFETCH(int, stepMs);
+        QFETCH(int, jitter);
+        QFETCH(int, windowSeconds);
+        QFETCH(int, moveSamples);
+        const std::size_t windowSamples = std::size_t(windowSeconds) * 1000 / std::size_t(stepMs);
+        std::vector<Sample> stream(windowSamples + std::size_t(moveSamples));
+        std::mt19937 rng(21);
+        std::uniform_int_distribution<int> wobble(-jitter, jitter);
+        std::normal_distribution<double> noise(0, 1);
+        std::uint32_t t = 7'777'777;
+        for (std::size_t i = 0; i < stream.size(); ++i) {
+            stream[i] = {t, (i % 83 == 0 ? 50.0 : 0.0) + noise(rng)};
+            t += std::uint32_t(stepMs + wobble(rng));
+        }
+        auto value = [](const Sample &s) { return s.value; };
+        const std::span<const Sample> all(stream);
+        const auto before = decimateMinMax(all.first(windowSamples), kSnapshotMaxPoints, value);
+        const auto after = decimateMinMax(all.last(windowSamples), kSnapshotMaxPoints, value);
+        QVERIFY(before.size() <= std::size_t(kSnapshotMaxPoints) && after.size() <= std::size_t(kSnapshotMaxPoints));
+        const std::uint32_t from = stream[std::size_t(moveSamples)].time + 1000;
+        const std::uint32_t to = stream[windowSamples - 1].time - 1000;
+        auto inner = [&](const std::vector<DataBlock> &points) {
+            std::vector<DataBlock> out;
+            std::copy_if(points.begin(), points.end(), std::back_inserter(out),
+                         [&](const DataBlock &p) { return p.time >= from && p.time <= to; });
+            return out;
+        };
+        const auto a = inner(before), b = inner(after);
+        QVERIFY(a.size() > std::size_t(kSnapshotMaxPoints) / 4);
+        QVERIFY2(a == b, qPrintable(QStringLiteral("%1 and %2 points").arg(a.size()).arg(b.size())));
+    }
+
+    // The span of a live window differs by a few samples and the store's trim steps from frame to
+    // frame: the bucket width must not. The chart windows with their one-second lead.
+    void bucketWidthHoldsForAWindow_data()
+    {
+        QTest::addColumn<int>("keptSeconds");
+        QTest::addColumn<int>("width");
+        QTest::newRow("10 s") << 11 << 4;
+        QTest::newRow("30 s") << 31 << 11;
+        QTest::newRow("60 s") << 61 << 22;
+        QTest::newRow("120 s") << 121 << 43;
+        QTest::newRow("20 min") << 1201 << 430;
+    }
+    void bucketWidthHoldsForAWindow()
+    {
+        QFETCH(int, keptSeconds);
+        QFETCH(int, width);
+        for (std::int64_t extra = -40; extra <= 250; ++extra) {
+            const std::int64_t last = 5'000'000 + std::int64_t(keptSeconds) * 1000 + extra;
+            QCOMPARE(detail::DecimationBuckets(5'000'000, last, kSnapshotMaxPoints).width, std::int64_t(width));
         }
     }
 
@@ -211,17 +300,16 @@ private slots:
             }
             if (int(out.size()) >= maxPoints)
                 continue; // may have been thinned
-            const std::int64_t t0 = input.front().time;
-            const std::int64_t span = std::max<std::int64_t>(std::int64_t(input.back().time) - t0, 1);
-            const std::int64_t width = std::max<std::int64_t>(span / (maxPoints > 3 ? maxPoints / 4 : 1), 1);
+            const std::int64_t width =
+                detail::DecimationBuckets(input.front().time, input.back().time, maxPoints).width;
             const std::set<std::size_t> keptSet(idx.begin(), idx.end());
             std::size_t i = 0;
             while (i < input.size()) {
                 // One bucket: [i, j) (times rise, so a bucket is one stretch).
-                const std::int64_t b = (std::int64_t(input[i].time) - t0) / width;
+                const std::int64_t b = std::int64_t(input[i].time) / width;
                 std::size_t j = i;
                 std::optional<std::size_t> first, last, lo, hi;
-                while (j < input.size() && (std::int64_t(input[j].time) - t0) / width == b) {
+                while (j < input.size() && std::int64_t(input[j].time) / width == b) {
                     if (std::isfinite(input[j].value)) {
                         if (!first)
                             first = j;
