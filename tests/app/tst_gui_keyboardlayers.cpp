@@ -218,20 +218,20 @@ private slots:
             QTest::newRow(name) << phone << steps << keys << QString::fromLatin1(rows) << QString::fromLatin1(list)
                                 << QString::fromLatin1(lastRow);
         };
-        row("raw signal selector", false, {connect, record, QStringLiteral("raw")}, {tabTo("signalsToggleButton"), enter},
+        row("raw signal selector", false, {connect, record, QStringLiteral("raw")}, {tabTo("signalsToggleButton"), enter, tabTo("refreshButton")},
             "signalRow_", "signalList", "signalRow_V_source");
         row("processed signal selector", false, {connect, record, QStringLiteral("processed")},
-            {tabTo("signalsToggleButton"), enter}, "signalRow_", "signalList", "");
+            {tabTo("signalsToggleButton"), enter, tabTo("refreshButton")}, "signalRow_", "signalList", "");
         // The rows take the focus while a recording runs.
         const QStringList markers{connect, record};
         row("marker list", false, markers, {tabTo("markerToggleButton"), enter, tabTo("resetButton")}, "rowButton",
             "markerRows", "");
         row("phone marker list", true, markers, {tabTo("editMarkersButton"), enter, tabTo("resetButton")}, "rowButton",
             "markerRows", "");
-        row("symbol grid", false, {connect, click("editMarkersButton"), click("addButton")}, {tabTo("symbolButton"), enter},
+        row("symbol grid", false, {connect, click("editMarkersButton"), click("addButton")}, {tabTo("symbolButton"), enter, tabTo("searchField")},
             "symbol:", "symbolGrid", "");
-        row("settings page", false, {connect}, {tabTo("settingsButton"), enter}, "", "", "");
-        row("settings page 360 x 560", false, {QStringLiteral("size 360 560"), connect}, {tabTo("settingsButton"), enter}, "",
+        row("settings page", false, {connect}, {tabTo("settingsButton"), enter, tabTo("segment-system")}, "", "", "");
+        row("settings page 360 x 560", false, {QStringLiteral("size 360 560"), connect}, {tabTo("settingsButton"), enter, tabTo("segment-system")}, "",
             "", "");
     }
     void shiftTabReachesEveryRow()
