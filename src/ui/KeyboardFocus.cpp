@@ -239,12 +239,15 @@ private:
     // layer's `defaultButton`, else, while the keyboard drives, the first stop inside `from` (the
     // item that holds the focus now) or of the layer. A pointer user's layer keeps the focus on
     // itself: the first Tab enters it. A layer whose content is not made yet (a Repeater, a
-    // deferred content item) is looked at again after each frame until it is. False when the
-    // focus did not move.
+    // deferred content item) is looked at again after each frame until it is. A menu keeps its
+    // own way: the arrows move from its start. False when the focus did not move.
     bool enter(QQuickItem *layer, QQuickItem *from)
     {
         QQuickItem *next = nullptr;
-        if (QObject *popup = layer->parent(); popup && popup->inherits("QQuickPopup")) {
+        QObject *popup = layer->parent();
+        if (popup && popup->inherits("QQuickMenu"))
+            return false;
+        if (popup && popup->inherits("QQuickPopup")) {
             auto *button = popup->property("defaultButton").value<QQuickItem *>();
             if (button && focussuccessor::isInside(button, layer) && focussuccessor::canTakeFocus(button))
                 next = button;

@@ -137,8 +137,6 @@ private slots:
         row("display sheet", false, "light", {}, {tabTo("displaySettingsButton"), enter}, "displaySettingsSheet", "doneButton");
         row("settings page", false, "light", {connect}, {tabTo("settingsButton"), enter}, "settingsLayer", "segment-system");
         row("phone settings page", true, "light", {connect}, {tabTo("settingsButton"), enter}, "settingsLayer", "segment-system");
-        row("EDA window menu", false, "light", eda, {tabTo("timeWindowCompact"), enter}, "timeWindowMenu", "menuEntry30");
-        row("analysis menu", false, "light", eda + QStringList{click("eda-expand-scl")}, {tabTo("analysisPrimaryMenu"), enter}, "analysisPrimaryMenuList", "primary-scl");
         row("marker editor", false, "light", {connect, click("editMarkersButton")}, {tabTo("addButton"), enter}, "addSheet", "nameField");
         row("symbol picker", false, "light", {connect, click("editMarkersButton"), click("addButton")}, {tabTo("symbolButton"), enter}, "symbolPicker", "searchField");
         // Every opening as the first: after a walk inside and Escape, Return opens it again.
