@@ -173,7 +173,6 @@ private slots:
         QQuickItem *layerShown = openLayer(window, layer);
         QVERIFY2(layerShown, qPrintable(layer + QStringLiteral(" is not open")));
         QQuickItem *item = window->activeFocusItem();
-        qDebug() << "focus" << describeItem(item) << "rings" << KeyboardFocus::rings(item);
         QVERIFY2(KeyboardFocus::takesRing(item) && isInsideItem(item, layerShown),
                  qPrintable(QStringLiteral("the focus is on ") + describeItem(item)));
         if (!focused.isEmpty())
@@ -182,6 +181,7 @@ private slots:
         auto *theme = app.engine->singletonInstance<Theme *>(qmlTypeId("QorView", 1, 0, "Theme"));
         QVERIFY(theme);
         const QImage image = test::grabSettledWindow(window, 2);
+        QVERIFY(test::saveScreenshotOfDataRow(image));
         QVERIFY2(test::ringShare(image, test::shownPart(item), window->effectiveDevicePixelRatio(), theme->focusRingColor()) > 0.5,
                  qPrintable(describeItem(item)));
         // And Return works it.
