@@ -34,8 +34,9 @@ QQuickItem *openLayer(QQuickWindow *window, const QString &name)
 }
 
 // Works the keyboard, and what happens meanwhile, for a row: `tab` (one press), `tab <objectName>`
-// (Tab until that control has the focus), `return`, `space`, `escape`, `advance <s>`; `firmware` (the update check finds
-// newer firmware), `loose` (the recorder reports a loose electrode). Each settles before the next.
+// (Tab until that control has the focus), `return`, `space`, `escape`, `advance <s>`; `firmware`
+// (the update check finds newer firmware), `alarms` (every recorder has a loose electrode, among
+// others). Each settles before the next.
 void work(WholeApp &app, const QString &step)
 {
     QQuickWindow *window = app.window;
@@ -60,10 +61,9 @@ void work(WholeApp &app, const QString &step)
     } else if (words[0] == QLatin1String("firmware")) {
         app.entry->firmwareChecker().setUpdateAvailable(true);
     } else if (words[0] == QLatin1String("alarms")) {
-        for (ble::sim::SimulatedRecorder *recorder : static_cast<ble::sim::SimulatedCentral &>(app.entry->central()).recorders())
+        auto &central = static_cast<ble::sim::SimulatedCentral &>(app.entry->central());
+        for (ble::sim::SimulatedRecorder *recorder : central.recorders())
             ble::sim::startWithAlarms(*recorder);
-    } else if (words[0] == QLatin1String("loose")) {
-        app.entry->deviceService().setShowLooseElectrodeDetection(true);
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
@@ -83,6 +83,9 @@ private slots:
     void initTestCase() { qputenv("MESA_SHADER_CACHE_DISABLE", "true"); }
     void init() { qv::test::failOnQmlWarnings(); }
 
+    // Opened from the keyboard (Return or Space on its opener, or raised meanwhile), each layer
+    // holds the focus on its default control (or its first stop) with the ring, seen in the
+    // picture, and Return works that control.
     void opensOnItsControl_data()
     {
         QTest::addColumn<bool>("phone");
@@ -103,51 +106,70 @@ private slots:
         auto click = [](const char *name) { return QStringLiteral("click ") + QLatin1String(name); };
         auto row = [](const char *name, bool phone, const char *appearance, const QStringList &steps,
                       const QStringList &keys, const char *layer, const char *focused) {
-            QTest::newRow(name) << phone << QString::fromLatin1(appearance) << steps << keys << QString::fromLatin1(layer)
-                                << QString::fromLatin1(focused);
+            QTest::newRow(name) << phone << QString::fromLatin1(appearance) << steps << keys
+                                << QString::fromLatin1(layer) << QString::fromLatin1(focused);
         };
+        const QString tab = QStringLiteral("tab");
+        const QString escape = QStringLiteral("escape");
         const QStringList eda{connectEda, record, processed};
+        const QStringList edaPanel = eda + QStringList{click("phoneLiveDataButton")};
+        const QStringList markerSheet{connect, click("editMarkersButton"), click("addButton")};
+
         row("tablet-light EDA metrics popover", false, "light", eda, {tabTo("edaMetricsSummary"), enter},
             "edaMetricsPopover", "edaMetricsClose");
         row("tablet-dark EDA metrics popover", false, "dark", eda, {tabTo("edaMetricsSummary"), space},
             "edaMetricsPopover", "edaMetricsClose");
-        row("phone EDA metrics popover", true, "light", eda + QStringList{click("phoneLiveDataButton")},
-            {tabTo("edaMetricsSummary"), enter}, "edaMetricsPopover", "edaMetricsClose");
+        row("phone EDA metrics popover", true, "light", edaPanel, {tabTo("edaMetricsSummary"), enter},
+            "edaMetricsPopover", "edaMetricsClose");
         row("tablet-light EDA analysis sheet", false, "light", eda, {tabTo("eda-expand-scl"), enter},
             "eda-analysis-sheet", "analysisClose");
         row("tablet-dark EDA analysis sheet", false, "dark", eda, {tabTo("eda-expand-scl"), enter},
             "eda-analysis-sheet", "analysisClose");
-        row("phone EDA analysis sheet", true, "light", eda + QStringList{click("phoneLiveDataButton")},
-            {tabTo("eda-expand-scl"), space}, "eda-analysis-sheet", "analysisClose");
-        row("camera", false, "light", {connect, record, processed}, {tabTo("takePictureButton"), enter}, "cameraCover", "cameraCancelLandscape");
+        row("phone EDA analysis sheet", true, "light", edaPanel, {tabTo("eda-expand-scl"), space},
+            "eda-analysis-sheet", "analysisClose");
+        row("camera", false, "light", {connect, record, processed}, {tabTo("takePictureButton"), enter},
+            "cameraCover", "cameraCancelLandscape");
+        // The check for newer firmware answers once the recorder a Return on its row connected
+        // has told its revision.
         row("firmware banner on the first connect", false, "light", {},
-            {tabTo("deviceRow"), enter, QStringLiteral("advance 3"), QStringLiteral("firmware")}, "firmwareUpdateOverlay", "bannerSecondaryButton");
-        row("tablet timer", false, "light", {connect}, {tabTo("timerButton"), enter}, "screenTimerCover", "timerCloseButton");
-        row("phone timer", true, "light", {connect}, {tabTo("timerButton"), space}, "screenTimerCover", "timerCloseButton");
+            {tabTo("deviceRow"), enter, QStringLiteral("advance 3"), QStringLiteral("firmware")},
+            "firmwareUpdateOverlay", "bannerSecondaryButton");
+        row("tablet timer", false, "light", {connect}, {tabTo("timerButton"), enter}, "screenTimerCover",
+            "timerCloseButton");
+        row("phone timer", true, "light", {connect}, {tabTo("timerButton"), space}, "screenTimerCover",
+            "timerCloseButton");
         row("raw signal selector", false, "light", {connect, record, raw}, {tabTo("signalsToggleButton"), enter},
             "signalSelectorCard", "refreshButton");
         row("processed signal selector", false, "light", {connect, record, processed},
             {tabTo("signalsToggleButton"), space}, "signalSelectorCard", "refreshButton");
         row("line thickness", false, "light", {connect, record}, {tabTo("lineThicknessToggleButton"), enter},
             "lineThicknessPopUp", "thicknessRow_Ultra Thin");
-        row("tablet marker pop-up", false, "light", {connect}, {tabTo("editMarkersButton"), enter}, "markerLayer", "addButton");
-        row("phone marker pop-up", true, "dark", {connect}, {tabTo("editMarkersButton"), enter}, "markerLayer", "addButton");
+        // "+", not "Reset Defaults", which acts at once.
+        row("tablet marker pop-up", false, "light", {connect}, {tabTo("editMarkersButton"), enter}, "markerLayer",
+            "addButton");
+        row("phone marker pop-up", true, "dark", {connect}, {tabTo("editMarkersButton"), enter}, "markerLayer",
+            "addButton");
         row("live pane marker pop-up", false, "light", {connect, record}, {tabTo("markerToggleButton"), enter},
             "markerLayer", "addButton");
-        row("display sheet", false, "light", {}, {tabTo("displaySettingsButton"), enter}, "displaySettingsSheet", "doneButton");
-        row("settings page", false, "light", {connect}, {tabTo("settingsButton"), enter}, "settingsLayer", "segment-system");
-        row("phone settings page", true, "light", {connect}, {tabTo("settingsButton"), enter}, "settingsLayer", "segment-system");
-        row("marker editor", false, "light", {connect, click("editMarkersButton")}, {tabTo("addButton"), enter}, "addSheet", "nameField");
-        row("symbol picker", false, "light", {connect, click("editMarkersButton"), click("addButton")}, {tabTo("symbolButton"), enter}, "symbolPicker", "searchField");
-        // Every opening as the first: after a walk inside and Escape, Return opens it again.
+        row("display sheet", false, "light", {}, {tabTo("displaySettingsButton"), enter}, "displaySettingsSheet",
+            "doneButton");
+        row("settings page", false, "light", {connect}, {tabTo("settingsButton"), enter}, "settingsLayer",
+            "segment-system");
+        row("phone settings page", true, "light", {connect}, {tabTo("settingsButton"), enter}, "settingsLayer",
+            "segment-system");
+        // A layer that holds typed work opens on its field; Return does the field's action.
+        row("marker editor", false, "light", {connect, click("editMarkersButton")}, {tabTo("addButton"), enter},
+            "addSheet", "nameField");
+        row("symbol picker", false, "light", markerSheet, {tabTo("symbolButton"), enter}, "symbolPicker",
+            "searchField");
+        // Every opening as the first: after a walk inside and Escape, it opens again on the same.
         row("tablet marker pop-up, again", false, "light", {connect},
-            {tabTo("editMarkersButton"), enter, QStringLiteral("tab"), QStringLiteral("tab"), QStringLiteral("escape"), enter},
-            "markerLayer", "addButton");
-        row("tablet timer, again", false, "light", {connect},
-            {tabTo("timerButton"), enter, QStringLiteral("tab"), QStringLiteral("escape"), space}, "screenTimerCover",
-            "timerCloseButton");
+            {tabTo("editMarkersButton"), enter, tab, tab, escape, enter}, "markerLayer", "addButton");
+        row("tablet timer, again", false, "light", {connect}, {tabTo("timerButton"), enter, tab, escape, space},
+            "screenTimerCover", "timerCloseButton");
         // Raised by the recorder, over the screen a Return on the device row brought.
-        row("loose electrode alert on connect", false, "light", {}, {QStringLiteral("alarms"), tabTo("deviceRow"), enter, QStringLiteral("advance 3")},
+        row("loose electrode alert on connect", false, "light", {},
+            {QStringLiteral("alarms"), tabTo("deviceRow"), enter, QStringLiteral("advance 3")},
             "screenLooseElectrodeAlert", "looseElectrodeOk");
     }
     void opensOnItsControl()
@@ -182,8 +204,9 @@ private slots:
         QVERIFY(theme);
         const QImage image = test::grabSettledWindow(window, 2);
         QVERIFY(test::saveScreenshotOfDataRow(image));
-        QVERIFY2(test::ringShare(image, test::shownPart(item), window->effectiveDevicePixelRatio(), theme->focusRingColor()) > 0.5,
-                 qPrintable(describeItem(item)));
+        const double share =
+            test::ringShare(image, test::shownPart(item), window->effectiveDevicePixelRatio(), theme->focusRingColor());
+        QVERIFY2(share > 0.5, qPrintable(describeItem(item)));
         // And Return works it.
         const bool field = item->inherits("QQuickTextInput");
         QSignalSpy worked(item, field ? SIGNAL(accepted()) : SIGNAL(clicked()));
@@ -200,8 +223,9 @@ private slots:
         QTest::addColumn<bool>("phone");
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("keys");
-        // The rows: the start of their object names; the list holding them (its `count`); the
-        // row Shift+Tab reaches first.
+        // The rows: the start of their object names ("" for every stop of a page); the list
+        // holding them (its `count`), where there is one; the row Shift+Tab reaches first, where
+        // named (Tab's last row, as the chains are compared).
         QTest::addColumn<QString>("rows");
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("lastRow");
@@ -211,26 +235,28 @@ private slots:
         const QString enter = QStringLiteral("return");
         auto tabTo = [](const char *name) { return QStringLiteral("tab ") + QLatin1String(name); };
         auto click = [](const char *name) { return QStringLiteral("click ") + QLatin1String(name); };
-        auto row = [](const char *name, bool phone, const QStringList &steps, const QStringList &keys, const char *rows,
-                      const char *list, const char *lastRow) {
+        auto row = [](const char *name, bool phone, const QStringList &steps, const QStringList &keys,
+                      const char *rows, const char *list, const char *lastRow) {
             QTest::newRow(name) << phone << steps << keys << QString::fromLatin1(rows) << QString::fromLatin1(list)
                                 << QString::fromLatin1(lastRow);
         };
-        row("raw signal selector", false, {connect, record, QStringLiteral("raw")}, {tabTo("signalsToggleButton"), enter, tabTo("refreshButton")},
-            "signalRow_", "signalList", "signalRow_V_source");
+        // Nine XADVANCED rows after MOTILITY2's, out of view when the selector opens.
+        row("raw signal selector", false, {connect, record, QStringLiteral("raw")},
+            {tabTo("signalsToggleButton"), enter, tabTo("refreshButton")}, "signalRow_", "signalList",
+            "signalRow_V_source");
         row("processed signal selector", false, {connect, record, QStringLiteral("processed")},
             {tabTo("signalsToggleButton"), enter, tabTo("refreshButton")}, "signalRow_", "signalList", "");
         // The rows take the focus while a recording runs.
         const QStringList markers{connect, record};
         row("marker list", false, markers, {tabTo("markerToggleButton"), enter, tabTo("resetButton")}, "rowButton",
             "markerRows", "");
-        row("phone marker list", true, markers, {tabTo("editMarkersButton"), enter, tabTo("resetButton")}, "rowButton",
-            "markerRows", "");
-        row("symbol grid", false, {connect, click("editMarkersButton"), click("addButton")}, {tabTo("symbolButton"), enter, tabTo("searchField")},
-            "symbol:", "symbolGrid", "");
-        row("settings page", false, {connect}, {tabTo("settingsButton"), enter, tabTo("segment-system")}, "", "", "");
-        row("settings page 360 x 560", false, {QStringLiteral("size 360 560"), connect}, {tabTo("settingsButton"), enter, tabTo("segment-system")}, "",
-            "", "");
+        row("phone marker list", true, markers, {tabTo("editMarkersButton"), enter, tabTo("resetButton")},
+            "rowButton", "markerRows", "");
+        row("symbol grid", false, {connect, click("editMarkersButton"), click("addButton")},
+            {tabTo("symbolButton"), enter, tabTo("searchField")}, "symbol:", "symbolGrid", "");
+        const QStringList settings{tabTo("settingsButton"), enter, tabTo("segment-system")};
+        row("settings page", false, {connect}, settings, "", "", "");
+        row("settings page 360 x 560", false, {QStringLiteral("size 360 560"), connect}, settings, "", "", "");
     }
     void shiftTabReachesEveryRow()
     {
@@ -272,7 +298,8 @@ private slots:
         const QStringList forth = walk(true);
         QVERIFY2(window->activeFocusItem() == first, qPrintable(forth.join(u',')));
 
-        const QStringList rowsBack = back.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(rows)));
+        const QStringList rowsBack =
+            back.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(rows)));
         QVERIFY2(!rowsBack.isEmpty(), qPrintable(back.join(u',')));
         if (!lastRow.isEmpty())
             QCOMPARE(rowsBack.constFirst(), lastRow);

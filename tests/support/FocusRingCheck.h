@@ -68,7 +68,8 @@ inline QString describeItem(QQuickItem *item)
         return QStringLiteral("(none)");
     const QString name = item->objectName();
     const QString text = item->property("text").toString();
-    return QStringLiteral("%1 \"%2\" %3").arg(QString::fromLatin1(item->metaObject()->className()), name, text.left(30));
+    const QString type = QString::fromLatin1(item->metaObject()->className());
+    return QStringLiteral("%1 \"%2\" %3").arg(type, name, text.left(30));
 }
 
 } // namespace qv::test
