@@ -6,6 +6,9 @@ Row {
     id: header
 
     required property MarkerPopUpModel model
+    // "+": where the keyboard starts when the pop-up opens (never "Reset Defaults", which acts at
+    // once).
+    readonly property Item addButton: addButton
 
     spacing: 8
 
@@ -44,6 +47,7 @@ Row {
     }
 
     SidebarPrimaryButton {
+        id: addButton
         objectName: "addButton"
         anchors.verticalCenter: parent.verticalCenter
         width: 30

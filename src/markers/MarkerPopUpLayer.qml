@@ -38,6 +38,7 @@ Item {
         visible: markersLayer.active
         dismissOnPressOutside: true
         dimColor: Qt.rgba(0, 0, 0, 0.4)
+        defaultButton: markersLayer.popUp ? markersLayer.popUp.defaultControl : null
         onClosed: {
             if (markersLayer.service)
                 markersLayer.service.MarkerViewActive = false

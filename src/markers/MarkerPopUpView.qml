@@ -16,6 +16,8 @@ Item {
     property bool phoneLayout: false
 
     readonly property alias model: popUp
+    // The control the keyboard starts on.
+    readonly property Item defaultControl: header.addButton
 
     implicitWidth: 420
     implicitHeight: card.height
@@ -56,6 +58,7 @@ Item {
             spacing: 12
 
             MarkerPopUpHeader {
+                id: header
                 width: parent.width
                 model: popUp
             }

@@ -13,7 +13,8 @@ import QorView
 //   finish).
 // - Tab and Shift+Tab cycle inside the top appLayer.
 // - Opening gives the focus to `defaultButton` when there is one (an alert's default answer), so
-//   Return answers at once.
+//   Return answers at once; else, opened from the keyboard, to the first stop once the content is
+//   made (KeyboardFocus).
 // - Closing gives the focus back to the control that had it when the layer opened, unless that
 //   control is gone or hidden meanwhile.
 // A dismissal (Escape, the dim) emits `rejected` and then `closed`: the host runs its Cancel on

@@ -218,6 +218,7 @@ private:
         m_openLayers.clear();
         for (QQuickItem *layer : focussuccessor::popupItemsOf(m_window))
             m_openLayers << layer;
+        awaitContent(false);
 
         const bool inTop = !top || focussuccessor::isInside(focus, top);
         const bool onControl = focussuccessor::canTakeFocus(focus);
@@ -226,8 +227,14 @@ private:
         const bool lost = m_hasRecord && !focussuccessor::canTakeFocus(m_record.item);
         // A control behind an open layer that goes away leaves the focus with the layer.
         const bool lostHere = lost && (!top || m_record.ancestors.contains(top));
-        if (inTop && !lostHere && !uncovered)
+        if (inTop && !lostHere && !uncovered) {
+            // The focus in a layer (or a Tab fence) on none of its controls: the layer's own item
+            // took it on opening, or the layer gave it to an item holding its content. Its
+            // default control or first stop takes it, once the content exists.
+            if (QQuickItem *layer = top ? top : fenceAround(focus))
+                enter(layer, focus);
             return;
+        }
 
         QQuickItem *scope = top ? top : m_window->contentItem();
         // A Tab fence the control sat in keeps the focus while it shows (a pop-up that stays when
@@ -289,6 +296,61 @@ private:
         m_revealedPlace = now;
     }
 
+    // The tab fence around item that shows, or null.
+    static QQuickItem *fenceAround(QQuickItem *item)
+    {
+        for (QQuickItem *p = item; p; p = p->parentItem())
+            if (p->property(tabFenceProperty).toBool())
+                return p->isVisible() ? p : nullptr;
+        return nullptr;
+    }
+
+    // Gives the focus in `layer` (the layer's item or a Tab fence) to its default control: the
+    // layer's `defaultButton`, else, while the keyboard drives, the first stop inside `from` (the
+    // item that holds the focus now) or of the layer. A pointer user's layer keeps the focus on
+    // itself: the first Tab enters it. A layer whose content is not made yet (a Repeater, a
+    // deferred content item) is looked at again after each frame until it is. A menu keeps its
+    // own way: the arrows move from its start. False when the focus did not move.
+    bool enter(QQuickItem *layer, QQuickItem *from)
+    {
+        QQuickItem *next = nullptr;
+        QObject *popup = layer->parent();
+        if (popup && popup->inherits("QQuickMenu"))
+            return false;
+        if (popup && popup->inherits("QQuickPopup")) {
+            auto *button = popup->property("defaultButton").value<QQuickItem *>();
+            if (button && focussuccessor::isInside(button, layer) && focussuccessor::canTakeFocus(button))
+                next = button;
+        }
+        if (!next && KeyboardFocus::instance().keyboardDriven()) {
+            QList<QQuickItem *> stops;
+            if (from && from != layer && focussuccessor::isInside(from, layer))
+                stops = focussuccessor::tabStops(from);
+            if (stops.isEmpty())
+                stops = focussuccessor::tabStops(layer);
+            if (stops.isEmpty()) {
+                awaitContent(true);
+                return false;
+            }
+            next = stops.constFirst();
+        }
+        if (!next)
+            return false;
+        if (next != m_window->activeFocusItem())
+            next->forceActiveFocus(Qt::PopupFocusReason);
+        return true;
+    }
+
+    void awaitContent(bool on)
+    {
+        if (on == bool(m_contentFrames))
+            return;
+        if (on)
+            m_contentFrames = connect(m_window, &QQuickWindow::frameSwapped, this, &WindowRing::queueCheck, Qt::QueuedConnection);
+        else
+            disconnect(std::exchange(m_contentFrames, {}));
+    }
+
     void followFrames(bool on)
     {
         if (on == bool(m_frames))
@@ -340,6 +402,8 @@ private:
     QQuickWindow *m_window;
     QPointer<QQuickItem> m_ring;
     QMetaObject::Connection m_frames;
+    // While a layer that should take the focus has no control yet.
+    QMetaObject::Connection m_contentFrames;
     // The control with the focus (or the last one), what is known of it, and the controls that had
     // the focus before it, newest first.
     QPointer<QQuickItem> m_control;
@@ -361,9 +425,12 @@ private:
     bool m_quietMove = false;
 };
 
-bool isNavigationKey(int key)
+// The keys after which the keyboard drives: the navigation keys, and Space, which works a button
+// as Return does.
+bool isKeyboardKey(int key)
 {
     switch (key) {
+    case Qt::Key_Space:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Left:
@@ -378,6 +445,125 @@ bool isNavigationKey(int key)
         return false;
     }
 }
+
+// Tab through the rows of a list or grid view (ListView, GridView) goes by the rows' order in the
+// model, made or not: such a view makes only the rows near its viewport, in the order they came
+// into view, so Qt's chain (the item tree) would lack the rest and take them out of order.
+namespace viewrows {
+
+// The view's row (delegate) item holds item and its index, or no view.
+struct Row
+{
+    QQuickItem *view = nullptr;
+    QQuickItem *item = nullptr;
+    int index = -1;
+};
+
+int rowCount(QQuickItem *view) { return view->property("count").toInt(); }
+
+QQuickItem *madeRow(QQuickItem *view, int index)
+{
+    QQuickItem *row = nullptr;
+    QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+    return row;
+}
+
+// The row at index, made (scrolled to) when it is not yet.
+QQuickItem *rowAt(QQuickItem *view, int index)
+{
+    if (QQuickItem *row = madeRow(view, index))
+        return row;
+    // ItemView::Contain: the least scroll that shows it.
+    constexpr int contain = 4;
+    QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, contain));
+    QMetaObject::invokeMethod(view, "forceLayout");
+    return madeRow(view, index);
+}
+
+// The innermost view row around item (headers, footers and section captions are no rows).
+Row rowOf(QQuickItem *item)
+{
+    for (QQuickItem *p = item; p; p = p->parentItem()) {
+        QQuickItem *content = p->parentItem();
+        QQuickItem *view = content ? content->parentItem() : nullptr;
+        if (!view || !view->inherits("QQuickItemView") || view->property("contentItem").value<QQuickItem *>() != content)
+            continue;
+        const int count = rowCount(view);
+        for (int i = 0; i < count; ++i)
+            if (madeRow(view, i) == p)
+                return {view, p, i};
+    }
+    return {};
+}
+
+// The first (forward) or last stop inside row, or null.
+QQuickItem *rowEdge(QQuickItem *row, bool forward)
+{
+    const QList<QQuickItem *> stops = focussuccessor::tabStops(row);
+    if (stops.isEmpty())
+        return nullptr;
+    return forward ? stops.constFirst() : stops.constLast();
+}
+
+// The first stop of the rows of view from index on, walking forward or back; null past its end.
+QQuickItem *stopFromRow(QQuickItem *view, int index, bool forward)
+{
+    const int count = rowCount(view);
+    for (int i = index; i >= 0 && i < count; i += forward ? 1 : -1)
+        if (QQuickItem *row = rowAt(view, i))
+            if (QQuickItem *stop = rowEdge(row, forward))
+                return stop;
+    return nullptr;
+}
+
+// Where Tab (forward) or Shift+Tab goes from `from`: Qt's chain, except that it enters a view at
+// its first (last) row and goes from row to row by index. A view is entered only inside scope
+// (null: anywhere), so that a look past the scope's end scrolls nothing.
+QQuickItem *next(QQuickItem *from, bool forward, QQuickItem *scope = nullptr)
+{
+    QQuickItem *next = from->nextItemInFocusChain(forward);
+    const Row here = rowOf(from);
+    if (here.view) {
+        if (next && focussuccessor::isInside(next, here.item))
+            return next;
+        if (QQuickItem *stop = stopFromRow(here.view, here.index + (forward ? 1 : -1), forward))
+            return stop;
+        // Past the view's last (first) row: on with what follows the view; round to its first
+        // (last) row when nothing else can take the focus (a menu, a layer holding one list).
+        for (int steps = 0; next && next != from && steps < 10000; ++steps) {
+            if (rowOf(next).view != here.view)
+                break;
+            next = next->nextItemInFocusChain(forward);
+        }
+        if (!next || next == from)
+            return stopFromRow(here.view, forward ? 0 : rowCount(here.view) - 1, forward);
+    }
+    if (!next || next == from || (scope && !focussuccessor::isInside(next, scope)))
+        return next;
+    const Row entered = rowOf(next);
+    if (entered.view && entered.view != here.view) {
+        if (QQuickItem *stop = stopFromRow(entered.view, forward ? 0 : rowCount(entered.view) - 1, forward))
+            return stop;
+    }
+    return next;
+}
+
+// The first (forward) or last stop inside scope, a view's rows counted made or not; null when it
+// holds none.
+QQuickItem *scopeEdge(QQuickItem *scope, bool forward)
+{
+    const QList<QQuickItem *> stops = focussuccessor::tabStops(scope);
+    if (stops.isEmpty())
+        return nullptr;
+    QQuickItem *edge = forward ? stops.constFirst() : stops.constLast();
+    const Row row = rowOf(edge);
+    if (row.view && row.view != scope && focussuccessor::isInside(row.view, scope))
+        if (QQuickItem *stop = stopFromRow(row.view, forward ? 0 : rowCount(row.view) - 1, forward))
+            return stop;
+    return edge;
+}
+
+} // namespace viewrows
 
 WindowRing *ringWatchOf(QQuickWindow *window)
 {
@@ -443,25 +629,14 @@ bool KeyboardFocus::cycleTab(QQuickItem *scope, bool forward)
     QQuickItem *from = window ? window->activeFocusItem() : nullptr;
     if (!from)
         return false;
-    auto inside = [scope](const QQuickItem *item) {
-        for (const QQuickItem *p = item; p; p = p->parentItem())
-            if (p == scope)
-                return true;
+    // Past the scope's last stop Tab comes back round to its first.
+    QQuickItem *item = viewrows::next(from, forward, scope);
+    if (!item || item == scope || !focussuccessor::isInside(item, scope))
+        item = viewrows::scopeEdge(scope, forward);
+    if (!item || item == from)
         return false;
-    };
-    // The window's chain wraps at its ends: leaving the scope past its last stop comes back
-    // round to its first.
-    QQuickItem *item = from;
-    for (int steps = 0; steps < 100000; ++steps) {
-        item = item->nextItemInFocusChain(forward);
-        if (!item || item == from)
-            return false;
-        if (item != scope && inside(item)) {
-            item->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return false;
+    item->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool KeyboardFocus::rings(QQuickItem *item)
@@ -507,7 +682,7 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyRelease: {
         auto *key = static_cast<QKeyEvent *>(event);
         auto *window = qobject_cast<QQuickWindow *>(watched);
-        if (event->type() == QEvent::KeyPress && isNavigationKey(key->key())) {
+        if (event->type() == QEvent::KeyPress && isKeyboardKey(key->key())) {
             watch(window);
             setKeyboardDriven(true);
         }
@@ -521,10 +696,11 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
                     return true;
                 }
             }
-            // A text area would type the Tab: it moves on, as from every other control.
+            // A text area would type the Tab, and Qt's chain skips the rows of a view not made
+            // yet: the move is made here.
             QQuickItem *item = window->activeFocusItem();
-            if (item && item->inherits("QQuickTextEdit")) {
-                QQuickItem *next = item->nextItemInFocusChain(forward);
+            QQuickItem *next = item ? viewrows::next(item, forward) : nullptr;
+            if (item && (item->inherits("QQuickTextEdit") || next != item->nextItemInFocusChain(forward))) {
                 if (next && next != item)
                     next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
                 return true;

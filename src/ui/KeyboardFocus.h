@@ -27,8 +27,8 @@ QRectF keptInside(const QRectF &frame, const QRectF &bounds);
 // The keyboard, the same way for every control of every window:
 // - Focus shows: each window gets one ring (FocusRingFrame.qml, drawn above everything, layers
 //   included) around the control with the active focus, while the keyboard drives the app: after
-//   a navigation key (Tab, Shift+Tab, the arrows, Return, Enter, Escape) and until the next press
-//   of the pointer. So a control that gets the focus back when a layer closes by Escape shows the
+//   a navigation key (Tab, Shift+Tab, the arrows, Return, Enter, Escape) or Space and until the
+//   next press of the pointer. So a control that gets the focus back when a layer closes by Escape shows the
 //   ring at once, and one clicked with the pointer shows none. A text field shows it whenever it
 //   has the focus, since that is where typing goes. Controls draw no focus of their own.
 //   The ring's radius: the control's `focusRingRadius` property where it has one, else the radius
@@ -39,6 +39,11 @@ QRectF keptInside(const QRectF &frame, const QRectF &bounds);
 // - Return and Enter work a focused button as Space does (press, release, click; a checkable
 //   one toggles), so no control needs key handlers of its own for them.
 // - Tab leaves a text area as it leaves every other control (it types no tab character).
+// - Tab and Shift+Tab go through the rows of a list or grid view in the model's order, made on
+//   screen yet or not: entering the view at its first (last) row, making a row as it is reached.
+// - A layer opens on a control: the focus in a layer (or a Tab fence) on none of its controls
+//   (its own item took it on opening) goes to the layer's `defaultButton`, else, while the
+//   keyboard drives, to its first stop, as soon as its content is made.
 // - The focus never drops to nowhere: when its control is destroyed, hidden, disabled or closed
 //   with its layer, it goes at once to a defined control of the layer on top (FocusSuccessor.h);
 //   a focus outside the topmost modal layer moves into it, and a layer uncovered by the closing of

@@ -21,7 +21,7 @@ using namespace qv;
 namespace {
 
 using test::WholeApp;
-using test::describeControl;
+using test::describeItem;
 using test::settleAnimations;
 using test::showAndDrive;
 using test::shownPart;
@@ -172,22 +172,22 @@ private slots:
 
         QQuickItem *item = window->activeFocusItem();
         QVERIFY2(KeyboardFocus::takesRing(item) && item->isVisible() && item->isEnabled(),
-                 qPrintable(QStringLiteral("the focus is on ") + describeControl(item)));
+                 qPrintable(QStringLiteral("the focus is on ") + describeItem(item)));
         QCOMPARE(item->objectName(), focused);
-        QVERIFY2(KeyboardFocus::rings(item), qPrintable(describeControl(item)));
+        QVERIFY2(KeyboardFocus::rings(item), qPrintable(describeItem(item)));
         const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         QCOMPARE(shownPart(item), whole);
         auto *theme = app.engine->singletonInstance<Theme *>(qmlTypeId("QorView", 1, 0, "Theme"));
         QVERIFY(theme);
         const QImage image = test::grabSettledWindow(window, 2);
         QVERIFY2(test::ringShare(image, whole, window->effectiveDevicePixelRatio(), theme->focusRingColor()) > 0.5,
-                 qPrintable(describeControl(item)));
+                 qPrintable(describeItem(item)));
 
         if (next.isEmpty())
             return;
         QTest::keyClick(window, Qt::Key_Tab);
         QQuickItem *after = window->activeFocusItem();
-        QVERIFY2(KeyboardFocus::takesRing(after), qPrintable(describeControl(after)));
+        QVERIFY2(KeyboardFocus::takesRing(after), qPrintable(describeItem(after)));
         QCOMPARE(after->objectName(), next);
     }
 

@@ -13,6 +13,15 @@
 
 namespace qv::test {
 
+// Whether item lies inside ancestor (or is it).
+inline bool isInsideItem(const QQuickItem *item, const QQuickItem *ancestor)
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem())
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
 // How many pixels along the middle of each side of rect, 2 px outside it (where the ring's 2 px
 // stroke lies, 1 to 3 px out), have the ring's colour.
 inline double ringShare(const QImage &image, const QRectF &rect, double dpr, const QColor &ring)
@@ -52,14 +61,15 @@ inline QRectF shownPart(QQuickItem *item)
     return shown;
 }
 
-// A control for a failure's message: its type, object name and the start of its text.
-inline QString describeControl(QQuickItem *item)
+// A control for a failure's message: its class, object name and text.
+inline QString describeItem(QQuickItem *item)
 {
     if (!item)
         return QStringLiteral("(none)");
+    const QString name = item->objectName();
     const QString text = item->property("text").toString();
-    return QStringLiteral("%1 \"%2\" %3")
-        .arg(QString::fromLatin1(item->metaObject()->className()), item->objectName(), text.left(30));
+    const QString type = QString::fromLatin1(item->metaObject()->className());
+    return QStringLiteral("%1 \"%2\" %3").arg(type, name, text.left(30));
 }
 
 } // namespace qv::test
