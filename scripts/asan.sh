@@ -14,6 +14,8 @@ whole_app_tests=(
   tst_appstartup
   tst_gui_transitions
   tst_gui_keyboardwalk
+  tst_gui_keyboardlayers
+  tst_gui_keyboardreturn
   tst_gui_appquit
 )
 

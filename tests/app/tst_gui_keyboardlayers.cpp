@@ -1,5 +1,6 @@
 #include "FocusRingCheck.h"
 #include "KeyboardFocus.h"
+#include "KeyboardSteps.h"
 #include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "Theme.h"
@@ -40,27 +41,15 @@ QQuickItem *openLayer(QQuickWindow *window, const QString &name)
 void work(WholeApp &app, const QString &step)
 {
     QQuickWindow *window = app.window;
-    const QStringList words = step.split(QLatin1Char(' '));
-    if (step == QLatin1String("tab")) {
-        QTest::keyClick(window, Qt::Key_Tab);
-    } else if (step == QLatin1String("escape")) {
-        QTest::keyClick(window, Qt::Key_Escape);
-    } else if (words[0] == QLatin1String("tab")) {
-        QQuickItem *item = window->activeFocusItem();
-        for (int i = 0; i < 150 && !(item && item->objectName() == words[1]); ++i) {
-            QTest::keyClick(window, Qt::Key_Tab);
-            item = window->activeFocusItem();
-        }
-        QVERIFY2(item && item->objectName() == words[1], qPrintable(step));
-    } else if (words[0] == QLatin1String("return")) {
-        QTest::keyClick(window, Qt::Key_Return);
-    } else if (words[0] == QLatin1String("space")) {
-        QTest::keyClick(window, Qt::Key_Space);
-    } else if (words[0] == QLatin1String("advance")) {
-        app.advance(words[1].toDouble());
-    } else if (words[0] == QLatin1String("firmware")) {
+    if (test::isKeyStep(step)) {
+        test::pressKeyStep(window, step);
+        if (QTest::currentTestFailed())
+            return;
+    } else if (step.startsWith(QLatin1String("advance "))) {
+        app.advance(step.section(QLatin1Char(' '), 1).toDouble());
+    } else if (step == QLatin1String("firmware")) {
         app.entry->firmwareChecker().setUpdateAvailable(true);
-    } else if (words[0] == QLatin1String("alarms")) {
+    } else if (step == QLatin1String("alarms")) {
         auto &central = static_cast<ble::sim::SimulatedCentral &>(app.entry->central());
         for (ble::sim::SimulatedRecorder *recorder : central.recorders())
             ble::sim::startWithAlarms(*recorder);

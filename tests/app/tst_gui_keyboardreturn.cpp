@@ -3,6 +3,7 @@
 // picture. The hidden sidebar of a participant's recording stays in reach of the keyboard.
 #include "FocusRingCheck.h"
 #include "KeyboardFocus.h"
+#include "KeyboardSteps.h"
 #include "PreferenceKeys.h"
 #include "QmlWarnings.h"
 #include "ScreenGrab.h"
@@ -41,28 +42,16 @@ QString longReply()
 void pressKeys(WholeApp &app, const QString &key)
 {
     QQuickWindow *window = app.window;
-    const QStringList words = key.split(QLatin1Char(' '));
-    if (words[0] == QLatin1String("tab") && words.size() > 1) {
-        QQuickItem *item = window->activeFocusItem();
-        for (int i = 0; i < 150 && !(item && item->objectName() == words[1]); ++i) {
-            QTest::keyClick(window, Qt::Key_Tab);
-            item = window->activeFocusItem();
-        }
-        QVERIFY2(item && item->objectName() == words[1], qPrintable(key));
-    } else if (words[0] == QLatin1String("type")) {
-        const QString text = key.section(QLatin1Char(' '), 1);
-        for (const QChar c : text)
-            QTest::keyClick(window, c.toLatin1());
-    } else if (words[0] == QLatin1String("advance")) {
-        app.advance(words[1].toDouble());
-    } else if (words[0] == QLatin1String("reply")) {
+    if (test::isKeyStep(key)) {
+        test::pressKeyStep(window, key);
+        if (QTest::currentTestFailed())
+            return;
+    } else if (key.startsWith(QLatin1String("advance "))) {
+        app.advance(key.section(QLatin1Char(' '), 1).toDouble());
+    } else if (key == QLatin1String("reply")) {
         app.entry->deviceService().setCommandResult(longReply());
     } else {
-        static const QHash<QString, Qt::Key> named{{QStringLiteral("tab"), Qt::Key_Tab},
-                                                   {QStringLiteral("return"), Qt::Key_Return},
-                                                   {QStringLiteral("escape"), Qt::Key_Escape}};
-        QVERIFY2(named.contains(key), qPrintable(QStringLiteral("unknown key ") + key));
-        QTest::keyClick(window, named.value(key));
+        QFAIL(qPrintable(QStringLiteral("unknown key ") + key));
     }
     app.advance(0.5);
     QVERIFY(settleAnimations(window));

@@ -1,4 +1,6 @@
+#include "FocusRingCheck.h"
 #include "KeyboardFocus.h"
+#include "KeyboardSteps.h"
 #include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "Theme.h"
@@ -18,91 +20,24 @@ using namespace qv;
 namespace {
 
 using test::WholeApp;
+using test::describeItem;
+using test::isInsideItem;
+using test::ringShare;
+using test::shownPart;
 using test::findVisible;
 using test::layerItem;
 using test::settleAnimations;
 using test::showAndDrive;
 
-bool isInside(const QQuickItem *item, const QQuickItem *ancestor)
-{
-    for (const QQuickItem *p = item; p; p = p->parentItem())
-        if (p == ancestor)
-            return true;
-    return false;
-}
-
-// How many pixels along the middle of each side of rect, 2 px outside it (where the ring's 2 px
-// stroke lies, 1 to 3 px out), have the ring's colour.
-double ringShare(const QImage &image, const QRectF &rect, double dpr, const QColor &ring)
-{
-    int hits = 0;
-    int all = 0;
-    auto look = [&](double x, double y) {
-        const QPoint p(int(std::floor(x * dpr)), int(std::floor(y * dpr)));
-        if (!image.rect().contains(p))
-            return;
-        ++all;
-        const QColor c = image.pixelColor(p);
-        if (qAbs(c.red() - ring.red()) + qAbs(c.green() - ring.green()) + qAbs(c.blue() - ring.blue()) < 90)
-            ++hits;
-    };
-    const double out = KeyboardFocus::gap - 1.0;
-    for (double x = rect.left() + rect.width() / 4; x <= rect.right() - rect.width() / 4; x += 1.0) {
-        look(x, rect.top() - out - 0.5);
-        look(x, rect.bottom() + out - 0.5);
-    }
-    for (double y = rect.top() + rect.height() / 4; y <= rect.bottom() - rect.height() / 4; y += 1.0) {
-        look(rect.left() - out - 0.5, y);
-        look(rect.right() + out - 0.5, y);
-    }
-    return all > 0 ? double(hits) / all : 0.0;
-}
-
-// The part of item that shows: cut to the window and to every clipping view around it.
-QRectF shownPart(QQuickItem *item)
-{
-    QQuickItem *root = item->window()->contentItem();
-    const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    QRectF shown = whole.intersected(QRectF(0, 0, root->width(), root->height()));
-    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem())
-        if (p->clip())
-            shown = shown.intersected(p->mapRectToScene(QRectF(0, 0, p->width(), p->height())));
-    return shown;
-}
-
-QString describe(QQuickItem *item)
-{
-    if (!item)
-        return QStringLiteral("(none)");
-    QString name = item->objectName();
-    QString text = item->property("text").toString();
-    return QStringLiteral("%1 \"%2\" %3").arg(QString::fromLatin1(item->metaObject()->className()), name, text.left(30));
-}
-
-// Works the keyboard for a row: `tab` (one press), `tab <objectName>` (Tab until that control has
-// the focus), `return`, `space`, `escape`, `right`; each settles before the next.
+// Works the keyboard for a row (the steps of `pressKeyStep`); each settles before the next.
 void pressKeys(WholeApp &app, const QString &key)
 {
-    QQuickWindow *window = app.window;
-    const QStringList words = key.split(QLatin1Char(' '));
-    if (words[0] == QLatin1String("tab") && words.size() > 1) {
-        QQuickItem *item = window->activeFocusItem();
-        for (int i = 0; i < 150 && !(item && item->objectName() == words[1]); ++i) {
-            QTest::keyClick(window, Qt::Key_Tab);
-            item = window->activeFocusItem();
-        }
-        QVERIFY2(item && item->objectName() == words[1], qPrintable(key));
-    } else {
-        static const QHash<QString, Qt::Key> named{{QStringLiteral("tab"), Qt::Key_Tab},
-                                                   {QStringLiteral("return"), Qt::Key_Return},
-                                                   {QStringLiteral("space"), Qt::Key_Space},
-                                                   {QStringLiteral("escape"), Qt::Key_Escape},
-                                                   {QStringLiteral("right"), Qt::Key_Right}};
-        QVERIFY2(named.contains(key), qPrintable(QStringLiteral("unknown key ") + key));
-        QTest::keyClick(window, named.value(key));
-    }
+    QVERIFY2(test::isKeyStep(key), qPrintable(QStringLiteral("unknown key ") + key));
+    test::pressKeyStep(app.window, key);
+    if (QTest::currentTestFailed())
+        return;
     app.advance(0.5);
-    QVERIFY(settleAnimations(window));
+    QVERIFY(settleAnimations(app.window));
 }
 
 } // namespace
@@ -287,27 +222,27 @@ private slots:
             if (!order.isEmpty() && item == order.first())
                 break;
             if (order.contains(item)) {
-                problems << QStringLiteral("Tab %1: back to %2 before the first stop").arg(i).arg(describe(item));
+                problems << QStringLiteral("Tab %1: back to %2 before the first stop").arg(i).arg(describeItem(item));
                 break;
             }
             order << item;
             if (!KeyboardFocus::takesRing(item)) {
-                problems << QStringLiteral("stop %1 is no control: %2").arg(i).arg(describe(item));
+                problems << QStringLiteral("stop %1 is no control: %2").arg(i).arg(describeItem(item));
                 continue;
             }
-            if (scopeItem && !isInside(item, scopeItem))
-                problems << QStringLiteral("stop %1 outside the top layer: %2").arg(i).arg(describe(item));
+            if (scopeItem && !isInsideItem(item, scopeItem))
+                problems << QStringLiteral("stop %1 outside the top layer: %2").arg(i).arg(describeItem(item));
             // Frames settle the scroll and the ring's place.
             const QImage image = test::grabSettledWindow(window, 2);
             const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
             const QRectF shown = shownPart(item);
             if (shown.width() < whole.width() - 1 || shown.height() < whole.height() - 1)
                 problems << QStringLiteral("stop %1 not wholly in view (%2 of %3 px high): %4")
-                                .arg(i).arg(shown.height()).arg(whole.height()).arg(describe(item));
+                                .arg(i).arg(shown.height()).arg(whole.height()).arg(describeItem(item));
             if (!KeyboardFocus::rings(item))
-                problems << QStringLiteral("stop %1 has no ring: %2").arg(i).arg(describe(item));
+                problems << QStringLiteral("stop %1 has no ring: %2").arg(i).arg(describeItem(item));
             else if (ringShare(image, shown, dpr, ring) < 0.5 && (image.save(QStringLiteral("/tmp/walk%1.png").arg(i)), true))
-                problems << QStringLiteral("stop %1: ring not seen in the picture: %2").arg(i).arg(describe(item));
+                problems << QStringLiteral("stop %1: ring not seen in the picture: %2").arg(i).arg(describeItem(item));
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         QVERIFY2(!order.isEmpty(), "no Tab stop");
@@ -318,7 +253,7 @@ private slots:
             QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
             QVERIFY2(window->activeFocusItem() == order.at(i),
                      qPrintable(QStringLiteral("Shift+Tab %1: %2, expected %3")
-                                    .arg(i).arg(describe(window->activeFocusItem()), describe(order.at(i)))));
+                                    .arg(i).arg(describeItem(window->activeFocusItem()), describeItem(order.at(i)))));
         }
 
         // Escape closes the top layer (or leaves the page) only.
@@ -429,26 +364,26 @@ private slots:
 
         QQuickItem *item = window->activeFocusItem();
         QVERIFY2(KeyboardFocus::takesRing(item) && item->isVisible() && item->isEnabled(),
-                 qPrintable(QStringLiteral("the focus is on ") + describe(item)));
+                 qPrintable(QStringLiteral("the focus is on ") + describeItem(item)));
         if (!scope.isEmpty()) {
             QQuickItem *scopeItem = layerItem(window->contentItem(), scope);
             if (!scopeItem)
                 scopeItem = findVisible(window->contentItem(), scope);
             QVERIFY2(scopeItem, qPrintable(scope + QStringLiteral(" is not open")));
-            QVERIFY2(isInside(item, scopeItem), qPrintable(describe(item) + QStringLiteral(" is outside ") + scope));
+            QVERIFY2(isInsideItem(item, scopeItem), qPrintable(describeItem(item) + QStringLiteral(" is outside ") + scope));
         }
         if (!focused.isEmpty())
             QCOMPARE(item->objectName(), focused);
-        QVERIFY2(KeyboardFocus::rings(item), qPrintable(describe(item)));
+        QVERIFY2(KeyboardFocus::rings(item), qPrintable(describeItem(item)));
         auto *theme = app.engine->singletonInstance<Theme *>(qmlTypeId("QorView", 1, 0, "Theme"));
         QVERIFY(theme);
         const QImage image = test::grabSettledWindow(window, 2);
         QVERIFY2(ringShare(image, shownPart(item), window->effectiveDevicePixelRatio(), theme->focusRingColor()) > 0.5,
-                 qPrintable(describe(item)));
+                 qPrintable(describeItem(item)));
 
         QTest::keyClick(window, Qt::Key_Tab);
         QQuickItem *after = window->activeFocusItem();
-        QVERIFY2(KeyboardFocus::takesRing(after), qPrintable(describe(after)));
+        QVERIFY2(KeyboardFocus::takesRing(after), qPrintable(describeItem(after)));
         QCOMPARE(after->objectName(), next);
     }
 
@@ -581,7 +516,7 @@ private slots:
         KeyboardFocus::instance().setKeyboardDriven(true);
         // From the top: the window's root, unless a panel holds the keys.
         QQuickItem *panel = findVisible(window->contentItem(), QStringLiteral("phoneLiveDataPanel"));
-        if (!panel || !window->activeFocusItem() || !isInside(window->activeFocusItem(), panel))
+        if (!panel || !window->activeFocusItem() || !isInsideItem(window->activeFocusItem(), panel))
             window->contentItem()->forceActiveFocus();
         QStringList walked;
         QList<QQuickItem *> seen;
