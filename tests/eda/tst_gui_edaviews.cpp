@@ -34,6 +34,50 @@ static void addIdiomThemeRows(const QString &prefix, const QStringList &states)
                     << phone << dark << state;
 }
 
+// A window of the idiom's size (or `size`) holding the EDA charts view on the rig's service, in
+// the theme asked; null with the component's error when it could not be made.
+static std::unique_ptr<QObject> chartsWindow(QQmlComponent &component, test::QmlServiceRig &rig, bool phone, bool dark,
+                                             QSize size = {})
+{
+    component.engine()->addImportPath(QStringLiteral("qrc:/"));
+    component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QorView
+ApplicationWindow {
+    id: window
+    property bool phone
+    property bool dark
+    property size fixedSize
+    required property BluetoothService service
+    required property Preferences preferences
+    required property Scheduler scheduler
+    readonly property EdaChartsView charts: chartsView
+    width: fixedSize.width > 0 ? fixedSize.width : phone ? 390 : 1180
+    height: fixedSize.height > 0 ? fixedSize.height : phone ? 844 : 820
+    visible: true
+    color: Theme.groupedBackgroundColor
+    Binding { target: Theme; property: "dark"; value: window.dark }
+    EdaChartsView {
+        id: chartsView
+        anchors.fill: parent
+        service: window.service
+        preferenceStore: window.preferences
+        scheduler: window.scheduler
+        compactWidth: window.phone
+    }
+}
+)"),
+                      QUrl(QStringLiteral("qrc:/edachartswindow.qml")));
+    return std::unique_ptr<QObject>(component.createWithInitialProperties(
+        {{QStringLiteral("phone"), phone},
+         {QStringLiteral("dark"), dark},
+         {QStringLiteral("fixedSize"), QSizeF(size)},
+         {QStringLiteral("service"), QVariant::fromValue(rig.service())},
+         {QStringLiteral("preferences"), QVariant::fromValue(rig.preferences())},
+         {QStringLiteral("scheduler"), QVariant::fromValue(rig.scheduler())}}));
+}
+
 // Draws the EDA charts screen and the live metrics card on the phone and tablet layouts, light
 // and dark, in each state a user meets: data under Advanced and All, layout editing, tuning, the
 // analysis sheet, the empty cards with each of their texts, and the metrics card closed and open.
@@ -239,42 +283,8 @@ ApplicationWindow {
         test::edafeed::publish(service, *rig.scheduler(), 150);
 
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
-        component.setData(QByteArrayLiteral(R"(
-import QtQuick
-import QtQuick.Controls
-import QorView
-ApplicationWindow {
-    id: window
-    property bool phone
-    property bool dark
-    required property BluetoothService service
-    required property Preferences preferences
-    required property Scheduler scheduler
-    readonly property EdaChartsView charts: chartsView
-    width: phone ? 390 : 1180
-    height: phone ? 844 : 820
-    visible: true
-    color: Theme.groupedBackgroundColor
-    Binding { target: Theme; property: "dark"; value: window.dark }
-    EdaChartsView {
-        id: chartsView
-        anchors.fill: parent
-        service: window.service
-        preferenceStore: window.preferences
-        scheduler: window.scheduler
-        compactWidth: window.phone
-    }
-}
-)"),
-                          QUrl(QStringLiteral("qrc:/edamenus.qml")));
-        std::unique_ptr<QObject> root(component.createWithInitialProperties(
-            {{QStringLiteral("phone"), phone},
-             {QStringLiteral("dark"), dark},
-             {QStringLiteral("service"), QVariant::fromValue(rig.service())},
-             {QStringLiteral("preferences"), QVariant::fromValue(rig.preferences())},
-             {QStringLiteral("scheduler"), QVariant::fromValue(rig.scheduler())}}));
+        std::unique_ptr<QObject> root = chartsWindow(component, rig, phone, dark);
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
@@ -358,42 +368,8 @@ ApplicationWindow {
         test::edafeed::publish(service, *rig.scheduler(), 150);
 
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
-        component.setData(QByteArrayLiteral(R"(
-import QtQuick
-import QtQuick.Controls
-import QorView
-ApplicationWindow {
-    id: window
-    property bool phone
-    property bool dark
-    required property BluetoothService service
-    required property Preferences preferences
-    required property Scheduler scheduler
-    readonly property EdaChartsView charts: chartsView
-    height: 1000
-    visible: true
-    color: Theme.groupedBackgroundColor
-    Binding { target: Theme; property: "dark"; value: window.dark }
-    EdaChartsView {
-        id: chartsView
-        anchors.fill: parent
-        service: window.service
-        preferenceStore: window.preferences
-        scheduler: window.scheduler
-        compactWidth: window.phone
-    }
-}
-)"),
-                          QUrl(QStringLiteral("qrc:/edanarrow.qml")));
-        std::unique_ptr<QObject> root(component.createWithInitialProperties(
-            {{QStringLiteral("phone"), phone},
-             {QStringLiteral("dark"), dark},
-             {QStringLiteral("width"), width},
-             {QStringLiteral("service"), QVariant::fromValue(rig.service())},
-             {QStringLiteral("preferences"), QVariant::fromValue(rig.preferences())},
-             {QStringLiteral("scheduler"), QVariant::fromValue(rig.scheduler())}}));
+        std::unique_ptr<QObject> root = chartsWindow(component, rig, phone, dark, QSize(width, 1000));
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);

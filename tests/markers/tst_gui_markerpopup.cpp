@@ -74,6 +74,21 @@ ApplicationWindow {
 )");
 }
 
+// The marker layer's window on the rig's service and the store; null with the component's error
+// when it could not be made.
+std::unique_ptr<QObject> popUpWindow(QQmlComponent &component, test::ServiceRig &rig, MarkerStore &store, bool phone,
+                                     bool dark)
+{
+    component.engine()->addImportPath(QStringLiteral("qrc:/"));
+    component.setData(popUpWindowSource(), QUrl(QStringLiteral("qrc:/markers.qml")));
+    return std::unique_ptr<QObject>(component.createWithInitialProperties(
+        {{QStringLiteral("phone"), phone},
+         {QStringLiteral("dark"), dark},
+         {QStringLiteral("service"), QVariant::fromValue(rig.service.get())},
+         {QStringLiteral("store"), QVariant::fromValue(&store)},
+         {QStringLiteral("prefs"), QVariant::fromValue(&rig.preferences)}}));
+}
+
 } // namespace
 
 class TestGuiMarkerPopUp : public QObject
@@ -118,15 +133,8 @@ private slots:
         }
 
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
-        component.setData(popUpWindowSource(), QUrl(QStringLiteral("qrc:/markers.qml")));
-        std::unique_ptr<QObject> root(component.createWithInitialProperties(
-            {{QStringLiteral("phone"), phone},
-             {QStringLiteral("dark"), dark},
-             {QStringLiteral("service"), QVariant::fromValue(rig.service.get())},
-             {QStringLiteral("store"), QVariant::fromValue(&store)},
-             {QStringLiteral("prefs"), QVariant::fromValue(&rig.preferences)}}));
+        std::unique_ptr<QObject> root = popUpWindow(component, rig, store, phone, dark);
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
@@ -271,15 +279,8 @@ private slots:
         store.seedIfEmpty();
 
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
-        component.setData(popUpWindowSource(), QUrl(QStringLiteral("qrc:/markers.qml")));
-        std::unique_ptr<QObject> root(component.createWithInitialProperties(
-            {{QStringLiteral("phone"), phone},
-             {QStringLiteral("dark"), dark},
-             {QStringLiteral("service"), QVariant::fromValue(rig.service.get())},
-             {QStringLiteral("store"), QVariant::fromValue(&store)},
-             {QStringLiteral("prefs"), QVariant::fromValue(&rig.preferences)}}));
+        std::unique_ptr<QObject> root = popUpWindow(component, rig, store, phone, dark);
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
