@@ -26,7 +26,7 @@ fi
 build="$root/build-fuzz"
 # tst_appstartup runs the app binary: build it too.
 start=$SECONDS
-bash "$root/scripts/clang-build.sh" qorview "${tests[@]}"
+bash "$root/scripts/clang-build.sh" qorview qorview_walk "${tests[@]}"
 echo "   built in $((SECONDS - start)) s"
 
 export QORVIEW_TESTING=1
@@ -56,6 +56,15 @@ for t in "${tests[@]}"; do
   "${platform[@]}" xvfb-run -a -s "-screen 0 1600x1000x24" "$build/tests/$t" -silent || failed+=("$t")
   echo "   $t: $((SECONDS - start)) s"
 done
+# The seeded walk through the sanitized app: the fixed seeds' first four (both layouts and themes,
+# each recorder), unless only some tests were asked for.
+if [ $# -eq 0 ]; then
+  echo "== the seeded walk (clang, address and undefined-behaviour sanitizers)"
+  start=$SECONDS
+  xvfb-run -a -s "-screen 0 1600x1000x24" "$build/tests/qorview_walk" --app "$build/src/qorview" \
+    --seeds "${QORVIEW_WALK_SEEDS:-0,1,2,3}" --steps 30 --jobs 2 || failed+=(qorview_walk)
+  echo "   the walk: $((SECONDS - start)) s"
+fi
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Failed under AddressSanitizer and UBSan: ${failed[*]}"
   exit 1

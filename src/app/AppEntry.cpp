@@ -16,6 +16,7 @@
 #include "IBI.h"
 #include "ChartMarkerStyle.h"
 #include "KeepAwake.h"
+#include "KeyboardFocus.h"
 #include "LineWidthSettings.h"
 #include "Logging.h"
 #include "ImageModel.h"
@@ -38,6 +39,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 
 namespace qv {
 
@@ -202,8 +204,11 @@ void AppEntry::shutDown(QQmlApplicationEngine &engine)
     // The screens a Repeater made are deleted later, from an event loop that no longer runs:
     // their deletion runs here, before the engine goes, so their handlers still find it.
     const QList<QObject *> roots = engine.rootObjects();
-    for (QObject *root : roots)
+    for (QObject *root : roots) {
+        // The focus follows no item of a window being torn down.
+        KeyboardFocus::forget(qobject_cast<QQuickWindow *>(root));
         delete root;
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Nothing made while the window went may outlive it either.
     const int late = WebViewController::retireAllViews();

@@ -44,6 +44,8 @@ AppOptions parseAppOptions(const QStringList &arguments)
             o.simulatedRecording = true;
         } else if (flag(QLatin1String("--simulated-alarms"))) {
             o.simulatedAlarms = true;
+        } else if (flag(QLatin1String("--drive"))) {
+            o.drive = true;
         } else if (flag(QLatin1String("--hash-leader-password"))) {
             o.hashLeaderPassword = true;
         } else if (original == QLatin1String("-ui_testing_reset_eda_layout")) {

@@ -23,6 +23,7 @@ struct AppOptions
     bool simulatedAlarms = false; // --simulated-alarms: simulated recorders start low on battery and card, an electrode loose
     bool resetEdaLayout = false;  // -ui_testing_reset_eda_layout, exactly
     double quitAfterSeconds = -1; // --quit-after, for start-up tests
+    bool drive = false;           // --drive: steps from standard input, for the seeded walk
     QString screenshotFile;       // --screenshot: the window as a PNG, taken as the app quits
     QString error;                // set when the value of one of our options could not be used
     // Arguments that are none of ours, in order (a launcher's "-NSDocumentRevisionsDebugMode YES",

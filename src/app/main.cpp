@@ -1,6 +1,7 @@
 #include "AppEntry.h"
 #include "AppOptions.h"
 #include "DeploymentSettings.h"
+#include "DriveChannel.h"
 #include "Logging.h"
 #include "QuitSignals.h"
 #include "QuitWatchdog.h"
@@ -78,13 +79,8 @@ int hashLeaderPassword()
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int runApp(int argc, char *argv[], qv::QuitWatchdog &quitWatchdog)
 {
-    qv::installLogPattern();
-    // Made first, so that it outlasts everything the quit takes down.
-    qv::QuitWatchdog quitWatchdog;
     const bool windowless = consoleOnly(argc, argv);
     if (!windowless) {
         qv::applyRendererDefaults();
@@ -120,6 +116,8 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("hash-leader-password"),
                       QStringLiteral("Read a leader password from standard input, print its leaderPasswordHash= line for the deployment file and exit.")});
     parser.addOption({QStringLiteral("quit-after"), QStringLiteral("Quit after this many seconds."), QStringLiteral("seconds")});
+    parser.addOption({QStringLiteral("drive"),
+                      QStringLiteral("For tests: take key, click, resize and close steps from standard input, one a line, and answer each on standard output.")});
     parser.addOption({QStringLiteral("screenshot"), QStringLiteral("With --quit-after: save the window as a PNG file just before quitting."),
                       QStringLiteral("file")});
 
@@ -149,8 +147,8 @@ int main(int argc, char *argv[])
         return hashLeaderPassword();
 
     // SIGTERM and SIGINT end the app as closing its window does: the loop ends, and the quit
-    // below runs with its time limit. Queued, so that a signal that comes while the window is
-    // still being built ends the loop as soon as it runs.
+    // below runs with its time limit. Queued, so that a signal that came before (watched from the
+    // start of main) or comes while the window is still being built ends the loop as soon as it runs.
     qv::QuitSignals quitSignals;
     QObject::connect(&quitSignals, &qv::QuitSignals::quitRequested, app.get(), &QCoreApplication::quit, Qt::QueuedConnection);
 
@@ -177,9 +175,33 @@ int main(int argc, char *argv[])
         });
     }
 
+    std::unique_ptr<qv::DriveChannel> drive;
+    if (options.drive)
+        drive = std::make_unique<qv::DriveChannel>(window);
+
     const int exitCode = app->exec();
-    // Nothing in the quit may hang the process: it has a time limit as a whole.
+    drive.reset();
+    // Nothing in the quit may hang the process: it has a time limit as a whole (counted from the
+    // quit signal, when one asked for it).
     quitWatchdog.start(qv::QuitWatchdog::QuitLimitSeconds, exitCode);
     entry.shutDown(engine);
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qv::installLogPattern();
+    // Made first and never destroyed, so that it outlasts everything the quit takes down, and a
+    // quit signal's late arrival finds it.
+    static auto *quitWatchdog = new qv::QuitWatchdog;
+    // From the first moment: a quit signal while the window is being built, or while the app
+    // already quits, ends the app through its quit path. The quit's time limit starts with the
+    // signal, on a thread of its own, so that a main thread that never gets to it cannot keep the
+    // process alive.
+    qv::QuitSignals::watchFromStart([] { quitWatchdog->start(qv::QuitWatchdog::QuitLimitSeconds, 0); });
+    const int exitCode = runApp(argc, argv, *quitWatchdog);
+    quitWatchdog->finish();
     return exitCode;
 }

@@ -132,17 +132,22 @@ AppLayer {
                             color: Theme.secondaryTextColor
                             textFormat: Text.PlainText
                         }
-                        GridLayout {
+                        // A positioner, not a layout, around the Repeater: the closed sheet's
+                        // layout would keep the chips a preset change removed, and the next
+                        // window resize would read them.
+                        Grid {
+                            id: compareGrid
                             Layout.fillWidth: true
+                            Layout.preferredWidth: 1
                             columns: 2
+                            verticalItemAlignment: Grid.AlignVCenter
                             rowSpacing: 8
                             columnSpacing: 8
                             Repeater {
                                 model: root.viewModel.offeredCharts
                                 delegate: EdaCompareChip {
                                     required property var modelData
-                                    Layout.fillWidth: true
-                                    Layout.preferredWidth: 10
+                                    width: (compareGrid.width - compareGrid.columnSpacing) / 2
                                     option: modelData
                                     onClicked: root.viewModel.selectSecondaryChart(modelData.kind)
                                 }

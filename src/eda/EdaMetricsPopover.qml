@@ -79,29 +79,40 @@ Item {
             }
         }
 
-        GridLayout {
+        // Positioners, not layouts, around the Repeaters: a layout keeps a removed row in its
+        // engine while it is hidden (the rows go as the popover closes), and its next resize
+        // reads the deleted row.
+        Grid {
+            id: tiles
             Layout.fillWidth: true
+            Layout.preferredWidth: 1
             columns: 2
+            verticalItemAlignment: Grid.AlignVCenter
             rowSpacing: 8
             columnSpacing: 8
             Repeater {
                 model: root.shown ? root.cardModel.tiles : []
                 delegate: EdaMetricTile {
                     required property EdaMetricTileModel modelData
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 10
+                    width: (tiles.width - tiles.columnSpacing) / 2
                     tile: modelData
                 }
             }
         }
 
-        Repeater {
-            model: root.shown ? root.cardModel.sparklines : []
-            delegate: EdaSparklineRow {
-                required property EdaSparklineModel modelData
-                Layout.fillWidth: true
-                sparkline: modelData
-                summary: root.cardModel.summary
+        Column {
+            id: sparklines
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            spacing: column.spacing
+            Repeater {
+                model: root.shown ? root.cardModel.sparklines : []
+                delegate: EdaSparklineRow {
+                    required property EdaSparklineModel modelData
+                    width: sparklines.width
+                    sparkline: modelData
+                    summary: root.cardModel.summary
+                }
             }
         }
     }

@@ -23,19 +23,33 @@ QuitWatchdog::QuitWatchdog(GiveUp giveUp) : m_giveUp(giveUp ? std::move(giveUp) 
 
 QuitWatchdog::~QuitWatchdog()
 {
+    finish();
+}
+
+void QuitWatchdog::finish()
+{
     {
         std::lock_guard lock(m_mutex);
         m_done = true;
     }
     m_cv.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    std::thread countdown;
+    {
+        std::lock_guard lock(m_mutex);
+        countdown = std::move(m_thread);
+    }
+    if (countdown.joinable() && countdown.get_id() != std::this_thread::get_id())
+        countdown.join();
+    else if (countdown.joinable())
+        countdown.detach();
 }
 
 void QuitWatchdog::start(double limitSeconds, int exitCode)
 {
-    if (m_thread.joinable())
+    std::lock_guard lock(m_mutex);
+    if (m_started || m_done)
         return;
+    m_started = true;
     const auto limit = std::chrono::duration<double>(limitSeconds > 0 ? limitSeconds : 0.0);
     m_thread = std::thread([this, limit, limitSeconds, exitCode] {
         std::unique_lock lock(m_mutex);

@@ -29,8 +29,11 @@ public:
     QuitWatchdog(const QuitWatchdog &) = delete;
     QuitWatchdog &operator=(const QuitWatchdog &) = delete;
 
-    // The quit begins now; a second start does nothing.
+    // The quit begins now; a second start does nothing, nor does one after finish(). Safe from
+    // any thread (a quit signal starts it from the signal watch's thread).
     void start(double limitSeconds, int exitCode);
+    // The quit has ended: the watch stops, and no later start arms it again.
+    void finish();
 
     static QString giveUpLine(double limitSeconds);
 
@@ -39,6 +42,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_done = false;
+    bool m_started = false;
     std::thread m_thread;
 };
 

@@ -134,7 +134,10 @@ private slots:
     void waitingEnabled()
     {
         QQuickItem *control = m_waiting;
-        if (!control || !control->isEnabled())
+        // An item leaving the window (its tree torn down, the window itself going at the quit)
+        // turns enabled as it loses its disabled parent: that is no control working again, and
+        // the window may be half destroyed by then.
+        if (!control || control->window() != m_window || !control->isEnabled())
             return;
         QQuickItem *standIn = m_standIn;
         stopWaiting();
@@ -261,7 +264,10 @@ private:
             && KeyboardFocus::takesRing(disabled)) {
             m_waiting = disabled;
             m_standIn = next;
-            m_waitingEnabled = connect(disabled, &QQuickItem::enabledChanged, this, &WindowRing::waitingEnabled);
+            // Looked at from the event loop, never inside the change: an item turns enabled also
+            // while its tree is being torn down.
+            m_waitingEnabled = connect(disabled, &QQuickItem::enabledChanged, this, &WindowRing::waitingEnabled,
+                                       Qt::QueuedConnection);
         }
     }
 
@@ -615,6 +621,11 @@ QQuickItem *KeyboardFocus::ringOf(QQuickWindow *window)
 {
     WindowRing *watch = ringWatchOf(window);
     return watch ? watch->ring() : nullptr;
+}
+
+void KeyboardFocus::forget(QQuickWindow *window)
+{
+    delete ringWatchOf(window);
 }
 
 void KeyboardFocus::fenceTab(QQuickItem *item)

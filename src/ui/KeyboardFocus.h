@@ -73,6 +73,9 @@ public:
     static bool takesRing(const QQuickItem *item);
     // The window's ring item (created at the first focus change), or null.
     static QQuickItem *ringOf(QQuickWindow *window);
+    // The window is about to go: its ring and its watch go first, so that nothing of the focus
+    // runs on a window half destroyed (items turn enabled and lose the focus as their tree goes).
+    static void forget(QQuickWindow *window);
     // The radius of the ring around item (gap included).
     static double ringRadius(const QQuickItem *item);
     // Keeps Tab and Shift+Tab inside item once the focus is in it (from the last stop back to the

@@ -131,6 +131,42 @@ private slots:
         }
     }
 
+    // The phone's live charts are open over the record page (opened by Return on the live-data
+    // button, or by a click) when the app quits: the record page's controls turn enabled again
+    // as the tree goes, and nothing of the focus may act on the window being torn down.
+    void quitsWithThePhonesChartsUp_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("opened by Return") << true;
+        QTest::newRow("opened by a click") << false;
+    }
+    void quitsWithThePhonesChartsUp()
+    {
+        QFETCH(bool, byKey);
+        auto app = std::make_unique<test::WholeApp>(true, true);
+        test::showAndDrive(*app, {QStringLiteral("connect V2-0417"), QStringLiteral("record")});
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow *window = app->window;
+        QQuickItem *button = test::findVisible(window->contentItem(), QStringLiteral("phoneLiveDataButton"));
+        QVERIFY(button);
+        QTRY_VERIFY(button->isEnabled());
+        if (byKey) {
+            button->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(window, Qt::Key_Return);
+        } else {
+            const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+            QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        }
+        app->advance(0.5);
+        QVERIFY(test::settleAnimations(window));
+        QVERIFY(test::findVisible(window->contentItem(), QStringLiteral("phoneLiveDataPanel")));
+        app->advance(2.0);
+        QVERIFY(test::settleAnimations(window));
+        QCOMPARE(app->quit(), 0);
+        app.reset();
+    }
+
     // A connect whose report comes after the 12 s time-out had cancelled it (the link came up
     // while the cancel was on its way): 10 ms or 330 ms late, or with the link taken down right
     // behind it; for the remembered recorder connected at start and for one the user tapped.

@@ -1,4 +1,6 @@
 #include "EdaFeed.h"
+#include "PreferenceKeys.h"
+#include "Preferences.h"
 #include "QmlServiceRig.h"
 #include "QmlWarnings.h"
 #include "ScreenGrab.h"
@@ -425,6 +427,72 @@ ApplicationWindow {
                 continue;
             const QRectF r = expand->mapRectToScene(QRectF(0, 0, expand->width(), expand->height()));
             QVERIFY2(r.right() <= width - 8, qPrintable(QStringLiteral("%1 ends at %2").arg(QLatin1String(kind)).arg(r.right())));
+        }
+    }
+
+    // The window changes width after a preset change, or with All stored at start: the header's
+    // pickers switch between segments and menus while the card list is rebuilt. The screen lives
+    // on, keeps drawing the chosen preset's cards laid out for the new width, and answers.
+    void widthChangesAfterAPresetChange_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("stored");
+        // Steps: a number is a window width, a word the preset chosen in the picker.
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("All at 1180, widened to 1400") << false << false << "Advanced" << QStringList{"1180", "All", "1400"};
+        QTest::newRow("All at 400, widened to 1180") << false << false << "Advanced" << QStringList{"400", "All", "1180"};
+        QTest::newRow("Essential at 400, widened to 1180") << false << true << "Advanced" << QStringList{"400", "Essential", "1180"};
+        QTest::newRow("Essential at 1180, to 400 and back") << false << false << "Advanced" << QStringList{"1180", "Essential", "400", "1180"};
+        QTest::newRow("phone: All at 420, widened to 900") << true << true << "Advanced" << QStringList{"420", "All", "900"};
+        QTest::newRow("All stored, 1180 to 1000") << false << false << "All" << QStringList{"1180", "1000"};
+        QTest::newRow("All stored, 1180 to 1400") << false << false << "All" << QStringList{"1180", "1400"};
+        QTest::newRow("All stored, to 400, Advanced, back") << false << true << "All" << QStringList{"1180", "400", "Advanced", "1180", "All", "360", "1600"};
+    }
+    void widthChangesAfterAPresetChange()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, steps);
+
+        test::QmlServiceRig rig;
+        rig.preferences()->set(prefkeys::edaChartPreset, stored);
+        BluetoothService &service = *rig.service();
+        test::edafeed::setDevice(service, "edaVorn", "qor7Stream", "connected");
+        test::edafeed::publish(service, *rig.scheduler(), 150);
+
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        std::unique_ptr<QObject> root = chartsWindow(component, rig, phone, dark, QSize(steps.first().toInt(), 820));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        auto *viewModel = root->property("charts").value<QObject *>()->property("viewModel").value<QObject *>();
+        QCOMPARE(viewModel->property("preset").toString(), stored);
+        settleWindow(window);
+        QString preset = stored;
+        const QStringList rest = steps.mid(1);
+        for (const QString &step : rest) {
+            bool isWidth = false;
+            const int width = step.toInt(&isWidth);
+            if (isWidth) {
+                window->resize(width, window->height());
+                QTRY_COMPARE(window->width(), width);
+            } else {
+                QVERIFY(viewModel->setProperty("preset", step));
+                preset = step;
+            }
+            // Frames pass as they would: the header and the list lay out for the new state.
+            settleWindow(window);
+            QCOMPARE(viewModel->property("preset").toString(), preset);
+            QQuickItem *header = findItem(window->contentItem(), QStringLiteral("eda-preset-header"));
+            QVERIFY(header);
+            QVERIFY2(header->width() <= window->width(), qPrintable(step));
+            // Laid out for this width: the card list as wide as the window.
+            QQuickItem *list = findItem(window->contentItem(), QStringLiteral("eda-card-list"));
+            QVERIFY(list);
+            QCOMPARE(list->width(), double(window->width()));
         }
     }
 

@@ -70,6 +70,74 @@ private slots:
         QTRY_COMPARE(spy.count(), 1);
     }
 
+    // The app's watch from the first line of main(), in a child (it is for the process's life):
+    // a signal before the application object exists waits for the watch's instance and is taken
+    // once; the first signal starts what must run whatever the main thread does, at once; a signal
+    // after the instance went (the app already quitting) changes nothing; a second one ends the
+    // process.
+    void theWatchFromTheStart_data()
+    {
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("killedBy");
+        QTest::newRow("before the application object") << "early" << 0 << 0;
+        QTest::newRow("main thread stuck") << "stuck" << 42 << 0;
+        QTest::newRow("while the app quits") << "quitting" << 0 << 0;
+        QTest::newRow("a second signal") << "second" << 0 << int(SIGTERM);
+    }
+    void theWatchFromTheStart()
+    {
+        QFETCH(QString, moment);
+        QFETCH(int, exitCode);
+        QFETCH(int, killedBy);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const bool stuck = moment == QLatin1String("stuck");
+            // The first signal's own work: here it ends the child with 42 when the main thread is
+            // stuck, as the quit's time limit does.
+            if (!QuitSignals::watchFromStart([stuck] { if (stuck) ::_exit(42); }))
+                ::_exit(3);
+            if (stuck) {
+                ::raise(SIGTERM);
+                for (;;)
+                    ::pause();
+            }
+            if (moment == QLatin1String("early")) {
+                // (The test's application object stands for the app's, made after the signal.)
+                ::raise(SIGTERM);
+                QuitSignals signals_;
+                QEventLoop loop;
+                int requests = 0;
+                QObject::connect(&signals_, &QuitSignals::quitRequested, &loop, [&](int number) {
+                    if (number == SIGTERM)
+                        ++requests;
+                    loop.quit();
+                });
+                loop.exec();
+                for (int i = 0; i < 5; ++i)
+                    QCoreApplication::processEvents();
+                ::_exit(requests == 1 ? 0 : 10 + requests);
+            }
+            {
+                QuitSignals signals_;
+            }
+            ::raise(SIGTERM);
+            if (moment == QLatin1String("second"))
+                ::raise(SIGTERM);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        if (killedBy) {
+            QVERIFY2(WIFSIGNALED(status), qPrintable(QStringLiteral("exit status %1").arg(status)));
+            QCOMPARE(WTERMSIG(status), killedBy);
+        } else {
+            QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("killed by signal %1").arg(WTERMSIG(status))));
+            QCOMPARE(WEXITSTATUS(status), exitCode);
+        }
+    }
+
     // The actions that were there before come back; a second watch beside the first does nothing.
     void thePreviousActionsComeBack()
     {
