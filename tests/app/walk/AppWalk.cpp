@@ -284,6 +284,18 @@ WalkResult runWalk(std::uint64_t seed, const WalkOptions &options)
     const auto size = QStringLiteral("size %1 %2").arg(setup.width).arg(setup.height);
     note(size);
     app.ask(size, options.answerLimit, nullptr);
+    // The walk starts on a settled screen (the recorder connected, the first screen shown), so
+    // that a seed's steps meet the same controls on a busy machine as on a quiet one.
+    QStringList before;
+    for (int polls = 0; polls < 40 && app.running(); ++polls) {
+        QStringList now;
+        if (!app.ask(QStringLiteral("controls"), options.answerLimit, &now))
+            break;
+        if (now == before && polls >= 6)
+            break;
+        before = now;
+        QThread::msleep(400);
+    }
 
     for (int i = 0; i < options.steps && app.running(); ++i) {
         const int kind = random.below(100);
