@@ -130,6 +130,8 @@ AppEntry::AppEntry(const AppOptions &options, std::unique_ptr<Scheduler> schedul
                                                              *m_network, *m_scheduler);
     m_firmwareChecker = std::make_unique<FirmwareUpdateChecker>(m_deployment->updateServer(), *m_network, *m_scheduler);
     m_updateBanners = std::make_unique<UpdateBanners>(*m_appUpdateChecker, *m_firmwareChecker, *m_service);
+    // Until the window is up (trackWindow).
+    m_updateBanners->holdAppCheck();
     qCInfo(lcPlatform, "Layout: %s", qUtf8Printable(m_idiom->name()));
     m_notifier->requestAuthorization([notifier = m_notifier.get()](bool granted) {
         for (const QString &line : approutes::notificationAuthorizationLines(granted, notifier->authorizationError()))
@@ -193,7 +195,20 @@ QVariantMap AppEntry::rootProperties() const
     };
 }
 
-void AppEntry::trackWindow(QWindow *window) { m_appState->track(window); }
+void AppEntry::trackWindow(QWindow *window)
+{
+    m_appState->track(window);
+    // The root asks for the app check while it is being built; the request goes out once the
+    // window has drawn its first frame, when the main thread is free to let its TLS handshake
+    // finish. The frame is reported from the render thread.
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    if (!quickWindow) {
+        m_updateBanners->releaseAppCheck();
+        return;
+    }
+    QObject::connect(quickWindow, &QQuickWindow::frameSwapped, m_updateBanners.get(), &UpdateBanners::releaseAppCheck,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
 
 void AppEntry::shutDown(QQmlApplicationEngine &engine)
 {

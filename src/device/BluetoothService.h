@@ -872,6 +872,9 @@ private:
         QString identifier; // the recorder of the recording that ended
         QString previous;   // the number of that recording
         QString raised;
+        // Ended here by the new connection, with the recorder out of reach: whether its recording
+        // ended too is known only from its next run-state report, so its end is not logged yet.
+        bool endUnconfirmed = false;
     };
     std::optional<UnwrittenSession> m_unwrittenSession;
     QString m_recordingRecorder;   // identifier of the recorder of the running recording

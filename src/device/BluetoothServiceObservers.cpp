@@ -91,6 +91,15 @@ void BluetoothService::recordingWritten(bool oldValue, RecordingWriter writer)
     if (oldValue == m_recording)
         return;
     if (m_recording) {
+        // The recorder, back after a link loss, reports that it still records: the recording that
+        // the new connection ended here was never over, and keeps its number.
+        if (writer == RecordingWriter::recorderReport && !m_isStartingRecording && m_unwrittenSession
+            && m_unwrittenSession->endUnconfirmed && connectedToPeripheral
+            && connectedToPeripheral->identifier() == m_unwrittenSession->identifier) {
+            qCInfo(lcBleCommand).noquote()
+                << QStringLiteral("Recording goes on after the new connection; session number stays %1")
+                       .arg(m_unwrittenSession->previous);
+        }
         setIsStartingRecording(false);
         setIsStoppingRecording(false);
         clearStreamData();
@@ -119,7 +128,11 @@ void BluetoothService::recordingWritten(bool oldValue, RecordingWriter writer)
     if (toRecorder)
         m_centralManager->writeValue(QOR_ReadPeripheral, SessionNrChar, session.toUtf8());
     else if (!m_recordingRecorder.isEmpty())
-        m_unwrittenSession = UnwrittenSession{m_recordingRecorder, previous, session};
+        m_unwrittenSession = UnwrittenSession{m_recordingRecorder, previous, session, writer == RecordingWriter::newConnection};
+    // The recorder decides: it goes on (said when it reports so), or it ended while out of reach
+    // (said when the raised number is written to it).
+    if (m_unwrittenSession && m_unwrittenSession->endUnconfirmed)
+        return;
     qCInfo(lcBleCommand).noquote() << QStringLiteral("Recording ended: %1; session number now %2%3")
                                           .arg(how, session,
                                                toRecorder ? QString()

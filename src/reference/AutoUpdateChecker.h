@@ -59,6 +59,8 @@ public:
     // One manifest check; the result arrives later (checkFinished).
     Q_INVOKABLE void check();
     bool checking() const { return m_fetch.running(); }
+    // Connecting, or waiting for the server's answer (the log of a failed check says which).
+    UpdateFetch::Stage fetchStage() const { return m_fetch.stage(); }
 
     // On a phone: hands the install link to the system and, once it took it, ends the app half a
     // second later; a refused link keeps the app running. On a desktop the link is never handed

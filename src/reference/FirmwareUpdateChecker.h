@@ -45,6 +45,8 @@ public:
     // ("x", "Zuzaduz") once trimmed. Returns at once; the result arrives later (checkFinished).
     Q_INVOKABLE void check(const QString &deviceRevision);
     bool checking() const { return m_fetch.running(); }
+    // Connecting, or waiting for the server's answer (the log of a failed check says which).
+    UpdateFetch::Stage fetchStage() const { return m_fetch.stage(); }
     // The revision texts that stand for "no recorder has reported one".
     static bool isPlaceholderRevision(const QString &trimmedRevision);
 

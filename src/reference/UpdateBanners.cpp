@@ -4,6 +4,8 @@
 #include "BluetoothService.h"
 #include "FirmwareUpdateChecker.h"
 
+#include <utility>
+
 namespace qv {
 
 UpdateBanners::UpdateBanners(AutoUpdateChecker &appChecker, FirmwareUpdateChecker &firmwareChecker,
@@ -36,7 +38,23 @@ QString UpdateBanners::downloadAddress() const { return m_appChecker.downloadAdd
 
 void UpdateBanners::openDownloadPage() { m_appChecker.openDownloadPage(); }
 
-void UpdateBanners::rootShown() { m_appChecker.check(); }
+void UpdateBanners::rootShown()
+{
+    if (m_appCheckHeld) {
+        m_appCheckWanted = true;
+        return;
+    }
+    m_appChecker.check();
+}
+
+void UpdateBanners::holdAppCheck() { m_appCheckHeld = true; }
+
+void UpdateBanners::releaseAppCheck()
+{
+    m_appCheckHeld = false;
+    if (std::exchange(m_appCheckWanted, false))
+        m_appChecker.check();
+}
 
 void UpdateBanners::install()
 {

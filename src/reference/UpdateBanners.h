@@ -43,8 +43,14 @@ public:
     AppAction appPrimaryAction() const;
     QString downloadAddress() const;
 
-    // The root came into view: ask for a newer app.
+    // The root came into view: ask for a newer app (once the hold below is released).
     Q_INVOKABLE void rootShown();
+    // The app entry holds the app check that the root asks for until its window has drawn its
+    // first frame. Qt's network thread finishes a TLS handshake only once the main thread has
+    // taken its report, and while the window is being built the main thread has no time for it.
+    void holdAppCheck();
+    // Runs the app check asked for while held.
+    void releaseAppCheck();
     // "Install": on a phone hands the install link over and ends the app; on a desktop says at
     // once that no installer opens here. While a recording runs nothing happens and the banner
     // stays.
@@ -67,6 +73,8 @@ private:
     AutoUpdateChecker &m_appChecker;
     FirmwareUpdateChecker &m_firmwareChecker;
     BluetoothService &m_service;
+    bool m_appCheckHeld = false;
+    bool m_appCheckWanted = false;
 };
 
 } // namespace qv

@@ -17,6 +17,7 @@ UpdateFetch::~UpdateFetch() { dropCurrent(); }
 void UpdateFetch::dropCurrent()
 {
     ++m_generation;
+    m_stage = Stage::Idle;
     m_timeout.cancel();
     m_body.clear();
     m_done = nullptr;
@@ -48,8 +49,21 @@ void UpdateFetch::start(const QUrl &url, Done done)
     // Qt stops reading from the socket while this much is waiting for us.
     reply->setReadBufferSize(MaxBodyBytes + 1);
     m_reply = reply;
+    m_stage = Stage::Connecting;
 
+    // The stages as Qt's network thread reports them. A redirect may open a new connection: it
+    // gets its own allowance, as its request does.
+    connect(reply, &QNetworkReply::socketStartedConnecting, this, [this, generation] {
+        if (generation == m_generation && m_stage == Stage::Answer)
+            enterStage(generation, Stage::Connecting);
+    });
+    // Qt writes the request the moment the handshake is done, on its own thread.
+    connect(reply, &QNetworkReply::encrypted, this, [this, generation] { enterStage(generation, Stage::Answer); });
+    connect(reply, &QNetworkReply::requestSent, this, [this, generation] { enterStage(generation, Stage::Answer); });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, generation, reply] {
+        // The answer has begun, so the request went out, whether or not that was reported.
+        if (generation == m_generation && m_stage == Stage::Connecting)
+            enterStage(generation, Stage::Answer);
         bool known = false;
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (known && length > MaxBodyBytes)
@@ -57,18 +71,25 @@ void UpdateFetch::start(const QUrl &url, Done done)
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, generation] { takeBody(generation); });
     connect(reply, &QNetworkReply::finished, this, [this, generation] { takeAnswer(generation); });
-    // The time-out counts from when the request goes out. Qt sends it from the event loop, which
-    // a busy start-up (the window being built) may not reach for seconds: on the scheduler's
-    // clock alone, that wait would count against a server that then answers at once. The call
-    // queued here runs just after Qt's own start of the request.
+    // The connection's allowance counts from when Qt starts the request. Qt does that from the
+    // event loop, which a busy start-up (the window being built) may not reach for seconds: on
+    // the scheduler's clock alone, that wait would count against the server. The call queued
+    // here runs just after Qt's own start of the request.
     QMetaObject::invokeMethod(
         this,
         [this, generation] {
-            if (generation != m_generation)
-                return;
-            m_timeout.arm(TimeoutSeconds, [this, generation] { timeOut(generation); });
+            if (generation == m_generation && m_stage == Stage::Connecting && !m_timeout.isArmed())
+                enterStage(generation, Stage::Connecting);
         },
         Qt::QueuedConnection);
+}
+
+void UpdateFetch::enterStage(std::uint64_t generation, Stage stage)
+{
+    if (generation != m_generation || !m_reply)
+        return;
+    m_stage = stage;
+    m_timeout.arm(stage == Stage::Answer ? TimeoutSeconds : ConnectSeconds, [this, generation] { timeOut(generation); });
 }
 
 void UpdateFetch::takeAnswer(std::uint64_t generation)
@@ -103,6 +124,8 @@ void UpdateFetch::timeOut(std::uint64_t generation)
     // answer already in: Qt's network thread has handed it over and the hand-over waits in the
     // event queue behind the timer. What waits for this reply is delivered now (its finished
     // signal takes the answer as usual), so an answer that arrived is never counted as none.
+    // The same holds for the reports of the stages: a request that went out a moment ago gets
+    // the server's full time.
     QCoreApplication::sendPostedEvents(m_reply.data(), QEvent::MetaCall);
     if (generation != m_generation || !m_reply)
         return;
@@ -111,13 +134,28 @@ void UpdateFetch::timeOut(std::uint64_t generation)
         takeAnswer(generation);
         return;
     }
-    const QString server =
-        m_reply->url().adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    // A stage began just now, with an allowance of its own.
+    if (m_timeout.isArmed())
+        return;
+    finish(generation, Outcome{{}, stageFailure()});
+}
+
+QString UpdateFetch::stageFailure() const
+{
+    const QUrl url = m_reply->url();
+    const QString server = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    if (m_stage == Stage::Connecting) {
+        // Qt does not report the end of the TCP connection apart from the handshake's.
+        const QString failure = url.scheme() == QLatin1String("https")
+            ? QStringLiteral("no secure connection to %1 within %2 s (the connection or its TLS handshake did not finish)")
+            : QStringLiteral("no connection to %1 within %2 s");
+        return failure.arg(server).arg(ConnectSeconds);
+    }
     // The status line came, the rest did not: the server answers, too slowly.
     const bool answering = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     const QString failure = answering ? QStringLiteral("the answer from %1 was not complete within %2 s")
                                       : QStringLiteral("no answer from %1 within %2 s");
-    finish(generation, Outcome{{}, failure.arg(server).arg(TimeoutSeconds)});
+    return failure.arg(server).arg(TimeoutSeconds);
 }
 
 bool UpdateFetch::serverAnswered(const QNetworkReply &reply)

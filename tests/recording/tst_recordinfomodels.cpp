@@ -101,27 +101,29 @@ private slots:
         QTest::addColumn<QString>("written"); // empty: nothing written after the start
         QTest::addColumn<bool>("recorderRecords");
         QTest::addColumn<QString>("logLine");
+        QTest::addColumn<int>("endLines"); // lines that say a recording ended
         QTest::newRow("stop button") << "button" << "5" << "5" << false
-                                     << "Recording ended: stop confirmed by the recorder; session number now 5";
+                                     << "Recording ended: stop confirmed by the recorder; session number now 5" << 1;
         QTest::newRow("recorder's auto-stop")
             << "autoStop" << "5" << "5" << false
-            << "Recording ended: the recorder stopped on its own (auto-stop); session number now 5";
+            << "Recording ended: the recorder stopped on its own (auto-stop); session number now 5" << 1;
         QTest::newRow("full card") << "cardFull" << "5" << "5" << false
-                                   << "Recording ended: the recorder stopped on its own (card full); session number now 5";
+                                   << "Recording ended: the recorder stopped on its own (card full); session number now 5" << 1;
         // The reset ends the recording here only: the recorder still records and says so when
         // the panel reads its fields again.
         QTest::newRow("reset while recording") << "reset" << "1" << "1" << true
-                                               << "Recording ended: session reset; session number now 1";
+                                               << "Recording ended: session reset; session number now 1" << 1;
         // The link is down when the recording ends (the recorder's own stop while out of range):
         // the new connection ends it here, and the raised number goes to the recorder once it is
         // back and reports that it is idle.
         QTest::newRow("ended while out of range")
             << "awayStopped" << "5" << "5" << false
-            << "Session number 5 written to the recorder: its recording ended while it was out of reach";
-        // Still recording when it is back: the recording goes on with its own number.
+            << "Session number 5 written to the recorder: its recording ended while it was out of reach" << 0;
+        // Still recording when it is back: the recording goes on with its own number, and the log
+        // says so, not that it ended.
         QTest::newRow("still recording after the reconnect")
             << "awayRecording" << "4" << "" << true
-            << "Recording ended: new connection; session number now 5 (not written to the recorder)";
+            << "Recording goes on after the new connection; session number stays 4" << 0;
     }
     void sessionNumberAfterTheRecordingEnds()
     {
@@ -130,6 +132,7 @@ private slots:
         QFETCH(QString, written);
         QFETCH(bool, recorderRecords);
         QFETCH(QString, logLine);
+        QFETCH(int, endLines);
         Sim sim;
         RecordInfoModel panel;
         panel.setService(sim.s);
@@ -194,6 +197,10 @@ private slots:
         QCOMPARE(writes, written.isEmpty() ? QStringList{} : QStringList{written});
         QCOMPARE(sim.rec->sessionNumber(), session);
         QCOMPARE(log.count(logLine, QtInfoMsg, QStringLiteral("ble.command")), 1);
+        int ended = 0;
+        for (const LogCapture::Line &l : log.lines())
+            ended += l.category == QLatin1String("ble.command") && l.text.startsWith(QLatin1String("Recording ended:")) ? 1 : 0;
+        QCOMPARE(ended, endLines);
     }
 
     void missingFieldsOpenTheFormAndOfferPreviousValues()

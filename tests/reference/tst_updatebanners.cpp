@@ -77,6 +77,27 @@ private slots:
         QVERIFY(rig.banners.appUpdateShown());
     }
 
+    // The app entry holds the check the root asks for while its window is being built: it goes
+    // out, once, when the window has drawn its first frame.
+    void heldAppCheckGoesOutOnRelease()
+    {
+        Rig rig;
+        rig.banners.holdAppCheck();
+        rig.banners.rootShown();
+        rig.banners.rootShown();
+        QVERIFY(!rig.appChecker.checking());
+        rig.banners.releaseAppCheck();
+        QVERIFY(rig.appChecker.checking());
+        QVERIFY(finished(rig.appChecker));
+        QVERIFY(rig.banners.appUpdateShown());
+        QCOMPARE(rig.server.requests(), QStringList{ManifestPath});
+        // Released without a request: nothing to send; later requests go out at once.
+        rig.banners.releaseAppCheck();
+        QVERIFY(!rig.appChecker.checking());
+        rig.banners.rootShown();
+        QVERIFY(rig.appChecker.checking());
+    }
+
     // The first revision value asks nothing; each later one but the placeholders asks once.
     void firmwareCheckOnRevisionChanges()
     {

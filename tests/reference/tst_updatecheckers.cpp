@@ -3,9 +3,14 @@
 #include "LocalHttpServer.h"
 #include "LogCapture.h"
 #include "Scheduler.h"
+#include "TestSupport.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -122,6 +127,69 @@ protected:
         last = reply;
         return reply;
     }
+};
+
+QByteArray readFixture(const QString &name)
+{
+    QFile file(qv::test::dataPath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An https server on 127.0.0.1 whose TLS handshakes wait until the test lets them go: the
+// connection is made (the kernel accepts it), the client's hello waits unread. Every request is
+// answered with `body`, unless the answers are held too. Its certificate (for 127.0.0.1, valid
+// 2000 to 2125) is trusted by the client for as long as the server lives.
+class HeldHandshakeServer : public QTcpServer
+{
+public:
+    QByteArray body;
+    bool holdAnswers = false;
+    int requests = 0;
+
+    HeldHandshakeServer()
+    {
+        m_certificate = QSslCertificate(readFixture(QStringLiteral("update-server-cert.pem")));
+        m_key = QSslKey(readFixture(QStringLiteral("update-server-key.pem")), QSsl::Ec);
+        m_clientDefault = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = m_clientDefault;
+        trusting.addCaCertificate(m_certificate);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        listen(QHostAddress::LocalHost, 0);
+    }
+    ~HeldHandshakeServer() override { QSslConfiguration::setDefaultConfiguration(m_clientDefault); }
+    bool ready() const { return !m_certificate.isNull() && !m_key.isNull() && isListening(); }
+    QString origin() const { return QStringLiteral("https://127.0.0.1:%1").arg(serverPort()); }
+    int waitingHandshakes() const { return int(m_waiting.size()); }
+
+    void releaseHandshakes()
+    {
+        for (const qintptr descriptor : std::exchange(m_waiting, {})) {
+            auto *socket = new QSslSocket(this);
+            socket->setSocketDescriptor(descriptor);
+            socket->setLocalCertificate(m_certificate);
+            socket->setPrivateKey(m_key);
+            connect(socket, &QSslSocket::readyRead, socket, [this, socket] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                ++requests;
+                if (holdAnswers)
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
+                              + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+            socket->startServerEncryption();
+        }
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_waiting << descriptor; }
+
+private:
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    QSslConfiguration m_clientDefault;
+    QList<qintptr> m_waiting;
 };
 
 // Waits for the check in flight to end; returns whether it succeeded.
@@ -294,6 +362,9 @@ private slots:
         app.check();
         firmware.check(QStringLiteral("1.9"));
         QTRY_COMPARE(requests.count(), 2);
+        // Qt's report that the request went out comes from its network thread.
+        QTRY_VERIFY(app.fetchStage() == UpdateFetch::Stage::Answer);
+        QTRY_VERIFY(firmware.fetchStage() == UpdateFetch::Stage::Answer);
 
         rig.scheduler.advance(9.9);
         QVERIFY(app.checking());
@@ -389,8 +460,9 @@ private slots:
             app.check();
         if (&network == &handOver) {
             QVERIFY(handOver.last);
-            // Qt starts the request, and the time-out starts counting.
+            // Qt starts the request and sends it: the server's time starts counting.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            emit handOver.last->requestSent();
             if (whole)
                 handOver.last->handOver(200, body);
             else
@@ -416,6 +488,149 @@ private slots:
                                      .arg(firmware ? QStringLiteral("Firmware") : QStringLiteral("App"), rig.server.origin());
             QCOMPARE(said, QStringList{line});
         }
+    }
+
+    // The server's 10 s count from when the request went out. Connecting, with the TLS handshake
+    // of an https address, has 30 s of its own: on a busy start-up the handshake alone can take
+    // longer than the server's time. The log says which stage did not finish and how long it
+    // was given. Each step is what Qt's network thread reports, or the clock moving on.
+    void stagesOfTheFetch_data()
+    {
+        QTest::addColumn<bool>("firmware");
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("failure"); // empty: the answer is taken; %1: the server
+        const QString noAnswer = QStringLiteral("no answer from %1 within 10 s");
+        for (bool firmware : {false, true}) {
+            const char *check = firmware ? "firmware" : "app";
+            QTest::addRow("%s, handshake done after 12 s, then an answer at once", check)
+                << firmware << "https" << QStringList{"connecting", "wait 12", "checking", "encrypted", "sent", "answer"}
+                << QString();
+            QTest::addRow("%s, request taken after a slow handshake, never answered", check)
+                << firmware << "https"
+                << QStringList{"connecting", "wait 12", "encrypted", "sent", "wait 9.9", "checking", "wait 0.2"} << noAnswer;
+            QTest::addRow("%s, answer after 9.9 s", check)
+                << firmware << "https" << QStringList{"connecting", "encrypted", "sent", "wait 9.9", "answer"} << QString();
+            QTest::addRow("%s, handshake never done", check)
+                << firmware << "https" << QStringList{"connecting", "wait 29.9", "checking", "wait 0.2"}
+                << QStringLiteral("no secure connection to %1 within 30 s (the connection or its TLS handshake did not finish)");
+            QTest::addRow("%s, plain connection never made", check)
+                << firmware << "http" << QStringList{"connecting", "wait 29.9", "checking", "wait 0.2"}
+                << QStringLiteral("no connection to %1 within 30 s");
+            // A redirect to another host: the new connection has its own allowance, then its request.
+            QTest::addRow("%s, redirect to a slow new connection", check)
+                << firmware << "https"
+                << QStringList{"connecting", "encrypted", "sent", "wait 5", "connecting", "wait 20", "checking", "encrypted",
+                               "sent", "wait 9.9", "checking", "wait 0.2"}
+                << noAnswer;
+        }
+    }
+    void stagesOfTheFetch()
+    {
+        QFETCH(bool, firmware);
+        QFETCH(QString, scheme);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, failure);
+        ManualScheduler scheduler;
+        HandOverNetwork network;
+        const QString server = scheme + QStringLiteral("://updates.example.org");
+        const QByteArray body = firmware ? QByteArray("latest firmware version: 2.0\nlink: https://fw.example.org/new.bin")
+                                         : manifest("3.0");
+        AutoUpdateChecker app(server, QStringLiteral("1.0"), network, scheduler);
+        FirmwareUpdateChecker firmwareChecker(server, network, scheduler);
+        auto spy = firmware ? std::make_unique<QSignalSpy>(&firmwareChecker, &FirmwareUpdateChecker::checkFinished)
+                            : std::make_unique<QSignalSpy>(&app, &AutoUpdateChecker::checkFinished);
+        const auto checking = [&] { return firmware ? firmwareChecker.checking() : app.checking(); };
+        LogCapture log;
+        if (firmware)
+            firmwareChecker.check(QStringLiteral("1.9"));
+        else
+            app.check();
+        QVERIFY(network.last);
+        HandedOverReply &reply = *network.last;
+        // Qt starts the request from the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        for (const QString &step : steps) {
+            if (step.startsWith(QLatin1String("wait "))) {
+                scheduler.advance(step.mid(5).toDouble());
+            } else if (step == QLatin1String("connecting")) {
+                emit reply.socketStartedConnecting();
+            } else if (step == QLatin1String("encrypted")) {
+                emit reply.encrypted();
+            } else if (step == QLatin1String("sent")) {
+                emit reply.requestSent();
+            } else if (step == QLatin1String("answer")) {
+                reply.handOver(200, body);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            } else if (step == QLatin1String("checking")) {
+                QVERIFY2(checking() && spy->isEmpty(), qPrintable(step + QLatin1String(" failed: ") + log.linesOf(QStringLiteral("update")).join(QLatin1Char('\n'))));
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+            }
+        }
+        QCOMPARE(spy->count(), 1);
+        QCOMPARE(spy->first().first().toBool(), failure.isEmpty());
+        QVERIFY(!checking());
+        QCOMPARE(firmware ? firmwareChecker.updateAvailable() : app.updateAvailable(), failure.isEmpty());
+        const QStringList said = log.linesOf(QStringLiteral("update"));
+        if (failure.isEmpty()) {
+            QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
+        } else {
+            const QString line = QStringLiteral("other %1 update check failed: ")
+                                     .arg(firmware ? QStringLiteral("Firmware") : QStringLiteral("App"))
+                + failure.arg(server);
+            QCOMPARE(said, QStringList{line});
+        }
+        // Nothing more comes of it.
+        scheduler.advance(60);
+        QCOMPARE(spy->count(), 1);
+    }
+
+    // The same over a real TLS connection: the handshake waits 12 s on the app's clock (as it
+    // does while the window is being built), then the server answers at once, or never.
+    void slowHandshake_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("answer at once") << true;
+        QTest::newRow("request taken, never answered") << false;
+    }
+    void slowHandshake()
+    {
+        QFETCH(bool, answers);
+        if (!QSslSocket::supportsSsl())
+            QSKIP("no TLS backend");
+        ManualScheduler scheduler;
+        QNetworkAccessManager network;
+        network.setProxy(QNetworkProxy::NoProxy);
+        HeldHandshakeServer server;
+        QVERIFY(server.ready());
+        server.body = manifest("3.0");
+        server.holdAnswers = !answers;
+        AutoUpdateChecker checker(server.origin(), QStringLiteral("1.0"), network, scheduler);
+        QSignalSpy spy(&checker, &AutoUpdateChecker::checkFinished);
+        LogCapture log;
+        checker.check();
+        QTRY_COMPARE(server.waitingHandshakes(), 1);
+        scheduler.advance(12.0);
+        QVERIFY(checker.checking());
+        QCOMPARE(spy.count(), 0);
+        server.releaseHandshakes();
+        if (answers) {
+            QTRY_COMPARE(spy.count(), 1);
+            QCOMPARE(spy.first().first().toBool(), true);
+            QVERIFY(checker.updateAvailable());
+            QVERIFY(log.linesOf(QStringLiteral("update")).isEmpty());
+            return;
+        }
+        QTRY_COMPARE(server.requests, 1);
+        QTRY_VERIFY(checker.fetchStage() == UpdateFetch::Stage::Answer);
+        scheduler.advance(9.9);
+        QVERIFY(checker.checking());
+        scheduler.advance(0.2);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first().first().toBool(), false);
+        QCOMPARE(log.linesOf(QStringLiteral("update")),
+                 QStringList{QStringLiteral("other App update check failed: no answer from %1 within 10 s").arg(server.origin())});
     }
 
     void firmwareCheck_data()
