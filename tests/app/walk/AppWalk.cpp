@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -297,6 +298,7 @@ WalkResult runWalk(std::uint64_t seed, const WalkOptions &options)
         QThread::msleep(400);
     }
 
+    QSet<QString> clicked;
     for (int i = 0; i < options.steps && app.running(); ++i) {
         const int kind = random.below(100);
         QString step;
@@ -310,9 +312,16 @@ WalkResult runWalk(std::uint64_t seed, const WalkOptions &options)
                 return finish(hung(QStringLiteral("no answer to \"controls\" within %1 s").arg(options.answerLimit)));
             }
             controls = controls.filter(QRegularExpression(QStringLiteral("^control ")));
-            const int pick = random.below(int(controls.size()));
             if (controls.isEmpty())
                 continue;
+            // A person trying everything goes for what they have not tried yet: of two controls
+            // drawn, one not clicked before wins.
+            int pick = random.below(int(controls.size()));
+            const int other = random.below(int(controls.size()));
+            const auto nameAt = [&](int i) { return controls.at(i).section(QLatin1Char(' '), 3); };
+            if (clicked.contains(nameAt(pick)) && !clicked.contains(nameAt(other)))
+                pick = other;
+            clicked.insert(nameAt(pick));
             const QStringList words = controls.at(pick).split(QLatin1Char(' '));
             step = QStringLiteral("click %1 %2").arg(words.value(1), words.value(2));
             note(step + QStringLiteral("  (") + words.mid(3).join(QLatin1Char(' ')) + QLatin1Char(')'));
