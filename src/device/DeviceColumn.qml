@@ -111,9 +111,13 @@ ScrollColumn {
                                 color: Theme.secondaryTextColor
                                 textFormat: Text.PlainText
                             }
+                            // The font draws this symbol at about three quarters of the height of
+                            // the digits of its size: a third larger, it stands as tall as they
+                            // do, as a body-size symbol does.
                             SymbolImage {
+                                objectName: "antennaSymbol"
                                 name: "antenna.radiowaves.left.and.right"
-                                font.pixelSize: Theme.bodySize
+                                font.pixelSize: Math.round(Theme.bodySize * 4 / 3)
                                 color: Theme.secondaryTextColor
                                 scale: row.antennaBounce ? 1.3 : 1.0
                             }
@@ -133,18 +137,13 @@ ScrollColumn {
             leftPadding: 20
             rightPadding: 20
 
-            SymbolImage {
-                id: progressSymbol
+            // The spokes of a progress indicator, turning for as long as the block shows.
+            ActivityIndicator {
+                objectName: "progressIndicator"
                 anchors.horizontalCenter: parent.horizontalCenter
-                name: "progress.indicator"
-                font.pixelSize: 42
-                color: Theme.secondaryTextColor
-                SequentialAnimation on opacity {
-                    running: emptyState.visible
-                    loops: Animation.Infinite
-                    NumberAnimation { to: 0.35; duration: 600; easing.type: Easing.InOutQuad }
-                    NumberAnimation { to: 1.0; duration: 600; easing.type: Easing.InOutQuad }
-                }
+                width: 42
+                height: 42
+                running: emptyState.visible
             }
             Text {
                 objectName: "discoveryStatusMessage"

@@ -34,25 +34,18 @@ AppSheet {
         implicitHeight: 52
         radius: 10
         color: Theme.sheetRowColor
-        RowLayout {
+        // The segments alone, as on the settings page; the title names the picker for assistive
+        // technology.
+        SegmentedPicker {
+            objectName: "themePicker"
             anchors.fill: parent
+            anchors.margins: 10
             anchors.leftMargin: 16
             anchors.rightMargin: 16
-            spacing: 12
-            Text {
-                text: "Theme"
-                font.pixelSize: Theme.bodySize
-                color: Theme.primaryTextColor
-                textFormat: Text.PlainText
-            }
-            SegmentedPicker {
-                objectName: "themePicker"
-                Layout.fillWidth: true
-                title: "Theme"
-                rows: settings.themeRows
-                value: settings.appAppearanceRaw
-                onPicked: (value) => settings.appAppearanceRaw = value
-            }
+            title: "Theme"
+            rows: settings.themeRows
+            value: settings.appAppearanceRaw
+            onPicked: (value) => settings.appAppearanceRaw = value
         }
     }
 

@@ -137,6 +137,7 @@ Item {
                 visible: width > 0
 
                 DetailView {
+                    id: reader
                     anchors.fill: parent
                     service: root.service
                     firmwareChecker: root.firmwareChecker
@@ -163,11 +164,12 @@ Item {
                 }
             }
 
+            // It roams below the reader's tabs, so that it never hides one.
             DraggableSidebarReopenButton {
                 id: reopen
                 objectName: "reopenButton"
                 z: 2
-                anchors.fill: parent
+                anchors { fill: parent; topMargin: reader.tabBarHeight }
                 isVisible: !root.sidebarVisible
                 focusSuccessor: sidebar
                 preferenceStore: root.preferenceStore
@@ -278,6 +280,8 @@ Item {
         id: settingsSheet
         objectName: "displaySettingsSheet"
         parent: Overlay.overlay
+        // A phone's sheet rises from the bottom edge.
+        fromBottom: root.phoneLayout
         service: root.service
         preferenceStore: root.preferenceStore
         visible: root.showAppearanceSettings

@@ -7,6 +7,7 @@ Text {
     property string name
 
     text: Symbols.glyph(name)
+    rotation: Symbols.rotation(name)
     font.family: Symbols.fontFamily
     font.pixelSize: 20
     textFormat: Text.PlainText

@@ -17,6 +17,8 @@ struct Entry
 {
     const char *name;
     char32_t codePoint; // Material Design Icons (the name of the icon in the comment)
+    // Degrees the glyph is turned by where the font only has it lying another way.
+    int rotation = 0;
 };
 
 // Symbol names used by the app and a few more for markers, with the closest icon of the font.
@@ -106,7 +108,8 @@ constexpr Entry Table[] = {
     {"scribble.variable", 0xF559},                             // vector-curve
     {"sdcard", 0xF479},                                        // sd
     {"sensor.tag.radiowaves.forward", 0xF437},                 // radar
-    {"sidebar.left", 0xF56D},                                  // view-column
+    // The font has no sidebar: a window whose title bar, turned to the left, is the marked column.
+    {"sidebar.left", 0xF614, -90},                             // application
     {"square", 0xF131},                                        // checkbox-blank-outline
     {"star.fill", 0xF4CE},                                     // star
     {"stop.circle.fill", 0xF666},                              // stop-circle
@@ -121,12 +124,12 @@ constexpr Entry Table[] = {
     {"xmark.circle.fill", 0xF159},                             // close-circle
 };
 
-const QHash<QString, char32_t> &table()
+const QHash<QString, Entry> &table()
 {
-    static const QHash<QString, char32_t> t = [] {
-        QHash<QString, char32_t> h;
+    static const QHash<QString, Entry> t = [] {
+        QHash<QString, Entry> h;
         for (const Entry &e : Table)
-            h.insert(QString::fromLatin1(e.name), e.codePoint);
+            h.insert(QString::fromLatin1(e.name), e);
         return h;
     }();
     return t;
@@ -212,6 +215,8 @@ QStringList Symbols::allNames() const
     return names;
 }
 
-char32_t Symbols::codePoint(const QString &name) { return table().value(name, 0); }
+char32_t Symbols::codePoint(const QString &name) { return table().value(name, Entry{nullptr, 0}).codePoint; }
+
+int Symbols::rotation(const QString &name) { return table().value(name, Entry{nullptr, 0}).rotation; }
 
 } // namespace qv

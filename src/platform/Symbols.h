@@ -44,6 +44,8 @@ public:
     Q_INVOKABLE QStringList allNames() const;
 
     static char32_t codePoint(const QString &name); // 0 when unknown
+    // Degrees the glyph of `name` is drawn turned by (0 for most; unknown names too).
+    Q_INVOKABLE static int rotation(const QString &name);
     static constexpr char32_t FallbackCodePoint = 0xF2D7; // help-circle: a question mark in a disc
 
 private:

@@ -27,6 +27,8 @@ Rectangle {
     // The phone's panel: "Back" and the signal badge, the timer after the switch.
     property bool phonePanel: false
     readonly property bool headerBelow: header.below
+    // The bar of controls along the top, which a floating button laid over the pane keeps clear of.
+    readonly property real topBarHeight: topBar.height
 
     // The host sets this while the pane covers the whole window and nothing lies under it: the pane
     // then hands its colour to the window instead of painting it over the window's own, which

@@ -27,6 +27,11 @@ Item {
 
     signal timerRequested()
 
+    // The controls along the top of the detail column (the reader's tabs, the live charts' bar),
+    // which the reopen button keeps clear of.
+    property real readerTabBarHeight: 0
+    property real liveTopBarHeight: 0
+
     objectName: "splitLayout"
 
     RecordInfoView {
@@ -80,6 +85,7 @@ Item {
             model: split.screen.detailContent === "reader" ? 1 : 0
             onItemRemoved: (index, item) => ViewRetirement.retire(item)
             DetailView {
+                id: reader
                 objectName: "detailView"
                 service: split.service
                 firmwareChecker: split.firmwareChecker
@@ -88,6 +94,11 @@ Item {
                 height: detail.height
                 callingView: "StartRecordingUIView"
                 openOnVersionLog: false
+                Binding {
+                    target: split
+                    property: "readerTabBarHeight"
+                    value: reader.tabBarHeight
+                }
             }
         }
         Repeater {
@@ -110,6 +121,7 @@ Item {
             model: split.screen.detailContent === "livePane" ? 1 : 0
             onItemRemoved: (index, item) => ViewRetirement.retire(item)
             LiveDataPane {
+                id: livePane
                 objectName: "liveDataPane"
                 width: detail.width
                 height: detail.height
@@ -125,6 +137,11 @@ Item {
                 sharedIbi: split.sharedIbi
                 beatPulse: split.beatPulse
                 lineWidth: split.lineWidth
+                Binding {
+                    target: split
+                    property: "liveTopBarHeight"
+                    value: livePane.topBarHeight
+                }
             }
         }
 
@@ -150,11 +167,17 @@ Item {
         }
     }
 
+    // It roams below the controls along the top of the detail column, so that it hides none of
+    // them (also where only the keyboard reaches it).
     DraggableSidebarReopenButton {
         id: reopen
         objectName: "reopenButton"
         z: 2
-        anchors.fill: parent
+        anchors {
+            fill: parent
+            topMargin: split.screen.detailContent === "livePane" ? split.liveTopBarHeight
+                     : split.screen.detailContent === "reader" ? split.readerTabBarHeight : 0
+        }
         isVisible: split.screen.reopenButtonVisible
         keyboardOnly: split.screen.reopenButtonKeyboardOnly
         focusSuccessor: sidebar

@@ -20,6 +20,8 @@ Rectangle {
     property LinkActions linkActions: LinkActions {}
 
     readonly property alias model: readerModel
+    // The band of tabs along the top, which a floating button laid over the reader keeps clear of.
+    readonly property real tabBarHeight: tabBar.height
 
     color: Theme.backgroundColor
 

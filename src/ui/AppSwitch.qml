@@ -11,7 +11,8 @@ T.Switch {
 
     checkable: false
     spacing: 10
-    implicitWidth: leftPadding + implicitContentWidth + spacing + implicitIndicatorWidth + rightPadding
+    // The text's own padding already leaves the room for the indicator and the gap before it.
+    implicitWidth: leftPadding + implicitContentWidth + rightPadding
     implicitHeight: Math.max(implicitContentHeight, implicitIndicatorHeight) + topPadding + bottomPadding
     padding: 0
     hoverEnabled: true

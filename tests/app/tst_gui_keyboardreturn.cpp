@@ -180,19 +180,33 @@ private slots:
         QCOMPARE(after->objectName(), next);
     }
 
-    // The reopen button kept for the keyboard under a participant's hidden sidebar during a
-    // recording: the pointer neither sees it nor hits it; Tab shows it with the ring, and Return
-    // brings the sidebar back.
+    // The reopen button kept for the keyboard under a hidden sidebar during a recording (the
+    // participant's reader or the leader's live charts beside it): the pointer neither sees it nor
+    // hits it; Tab shows it with the ring, over no other control, and Return brings the sidebar
+    // back.
+    void keyboardOnlyReopenButton_data()
+    {
+        QTest::addColumn<bool>("participant");
+        QTest::addColumn<QStringList>("steps");
+        const QString connect = QStringLiteral("connect V2-0417");
+        const QString record = QStringLiteral("record");
+        QTest::newRow("participant, reader") << true << QStringList{connect, record, QStringLiteral("click hideSidebarButton")};
+        // A leader's sidebar goes by itself as the recording starts.
+        QTest::newRow("leader, live charts") << false << QStringList{connect, record};
+    }
     void keyboardOnlyReopenButton()
     {
+        QFETCH(bool, participant);
+        QFETCH(QStringList, steps);
         WholeApp app(false, true);
-        app.entry->preferences().set(prefkeys::userRole, QStringLiteral("participant"));
-        showAndDrive(app, {QStringLiteral("connect V2-0417"), QStringLiteral("record"),
-                           QStringLiteral("click hideSidebarButton")});
+        if (participant)
+            app.entry->preferences().set(prefkeys::userRole, QStringLiteral("participant"));
+        showAndDrive(app, steps);
         if (QTest::currentTestFailed())
             return;
         QQuickWindow *window = app.window;
         QVERIFY(!test::findVisible(window->contentItem(), QStringLiteral("recordInfoView")));
+        QCOMPARE(test::findVisible(window->contentItem(), QStringLiteral("liveDataPane")) != nullptr, !participant);
         QQuickItem *face = test::findVisible(window->contentItem(), QStringLiteral("reopenFace"));
         QVERIFY(face);
         QCOMPARE(face->opacity(), 0.0);
@@ -212,7 +226,11 @@ private slots:
         auto *theme = app.engine->singletonInstance<Theme *>(qmlTypeId("QorView", 1, 0, "Theme"));
         QVERIFY(theme);
         const QImage image = test::grabSettledWindow(window, 2);
+        QVERIFY(test::saveScreenshotOfDataRow(image));
         QVERIFY(test::ringShare(image, shownPart(face), window->effectiveDevicePixelRatio(), theme->focusRingColor()) > 0.5);
+        // Shown, it hides no control (the live charts' close button, the reader's tabs).
+        const QStringList covered = test::controlsCoveredBy(face);
+        QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral(", "))));
 
         pressKeys(app, QStringLiteral("return"));
         QVERIFY(test::findVisible(window->contentItem(), QStringLiteral("recordInfoView")));

@@ -1,3 +1,4 @@
+#include "FocusRingCheck.h"
 #include "QmlServiceRig.h"
 #include "QmlWarnings.h"
 #include "ScreenGrab.h"
@@ -15,6 +16,46 @@ Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 
 using namespace qv;
 using qv::test::findItem;
+
+namespace {
+
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// How many rows of the picture within rect hold ink: pixels clearly apart from the one at rect's
+// top-left corner (the background beside a glyph).
+int inkHeight(const QImage &image, const QRectF &rect)
+{
+    const qreal dpr = image.devicePixelRatio();
+    const QRect r = QRectF(rect.topLeft() * dpr, rect.size() * dpr).toAlignedRect() & image.rect();
+    const int background = image.pixelColor(r.topLeft()).lightness();
+    int first = -1;
+    int last = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qAbs(image.pixelColor(x, y).lightness() - background) > 60) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return first < 0 ? 0 : int((last - first + 1) / dpr);
+}
+
+// The visible texts in the item tree that read exactly `text`.
+int visibleTexts(QQuickItem *item, const QString &text)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return 0;
+    int n = item->inherits("QQuickText") && item->property("text").toString() == text ? 1 : 0;
+    for (QQuickItem *child : item->childItems())
+        n += visibleTexts(child, text);
+    return n;
+}
+
+} // namespace
 
 // Draws the device-selection screen in both layouts and both appearances, with and without
 // devices, at the minimum window size with keyboard focus shown, with the Bluetooth notice and (in
@@ -211,6 +252,66 @@ ApplicationWindow {
                              + qAbs(ring.blue() - expected.blue()) < 60,
                      qPrintable(ring.name()));
         }
+        if (reader) {
+            // The reopen button starts where it covers none of the reader's tabs.
+            QQuickItem *face = findItem(content, QStringLiteral("reopenFace"));
+            const QStringList covered = test::controlsCoveredBy(face);
+            QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral(", "))));
+        }
+        if (!rows && !notice) {
+            // The empty state's progress indicator: spokes turning while it shows.
+            QQuickItem *progress = findItem(content, QStringLiteral("progressIndicator"));
+            QVERIFY(progress && progress->isVisible());
+            QVERIFY(progress->property("running").toBool());
+            QVERIFY(findItem(progress, QStringLiteral("activitySpokes")));
+            QCOMPARE(sceneRect(progress).size(), QSizeF(42, 42));
+        }
+        if (rows && !reader && !sheet) {
+            // The antenna beside a strength is about as tall as its digits.
+            auto *rowRepeater = findItem(content, QStringLiteral("deviceRows"));
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(rowRepeater, "itemAt", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
+            QVERIFY(row);
+            QQuickItem *digits = findItem(row, QStringLiteral("signalStrength"));
+            QQuickItem *antenna = findItem(row, QStringLiteral("antennaSymbol"));
+            QVERIFY(digits && antenna);
+            const int digitsInk = inkHeight(image, sceneRect(digits));
+            const int antennaInk = inkHeight(image, sceneRect(antenna));
+            QVERIFY2(digitsInk > 8 && antennaInk >= digitsInk * 0.85 && antennaInk <= digitsInk * 1.4,
+                     qPrintable(QStringLiteral("antenna %1 px, digits %2 px").arg(antennaInk).arg(digitsInk)));
+        }
+        if (!sheet && !reader) {
+            // The help card's switch stands right after its label, at its own size.
+            QQuickItem *showAll = findItem(content, QStringLiteral("showAllSwitch"));
+            QVERIFY(showAll);
+            auto *label = showAll->property("contentItem").value<QQuickItem *>();
+            auto *track = showAll->property("indicator").value<QQuickItem *>();
+            QVERIFY(label && track);
+            QCOMPARE(showAll->width(), showAll->implicitWidth());
+            const qreal labelEnd = label->mapToScene(QPointF(label->property("contentWidth").toReal(), 0)).x();
+            const qreal gap = track->mapToScene(QPointF(0, 0)).x() - labelEnd;
+            QVERIFY2(gap >= 4 && gap <= 10, qPrintable(QStringLiteral("%1 px between label and switch").arg(gap)));
+        }
+        if (sheet) {
+            // The theme picker shows its segments alone.
+            QCOMPARE(visibleTexts(content, QStringLiteral("Theme")), 0);
+            // The sheet is as tall as its content: the last row ends just above its bottom edge (a
+            // phone's sheet rises from the window's bottom edge, a tablet's is a card).
+            QObject *settingsSheet = root->findChild<QObject *>(QStringLiteral("displaySettingsSheet"));
+            QVERIFY(settingsSheet);
+            QTRY_VERIFY(settingsSheet->property("opened").toBool());
+            QQuickItem *panel = settingsSheet->property("background").value<QQuickItem *>();
+            QQuickItem *lastRow = findItem(content, QStringLiteral("sheetShowAllSwitch"));
+            QVERIFY(panel && lastRow);
+            const QRectF shownPanel = sceneRect(panel).intersected(QRectF(0, 0, window->width(), window->height()));
+            if (phone) {
+                QCOMPARE(shownPanel.bottom(), qreal(window->height()));
+                QCOMPARE(shownPanel.width(), qreal(window->width()));
+            }
+            const qreal below = shownPanel.bottom() - sceneRect(lastRow).bottom();
+            QVERIFY2(below >= 16 && below <= 40, qPrintable(QStringLiteral("%1 px below the last row").arg(below)));
+        }
+
         auto *noticeItem = findItem(window->contentItem(), QStringLiteral("bluetoothNotice"));
         QVERIFY(noticeItem);
         QCOMPARE(noticeItem->isVisible(), notice);

@@ -73,6 +73,40 @@ private slots:
         // A filled heart covers much more than a thin cross.
         QVERIFY(darkPixels(heart) > darkPixels(cross) * 3 / 2);
     }
+
+    // "sidebar.left" is a panel whose left column is marked: across its middle, a thick stroke on
+    // the left (the frame and the column), the empty main area, a thin frame on the right. (Bars
+    // side by side, a menu sign, have no empty area.)
+    void sidebarIsAPanelWithItsLeftColumnMarked()
+    {
+        const QImage image = draw(QStringLiteral("sidebar.left"));
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY(ink.width() > 30 && ink.height() > 30);
+        // Runs of ink and of paper along the middle line, left to right.
+        QList<std::pair<bool, int>> runs;
+        const int y = ink.center().y();
+        for (int x = ink.left(); x <= ink.right(); ++x) {
+            const bool dark = qGray(image.pixel(x, y)) < 128;
+            if (runs.isEmpty() || runs.last().first != dark)
+                runs.append({dark, 0});
+            ++runs.last().second;
+        }
+        QString shape;
+        for (const auto &[dark, length] : runs)
+            shape += QStringLiteral("%1%2 ").arg(dark ? QLatin1Char('#') : QLatin1Char('.')).arg(length);
+        QVERIFY2(runs.size() == 3 && runs[0].first && !runs[1].first && runs[2].first, qPrintable(shape));
+        QVERIFY2(runs[1].second >= ink.width() / 2, qPrintable(shape));
+        QVERIFY2(runs[0].second >= 2 * runs[2].second, qPrintable(shape));
+        // Framed: ink along the top and the bottom across the whole panel.
+        for (int x = ink.left() + ink.width() / 4; x <= ink.right() - ink.width() / 4; ++x) {
+            QVERIFY(qGray(image.pixel(x, ink.top() + 1)) < 128);
+            QVERIFY(qGray(image.pixel(x, ink.bottom() - 1)) < 128);
+        }
+    }
 };
 
 QTEST_MAIN(TestGuiSymbolImage)

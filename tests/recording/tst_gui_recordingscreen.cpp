@@ -4,6 +4,7 @@
 // recording on the recorder started with its alarms (low battery, nearly full card, loose electrode;
 // what --simulated-alarms gives). With QORVIEW_SCREENSHOT_DIR set each picture is saved
 // (scripts/screenshots.sh).
+#include "FocusRingCheck.h"
 #include "LineWidthSettings.h"
 #include "MarkerStore.h"
 #include "PlotScaleSettings.h"
@@ -238,6 +239,12 @@ ApplicationWindow {
                 QTRY_VERIFY(!sidebar->isVisible());
                 QCOMPARE(sceneRect(detail), QRectF(0, 0, 360, 560));
                 QTRY_VERIFY(findItem(content, QStringLiteral("reopenButton")) != nullptr);
+                // It starts below the reader's tabs: it hides none of them.
+                QQuickItem *face = findItem(content, QStringLiteral("reopenFace"));
+                QVERIFY(face && face->isVisible());
+                QVERIFY(findItem(content, QStringLiteral("detail-tab-manual")));
+                const QStringList covered = test::controlsCoveredBy(face);
+                QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral(", "))));
             }
         } else {
             QVERIFY(findItem(content, QStringLiteral("recordInfoView")));

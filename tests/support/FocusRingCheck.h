@@ -8,8 +8,10 @@
 #include <QQuickWindow>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
+#include <functional>
 
 namespace qv::test {
 
@@ -70,6 +72,31 @@ inline QString describeItem(QQuickItem *item)
     const QString text = item->property("text").toString();
     const QString type = QString::fromLatin1(item->metaObject()->className());
     return QStringLiteral("%1 \"%2\" %3").arg(type, name, text.left(30));
+}
+
+// The controls (Tab stops and buttons) that show under part of item's shown area, item itself and
+// what lies inside it apart, each described for a failure's message; empty when it covers none.
+inline QStringList controlsCoveredBy(QQuickItem *item)
+{
+    const QRectF area = shownPart(item);
+    QStringList covered;
+    const std::function<void(QQuickItem *, double)> walk = [&](QQuickItem *each, double opacity) {
+        opacity *= each->opacity();
+        if (each == item || !each->isVisible() || opacity <= 0.0)
+            return;
+        // Whatever holds item is no control beneath it.
+        const bool control = (each->activeFocusOnTab() || each->inherits("QQuickAbstractButton"))
+                             && !isInsideItem(item, each);
+        if (control && each->width() > 0 && each->height() > 0) {
+            const QRectF common = shownPart(each).intersected(area);
+            if (common.width() > 0.5 && common.height() > 0.5)
+                covered << describeItem(each);
+        }
+        for (QQuickItem *child : each->childItems())
+            walk(child, opacity);
+    };
+    walk(item->window()->contentItem(), 1.0);
+    return covered;
 }
 
 } // namespace qv::test

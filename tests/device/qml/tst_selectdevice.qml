@@ -314,7 +314,8 @@ Item {
             return [
                 { tag: "rightwards, the edge-swipe direction", moves: [[5, 0], [40, 2], [90, 3], [140, 4]], x: 178, y: 50 },
                 { tag: "down and back left", moves: [[3, 4], [60, 200], [20, 300]], x: 58, y: 346 },
-                { tag: "thrown past the bottom right", moves: [[10, 10], [600, 400], [1400, 1000]], x: 1146, y: 786 },
+                // Stopped 12 from the bottom of its area (which begins below the reader's tabs).
+                { tag: "thrown past the bottom right", moves: [[10, 10], [600, 400], [1400, 1000]], x: 1146, yFromBottom: 34 },
                 { tag: "out and back within the tap distance", moves: [[10, 0], [30, 0], [3, 2]], x: 41, y: 48, click: true }
             ]
         }
@@ -326,6 +327,9 @@ Item {
             const reopen = find(view, "reopenButton")
             const face = reopen.face
             verify(face.visible)
+            // Its area begins below the reader's tabs.
+            compare(reopen.mapToItem(view, 0, 0).y, find(view, "readerTabBar").height)
+            verify(reopen.height < view.height - 20)
 
             mousePress(reopen, 38, 46, Qt.LeftButton)
             // The first step past the 1 px threshold starts the drag; from then on the face
@@ -341,10 +345,11 @@ Item {
             const [endX, endY] = data.moves[data.moves.length - 1]
             mouseRelease(reopen, 38 + endX, 46 + endY, Qt.LeftButton)
 
+            const expectedY = data.yFromBottom !== undefined ? reopen.height - data.yFromBottom : data.y
             compare(rig.preferences.doubleValue("SidebarReopen.selectDevice.x", 0), data.x)
-            compare(rig.preferences.doubleValue("SidebarReopen.selectDevice.y", 0), data.y)
+            compare(rig.preferences.doubleValue("SidebarReopen.selectDevice.y", 0), expectedY)
             compare(face.x + face.width / 2, data.x)
-            compare(face.y + face.height / 2, data.y)
+            compare(face.y + face.height / 2, expectedY)
             // A drag that came back within the tap distance was a click; a real move was not.
             compare(view.sidebarVisible, data.click === true)
             if (data.click)
