@@ -25,35 +25,45 @@ RowLayout {
         Layout.alignment: Qt.AlignTop
         Layout.fillWidth: true
         spacing: 1
-        // In a narrow window the title elides, so the controls beside it stay on the card.
-        RowLayout {
+        // The title takes the room the controls leave it; in a narrow window it wraps rather than
+        // being cut, and the unit follows its longest line. Sized here, not by a layout: a layout
+        // rounds the width it gives down, a fraction short of the title's.
+        Item {
+            id: titleRow
+            readonly property real spacing: 6
             Layout.fillWidth: true
-            spacing: 6
+            implicitWidth: Math.ceil(title.implicitWidth) + titleRow.spacing + unit.implicitWidth
+            implicitHeight: Math.max(title.height, unit.height)
             Text {
+                id: title
                 objectName: "cardTitle"
-                Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(Math.ceil(implicitWidth),
+                                Math.max(1, titleRow.width - titleRow.spacing - unit.implicitWidth))
                 text: root.card?.title ?? ""
                 font.pixelSize: root.isAnalysis ? Theme.title3Size : Theme.headlineSize
                 font.weight: Font.DemiBold
                 color: root.card?.titleColor ?? Theme.primaryTextColor
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }
             Text {
+                id: unit
+                objectName: "cardUnit"
+                anchors.verticalCenter: parent.verticalCenter
+                x: Math.ceil(title.contentWidth) + titleRow.spacing
                 text: "[" + (root.card?.unit ?? "") + "]"
                 font.pixelSize: Theme.captionSize
                 color: Theme.secondaryTextColor
                 textFormat: Text.PlainText
             }
-            Item { Layout.fillWidth: true }
         }
         Text {
             Layout.fillWidth: true
             text: root.card?.subtitle ?? ""
             font.pixelSize: Theme.caption2Size
             color: Theme.secondaryTextColor
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
     }

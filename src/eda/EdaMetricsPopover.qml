@@ -5,7 +5,9 @@ import QtQuick.Layouts
 import QorView
 
 // The metrics card's popover: header with the Live/Stale badge, time and close button, five tiles,
-// five sparklines. 390 points wide with its 4-point inset on every idiom (the popup adds 12 around).
+// five sparklines. 390 points wide with its 4-point inset on every idiom (the popup adds 12 around),
+// narrower in a window too small for that: then the title block wraps beside the badge, time and
+// close button.
 Item {
     id: root
 
@@ -17,7 +19,7 @@ Item {
     // Its close button: the one control it holds, so that the keyboard has a place in it.
     signal closeRequested()
 
-    // 390 points wide, the content inset by 4 on every side.
+    // 390 points wide, the content inset by 4 on every side. The width it gets may be less.
     implicitWidth: 390
     implicitHeight: column.implicitHeight + 8
 
@@ -31,8 +33,12 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             ColumnLayout {
+                Layout.fillWidth: true
                 spacing: 2
                 Text {
+                    objectName: "metricsTitle"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
                     text: "Live EDA Metrics"
                     font.pixelSize: Theme.headlineSize
                     font.weight: Font.DemiBold
@@ -40,13 +46,15 @@ Item {
                     textFormat: Text.PlainText
                 }
                 Text {
+                    objectName: "metricsSubtitle"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
                     text: "60s trends for active monitoring"
                     font.pixelSize: Theme.captionSize
                     color: Theme.secondaryTextColor
                     textFormat: Text.PlainText
                 }
             }
-            Item { Layout.fillWidth: true }
             Rectangle {
                 objectName: "statusBadge"
                 implicitWidth: badgeText.implicitWidth + 14
@@ -64,6 +72,7 @@ Item {
                 }
             }
             Text {
+                objectName: "metricsTime"
                 text: root.cardModel.timeText
                 font.pixelSize: Theme.caption2Size
                 color: Theme.secondaryTextColor

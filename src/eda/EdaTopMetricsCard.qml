@@ -80,7 +80,8 @@ Item {
         }
     }
 
-    // A floating popover on both idioms: 390 points of content inside a 12-point inset.
+    // A floating popover on both idioms: 390 points of content inside a 12-point inset, narrower
+    // where the window is (a small phone), so that it stays whole inside the window.
     // A modal layer without a dim: a press anywhere outside it (the summary line included)
     // dismisses it, as does Escape.
     AppLayer {
@@ -89,6 +90,8 @@ Item {
         y: summaryButton.height + 6
         padding: 12
         margins: 8
+        contentWidth: Math.min(metrics.implicitWidth,
+                               root.Window.width - 2 * popover.margins - popover.leftPadding - popover.rightPadding)
         visible: vm.showCard
         dismissOnPressOutside: true
         dimColor: "transparent"
@@ -100,7 +103,9 @@ Item {
             border.color: Theme.layerEdgeColor
         }
         EdaMetricsPopover {
+            id: metrics
             objectName: "edaMetricsPopoverContent"
+            width: popover.availableWidth
             cardModel: vm
             shown: popover.visible
             onCloseRequested: popover.close()

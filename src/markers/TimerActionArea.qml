@@ -15,8 +15,11 @@ Item {
 
     onHasButtonChanged: if (hasButton) title = measurement.actionTitle
 
-    // Under the skip button a margin stands in for the phone's bottom safe area.
-    implicitHeight: hasButton ? button.height + (showsSkip ? skip.implicitHeight + 10 : 56) : 0
+    // Between the button and the skip button room for the focus ring, which would otherwise lie on
+    // the button (its fill is the ring's colour); under the skip button a margin stands in for the
+    // phone's bottom safe area.
+    readonly property real skipGap: 8
+    implicitHeight: hasButton ? button.height + (showsSkip ? skipGap + skip.implicitHeight + 10 : 56) : 0
     Behavior on implicitHeight { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
 
     TimerActionButton {
@@ -41,7 +44,7 @@ Item {
         objectName: "skipButton"
         anchors.horizontalCenter: parent.horizontalCenter
         // The padding widens what a press can hit around the text.
-        y: button.height
+        y: button.height + area.skipGap
         padding: 6
         visible: area.showsSkip
         text: "Skip to the questionnaire"

@@ -51,12 +51,14 @@ Item {
         }
         Text {
             id: titleText
+            objectName: "cardTitle"
             anchors { left: symbol.right; leftMargin: 10; right: chevron.left; rightMargin: 10; verticalCenter: parent.verticalCenter }
             text: root.title
             font.pixelSize: Theme.subheadlineSize
             font.weight: Font.DemiBold
             color: Theme.primaryTextColor
-            elide: Text.ElideRight
+            // A long title on a narrow phone takes a second line rather than being cut.
+            wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
         SymbolImage {

@@ -113,6 +113,8 @@ public:
 private slots:
     void layerHiding()
     {
+        if (sender() == m_drawnMenu)
+            m_drawnMenu = nullptr;
         focussuccessor::markClosing(sender(), true);
         queueCheck();
     }
@@ -315,14 +317,15 @@ private:
     // layer's `defaultButton`, else, while the keyboard drives, the first stop inside `from` (the
     // item that holds the focus now) or of the layer. A pointer user's layer keeps the focus on
     // itself: the first Tab enters it. A layer whose content is not made yet (a Repeater, a
-    // deferred content item) is looked at again after each frame until it is. A menu keeps its
-    // own way: the arrows move from its start. False when the focus did not move.
+    // deferred content item) is looked at again after each frame until it is. A menu opened from
+    // the keyboard starts on its entry (enterMenu); one opened by the pointer keeps Qt's way, the
+    // arrows moving from its start. False when the focus did not move.
     bool enter(QQuickItem *layer, QQuickItem *from)
     {
         QQuickItem *next = nullptr;
         QObject *popup = layer->parent();
         if (popup && popup->inherits("QQuickMenu"))
-            return false;
+            return enterMenu(popup);
         if (popup && popup->inherits("QQuickPopup")) {
             auto *button = popup->property("defaultButton").value<QQuickItem *>();
             if (button && focussuccessor::isInside(button, layer) && focussuccessor::canTakeFocus(button))
@@ -344,6 +347,44 @@ private:
             return false;
         if (next != m_window->activeFocusItem())
             next->forceActiveFocus(Qt::PopupFocusReason);
+        return true;
+    }
+
+    // A menu opened from the keyboard shows where the keys are: its chosen entry (an entry whose
+    // `chosen` is set) is its current one, else its first entry that works, so the ring and the
+    // highlight are on it and Down goes on to the entry after it.
+    bool enterMenu(QObject *menu)
+    {
+        if (!KeyboardFocus::instance().keyboardDriven() || menu->property("currentIndex").toInt() >= 0)
+            return false;
+        // Its list lays its entries out when it is first drawn; an entry given the focus before
+        // then makes the list take another as its current one, and the two bounce.
+        if (m_drawnMenu != menu) {
+            m_drawnMenu = menu;
+            awaitContent(true);
+            return false;
+        }
+        const int count = menu->property("count").toInt();
+        QQuickItem *first = nullptr;
+        QQuickItem *chosen = nullptr;
+        for (int i = 0; i < count && !chosen; ++i) {
+            QQuickItem *entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i));
+            if (!entry || !entry->isVisible() || !entry->isEnabled() || !entry->activeFocusOnTab())
+                continue;
+            if (!first)
+                first = entry;
+            if (entry->property("chosen").toBool())
+                chosen = entry;
+        }
+        if (!first) {
+            // The entries are made as the menu shows.
+            awaitContent(true);
+            return false;
+        }
+        // The menu makes the entry that takes the focus its current one, as the arrows do.
+        m_drawnMenu = nullptr;
+        (chosen ? chosen : first)->forceActiveFocus(Qt::TabFocusReason);
         return true;
     }
 
@@ -427,12 +468,14 @@ private:
     QPointer<QQuickItem> m_top;
     QList<QPointer<QQuickItem>> m_openLayers;
     QList<QPointer<QObject>> m_watchedLayers;
+    // A menu opened from the keyboard, waiting for its first frame.
+    QPointer<QObject> m_drawnMenu;
     bool m_checkQueued = false;
     bool m_quietMove = false;
 };
 
-// The keys after which the keyboard drives: the navigation keys, and Space, which works a button
-// as Return does.
+// The keys after which the keyboard drives: the navigation keys, Space, which works a button as
+// Return does, and the menu key, which opens a menu.
 bool isKeyboardKey(int key)
 {
     switch (key) {
@@ -446,6 +489,7 @@ bool isKeyboardKey(int key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
+    case Qt::Key_Menu:
         return true;
     default:
         return false;

@@ -1,10 +1,12 @@
 #include "EdaFeed.h"
+#include "FocusRingCheck.h"
 #include "PreferenceKeys.h"
 #include "Preferences.h"
 #include "QmlServiceRig.h"
 #include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "SimulatedServiceRig.h"
+#include "Theme.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -15,6 +17,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 
@@ -325,16 +328,228 @@ ApplicationWindow {
         test::focusFromKeyboard(opener);
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(menuObject->property("opened").toBool());
+        // Opened from the keyboard, it shows where the keys are: the ticked entry (the first where
+        // none is) has the focus, the highlight and the ring.
+        QQuickItem *current = nullptr;
+        for (int i = menuObject->property("count").toInt() - 1; i >= 0; --i) {
+            QQuickItem *entry = nullptr;
+            QMetaObject::invokeMethod(menuObject, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i));
+            if (entry && (i == 0 || entry->property("text").toString() == chosen)) {
+                current = entry;
+                break;
+            }
+        }
+        QVERIFY(current);
+        QTRY_VERIFY2(current->hasActiveFocus(), qPrintable(test::describeItem(window->activeFocusItem())));
+        QVERIFY(current->property("highlighted").toBool());
         const QImage image = test::grabSettledWindow(window, 3);
         QVERIFY(!image.isNull());
         QVERIFY(test::saveScreenshotOfDataRow(image));
         const QString problems = test::menuMarkProblems(image, menuObject, chosen);
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        auto *theme = engine.singletonInstance<Theme *>(qmlTypeId("QorView", 1, 0, "Theme"));
+        QVERIFY(theme);
+        const double share = test::ringShare(image, test::shownPart(current), window->effectiveDevicePixelRatio(),
+                                             theme->focusRingColor());
+        QVERIFY2(share > 0.8, qPrintable(QString::number(share)));
 
         // Escape closes it and gives the focus back to the button that opened it.
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!menuObject->property("visible").toBool());
         QTRY_VERIFY(opener->hasActiveFocus());
+    }
+
+    // A card's title reads whole wherever its header row has the room: in the card and in the
+    // analysis sheet's primary panel, on a wide tablet and down to the smallest phone. It takes the
+    // room free beside it (the unit follows its last letter) before it would shorten.
+    void cardTitlesWhole_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("kind");
+        for (const auto &[phone, width] : {std::pair{false, 1180}, std::pair{true, 390}, std::pair{true, 360}})
+            for (const char *kind : {"scl", "conductance", "qualityFreq", "lockinStability", "electrical"})
+                QTest::newRow(qPrintable(QStringLiteral("eda-titles-%1-%2-%3").arg(phone ? "phone" : "tablet").arg(width).arg(
+                                  QLatin1String(kind))))
+                    << phone << width << QString::fromLatin1(kind);
+    }
+
+    void cardTitlesWhole()
+    {
+        QFETCH(bool, phone);
+        QFETCH(int, width);
+        QFETCH(QString, kind);
+
+        test::QmlServiceRig rig;
+        BluetoothService &service = *rig.service();
+        test::edafeed::setDevice(service, "edaVorn", "qor7Stream", "connected");
+        test::edafeed::publish(service, *rig.scheduler(), 150);
+        rig.preferences()->setValue(QStringLiteral("eda.chartPreset.profile.edaVorn"), QStringLiteral("All"));
+
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        std::unique_ptr<QObject> root = chartsWindow(component, rig, phone, false, QSize(width, 1000));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        auto *viewModel = root->property("charts").value<QObject *>()->property("viewModel").value<QObject *>();
+        QVERIFY(viewModel);
+        QVERIFY(settleWindow(window, 3));
+
+        // Whole, and the unit right after it.
+        auto checkTitle = [&](QQuickItem *card, const QString &where) {
+            QQuickItem *title = findItem(card, QStringLiteral("cardTitle"));
+            QQuickItem *unit = findItem(card, QStringLiteral("cardUnit"));
+            QVERIFY2(title && unit, qPrintable(where));
+            const QString what = QStringLiteral("%1: \"%2\" %3 of %4 px").arg(where, title->property("text").toString())
+                                     .arg(title->width()).arg(title->implicitWidth());
+            QVERIFY2(!title->property("truncated").toBool(), qPrintable(what));
+            // One line where the row has the room, else a word or two on the next.
+            const int lines = title->property("lineCount").toInt();
+            QVERIFY2(lines == 1 || (width < 600 && lines == 2), qPrintable(QStringLiteral("%1 in %2 lines").arg(what).arg(lines)));
+            const qreal end = title->mapToScene(QPointF(title->property("contentWidth").toReal(), 0)).x();
+            const qreal gap = unit->mapToScene(QPointF(0, 0)).x() - end;
+            QVERIFY2(gap <= 8, qPrintable(QStringLiteral("%1, %2 px before the unit").arg(what).arg(gap)));
+        };
+
+        // The card in the list, made as the list opens or scrolled into view.
+        QQuickItem *list = findItem(window->contentItem(), QStringLiteral("eda-card-list"));
+        QVERIFY(list);
+        QQuickItem *card = findItem(window->contentItem(), QStringLiteral("eda-card-") + kind);
+        if (card && card->isVisible()) {
+            checkTitle(card, QStringLiteral("card as made"));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        card = nullptr;
+        for (int i = 0; i < list->property("count").toInt() && !card; ++i) {
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, 1 /* ListView.Beginning */));
+            QVERIFY(settleWindow(window, 2));
+            card = findItem(window->contentItem(), QStringLiteral("eda-card-") + kind);
+            if (card && !card->isVisible())
+                card = nullptr;
+        }
+        QVERIFY2(card, qPrintable(kind));
+        checkTitle(card, QStringLiteral("card"));
+        if (QTest::currentTestFailed())
+            return;
+
+        // The analysis sheet's primary panel.
+        QMetaObject::invokeMethod(viewModel, "expandChart", Q_ARG(QString, kind));
+        QQuickItem *panel = nullptr;
+        QTRY_VERIFY((panel = findItem(window->contentItem(), QStringLiteral("primaryPanel"))));
+        const QImage image = test::grabSettledWindow(window, 3);
+        QVERIFY(test::saveScreenshotOfDataRow(image));
+        checkTitle(panel, QStringLiteral("analysis"));
+    }
+
+    // The metrics popover lies inside the window on every width, down to the smallest phone: at most
+    // 390 wide, narrower where the window is, its header whole (the time, the close button) and the
+    // ring round its close button drawn when the keyboard opened it.
+    void metricsPopoverFits_data()
+    {
+        // The popover is the same on both idioms: the window's width is what counts.
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        for (int width : {360, 390, 1180})
+            for (bool dark : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("eda-metrics-%1-%2-%3")
+                                             .arg(width < 600 ? "phone" : "tablet", dark ? "dark" : "light")
+                                             .arg(width)))
+                    << dark << width;
+    }
+
+    void metricsPopoverFits()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+
+        test::QmlServiceRig rig;
+        BluetoothService &service = *rig.service();
+        test::edafeed::setDevice(service, "edaVorn", "qor7Stream", "connected");
+        test::edafeed::publish(service, *rig.scheduler(), 150);
+        rig.advance(1.0);
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QorView
+ApplicationWindow {
+    id: window
+    property bool dark
+    required property BluetoothService service
+    required property Scheduler scheduler
+    readonly property EdaTopMetricsCard metricsCard: card
+    height: 844
+    visible: true
+    color: Theme.groupedBackgroundColor
+    Binding { target: Theme; property: "dark"; value: window.dark }
+    EdaTopMetricsCard {
+        id: card
+        x: 16
+        y: 16
+        width: window.width - 32
+        service: window.service
+        scheduler: window.scheduler
+    }
+}
+)"),
+                          QUrl(QStringLiteral("qrc:/edametricsfit.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("dark"), dark},
+             {QStringLiteral("width"), width},
+             {QStringLiteral("service"), QVariant::fromValue(rig.service())},
+             {QStringLiteral("scheduler"), QVariant::fromValue(rig.scheduler())}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QCOMPARE(window->width(), width);
+        QVERIFY(settleWindow(window, 2));
+
+        // Opened from the keyboard: the focus goes to its close button.
+        QQuickItem *summary = findItem(window->contentItem(), QStringLiteral("edaMetricsSummary"));
+        QVERIFY(summary);
+        test::focusFromKeyboard(summary);
+        QTest::keyClick(window, Qt::Key_Return);
+        QQuickItem *close = nullptr;
+        QTRY_VERIFY((close = findItem(window->contentItem(), QStringLiteral("edaMetricsClose"))) && close->hasActiveFocus());
+        const QImage image = test::grabSettledWindow(window, 3);
+        QVERIFY(test::saveScreenshotOfDataRow(image));
+
+        const QRectF windowRect(0, 0, width, window->height());
+        QQuickItem *content = findItem(window->contentItem(), QStringLiteral("edaMetricsPopoverContent"));
+        QVERIFY(content);
+        QVERIFY2(content->width() <= 390, qPrintable(QString::number(content->width())));
+        QQuickItem *layer = content->parentItem();
+        while (layer && !layer->inherits("QQuickPopupItem"))
+            layer = layer->parentItem();
+        QVERIFY(layer);
+        for (QQuickItem *item : {layer, content, close, findItem(content, QStringLiteral("metricsTime"))}) {
+            QVERIFY(item);
+            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(windowRect.contains(r), qPrintable(QStringLiteral("%1 at %2..%3 of %4").arg(test::describeItem(item))
+                                                              .arg(r.left()).arg(r.right()).arg(width)));
+        }
+        // Each part of the header within the popover's content.
+        const QRectF inside = content->mapRectToScene(QRectF(0, 0, content->width(), content->height()));
+        for (const char *name : {"metricsTitle", "metricsSubtitle", "statusBadge", "metricsTime", "edaMetricsClose"}) {
+            QQuickItem *item = findItem(content, QString::fromLatin1(name));
+            QVERIFY2(item, name);
+            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(inside.contains(r) && !item->property("truncated").toBool(),
+                     qPrintable(QStringLiteral("%1 at %2..%3, the popover ends at %4").arg(QLatin1String(name))
+                                    .arg(r.left()).arg(r.right()).arg(inside.right())));
+        }
+        // The ring round the close button shows in the picture.
+        QVERIFY(KeyboardFocus::rings(close));
+        auto *theme = engine.singletonInstance<Theme *>(qmlTypeId("QorView", 1, 0, "Theme"));
+        QVERIFY(theme);
+        const double share = test::ringShare(image, test::shownPart(close), window->effectiveDevicePixelRatio(),
+                                             theme->focusRingColor());
+        QVERIFY2(share > 0.8, qPrintable(QString::number(share)));
     }
 
     // The pinned header in a narrow window, down to the app's smallest (360 px wide): both rows fit,

@@ -1,3 +1,4 @@
+#include "FocusRingCheck.h"
 #include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "Theme.h"
@@ -168,6 +169,90 @@ ApplicationWindow {
             QVERIFY2(qAbs(fill.hue() - Theme::appAccentColor().hue()) < 12, qPrintable(fill.name()));
         }
         QVERIFY(test::saveScreenshotOfDataRow(image));
+    }
+
+    // "Skip to the questionnaire" under "Start", reached by the keyboard: its whole ring shows, on
+    // the cover's ground, clear of the button (whose fill is the ring's colour in the light theme).
+    void skipRingWhole_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        for (bool phone : {false, true})
+            for (bool dark : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("timer-%1-%2-skip-ring")
+                                             .arg(phone ? QStringLiteral("phone") : QStringLiteral("tablet"),
+                                                  dark ? QStringLiteral("dark") : QStringLiteral("light"))))
+                    << phone << dark;
+    }
+    void skipRingWhole()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+
+        test::TimerRig rig(QTime(8, 0));
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QorView
+ApplicationWindow {
+    id: window
+    property bool phone
+    property bool dark
+    required property BluetoothService service
+    required property KeepAwake keepAwake
+    readonly property Item cover: cover
+    width: phone ? 390 : 1180
+    height: phone ? 844 : 820
+    visible: true
+    Binding { target: Theme; property: "dark"; value: window.dark }
+    TimerView {
+        id: cover
+        anchors.fill: parent
+        service: window.service
+        keepAwake: window.keepAwake
+    }
+}
+)"),
+                          QUrl(QStringLiteral("qrc:/timerskip.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("phone"), phone},
+             {QStringLiteral("dark"), dark},
+             {QStringLiteral("service"), QVariant::fromValue(rig.service.get())},
+             {QStringLiteral("keepAwake"), QVariant::fromValue(&rig.keepAwake)}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *cover = window->property("cover").value<QQuickItem *>();
+        QVERIFY(cover);
+        auto *button = cover->findChild<QQuickItem *>(QStringLiteral("timerActionButton"));
+        auto *skip = cover->findChild<QQuickItem *>(QStringLiteral("skipButton"));
+        QVERIFY(button && skip && skip->isVisible());
+        // The button's entrance ends first.
+        QTRY_COMPARE(button->opacity(), 1.0);
+        test::focusFromKeyboard(skip);
+        const QImage image = test::grabSettledWindow(window, 3);
+        QVERIFY(test::saveScreenshotOfDataRow(image));
+
+        QVERIFY(KeyboardFocus::rings(skip));
+        QQuickItem *ring = KeyboardFocus::ringOf(window);
+        QVERIFY(ring);
+        const QRectF ringRect = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
+        const QRectF buttonRect = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QVERIFY2(!ringRect.intersects(buttonRect),
+                 qPrintable(QStringLiteral("the ring's top at %1, the button ends at %2").arg(ringRect.top()).arg(buttonRect.bottom())));
+        // Drawn all round, nothing covering it, and the ground above its top is the cover's.
+        auto *theme = engine.singletonInstance<Theme *>(qmlTypeId("QorView", 1, 0, "Theme"));
+        QVERIFY(theme);
+        const double dpr = window->effectiveDevicePixelRatio();
+        const double share = test::ringShare(image, test::shownPart(skip), dpr, theme->focusRingColor());
+        QVERIFY2(share > 0.8, qPrintable(QString::number(share)));
+        const QColor ground = dark ? QColor(Qt::black) : QColor(Qt::white);
+        const QColor above = image.pixelColor(int(ringRect.center().x() * dpr), int((ringRect.top() - 1) * dpr));
+        QVERIFY2(above == ground, qPrintable(above.name()));
     }
 };
 

@@ -47,12 +47,13 @@ ApplicationWindow {
     id: window
     property bool phone
     property bool dark
+    property int fixedWidth: 0
     required property BluetoothService service
     required property Preferences preferences
     required property Scheduler scheduler
     required property FirmwareUpdateChecker firmwareChecker
     readonly property alias screen: selectScreen
-    width: phone ? 390 : 1180
+    width: fixedWidth > 0 ? fixedWidth : phone ? 390 : 1180
     height: phone ? 844 : 820
     visible: true
     color: Theme.groupedBackgroundColor
@@ -186,6 +187,7 @@ Window {
         QTest::addColumn<bool>("phone");
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("shot");
+        QTest::addColumn<int>("width");
         for (bool phone : {false, true})
             for (bool dark : {false, true})
                 for (const char *shot : {"manual", "wiki-search", "wiki-mismatch", "versionlog", "waiting"})
@@ -193,13 +195,18 @@ Window {
                                                  .arg(phone ? QStringLiteral("phone") : QStringLiteral("split"),
                                                       dark ? QStringLiteral("dark") : QStringLiteral("light"),
                                                       QString::fromLatin1(shot))))
-                        << phone << dark << QString::fromLatin1(shot);
+                        << phone << dark << QString::fromLatin1(shot) << 0;
+        // The smallest phone.
+        for (bool dark : {false, true})
+            QTest::newRow(qPrintable(QStringLiteral("reader-phone-%1-versionlog-360").arg(dark ? "dark" : "light")))
+                << true << dark << QStringLiteral("versionlog") << 360;
     }
     void reader()
     {
         QFETCH(bool, phone);
         QFETCH(bool, dark);
         QFETCH(QString, shot);
+        QFETCH(int, width);
 
         // The virtual display's pointer rests in its middle, over a row of some pages: parked
         // beyond the window, no row shows a hover tint in the picture.
@@ -230,6 +237,7 @@ Window {
         std::unique_ptr<QObject> root(component.createWithInitialProperties(
             {{QStringLiteral("phone"), phone},
              {QStringLiteral("dark"), dark},
+             {QStringLiteral("fixedWidth"), width},
              {QStringLiteral("service"), QVariant::fromValue(rig.service())},
              {QStringLiteral("preferences"), QVariant::fromValue(rig.preferences())},
              {QStringLiteral("scheduler"), QVariant::fromValue(rig.scheduler())},
@@ -282,6 +290,19 @@ Window {
             auto *card = findNamed(reader, QStringLiteral("firmwareInstructionsCard"));
             QVERIFY(card);
             QTRY_VERIFY(card->property("fullyOpen").toBool());
+            // The cards' titles read whole, on the smallest phone too.
+            for (const char *name : {"firmwareInstructionsCard", "versionHistoryCard"}) {
+                QQuickItem *title = findNamed(findNamed(reader, QString::fromLatin1(name)), QStringLiteral("cardTitle"));
+                QVERIFY2(title, name);
+                QVERIFY2(!title->property("truncated").toBool(),
+                         qPrintable(QStringLiteral("%1: %2 of %3 px").arg(title->property("text").toString())
+                                        .arg(title->width()).arg(title->implicitWidth())));
+                // All its lines inside the header.
+                QQuickItem *header = title->parentItem();
+                const QRectF r = title->mapRectToItem(header, QRectF(0, 0, title->width(),
+                                                                     title->property("contentHeight").toReal()));
+                QVERIFY2(QRectF(0, 0, header->width(), header->height()).contains(r), name);
+            }
         }
         // The pointer of the virtual display rests where the pages have rows: out of the window, no
         // row shows its hover tint in the picture.

@@ -126,11 +126,24 @@ inline PictureDifference comparePictures(const QImage &first, const QImage &seco
 // What a picture of an open menu (an AppMenu) shows wrong about its marks: the entry whose text is
 // `chosen` draws a mark beside its text, every other entry nothing but its text (no check box, no
 // mark); no entry is checkable. Empty when all is well. An empty `chosen` is a menu that marks no
-// entry.
+// entry. The focus ring round the entry the keyboard is on (it reaches over its neighbours' edges)
+// is no entry's mark.
 inline QString menuMarkProblems(const QImage &image, QObject *menu, const QString &chosen)
 {
     QStringList problems;
     const qreal dpr = image.devicePixelRatio();
+    QRectF ringOuter;
+    QRectF ringInner;
+    auto *menuItem = menu->property("contentItem").value<QQuickItem *>();
+    if (QQuickItem *ring = menuItem && menuItem->window() ? KeyboardFocus::ringOf(menuItem->window()) : nullptr) {
+        if (ring->isVisible()) {
+            // Its 2 px stroke and a pixel of antialiasing either side.
+            const QRectF frame = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
+            ringOuter = frame.adjusted(-1, -1, 1, 1);
+            ringInner = frame.adjusted(3, 3, -3, -3);
+        }
+    }
+    const auto onRing = [&](const QPointF &p) { return ringOuter.contains(p) && !ringInner.contains(p); };
     const int count = menu->property("count").toInt();
     if (count == 0)
         return QStringLiteral("the menu has no entries");
@@ -163,7 +176,8 @@ inline QString menuMarkProblems(const QImage &image, QObject *menu, const QStrin
         int ink = 0;
         for (int y = int(std::ceil((whole.top() + 2) * dpr)); y < int((whole.bottom() - 2) * dpr); ++y) {
             for (int x = int(std::ceil((whole.left() + 2) * dpr)); x < int((whole.right() - 2) * dpr); ++x) {
-                if (textRect.contains(QPointF(x / dpr, y / dpr)) || !image.rect().contains(x, y))
+                if (textRect.contains(QPointF(x / dpr, y / dpr)) || onRing(QPointF(x / dpr, y / dpr))
+                    || !image.rect().contains(x, y))
                     continue;
                 const QColor c = image.pixelColor(x, y);
                 ink += std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())

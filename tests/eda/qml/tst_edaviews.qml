@@ -93,6 +93,14 @@ Item {
             return view
         }
 
+        // The open menu's entry of that name.
+        function menuEntry(menu, name) {
+            for (let i = 0; i < menu.count; ++i)
+                if (menu.itemAt(i).objectName === name)
+                    return menu.itemAt(i)
+            fail("no entry " + name)
+        }
+
         function cardOrder(view) {
             const list = findChild(view, "eda-card-list")
             const out = []
@@ -158,15 +166,19 @@ Item {
         // The compact window control of a card and of the analysis header: a menu of the eight
         // windows that closes on a choice; the choice is stored in the slow window setting and
         // every chart follows, the two analysis charts together.
-        // The "Window" capsule from the keyboard: Return and Space open its menu, the arrows move
-        // through it, Return chooses, and the focus comes back to the capsule.
+        // The "Window" capsule from the keyboard: Return and Space open its menu on the ticked
+        // window (highlighted, with the ring), the arrows move on from there, Return chooses, and
+        // the focus comes back to the capsule.
         function test_windowMenuByKeyboard_data() {
-            return [{ tag: "Return", key: Qt.Key_Return }, { tag: "Space", key: Qt.Key_Space }]
+            return [{ tag: "Return, 5m", key: Qt.Key_Return, from: 300, next: 600 },
+                    { tag: "Space, 5m", key: Qt.Key_Space, from: 300, next: 600 },
+                    { tag: "Return, 30s", key: Qt.Key_Return, from: 30, next: 60 },
+                    { tag: "Return, 15m", key: Qt.Key_Return, from: 900, next: 1200 }]
         }
         function test_windowMenuByKeyboard(data) {
             const view = makeCharts()
             const vm = view.viewModel
-            vm.plotScale.selectedInterval = 300
+            vm.plotScale.selectedInterval = data.from
             const control = findChild(findChild(view, "eda-card-conductance"), "eda-window-conductance")
             const capsule = findChild(control, "timeWindowCompact")
             capsule.forceActiveFocus(Qt.TabFocusReason)
@@ -174,12 +186,51 @@ Item {
             const menu = findChild(control, "timeWindowMenu")
             tryVerify(() => menu.opened)
             waitForRendering(menu.contentItem)
-            // Down from the menu's start: the first entry, "30s".
+            const ticked = menuEntry(menu, "menuEntry" + data.from)
+            verify(ticked.chosen)
+            tryVerify(() => ticked.activeFocus)
+            verify(ticked.highlighted)
+            verify(KeyboardFocus.rings(ticked))
             keyClick(Qt.Key_Down)
+            const next = menuEntry(menu, "menuEntry" + data.next)
+            tryVerify(() => next.activeFocus)
+            verify(next.highlighted)
+            verify(!ticked.highlighted)
             keyClick(Qt.Key_Return)
             tryVerify(() => !menu.visible)
-            compare(vm.plotScale.selectedInterval, 30)
+            compare(vm.plotScale.selectedInterval, data.next)
             tryVerify(() => capsule.activeFocus)
+        }
+
+        // The preset and readability pickers as menus (a compact width): opened from the keyboard,
+        // the ticked option has the highlight and the ring, and Down goes to the one after it.
+        function test_pickerMenuByKeyboard_data() {
+            return [{ tag: "preset", picker: "eda-preset-picker", ticked: "Advanced", next: "All" },
+                    { tag: "readability", picker: "eda-readability-picker", ticked: "Balanced", next: "Focus" }]
+        }
+        function test_pickerMenuByKeyboard(data) {
+            const view = makeCharts()
+            view.compactWidth = true
+            const picker = findChild(view, data.picker)
+            tryVerify(() => picker.menuForm)
+            const button = findChild(picker, "menuButton")
+            button.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            const menu = findChild(picker, "menu")
+            tryVerify(() => menu.opened)
+            waitForRendering(menu.contentItem)
+            const ticked = menuEntry(menu, "option-" + data.ticked)
+            verify(ticked.chosen)
+            tryVerify(() => ticked.activeFocus)
+            verify(ticked.highlighted)
+            verify(KeyboardFocus.rings(ticked))
+            keyClick(Qt.Key_Down)
+            const next = menuEntry(menu, "option-" + data.next)
+            tryVerify(() => next.activeFocus)
+            verify(next.highlighted)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !menu.visible)
+            tryVerify(() => button.activeFocus)
         }
 
         function test_windowMenu_data() {

@@ -266,6 +266,32 @@ Item {
             compare(rig.copied, ["https://fw.example.org/v2/fw%20image.bin?x=1"])
         }
 
+        // The menu key offers the link's menu with the highlight and the ring on its first entry
+        // (nothing is ticked in it); Down goes to the second.
+        function test_downloadLinkMenuByKeyboard() {
+            const view = make()
+            view.model.versionLogUpdateExpanded = true
+            choose(view, "Version Log")
+            tryVerify(() => find(view, "firmwareInstructionsCard").fullyOpen)
+            const button = find(view, "downloadLink").parent
+            button.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Menu)
+            const menu = button.menu
+            tryCompare(menu, "opened", true)
+            waitForRendering(menu.contentItem)
+            const copy = find(menu, "copyLinkItem")
+            tryVerify(() => copy.activeFocus)
+            verify(copy.highlighted)
+            verify(KeyboardFocus.rings(copy))
+            keyClick(Qt.Key_Down)
+            const open = find(menu, "openInBrowserItem")
+            tryVerify(() => open.activeFocus)
+            verify(open.highlighted)
+            keyClick(Qt.Key_Escape)
+            tryCompare(menu, "visible", false)
+            tryVerify(() => button.activeFocus)
+        }
+
         function test_unsafeDownloadLinkIsPlainText_data() {
             return [
                 { tag: "javascript", link: "javascript:alert(document.cookie)" },
