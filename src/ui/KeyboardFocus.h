@@ -27,8 +27,8 @@ QRectF keptInside(const QRectF &frame, const QRectF &bounds);
 // The keyboard, the same way for every control of every window:
 // - Focus shows: each window gets one ring (FocusRingFrame.qml, drawn above everything, layers
 //   included) around the control with the active focus, while the keyboard drives the app: after
-//   a navigation key (Tab, Shift+Tab, the arrows, Return, Enter, Escape) or Space and until the
-//   next press of the pointer. So a control that gets the focus back when a layer closes by Escape shows the
+//   a navigation key (Tab, Shift+Tab, the arrows, Return, Enter, Escape), Space or the Menu key
+//   and until the next press of the pointer. So a control that gets the focus back when a layer closes by Escape shows the
 //   ring at once, and one clicked with the pointer shows none. A text field shows it whenever it
 //   has the focus, since that is where typing goes. Controls draw no focus of their own.
 //   The ring's radius: the control's `focusRingRadius` property where it has one, else the radius

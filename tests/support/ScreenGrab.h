@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace qv::test {
 
@@ -61,17 +63,26 @@ inline void focusFromKeyboard(QQuickItem *item)
 // False when the window never drew.
 inline bool settleWindow(QQuickWindow *window, int count = 3, const std::function<void()> &beforeEachFrame = {})
 {
-    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-    if (!QTest::qWaitForWindowExposed(window))
-        return false;
-    for (int i = 1; i <= count; ++i) {
-        if (beforeEachFrame)
-            beforeEachFrame();
-        window->update();
-        if (!QTest::qWaitFor([&] { return frames.count() >= i; }))
+    // Counted where the frame is swapped, which is the render thread on a threaded render loop: a
+    // signal spy there would touch its list and its event loop from two threads at once. The
+    // counter is shared, so that a swap still under way as the watch ends finds it alive.
+    const auto frames = std::make_shared<std::atomic<int>>(0);
+    const QMetaObject::Connection watch = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; }, Qt::DirectConnection);
+    const auto settled = [&] {
+        if (!QTest::qWaitForWindowExposed(window))
             return false;
-    }
-    return true;
+        for (int i = 1; i <= count; ++i) {
+            if (beforeEachFrame)
+                beforeEachFrame();
+            window->update();
+            if (!QTest::qWaitFor([&] { return frames->load() >= i; }))
+                return false;
+        }
+        return true;
+    }();
+    QObject::disconnect(watch);
+    return settled;
 }
 
 // The window grabbed once settled (see settleWindow); a null image when it never drew.
