@@ -40,12 +40,21 @@ QString longReply()
 }
 
 // Works the keyboard for a row, each key settling before the next: `tab` (one press), `tab
-// <objectName>` (Tab until that control has the focus), `return`, `escape`, `type <text>`; and
+// <objectName>` (Tab until that control has the focus), `backtab <objectName>` (Shift+Tab
+// until it has), `return`, `escape`, `type <text>`; and
 // what happens meanwhile: `advance <seconds>`, `reply` (a long answer to the manual command).
 void pressKeys(WholeApp &app, const QString &key)
 {
     QQuickWindow *window = app.window;
-    if (test::isKeyStep(key)) {
+    if (key.startsWith(QLatin1String("backtab "))) {
+        const QString name = key.section(QLatin1Char(' '), 1);
+        QQuickItem *item = window->activeFocusItem();
+        for (int i = 0; i < 150 && !(item && item->objectName() == name); ++i) {
+            QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+            item = window->activeFocusItem();
+        }
+        QVERIFY2(item && item->objectName() == name, qPrintable(key));
+    } else if (test::isKeyStep(key)) {
         test::pressKeyStep(window, key);
         if (QTest::currentTestFailed())
             return;
@@ -135,10 +144,13 @@ private slots:
             "showLiveDataButton", "disconnectButton");
 
         // A screen that replaces the one the focus was on: its first control.
-        row("device row, Return connects", false, false, {}, {tabTo("deviceRow"), enter, QStringLiteral("advance 4")},
+        // (Edit Markers had the focus before: the recording screen has one too.)
+        row("device row, Return connects", false, false, {},
+            {tabTo("editMarkersButton"), QStringLiteral("backtab deviceRow"), enter, QStringLiteral("advance 4")},
             "hideSidebarButton", "timerButton");
         // (The phone's live-data button works only once data comes.)
-        row("phone device row, Return connects", true, false, {}, {tabTo("deviceRow"), enter, QStringLiteral("advance 4")},
+        row("phone device row, Return connects", true, false, {},
+            {tabTo("editMarkersButton"), QStringLiteral("backtab deviceRow"), enter, QStringLiteral("advance 4")},
             "bookButton", "timerButton");
         row("Disconnect", false, false, {connect}, {tabTo("disconnectButton"), enter, QStringLiteral("advance 2")},
             "deviceRow", "deviceRow");
