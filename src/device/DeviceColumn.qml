@@ -76,6 +76,9 @@ ScrollColumn {
                     delegate: ListRowButton {
                         id: row
                         objectName: "deviceRow"
+                        // Connected, the recording screen replaces the list: its panel's first
+                        // control takes the focus.
+                        readonly property string focusSuccessor: "recordInfoView"
                         // A list model gives roles; a plain list gives one object per entry (its modelData).
                         // The row outlives its entry while it is torn down (the entry goes first): then
                         // it reads nothing.

@@ -16,8 +16,8 @@ RowLayout {
     // The card's row in the list, for the handle's move keys.
     property int row: -1
 
-    // The handle's keys moved the card to `to`.
-    signal movedByKey(int to)
+    // The handle's keys are about to move the card to the row `to`.
+    signal movingByKey(int to)
 
     spacing: 8
 
@@ -80,11 +80,13 @@ RowLayout {
         implicitHeight: implicitContentHeight + 12
         Accessible.name: "Move " + (root.card?.title ?? "") + " card: Alt+Up, Alt+Down"
         Keys.onPressed: (event) => {
-            const to = root.viewModel?.moveChartByKey(root.row, event.key, event.modifiers) ?? -1
+            const to = root.viewModel?.chartKeyMoveTarget(root.row, event.key, event.modifiers) ?? -1
             if (to < 0)
                 return
             event.accepted = true
-            root.movedByKey(to)
+            // The list shows the new row first, so the card (and the focus on this handle) stays.
+            root.movingByKey(to)
+            root.viewModel.moveChartByKey(root.row, event.key, event.modifiers)
         }
         background: Rectangle {
             radius: 8

@@ -22,8 +22,8 @@ Rectangle {
     // The card's row in the edit list, for the handle's move keys.
     property int row: -1
 
-    // The handle's keys moved the card to the row `to`.
-    signal movedByKey(int to)
+    // The handle's keys are about to move the card to the row `to`.
+    signal movingByKey(int to)
 
     readonly property bool isAnalysis: variant === "analysis"
 
@@ -76,7 +76,7 @@ Rectangle {
             isAnalysis: root.isAnalysis
             showDragHandle: root.variant === "edit"
             row: root.row
-            onMovedByKey: (to) => root.movedByKey(to)
+            onMovingByKey: (to) => root.movingByKey(to)
         }
 
         Flow {

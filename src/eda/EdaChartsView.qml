@@ -86,8 +86,10 @@ Item {
             backdropColor: root.backdropColor
             variant: vm.layoutEditMode ? "edit" : "card"
             row: cardItem.index
-            // The handle keeps the focus; its card stays in view at its new row.
-            onMovedByKey: (to) => cardList.positionViewAtIndex(to, ListView.Contain)
+            // The new row shows before the move: a card moved out of the list's view would lose
+            // its delegate, and the focus on its handle would go to the card that slid into its
+            // place.
+            onMovingByKey: (to) => cardList.positionViewAtIndex(to, ListView.Contain)
             onRowChanged: cardList.keepTabOrder()
 
             // Dragging a handle moves the row to the row under the pointer; every move is stored.

@@ -503,16 +503,20 @@ void EdaChartsViewModel::moveChart(int from, int to)
     moveCharts({from}, to > from ? to + 1 : to);
 }
 
-int EdaChartsViewModel::moveChartByKey(int row, int key, int modifiers)
+int EdaChartsViewModel::chartKeyMoveTarget(int row, int key, int modifiers) const
 {
     const int count = int(m_cardList.cards().size());
     if (!m_layoutEditMode || row < 0 || row >= count)
         return -1;
-    const std::optional<int> to = keyboardMoveTarget(row, count, key, Qt::KeyboardModifiers(modifiers));
-    if (!to)
-        return -1;
-    moveChart(row, *to);
-    return *to;
+    return keyboardMoveTarget(row, count, key, Qt::KeyboardModifiers(modifiers)).value_or(-1);
+}
+
+int EdaChartsViewModel::moveChartByKey(int row, int key, int modifiers)
+{
+    const int to = chartKeyMoveTarget(row, key, modifiers);
+    if (to >= 0)
+        moveChart(row, to);
+    return to;
 }
 
 void EdaChartsViewModel::toggleSeries(const QString &chart, const QString &series)

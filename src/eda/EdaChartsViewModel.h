@@ -229,6 +229,10 @@ public:
     // it is a move key (keyboardMoveTarget) and gives the card's new row; -1 for any other key,
     // which the handle then leaves to others.
     Q_INVOKABLE int moveChartByKey(int row, int key, int modifiers);
+    // The row moveChartByKey would move the card at `row` to, without moving it; -1 for any other
+    // key. The list shows that row before the move: a card moved out of the list's view would
+    // lose its delegate, and the focus with its handle.
+    Q_INVOKABLE int chartKeyMoveTarget(int row, int key, int modifiers) const;
     // Legend actions.
     Q_INVOKABLE void toggleSeries(const QString &chart, const QString &series);
     Q_INVOKABLE void soloSeries(const QString &chart, const QString &series);

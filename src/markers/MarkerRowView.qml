@@ -22,6 +22,9 @@ Item {
     PlainButton {
         id: deleteButton
         objectName: "deleteButton"
+        // Its row deleted, the minus of the row that takes its place (the one before, when it was
+        // the last) takes the focus.
+        readonly property string focusSuccessor: "deleteButton"
         visible: row.mode.showsDelete
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter

@@ -29,6 +29,9 @@ Item {
         width: Math.min(area.width - 80, 300)
         text: area.measurement.actionTitle.length > 0 ? area.measurement.actionTitle : area.title
         enabled: area.measurement.actionEnabled
+        // "Next" (and the "Start" that opens the questions) is disabled until the new question is
+        // answered: its slider takes the focus, and the arrows work it at once.
+        readonly property string focusSuccessor: "answerSlider"
         opacity: area.hasButton ? 1 : 0
         visible: opacity > 0
         transform: Translate {

@@ -34,6 +34,8 @@ Column {
     }
     SidebarSecondaryButton {
         objectName: "disconnectButton"
+        // Disconnected, the device list replaces this screen: its first row takes the focus.
+        readonly property string focusSuccessor: "deviceList"
         width: root.width
         contentItem: SidebarButtonLabel {
             text: "Disconnect"

@@ -16,7 +16,9 @@ SidebarPrimaryButton {
     }
 
     tint: rules.recording ? Theme.redColor : Theme.appAccentColor
-    enabled: rules.enabled
+    // While a start or a stop is being confirmed a press does nothing, but the button stays a
+    // control: a disabled one would hand the focus (and the next Return) to a neighbour.
+    inert: !rules.enabled
     onClicked: rules.startStopTapped()
 
     contentItem: SidebarButtonLabel {

@@ -25,6 +25,7 @@ class StartStopRecordingModel : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     // Red fill while recording, the accent colour otherwise.
     Q_PROPERTY(bool recording READ recording NOTIFY changed)
+    // Whether a press does anything: not while a start or a stop is being confirmed.
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
 
     Q_PROPERTY(bool showMissingFieldsAlert READ showMissingFieldsAlert WRITE setShowMissingFieldsAlert NOTIFY alertsChanged)

@@ -18,6 +18,8 @@ Item {
     property string toolTipText
     // Off where the control draws its own pressed state (a switch, a selected segment).
     property bool tints: true
+    // Whether a press does something now: a control that keeps the focus while it waits says no.
+    property bool works: button.enabled
 
     anchors.fill: parent
 
@@ -25,13 +27,13 @@ Item {
         objectName: "feedbackTint"
         anchors.fill: parent
         radius: feedback.radius
-        visible: feedback.tints && feedback.button.enabled && (feedback.button.down || feedback.button.hovered)
+        visible: feedback.tints && feedback.works && (feedback.button.down || feedback.button.hovered)
         color: feedback.button.down ? Theme.pressedTintColor : Theme.hoverTintColor
     }
 
     HoverHandler {
         objectName: "pointerCursor"
-        enabled: feedback.button.enabled
+        enabled: feedback.works
         cursorShape: Qt.PointingHandCursor
     }
 

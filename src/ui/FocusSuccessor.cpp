@@ -82,6 +82,42 @@ QQuickItem *sameControlIn(const QList<QQuickItem *> &stops, const Lost &record)
     return same;
 }
 
+// The stops of that object name, in Tab order.
+QList<QQuickItem *> stopsNamed(const QList<QQuickItem *> &stops, const QString &name)
+{
+    QList<QQuickItem *> named;
+    for (QQuickItem *stop : stops)
+        if (stop->objectName() == name)
+            named << stop;
+    return named;
+}
+
+// The layer a control lies in (its pop-up's item), else the root of its tree.
+QQuickItem *layerOf(QQuickItem *control)
+{
+    QQuickItem *root = control;
+    for (QQuickItem *p = control; p; p = p->parentItem()) {
+        if (p->inherits("QQuickPopupItem"))
+            return p;
+        root = p;
+    }
+    return root;
+}
+
+// The visible item of that object name inside item (or item itself), or null.
+QQuickItem *visibleNamed(QQuickItem *item, const QString &name)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        if (QQuickItem *found = visibleNamed(child, name))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 Lost recordOf(QQuickItem *control)
@@ -97,6 +133,8 @@ Lost recordOf(QQuickItem *control)
         lost.hintName = successor.toString();
     else
         lost.hint = successor.value<QQuickItem *>();
+    if (!lost.hintName.isEmpty() && lost.hintName == lost.objectName)
+        lost.hintOrder = int(stopsNamed(tabStops(layerOf(control)), lost.hintName).indexOf(control));
     lost.key = keyOf(control);
     return lost;
 }
@@ -178,10 +216,14 @@ QQuickItem *choose(const Lost &lost, QQuickItem *scope, const QList<Lost> &histo
 
     if (QQuickItem *named = stopAt(lost.hint, scope))
         return named;
-    if (!lost.hintName.isEmpty())
-        for (QQuickItem *stop : stops)
-            if (stop->objectName() == lost.hintName)
-                return stop;
+    if (!lost.hintName.isEmpty()) {
+        const QList<QQuickItem *> named = stopsNamed(stops, lost.hintName);
+        if (!named.isEmpty())
+            return named.at(std::clamp(lost.hintOrder, 0, int(named.size()) - 1));
+        if (QQuickItem *holder = visibleNamed(scope, lost.hintName))
+            if (QQuickItem *first = stopAt(holder, scope))
+                return first;
+    }
 
     if (QQuickItem *same = sameControlIn(stops, lost))
         return same;

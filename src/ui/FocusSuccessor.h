@@ -22,9 +22,13 @@ struct Lost
     // The items around it, innermost first.
     QList<QPointer<QQuickItem>> ancestors;
     // The control its host names to take over when it goes (its `focusSuccessor`): the item, or
-    // the object name of a control that lies elsewhere (in another file of the layer).
+    // the object name of a control (or of an item holding controls) that lies elsewhere: in
+    // another file of the layer, or on the screen that replaces this one.
     QPointer<QQuickItem> hint;
     QString hintName;
+    // Where a control names its own kind (a row's control: the same control of the row that
+    // takes its place), its place among the controls of that name in its layer, in Tab order.
+    int hintOrder = -1;
     // What it stands for where its host says so (a `focusKey` on it or on an item around it: a
     // list row's model key), so that a control made afresh for the same thing is known again.
     QVariant key;
@@ -58,7 +62,10 @@ void markClosing(QObject *popup, bool closing);
 
 // Where the focus goes when `lost` went away while the focus was in `scope` (the layer on top, or
 // the Tab fence the control sat in), from the Tab stops in it:
-// 1. the control its host named (`focusSuccessor`), or the first stop inside that item;
+// 1. the control its host named (`focusSuccessor`), or the first stop inside that item; named by
+//    object name, the first control of that name, or where it names its own kind the one at its
+//    place among them (the last, when fewer are left: the minus of the row that takes a deleted
+//    row's place), else the first stop inside the item of that name (the screen that comes);
 // 2. a control of the same object name (and key), nearest its place: the same control in content
 //    made afresh;
 // 3. the control that had the focus most recently (`history`, newest first): the one that

@@ -61,6 +61,15 @@ public:
 
     QQuickItem *ring() const { return m_ring; }
 
+    // A key pressed on the control that stood in for a disabled one: the user goes on from there
+    // (an arrow on the slider that "Next" left the focus to), so the disabled control no longer
+    // takes the focus back once it works again.
+    void keyPressed()
+    {
+        if (m_waiting && m_window->activeFocusItem() == m_standIn)
+            stopWaiting();
+    }
+
     void focusMoved()
     {
         QQuickItem *item = m_window->activeFocusItem();
@@ -496,6 +505,20 @@ bool isKeyboardKey(int key)
     }
 }
 
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Tab through the rows of a list or grid view (ListView, GridView) goes by the rows' order in the
 // model, made or not: such a view makes only the rows near its viewport, in the order they came
 // into view, so Qt's chain (the item tree) would lack the rest and take them out of order.
@@ -741,6 +764,9 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
             watch(window);
             setKeyboardDriven(true);
         }
+        if (event->type() == QEvent::KeyPress && !isModifierKey(key->key()))
+            if (WindowRing *ring = ringWatchOf(window))
+                ring->keyPressed();
         if (window && event->type() == QEvent::KeyPress
             && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {

@@ -12,7 +12,10 @@ T.Button {
     property string symbolName
     property font labelFont: Qt.font({ pixelSize: Theme.headlineSize, weight: Font.DemiBold })
     property color labelColor: "white"
-    property real fillOpacity: control.down ? 0.75 : 1.0
+    // Shows and keeps the focus, but a press does nothing now (a start waiting for the recorder's
+    // answer): no hover or pressed look; the action's own rules ignore the press.
+    property bool inert: false
+    property real fillOpacity: control.down && !control.inert ? 0.75 : 1.0
 
     Behavior on fillOpacity {
         NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
@@ -62,5 +65,6 @@ T.Button {
         button: control
         radius: 12
         tints: !control.down
+        works: control.enabled && !control.inert
     }
 }

@@ -2,8 +2,11 @@
 // closes, and when content around it moves: in the whole app, with the ring checked in the
 // picture. The hidden sidebar of a participant's recording stays in reach of the keyboard.
 #include "FocusRingCheck.h"
+#include "FocusSuccessor.h"
 #include "KeyboardFocus.h"
 #include "KeyboardSteps.h"
+#include "Marker.h"
+#include "MarkerStore.h"
 #include "PreferenceKeys.h"
 #include "QmlWarnings.h"
 #include "ScreenGrab.h"
@@ -37,12 +40,21 @@ QString longReply()
 }
 
 // Works the keyboard for a row, each key settling before the next: `tab` (one press), `tab
-// <objectName>` (Tab until that control has the focus), `return`, `escape`, `type <text>`; and
+// <objectName>` (Tab until that control has the focus), `backtab <objectName>` (Shift+Tab
+// until it has), `return`, `escape`, `type <text>`; and
 // what happens meanwhile: `advance <seconds>`, `reply` (a long answer to the manual command).
 void pressKeys(WholeApp &app, const QString &key)
 {
     QQuickWindow *window = app.window;
-    if (test::isKeyStep(key)) {
+    if (key.startsWith(QLatin1String("backtab "))) {
+        const QString name = key.section(QLatin1Char(' '), 1);
+        QQuickItem *item = window->activeFocusItem();
+        for (int i = 0; i < 150 && !(item && item->objectName() == name); ++i) {
+            QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+            item = window->activeFocusItem();
+        }
+        QVERIFY2(item && item->objectName() == name, qPrintable(key));
+    } else if (test::isKeyStep(key)) {
         test::pressKeyStep(window, key);
         if (QTest::currentTestFailed())
             return;
@@ -100,8 +112,8 @@ private slots:
         row("participant recording, Tab to Show sidebar", false, true, {connect, record, click("hideSidebarButton")},
             {tabTo("reopenFace"), enter}, "hideSidebarButton", "timerButton");
 
-        // A button disabled while the recorder answers gets the focus back once it works again.
-        // (The EDA recorder asks for no participant fields before it starts.)
+        // The start/stop button keeps the focus while the recorder answers, and goes on as the
+        // other action. (The EDA recorder asks for no participant fields before it starts.)
         row("participant, Start recording comes back as Stop recording", false, true,
             {QStringLiteral("connect V7-1205")}, {tabTo("startStopButton"), enter, confirmed}, "startStopButton",
             "disconnectButton");
@@ -130,6 +142,20 @@ private slots:
         // The live pane closed: the button that brings it back.
         row("live pane, close", false, false, {connect, record}, {tabTo("liveCloseButton"), enter},
             "showLiveDataButton", "disconnectButton");
+
+        // A screen that replaces the one the focus was on: its first control.
+        // (Edit Markers had the focus before: the recording screen has one too.)
+        row("device row, Return connects", false, false, {},
+            {tabTo("editMarkersButton"), QStringLiteral("backtab deviceRow"), enter, QStringLiteral("advance 4")},
+            "hideSidebarButton", "timerButton");
+        // (The phone's live-data button works only once data comes.)
+        row("phone device row, Return connects", true, false, {},
+            {tabTo("editMarkersButton"), QStringLiteral("backtab deviceRow"), enter, QStringLiteral("advance 4")},
+            "bookButton", "timerButton");
+        row("Disconnect", false, false, {connect}, {tabTo("disconnectButton"), enter, QStringLiteral("advance 2")},
+            "deviceRow", "deviceRow");
+        row("phone Disconnect", true, false, {connect}, {tabTo("disconnectButton"), enter, QStringLiteral("advance 2")},
+            "deviceRow", "deviceRow");
 
         // Content above the focused control grows: it stays in view.
         row("settings, long reply above Send command", false, false, {connect, click("settingsButton")},
@@ -163,6 +189,14 @@ private slots:
         QVERIFY2(KeyboardFocus::takesRing(item) && item->isVisible() && item->isEnabled(),
                  qPrintable(QStringLiteral("the focus is on ") + describeItem(item)));
         QCOMPARE(item->objectName(), focused);
+        // A device row taking the focus from a screen that went is the list's first.
+        if (focused == QLatin1String("deviceRow")) {
+            QQuickItem *rows = test::findVisible(window->contentItem(), QStringLiteral("deviceRows"));
+            QVERIFY(rows);
+            QQuickItem *first = nullptr;
+            QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+            QCOMPARE(item, first);
+        }
         QVERIFY2(KeyboardFocus::rings(item), qPrintable(describeItem(item)));
         const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         QCOMPARE(shownPart(item), whole);
@@ -178,6 +212,267 @@ private slots:
         QQuickItem *after = window->activeFocusItem();
         QVERIFY2(KeyboardFocus::takesRing(after), qPrintable(describeItem(after)));
         QCOMPARE(after->objectName(), next);
+    }
+
+    // The start/stop button keeps the focus while the recorder confirms its start or stop, and
+    // a second key on it half a second later does nothing, as a press does: it reaches no
+    // neighbour (the switch off, the gear), and the start or stop goes on.
+    void busyStartStopKeepsKeys_data()
+    {
+        QTest::addColumn<bool>("participant");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("startsRecording");
+        // The EDA recorder asks for no participant fields before it starts.
+        const QStringList idle{QStringLiteral("connect V7-1205")};
+        const QStringList recording{QStringLiteral("connect V7-1205"), QStringLiteral("record")};
+        const QStringList leaderRecording{QStringLiteral("connect V7-1205"), QStringLiteral("record"),
+                                          QStringLiteral("click liveCloseButton")};
+        QTest::newRow("participant starting, Return again") << true << idle << QStringLiteral("return") << true;
+        QTest::newRow("participant starting, Space again") << true << idle << QStringLiteral("space") << true;
+        QTest::newRow("leader starting, Return again") << false << idle << QStringLiteral("return") << true;
+        QTest::newRow("participant stopping, Return again") << true << recording << QStringLiteral("return") << false;
+        QTest::newRow("leader stopping, Return again") << false << leaderRecording << QStringLiteral("return") << false;
+        QTest::newRow("leader stopping, Space again") << false << leaderRecording << QStringLiteral("space") << false;
+    }
+    void busyStartStopKeepsKeys()
+    {
+        QFETCH(bool, participant);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, key);
+        QFETCH(bool, startsRecording);
+
+        WholeApp app(false, true);
+        if (participant)
+            app.entry->preferences().set(prefkeys::userRole, QStringLiteral("participant"));
+        showAndDrive(app, steps);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow *window = app.window;
+        BluetoothService &service = app.entry->deviceService();
+        // A recorder that takes its time to confirm.
+        ble::sim::SimulatedRecorder *recorder = app.recorder(QStringLiteral("V7-1205"));
+        QVERIFY(recorder);
+        recorder->setStartDelay(2.0);
+        recorder->setStopDelay(2.0);
+        KeyboardFocus::instance().setKeyboardDriven(true);
+        auto focusStays = [&](const char *when) {
+            QQuickItem *item = window->activeFocusItem();
+            QVERIFY2(item && item->objectName() == QLatin1String("startStopButton"),
+                     qPrintable(QLatin1String(when) + QStringLiteral(": the focus is on ") + describeItem(item)));
+            QVERIFY2(KeyboardFocus::rings(item), when);
+            QVERIFY2(!focussuccessor::topLayer(window), when);
+        };
+        auto busy = [&] { return startsRecording ? service.isStartingRecording() : service.isStoppingRecording(); };
+
+        for (const QString &step : {QStringLiteral("tab startStopButton"), key}) {
+            pressKeys(app, step);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(busy());
+        focusStays("busy");
+        if (QTest::currentTestFailed())
+            return;
+        pressKeys(app, key);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(busy());
+        focusStays("a second key while busy");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(service.peripheralStatus(), ConnectionStatus::connected);
+
+        pressKeys(app, QStringLiteral("advance 6"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!busy());
+        QCOMPARE(service.recording(), startsRecording);
+        QCOMPARE(service.peripheralStatus(), ConnectionStatus::connected);
+        // A leader's live pane opens with the recording and takes the keys; else the button keeps them.
+        if (participant || !startsRecording)
+            focusStays("confirmed");
+    }
+
+    // The questionnaire by keyboard: "Next", reached by Tab or by Shift+Tab and pressed with
+    // Return, opens the next question with the focus on its slider, and the arrows move the
+    // slider (three Rights: three steps) until the user moves the focus.
+    void questionnaireArrows_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Next by Tab, Return") << false << QStringLiteral("return");
+        QTest::newRow("Next by Shift+Tab, Return") << true << QStringLiteral("return");
+        QTest::newRow("Next by Shift+Tab, Space") << true << QStringLiteral("space");
+    }
+    void questionnaireArrows()
+    {
+        QFETCH(bool, backwards);
+        QFETCH(QString, key);
+
+        WholeApp app(false, true);
+        showAndDrive(app, {QStringLiteral("connect V2-0417"), QStringLiteral("click timerButton"),
+                           QStringLiteral("click skipButton")});
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow *window = app.window;
+        QQuickItem *timer = test::findVisible(window->contentItem(), QStringLiteral("timerView"));
+        QVERIFY(timer);
+        QObject *measurement = timer->property("measurement").value<QObject *>();
+        QVERIFY(measurement);
+        QObject *questionnaire = measurement->property("questionnaire").value<QObject *>();
+        QVERIFY(questionnaire);
+        KeyboardFocus::instance().setKeyboardDriven(true);
+
+        pressKeys(app, QStringLiteral("tab answerSlider"));
+        if (QTest::currentTestFailed())
+            return;
+        for (int question = 1; question <= 4; ++question) {
+            const QString at = QStringLiteral("question %1").arg(question);
+            // Three steps up; the focus stays on the slider.
+            const double before = questionnaire->property("answerValue").toDouble();
+            for (int i = 0; i < 3; ++i) {
+                pressKeys(app, QStringLiteral("right"));
+                if (QTest::currentTestFailed())
+                    return;
+                QQuickItem *item = window->activeFocusItem();
+                QVERIFY2(item && item->objectName() == QLatin1String("answerSlider"),
+                         qPrintable(at + QStringLiteral(", Right %1: the focus is on ").arg(i + 1) + describeItem(item)));
+            }
+            QCOMPARE(questionnaire->property("answerValue").toDouble(), before + 3);
+            QVERIFY(KeyboardFocus::rings(window->activeFocusItem()));
+
+            // On to "Next", the way the row says, and Return (Space) on it.
+            QQuickItem *item = window->activeFocusItem();
+            for (int i = 0; i < 20 && !(item && item->objectName() == QLatin1String("timerActionButton")); ++i) {
+                QTest::keyClick(window, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+                item = window->activeFocusItem();
+            }
+            QVERIFY2(item && item->objectName() == QLatin1String("timerActionButton"), qPrintable(at));
+            QCOMPARE(item->property("text").toString(), QStringLiteral("Next"));
+            const int index = questionnaire->property("currentIndex").toInt();
+            pressKeys(app, key);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(questionnaire->property("currentIndex").toInt(), index + 1);
+            item = window->activeFocusItem();
+            QVERIFY2(item && item->objectName() == QLatin1String("answerSlider"),
+                     qPrintable(at + QStringLiteral(", after Next: the focus is on ") + describeItem(item)));
+            QVERIFY2(KeyboardFocus::rings(item), qPrintable(at));
+        }
+    }
+
+    // In the EDA layout edit, Alt+Up and Alt+Down on a card's handle move that card, one row a
+    // press, and the focus stays on its handle, whether the keys come while the cards still slide
+    // (0.15 s apart) or after (1.2 s); every move is stored. The order starts with Conductance,
+    // the card moved up, at the bottom.
+    void edaCardMovesByKey_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<double>("spacing");
+        QTest::addColumn<QString>("order");
+        const QString topmost = QStringLiteral("conductance,scl,qualityFreq,lockinStability");
+        const QString lowest = QStringLiteral("qualityFreq,lockinStability,conductance,scl");
+        QTest::newRow("Conductance, Alt+Up 1.2 s apart") << "conductance" << true << 1.2 << topmost;
+        QTest::newRow("Conductance, Alt+Up 0.15 s apart") << "conductance" << true << 0.15 << topmost;
+        QTest::newRow("SCL, Alt+Down 1.2 s apart") << "scl" << false << 1.2 << lowest;
+        QTest::newRow("SCL, Alt+Down 0.15 s apart") << "scl" << false << 0.15 << lowest;
+    }
+    void edaCardMovesByKey()
+    {
+        QFETCH(QString, card);
+        QFETCH(bool, up);
+        QFETCH(double, spacing);
+        QFETCH(QString, order);
+
+        WholeApp app(false, true);
+        // Conductance moved to the bottom before.
+        app.entry->preferences().set(prefkeys::edaLayoutOrder, u"advanced",
+                                     QStringLiteral("scl,qualityFreq,lockinStability,conductance"));
+        showAndDrive(app, {QStringLiteral("connect V7-1205"), QStringLiteral("record"), QStringLiteral("processed"),
+                           QStringLiteral("size 1180 820"), QStringLiteral("click eda-layout-edit-toggle")});
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow *window = app.window;
+        KeyboardFocus::instance().setKeyboardDriven(true);
+        const QString cardName = QStringLiteral("eda-card-") + card;
+        auto onHandle = [&] {
+            QQuickItem *item = window->activeFocusItem();
+            QQuickItem *cardItem = test::findVisible(window->contentItem(), cardName);
+            return item && cardItem && item->objectName() == QLatin1String("dragHandle")
+                   && focussuccessor::isInside(item, cardItem);
+        };
+        for (int i = 0; i < 150 && !onHandle(); ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY2(onHandle(), qPrintable(describeItem(window->activeFocusItem())));
+        pressKeys(app, QStringLiteral("advance 0"));
+
+        for (int press = 1; press <= 3; ++press) {
+            QTest::keyClick(window, up ? Qt::Key_Up : Qt::Key_Down, Qt::AltModifier);
+            app.advance(spacing);
+            if (spacing < 0.5)
+                QVERIFY(test::settleWindow(window, 1));
+            else
+                QVERIFY(settleAnimations(window));
+            QVERIFY2(onHandle(), qPrintable(QStringLiteral("press %1: the focus is on ").arg(press)
+                                            + describeItem(window->activeFocusItem())));
+        }
+        QVERIFY(settleAnimations(window));
+        QCOMPARE(app.entry->preferences().get(prefkeys::edaLayoutOrder, u"advanced"), order);
+        QVERIFY(onHandle());
+        QVERIFY(KeyboardFocus::rings(window->activeFocusItem()));
+    }
+
+    // A marker row deleted by Return on its red minus: the minus of the row that takes its place
+    // takes the focus (the row before, when it was the last), not the header's "+".
+    void deletedMarkerRowHandsOn_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("first row") << 0;
+        QTest::newRow("second row") << 1;
+        QTest::newRow("last row") << -1;
+    }
+    void deletedMarkerRowHandsOn()
+    {
+        QFETCH(int, row);
+
+        WholeApp app(false, true);
+        showAndDrive(app, {QStringLiteral("connect V2-0417"), QStringLiteral("click editMarkersButton"),
+                           QStringLiteral("click editButton")});
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow *window = app.window;
+        // Beside the built-in ones, so that a row lies between the first and the last.
+        QVERIFY(app.entry->markerStore().add(makeMarker(QStringLiteral("Tea"), QStringLiteral("T"),
+                                                        QStringLiteral("#2a7ab0"), false, true)));
+        QVERIFY(settleAnimations(window));
+        KeyboardFocus::instance().setKeyboardDriven(true);
+        QQuickItem *rows = test::findVisible(window->contentItem(), QStringLiteral("markerRows"));
+        QVERIFY(rows);
+        auto minusOf = [&](int index) {
+            QQuickItem *rowItem = nullptr;
+            QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem *, rowItem), Q_ARG(int, index));
+            return rowItem ? test::findItem(rowItem, QStringLiteral("deleteButton")) : nullptr;
+        };
+        const int count = rows->property("count").toInt();
+        QVERIFY2(count >= 3, qPrintable(QString::number(count)));
+        const int index = row < 0 ? count - 1 : row;
+        QQuickItem *minus = minusOf(index);
+        QVERIFY(minus);
+        for (int i = 0; i < 150 && window->activeFocusItem() != minus; ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), minus);
+
+        pressKeys(app, QStringLiteral("return"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(rows->property("count").toInt(), count - 1);
+        QQuickItem *expected = minusOf(index < count - 1 ? index : index - 1);
+        QVERIFY(expected);
+        QQuickItem *item = window->activeFocusItem();
+        QVERIFY2(item == expected, qPrintable(QStringLiteral("the focus is on ") + describeItem(item)));
+        QVERIFY(KeyboardFocus::rings(item));
     }
 
     // The reopen button kept for the keyboard under a hidden sidebar during a recording (the
