@@ -294,6 +294,10 @@ private slots:
         QFETCH(QStringList, order);
         Rig r;
         r.model.setLayoutEditMode(editing);
+        // The target is known before the move (the list shows that row first), and asking moves nothing.
+        const QStringList before = r.order();
+        QCOMPARE(r.model.chartKeyMoveTarget(row, key, modifiers), movedTo);
+        QCOMPARE(r.order(), before);
         QCOMPARE(r.model.moveChartByKey(row, key, modifiers), movedTo);
         QCOMPARE(r.order(), order);
         const QString stored = r.service.preferences.stringValue(QStringLiteral("eda.layout.order.advanced"), QString());
