@@ -17,6 +17,43 @@ Q_IMPORT_QML_PLUGIN(QorViewPlugin)
 
 using namespace qv;
 
+// A window of the idiom's size holding the timer cover on the rig, in the theme asked; null with
+// the component's error when it could not be made.
+static std::unique_ptr<QObject> timerWindow(QQmlComponent &component, test::TimerRig &rig, bool phone, bool dark,
+                                            const QString &url)
+{
+    component.engine()->addImportPath(QStringLiteral("qrc:/"));
+    component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import QorView
+ApplicationWindow {
+    id: window
+    property bool phone
+    property bool dark
+    required property BluetoothService service
+    required property KeepAwake keepAwake
+    readonly property Item cover: cover
+    width: phone ? 390 : 1180
+    height: phone ? 844 : 820
+    visible: true
+    Binding { target: Theme; property: "dark"; value: window.dark }
+    TimerView {
+        id: cover
+        anchors.fill: parent
+        service: window.service
+        keepAwake: window.keepAwake
+    }
+}
+)"),
+                      QUrl(url));
+    return std::unique_ptr<QObject>(component.createWithInitialProperties(
+        {{QStringLiteral("phone"), phone},
+         {QStringLiteral("dark"), dark},
+         {QStringLiteral("service"), QVariant::fromValue(rig.service.get())},
+         {QStringLiteral("keepAwake"), QVariant::fromValue(&rig.keepAwake)}}));
+}
+
 // Draws the timed measurement in both layouts and both appearances, in every phase, on a morning
 // and an evening question and with the explanation alert; checks what the pixels say about the
 // appearance, the ring and the button. With QORVIEW_SCREENSHOT_DIR set it saves each picture
@@ -51,37 +88,8 @@ private slots:
         const bool evening = state == QLatin1String("evening") || state == QLatin1String("info");
         test::TimerRig rig(evening ? QTime(20, 0) : QTime(8, 0));
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
-        component.setData(QByteArrayLiteral(R"(
-import QtQuick
-import QtQuick.Controls
-import QorView
-ApplicationWindow {
-    id: window
-    property bool phone
-    property bool dark
-    required property BluetoothService service
-    required property KeepAwake keepAwake
-    readonly property Item cover: cover
-    width: phone ? 390 : 1180
-    height: phone ? 844 : 820
-    visible: true
-    Binding { target: Theme; property: "dark"; value: window.dark }
-    TimerView {
-        id: cover
-        anchors.fill: parent
-        service: window.service
-        keepAwake: window.keepAwake
-    }
-}
-)"),
-                          QUrl(QStringLiteral("qrc:/timer.qml")));
-        std::unique_ptr<QObject> root(component.createWithInitialProperties(
-            {{QStringLiteral("phone"), phone},
-             {QStringLiteral("dark"), dark},
-             {QStringLiteral("service"), QVariant::fromValue(rig.service.get())},
-             {QStringLiteral("keepAwake"), QVariant::fromValue(&rig.keepAwake)}}));
+        std::unique_ptr<QObject> root = timerWindow(component, rig, phone, dark, QStringLiteral("qrc:/timer.qml"));
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
@@ -191,37 +199,8 @@ ApplicationWindow {
 
         test::TimerRig rig(QTime(8, 0));
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
-        component.setData(QByteArrayLiteral(R"(
-import QtQuick
-import QtQuick.Controls
-import QorView
-ApplicationWindow {
-    id: window
-    property bool phone
-    property bool dark
-    required property BluetoothService service
-    required property KeepAwake keepAwake
-    readonly property Item cover: cover
-    width: phone ? 390 : 1180
-    height: phone ? 844 : 820
-    visible: true
-    Binding { target: Theme; property: "dark"; value: window.dark }
-    TimerView {
-        id: cover
-        anchors.fill: parent
-        service: window.service
-        keepAwake: window.keepAwake
-    }
-}
-)"),
-                          QUrl(QStringLiteral("qrc:/timerskip.qml")));
-        std::unique_ptr<QObject> root(component.createWithInitialProperties(
-            {{QStringLiteral("phone"), phone},
-             {QStringLiteral("dark"), dark},
-             {QStringLiteral("service"), QVariant::fromValue(rig.service.get())},
-             {QStringLiteral("keepAwake"), QVariant::fromValue(&rig.keepAwake)}}));
+        std::unique_ptr<QObject> root = timerWindow(component, rig, phone, dark, QStringLiteral("qrc:/timerskip.qml"));
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
