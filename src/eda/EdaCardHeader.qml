@@ -31,14 +31,22 @@ RowLayout {
         Item {
             id: titleRow
             readonly property real spacing: 6
+            // The title's width on one line, measured apart from the wrapping text: a wrapped
+            // text's own implicit width follows the width it is given (a binding loop).
+            readonly property real titleWidth: Math.ceil(titleMetrics.advanceWidth) + 1
             Layout.fillWidth: true
-            implicitWidth: Math.ceil(title.implicitWidth) + titleRow.spacing + unit.implicitWidth
+            implicitWidth: titleRow.titleWidth + titleRow.spacing + unit.implicitWidth
             implicitHeight: Math.max(title.height, unit.height)
+            TextMetrics {
+                id: titleMetrics
+                font: title.font
+                text: title.text
+            }
             Text {
                 id: title
                 objectName: "cardTitle"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(Math.ceil(implicitWidth),
+                width: Math.min(titleRow.titleWidth,
                                 Math.max(1, titleRow.width - titleRow.spacing - unit.implicitWidth))
                 text: root.card?.title ?? ""
                 font.pixelSize: root.isAnalysis ? Theme.title3Size : Theme.headlineSize
