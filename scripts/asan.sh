@@ -17,6 +17,8 @@ whole_app_tests=(
   tst_gui_keyboardlayers
   tst_gui_keyboardreturn
   tst_gui_appquit
+  # One function of a test that is not whole-app: the EDA screen resized after a preset change.
+  tst_gui_edaviews:widthChangesAfterAPresetChange
 )
 
 tests=("$@")
@@ -26,7 +28,7 @@ fi
 build="$root/build-fuzz"
 # tst_appstartup runs the app binary: build it too.
 start=$SECONDS
-bash "$root/scripts/clang-build.sh" qorview qorview_walk "${tests[@]}"
+bash "$root/scripts/clang-build.sh" qorview qorview_walk "${tests[@]%%:*}"
 echo "   built in $((SECONDS - start)) s"
 
 export QORVIEW_TESTING=1
@@ -53,7 +55,11 @@ for t in "${tests[@]}"; do
   platform=()
   case "$t" in tst_gui_*) ;; *) platform=(env QT_QPA_PLATFORM=offscreen) ;; esac
   start=$SECONDS
-  "${platform[@]}" xvfb-run -a -s "-screen 0 1600x1000x24" "$build/tests/$t" -silent || failed+=("$t")
+  # "test:function" runs that function alone.
+  binary="${t%%:*}"
+  functions=()
+  [ "$binary" = "$t" ] || functions=("${t#*:}")
+  "${platform[@]}" xvfb-run -a -s "-screen 0 1600x1000x24" "$build/tests/$binary" -silent "${functions[@]}" || failed+=("$t")
   echo "   $t: $((SECONDS - start)) s"
 done
 # The seeded walk through the sanitized app: the fixed seeds' first four (both layouts and themes,
