@@ -55,7 +55,7 @@ void collect(QQuickItem *item, QList<QQuickItem *> &out)
 {
     if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0.01)
         return;
-    const bool control = item->inherits("QQuickAbstractButton") || (item->activeFocusOnTab() && item->width() > 0);
+    const bool control = item->inherits("QQuickAbstractButton") || item->activeFocusOnTab();
     if (control && item->width() > 1 && item->height() > 1)
         out.append(item);
     for (QQuickItem *child : item->childItems())

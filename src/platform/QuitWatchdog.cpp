@@ -38,10 +38,8 @@ void QuitWatchdog::finish()
         std::lock_guard lock(m_mutex);
         countdown = std::move(m_thread);
     }
-    if (countdown.joinable() && countdown.get_id() != std::this_thread::get_id())
+    if (countdown.joinable())
         countdown.join();
-    else if (countdown.joinable())
-        countdown.detach();
 }
 
 void QuitWatchdog::start(double limitSeconds, int exitCode)
