@@ -254,16 +254,19 @@ private slots:
         QCOMPARE(server.requestCount(QStringLiteral("/manual.html")), requestsAsked);
 
         QCOMPARE(app->quit(), 0);
-        app.reset();
-        QCOMPARE(WebViewController::liveCount(), 0);
+        // The files as the quit left them (the app's folder goes with the app below).
         const QSettings stored(conf, QSettings::IniFormat);
         QCOMPARE(stored.value(QStringLiteral("SelectedDeviceName")).toString(), QStringLiteral("V2-0417"));
         QCOMPARE(stored.value(QStringLiteral("SelectedDeviceIdentifier")).toString(), kKaloId);
         QCOMPARE(stored.value(QStringLiteral("onboardingCompleted")).toBool(), true);
-        const MarkerStore markers(markersFile);
-        QVERIFY(markers.isPersistent());
-        QVERIFY(std::any_of(markers.markers().begin(), markers.markers().end(),
-                            [](const Marker &m) { return m.marker == QLatin1String("Kept"); }));
+        {
+            const MarkerStore markers(markersFile);
+            QVERIFY(markers.isPersistent());
+            QVERIFY(std::any_of(markers.markers().begin(), markers.markers().end(),
+                                [](const Marker &m) { return m.marker == QLatin1String("Kept"); }));
+        }
+        app.reset();
+        QCOMPARE(WebViewController::liveCount(), 0);
     }
 
     // A connect whose report comes after the 12 s time-out had cancelled it (the link came up
