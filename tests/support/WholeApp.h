@@ -7,6 +7,7 @@
 #include "FirmwareUpdateChecker.h"
 #include "Preferences.h"
 #include "PreferenceKeys.h"
+#include "QuitRequest.h"
 #include "RendererDefaults.h"
 #include "Scheduler.h"
 #include "ScreenGrab.h"
@@ -40,10 +41,15 @@ struct WholeApp
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
 
-    WholeApp(bool phone, bool signedIn, const char *appearance = "system")
+    // beforeWindow runs once the entry exists, before the window is built (the stored preferences
+    // are read then; a quit asked there builds no window).
+    WholeApp(bool phone, bool signedIn, const char *appearance = "system",
+             const std::function<void(WholeApp &)> &beforeWindow = {})
     {
         // The renderer's settings, as main() makes them before its window (read by the first one).
         applyRendererDefaults();
+        // A quit asked of the app before this one in the process is not this app's.
+        QuitRequest::instance().forgetForNextApp();
         qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
         qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
         qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
@@ -64,11 +70,9 @@ struct WholeApp
         entry->preferences().set(prefkeys::appAppearance, QString::fromLatin1(appearance));
         engine = std::make_unique<QQmlApplicationEngine>();
         entry->exposeTo(*engine);
-        engine->load(QUrl(QStringLiteral("qrc:/QorView/app/Main.qml")));
-        if (!engine->rootObjects().isEmpty())
-            window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
-        if (window)
-            entry->trackWindow(window);
+        if (beforeWindow)
+            beforeWindow(*this);
+        window = entry->loadWindow(*engine);
     }
     ~WholeApp() { quit(); }
 
