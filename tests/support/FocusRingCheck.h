@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChartSurface.h"
 #include "KeyboardFocus.h"
 
 #include <QColor>
@@ -159,6 +160,30 @@ inline QStringList controlsCoveredBy(QQuickItem *item)
             const QRectF common = shownPart(each).intersected(area);
             if (common.width() > 0.5 && common.height() > 0.5)
                 covered << describeItem(each);
+        }
+        for (QQuickItem *child : each->childItems())
+            walk(child, opacity);
+    };
+    walk(item->window()->contentItem(), 1.0);
+    return covered;
+}
+
+// The texts of the chart labels (axis ticks, annotations) that item lies over where they show.
+inline QStringList chartLabelsCoveredBy(QQuickItem *item)
+{
+    const QRectF area = shownPart(item);
+    QStringList covered;
+    const std::function<void(QQuickItem *, double)> walk = [&](QQuickItem *each, double opacity) {
+        opacity *= each->opacity();
+        if (each == item || !each->isVisible() || opacity <= 0.0)
+            return;
+        if (auto *chart = qobject_cast<ChartSurface *>(each)) {
+            const QRectF shown = shownPart(chart);
+            for (const ChartLabel &label : chart->frame().labels) {
+                const QRectF common = chart->mapRectToScene(label.rect).intersected(shown).intersected(area);
+                if (common.width() > 0.5 && common.height() > 0.5)
+                    covered << QStringLiteral("%1 (%2)").arg(label.text, describeItem(chart));
+            }
         }
         for (QQuickItem *child : each->childItems())
             walk(child, opacity);
