@@ -61,18 +61,21 @@ public:
 
     QQuickItem *ring() const { return m_ring; }
 
+    // The control that holds the window's focus (a web view whose page has it inside).
+    QQuickItem *focusedControl() const { return KeyboardFocus::focusOwner(m_window->activeFocusItem()); }
+
     // A key pressed on the control that stood in for a disabled one: the user goes on from there
     // (an arrow on the slider that "Next" left the focus to), so the disabled control no longer
     // takes the focus back once it works again.
     void keyPressed()
     {
-        if (m_waiting && m_window->activeFocusItem() == m_standIn)
+        if (m_waiting && focusedControl() == m_standIn)
             stopWaiting();
     }
 
     void focusMoved()
     {
-        QQuickItem *item = m_window->activeFocusItem();
+        QQuickItem *item = focusedControl();
         // The user took the focus elsewhere: a disabled control no longer gets it back.
         if (item && item != m_standIn)
             stopWaiting();
@@ -90,18 +93,20 @@ public:
 
     void place()
     {
-        QQuickItem *item = m_window->activeFocusItem();
+        QQuickItem *item = focusedControl();
         // A text field shows where typing goes however it got the focus; other controls while
         // the keyboard drives.
-        const bool shows = KeyboardFocus::takesRing(item) && item->isVisible()
-                           && (KeyboardFocus::instance().keyboardDriven() || isTextEntry(item));
+        const bool wanted = KeyboardFocus::takesRing(item)
+                            && (KeyboardFocus::instance().keyboardDriven() || isTextEntry(item));
+        const bool shows = wanted && item->isVisible();
         QRectF rect;
         if (shows) {
             keepInView(item);
             rect = visibleRect(item);
         }
-        // Followed while it should show, also while scrolled or clipped out of view for a moment.
-        followFrames(shows);
+        // Followed while it should show, also while scrolled or clipped out of view or hidden for a
+        // moment (a step's button that leaves and comes back with the focus still on it).
+        followFrames(wanted);
         if (rect.isEmpty()) {
             if (m_ring)
                 m_ring->setVisible(false);
@@ -144,15 +149,19 @@ private slots:
     // covers it.
     void waitingEnabled()
     {
-        QQuickItem *control = m_waiting;
+        QQuickItem *awaited = m_waiting;
         // An item leaving the window (its tree torn down, the window itself going at the quit)
         // turns enabled as it loses its disabled parent: that is no control working again, and
         // the window may be half destroyed by then.
-        if (!control || control->window() != m_window || !control->isEnabled())
+        if (!awaited || awaited->window() != m_window || !awaited->isEnabled())
+            return;
+        // An item whose controls are still to come waits for the first of them.
+        QQuickItem *control = KeyboardFocus::takesRing(awaited) ? awaited : focussuccessor::firstStopOf(awaited);
+        if (!control)
             return;
         QQuickItem *standIn = m_standIn;
         stopWaiting();
-        if (!standIn || m_window->activeFocusItem() != standIn || !focussuccessor::canTakeFocus(control))
+        if (!standIn || focusedControl() != standIn || !focussuccessor::canTakeFocus(control))
             return;
         QQuickItem *top = focussuccessor::topLayer(m_window);
         if (top && !focussuccessor::isInside(control, top))
@@ -222,7 +231,7 @@ private:
     {
         m_checkQueued = false;
         watchLayers();
-        QQuickItem *focus = m_window->activeFocusItem();
+        QQuickItem *focus = focusedControl();
         // No focus at all: the window is not active. It comes back when the window does.
         if (!focus)
             return;
@@ -266,25 +275,41 @@ private:
         m_quietMove = !KeyboardFocus::instance().keyboardDriven();
         if (next)
             next->forceActiveFocus(Qt::OtherFocusReason);
-        else if (!inTop)
+        else if (top)
             top->forceActiveFocus(Qt::PopupFocusReason);
         m_quietMove = false;
+        // Only controls that would throw work away are left (or none): the layer holds the focus
+        // and its default control takes it once one comes.
+        if (!next && top)
+            awaitContent(true);
         // A control disabled while it works (a button waiting for the recorder's answer) gets the
         // focus back once it works again.
         if (lost && next && disabled && disabled->isVisible() && !disabled->isEnabled()
-            && KeyboardFocus::takesRing(disabled)) {
-            m_waiting = disabled;
-            m_standIn = next;
-            // Looked at from the event loop, never inside the change: an item turns enabled also
-            // while its tree is being torn down.
-            m_waitingEnabled = connect(disabled, &QQuickItem::enabledChanged, this, &WindowRing::waitingEnabled,
-                                       Qt::QueuedConnection);
-        }
+            && KeyboardFocus::takesRing(disabled))
+            await(disabled, next);
+    }
+
+    // `item` (a disabled control, or an item whose controls are still to come) takes the focus
+    // from `standIn` once it can, unless the user moved it on meanwhile.
+    void await(QQuickItem *item, QQuickItem *standIn)
+    {
+        stopWaiting();
+        m_waiting = item;
+        m_standIn = standIn;
+        // Looked at from the event loop, never inside the change: an item turns enabled also
+        // while its tree is being torn down.
+        m_waitingEnabled = connect(item, &QQuickItem::enabledChanged, this, &WindowRing::waitingEnabled,
+                                   Qt::QueuedConnection);
+        // Controls made inside it show in a frame.
+        if (!KeyboardFocus::takesRing(item))
+            m_waitingFrames = connect(m_window, &QQuickWindow::frameSwapped, this, &WindowRing::waitingEnabled,
+                                      Qt::QueuedConnection);
     }
 
     void stopWaiting()
     {
         disconnect(std::exchange(m_waitingEnabled, {}));
+        disconnect(std::exchange(m_waitingFrames, {}));
         m_waiting = nullptr;
         m_standIn = nullptr;
     }
@@ -324,7 +349,8 @@ private:
 
     // Gives the focus in `layer` (the layer's item or a Tab fence) to its default control: the
     // layer's `defaultButton`, else, while the keyboard drives, the first stop inside `from` (the
-    // item that holds the focus now) or of the layer. A pointer user's layer keeps the focus on
+    // item that holds the focus now) or of the layer, or the chosen entry where that stop starts a
+    // list of choices; never a control that throws work away. A pointer user's layer keeps the focus on
     // itself: the first Tab enters it. A layer whose content is not made yet (a Repeater, a
     // deferred content item) is looked at again after each frame until it is. A menu opened from
     // the keyboard starts on its entry (enterMenu); one opened by the pointer keeps Qt's way, the
@@ -343,19 +369,25 @@ private:
         if (!next && KeyboardFocus::instance().keyboardDriven()) {
             QList<QQuickItem *> stops;
             if (from && from != layer && focussuccessor::isInside(from, layer))
-                stops = focussuccessor::tabStops(from);
+                stops = focussuccessor::successorStops(from);
             if (stops.isEmpty())
-                stops = focussuccessor::tabStops(layer);
+                stops = focussuccessor::successorStops(layer);
+            // No control yet, or only one that would throw work away (the timed measurement's
+            // close button while its run goes on): the layer keeps the focus until one comes.
             if (stops.isEmpty()) {
                 awaitContent(true);
                 return false;
             }
-            next = stops.constFirst();
+            next = focussuccessor::openingStop(stops);
         }
         if (!next)
             return false;
         if (next != m_window->activeFocusItem())
             next->forceActiveFocus(Qt::PopupFocusReason);
+        else
+            // It had the focus already, while it could not show it (the layer's own item handed
+            // the focus back to the hidden control it held): the ring shows now.
+            place();
         return true;
     }
 
@@ -470,6 +502,7 @@ private:
     QPointer<QQuickItem> m_waiting;
     QPointer<QQuickItem> m_standIn;
     QMetaObject::Connection m_waitingEnabled;
+    QMetaObject::Connection m_waitingFrames;
     // The focused control and its place in its pages when it was last shown.
     QPointer<QQuickItem> m_revealed;
     QList<QRectF> m_revealedPlace;
@@ -684,6 +717,21 @@ bool KeyboardFocus::takesRing(const QQuickItem *item)
     return !item->inherits("QQuickPopupItem") && !item->inherits("QQuickOverlay");
 }
 
+QQuickItem *KeyboardFocus::focusOwner(QQuickItem *item)
+{
+    if (!item || takesRing(item))
+        return item;
+    // A control that hands its focus to an item inside it that no Tab reaches (a web view gives it
+    // to its page, afresh for each page it shows) still holds it. A layer's own item ends the look.
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (p->inherits("QQuickPopupItem") || p->inherits("QQuickOverlay"))
+            break;
+        if (takesRing(p))
+            return p;
+    }
+    return item;
+}
+
 QQuickItem *KeyboardFocus::ringOf(QQuickWindow *window)
 {
     WindowRing *watch = ringWatchOf(window);
@@ -721,7 +769,7 @@ bool KeyboardFocus::rings(QQuickItem *item)
 {
     QQuickWindow *window = item ? item->window() : nullptr;
     const QQuickItem *ring = ringOf(window);
-    return ring && ring->isVisible() && window->activeFocusItem() == item;
+    return ring && ring->isVisible() && focusOwner(window->activeFocusItem()) == item;
 }
 
 double KeyboardFocus::ringRadius(const QQuickItem *item)

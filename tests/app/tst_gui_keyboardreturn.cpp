@@ -157,6 +157,15 @@ private slots:
         row("phone Disconnect", true, false, {connect}, {tabTo("disconnectButton"), enter, QStringLiteral("advance 2")},
             "deviceRow", "deviceRow");
 
+        // The timed measurement's step that comes: its default control, never the close button
+        // that would throw the run away (the cover opened on it, and nothing else was left while
+        // the run went on).
+        const QStringList timerRun{tabTo("timerButton"), enter, tabTo("timerActionButton"), enter,
+                                   QStringLiteral("advance 124")};
+        row("timer, ready after Start", false, false, {connect}, timerRun, "timerActionButton", "timerCloseButton");
+        row("timer, questions after Start on the ready screen", false, false, {connect}, timerRun + QStringList{enter},
+            "answerSlider", "");
+
         // Content above the focused control grows: it stays in view.
         row("settings, long reply above Send command", false, false, {connect, click("settingsButton")},
             {tabTo("sendCommandButton"), QStringLiteral("reply")}, "sendCommandButton", "");
