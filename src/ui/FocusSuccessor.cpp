@@ -187,14 +187,6 @@ QQuickItem *openingStop(const QList<QQuickItem *> &stops)
     return first;
 }
 
-QQuickItem *awaitedSuccessor(const Lost &lost, QQuickItem *scope)
-{
-    if (lost.hintName.isEmpty() || !scope)
-        return nullptr;
-    QQuickItem *holder = visibleNamed(scope, lost.hintName);
-    return holder && !firstStopOf(holder) ? holder : nullptr;
-}
-
 bool canTakeFocus(const QQuickItem *item)
 {
     return KeyboardFocus::takesRing(item) && item->isVisible() && item->isEnabled();

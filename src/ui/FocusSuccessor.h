@@ -66,11 +66,6 @@ QQuickItem *openingStop(const QList<QQuickItem *> &stops);
 // null while it holds none.
 QQuickItem *firstStopOf(QQuickItem *item);
 
-// The item the host of `lost` named to take over (its `focusSuccessor` by object name) where it
-// shows in scope but holds no control yet (a list whose rows come later): the focus goes there
-// once one is made. Null when no such item waits.
-QQuickItem *awaitedSuccessor(const Lost &lost, QQuickItem *scope);
-
 // The item of the open layer that owns the keys of the window: the topmost modal pop-up that is
 // shown and not closing (see `markClosing`); null while none is open.
 QQuickItem *topLayer(QQuickWindow *window);

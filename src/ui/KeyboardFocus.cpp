@@ -61,21 +61,18 @@ public:
 
     QQuickItem *ring() const { return m_ring; }
 
-    // The control that holds the window's focus (a web view whose page has it inside).
-    QQuickItem *focusedControl() const { return KeyboardFocus::focusOwner(m_window->activeFocusItem()); }
-
     // A key pressed on the control that stood in for a disabled one: the user goes on from there
     // (an arrow on the slider that "Next" left the focus to), so the disabled control no longer
     // takes the focus back once it works again.
     void keyPressed()
     {
-        if (m_waiting && focusedControl() == m_standIn)
+        if (m_waiting && m_window->activeFocusItem() == m_standIn)
             stopWaiting();
     }
 
     void focusMoved()
     {
-        QQuickItem *item = focusedControl();
+        QQuickItem *item = m_window->activeFocusItem();
         // The user took the focus elsewhere: a disabled control no longer gets it back.
         if (item && item != m_standIn)
             stopWaiting();
@@ -93,7 +90,7 @@ public:
 
     void place()
     {
-        QQuickItem *item = focusedControl();
+        QQuickItem *item = m_window->activeFocusItem();
         // A text field shows where typing goes however it got the focus; other controls while
         // the keyboard drives.
         const bool wanted = KeyboardFocus::takesRing(item)
@@ -149,19 +146,15 @@ private slots:
     // covers it.
     void waitingEnabled()
     {
-        QQuickItem *awaited = m_waiting;
+        QQuickItem *control = m_waiting;
         // An item leaving the window (its tree torn down, the window itself going at the quit)
         // turns enabled as it loses its disabled parent: that is no control working again, and
         // the window may be half destroyed by then.
-        if (!awaited || awaited->window() != m_window || !awaited->isEnabled())
-            return;
-        // An item whose controls are still to come waits for the first of them.
-        QQuickItem *control = KeyboardFocus::takesRing(awaited) ? awaited : focussuccessor::firstStopOf(awaited);
-        if (!control)
+        if (!control || control->window() != m_window || !control->isEnabled())
             return;
         QQuickItem *standIn = m_standIn;
         stopWaiting();
-        if (!standIn || focusedControl() != standIn || !focussuccessor::canTakeFocus(control))
+        if (!standIn || m_window->activeFocusItem() != standIn || !focussuccessor::canTakeFocus(control))
             return;
         QQuickItem *top = focussuccessor::topLayer(m_window);
         if (top && !focussuccessor::isInside(control, top))
@@ -231,7 +224,7 @@ private:
     {
         m_checkQueued = false;
         watchLayers();
-        QQuickItem *focus = focusedControl();
+        QQuickItem *focus = m_window->activeFocusItem();
         // No focus at all: the window is not active. It comes back when the window does.
         if (!focus)
             return;
@@ -285,31 +278,19 @@ private:
         // A control disabled while it works (a button waiting for the recorder's answer) gets the
         // focus back once it works again.
         if (lost && next && disabled && disabled->isVisible() && !disabled->isEnabled()
-            && KeyboardFocus::takesRing(disabled))
-            await(disabled, next);
-    }
-
-    // `item` (a disabled control, or an item whose controls are still to come) takes the focus
-    // from `standIn` once it can, unless the user moved it on meanwhile.
-    void await(QQuickItem *item, QQuickItem *standIn)
-    {
-        stopWaiting();
-        m_waiting = item;
-        m_standIn = standIn;
-        // Looked at from the event loop, never inside the change: an item turns enabled also
-        // while its tree is being torn down.
-        m_waitingEnabled = connect(item, &QQuickItem::enabledChanged, this, &WindowRing::waitingEnabled,
-                                   Qt::QueuedConnection);
-        // Controls made inside it show in a frame.
-        if (!KeyboardFocus::takesRing(item))
-            m_waitingFrames = connect(m_window, &QQuickWindow::frameSwapped, this, &WindowRing::waitingEnabled,
-                                      Qt::QueuedConnection);
+            && KeyboardFocus::takesRing(disabled)) {
+            m_waiting = disabled;
+            m_standIn = next;
+            // Looked at from the event loop, never inside the change: an item turns enabled also
+            // while its tree is being torn down.
+            m_waitingEnabled = connect(disabled, &QQuickItem::enabledChanged, this, &WindowRing::waitingEnabled,
+                                       Qt::QueuedConnection);
+        }
     }
 
     void stopWaiting()
     {
         disconnect(std::exchange(m_waitingEnabled, {}));
-        disconnect(std::exchange(m_waitingFrames, {}));
         m_waiting = nullptr;
         m_standIn = nullptr;
     }
@@ -502,7 +483,6 @@ private:
     QPointer<QQuickItem> m_waiting;
     QPointer<QQuickItem> m_standIn;
     QMetaObject::Connection m_waitingEnabled;
-    QMetaObject::Connection m_waitingFrames;
     // The focused control and its place in its pages when it was last shown.
     QPointer<QQuickItem> m_revealed;
     QList<QRectF> m_revealedPlace;
@@ -717,21 +697,6 @@ bool KeyboardFocus::takesRing(const QQuickItem *item)
     return !item->inherits("QQuickPopupItem") && !item->inherits("QQuickOverlay");
 }
 
-QQuickItem *KeyboardFocus::focusOwner(QQuickItem *item)
-{
-    if (!item || takesRing(item))
-        return item;
-    // A control that hands its focus to an item inside it that no Tab reaches (a web view gives it
-    // to its page, afresh for each page it shows) still holds it. A layer's own item ends the look.
-    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
-        if (p->inherits("QQuickPopupItem") || p->inherits("QQuickOverlay"))
-            break;
-        if (takesRing(p))
-            return p;
-    }
-    return item;
-}
-
 QQuickItem *KeyboardFocus::ringOf(QQuickWindow *window)
 {
     WindowRing *watch = ringWatchOf(window);
@@ -769,7 +734,7 @@ bool KeyboardFocus::rings(QQuickItem *item)
 {
     QQuickWindow *window = item ? item->window() : nullptr;
     const QQuickItem *ring = ringOf(window);
-    return ring && ring->isVisible() && focusOwner(window->activeFocusItem()) == item;
+    return ring && ring->isVisible() && window->activeFocusItem() == item;
 }
 
 double KeyboardFocus::ringRadius(const QQuickItem *item)

@@ -26,7 +26,7 @@ QRectF keptInside(const QRectF &frame, const QRectF &bounds);
 
 // The keyboard, the same way for every control of every window:
 // - Focus shows: each window gets one ring (FocusRingFrame.qml, drawn above everything, layers
-//   included) around the control with the active focus (or holding it inside: a web view), while the keyboard drives the app: after
+//   included) around the control with the active focus, while the keyboard drives the app: after
 //   a navigation key (Tab, Shift+Tab, the arrows, Return, Enter, Escape), Space or the Menu key
 //   and until the next press of the pointer. So a control that gets the focus back when a layer closes by Escape shows the
 //   ring at once, and one clicked with the pointer shows none. A text field shows it whenever it
@@ -71,9 +71,6 @@ public:
     // Whether focus on this item is a control's focus that shows the ring: an item that takes
     // focus from Tab (a button, a field, a slider), not a layer's own item or a focus scope.
     static bool takesRing(const QQuickItem *item);
-    // The control that holds the focus when `item` has the active focus: the item itself, or the
-    // control around it that keeps its focus inside (a web view's page): the ring goes round that.
-    static QQuickItem *focusOwner(QQuickItem *item);
     // The window's ring item (created at the first focus change), or null.
     static QQuickItem *ringOf(QQuickWindow *window);
     // The window is about to go: its ring and its watch go first, so that nothing of the focus
