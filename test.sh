@@ -6,7 +6,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bash "$root/scripts/build.sh"
 cd "$root/build"
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure --parallel "${QORVIEW_JOBS:-$(nproc)}" "$@"
+# Each GUI test entry starts a virtual display of its own (tests/own-display.sh).
+ctest --output-on-failure --parallel "${QORVIEW_JOBS:-$(nproc)}" "$@"
 echo "Benchmarks (a short run each, to keep them working):"
 while read -r bench; do
   [ -n "$bench" ] || continue

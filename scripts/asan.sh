@@ -45,29 +45,28 @@ fi
 # run there, so it is off; every other check stays.
 export ASAN_OPTIONS="detect_leaks=0 new_delete_type_mismatch=0 halt_on_error=1 abort_on_error=0 ${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
-# The sanitized app runs a few times slower: QtTest's limit per test function is raised.
+# The sanitized app runs a few times slower: QtTest's limit per test function is raised (ctest's
+# limit per entry, a row, still holds).
 export QTEST_FUNCTION_TIMEOUT="${QTEST_FUNCTION_TIMEOUT:-1800000}"
 failed=()
+# Each row is a CTest entry of its own, on a display of its own (tests/CMakeLists.txt): ctest
+# spreads them over the cores, two slots a whole-app entry, and names each failing row.
+selection=()
 for t in "${tests[@]}"; do
-  echo "== $t (clang, address and undefined-behaviour sanitizers)"
-  # As under ctest (tests/CMakeLists.txt): the tst_gui_ tests draw on the virtual display, the
-  # others run offscreen (and start the app on the display).
-  platform=()
-  case "$t" in tst_gui_*) ;; *) platform=(env QT_QPA_PLATFORM=offscreen) ;; esac
-  start=$SECONDS
-  # "test:function" runs that function alone.
-  binary="${t%%:*}"
-  functions=()
-  [ "$binary" = "$t" ] || functions=("${t#*:}")
-  "${platform[@]}" xvfb-run -a -s "-screen 0 1600x1000x24" "$build/tests/$binary" -silent "${functions[@]}" || failed+=("$t")
-  echo "   $t: $((SECONDS - start)) s"
+  selection+=("^${t}(:|$)")
 done
+regex=$(IFS='|'; echo "${selection[*]}")
+echo "== ${tests[*]} (clang, address and undefined-behaviour sanitizers)"
+start=$SECONDS
+ctest --test-dir "$build" --output-on-failure \
+  --parallel "${QORVIEW_JOBS:-$(nproc)}" -R "$regex" || failed+=("${tests[@]}")
+echo "   the whole-app tests: $((SECONDS - start)) s"
 # The seeded walk through the sanitized app: the fixed seeds' first four (both layouts and themes,
 # each recorder), unless only some tests were asked for.
 if [ $# -eq 0 ]; then
   echo "== the seeded walk (clang, address and undefined-behaviour sanitizers)"
   start=$SECONDS
-  xvfb-run -a -s "-screen 0 1600x1000x24" "$build/tests/qorview_walk" --app "$build/src/qorview" \
+  "$root/tests/own-display.sh" "$build/tests/qorview_walk" --app "$build/src/qorview" \
     --seeds "${QORVIEW_WALK_SEEDS:-0,1,2,3}" --steps 30 --jobs 2 || failed+=(qorview_walk)
   echo "   the walk: $((SECONDS - start)) s"
 fi

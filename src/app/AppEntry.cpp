@@ -28,6 +28,7 @@
 #include "PlotScaleSettings.h"
 #include "Preferences.h"
 #include "QtBluetoothCentral.h"
+#include "QuitRequest.h"
 #include "RememberedDevice.h"
 #include "Scheduler.h"
 #include "SimulatedCentral.h"
@@ -195,6 +196,19 @@ QVariantMap AppEntry::rootProperties() const
     };
 }
 
+QQuickWindow *AppEntry::loadWindow(QQmlApplicationEngine &engine)
+{
+    if (QuitRequest::asked())
+        return nullptr;
+    engine.load(QUrl(QStringLiteral("qrc:/QorView/app/Main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return nullptr;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (window)
+        trackWindow(window);
+    return window;
+}
+
 void AppEntry::trackWindow(QWindow *window)
 {
     m_appState->track(window);
@@ -206,8 +220,14 @@ void AppEntry::trackWindow(QWindow *window)
         m_updateBanners->releaseAppCheck();
         return;
     }
-    QObject::connect(quickWindow, &QQuickWindow::frameSwapped, m_updateBanners.get(), &UpdateBanners::releaseAppCheck,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    // An app that quits asks no server.
+    QObject::connect(
+        quickWindow, &QQuickWindow::frameSwapped, m_updateBanners.get(),
+        [banners = m_updateBanners.get()] {
+            if (!QuitRequest::asked())
+                banners->releaseAppCheck();
+        },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void AppEntry::shutDown(QQmlApplicationEngine &engine)

@@ -10,6 +10,7 @@
 
 class QNetworkAccessManager;
 class QQmlApplicationEngine;
+class QQuickWindow;
 class QWindow;
 
 namespace qv {
@@ -60,6 +61,9 @@ public:
     // sharedLineWidthSettings, slowPlotScale, systemSounds, updateBanners. The app update checker stays behind
     // the banners.
     QVariantMap rootProperties() const;
+    // Builds the window (Main.qml) and follows it (trackWindow), unless a quit was asked by then:
+    // an app that quits builds no window. Null then, and when the engine made no root object.
+    QQuickWindow *loadWindow(QQmlApplicationEngine &engine);
     // "The app is active" follows this window.
     void trackWindow(QWindow *window);
     // The app's quit, in one place, once the event loop has ended and before the engine and this

@@ -3,6 +3,7 @@
 #include "DeploymentSettings.h"
 #include "DriveChannel.h"
 #include "Logging.h"
+#include "QuitRequest.h"
 #include "QuitSignals.h"
 #include "QuitWatchdog.h"
 #include "RendererDefaults.h"
@@ -147,40 +148,52 @@ int runApp(int argc, char *argv[], qv::QuitWatchdog &quitWatchdog)
         return hashLeaderPassword();
 
     // SIGTERM and SIGINT end the app as closing its window does: the loop ends, and the quit
-    // below runs with its time limit. Queued, so that a signal that came before (watched from the
-    // start of main) or comes while the window is still being built ends the loop as soon as it runs.
+    // below runs with its time limit. Every way to quit marks the quit as asked first, so that no
+    // start-up step begins after it. Queued, so that a quit asked while the window is still being
+    // built ends the loop as soon as it runs.
     qv::QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &qv::QuitSignals::quitRequested, app.get(), &QCoreApplication::quit, Qt::QueuedConnection);
+    qv::QuitRequest &quitRequest = qv::QuitRequest::instance();
+    QObject::connect(&quitSignals, &qv::QuitSignals::quitRequested, &quitRequest, &qv::QuitRequest::ask);
+    if (auto *guiApp = qobject_cast<QGuiApplication *>(app.get()))
+        QObject::connect(guiApp, &QGuiApplication::lastWindowClosed, &quitRequest, &qv::QuitRequest::ask);
+    QObject::connect(&quitRequest, &qv::QuitRequest::quitAsked, app.get(), &QCoreApplication::quit, Qt::QueuedConnection);
+    // A signal before anything was made: nothing to make, nothing to save.
+    if (qv::QuitRequest::asked()) {
+        quitSignals.takeSignals();
+        return 0;
+    }
 
     qv::AppEntry entry(options);
     QQmlApplicationEngine engine;
     entry.exposeTo(engine);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, app.get(),
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/QorView/app/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    QQuickWindow *window = entry.loadWindow(engine);
+    if (!window && !qv::QuitRequest::asked())
         return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    entry.trackWindow(window);
 
-    if (options.quitAfterSeconds >= 0) {
-        const QString screenshot = options.screenshotFile;
-        entry.scheduler().schedule(options.quitAfterSeconds, [window, screenshot] {
-            if (!screenshot.isEmpty() && window && !window->grabWindow().save(screenshot, "PNG")) {
-                std::fprintf(stderr, "Could not save the screenshot to %s\n", qPrintable(screenshot));
-                QCoreApplication::exit(1);
-                return;
-            }
-            QCoreApplication::quit();
-        });
+    int exitCode = 0;
+    if (qv::QuitRequest::asked()) {
+        // Asked while the app started: the loop does not run at all, so nothing of the start that
+        // waits for it (the scan, the connect, the web view, the update check) begins.
+        quitSignals.takeSignals();
+    } else {
+        if (options.quitAfterSeconds >= 0) {
+            const QString screenshot = options.screenshotFile;
+            entry.scheduler().schedule(options.quitAfterSeconds, [window, screenshot] {
+                if (!screenshot.isEmpty() && window && !window->grabWindow().save(screenshot, "PNG")) {
+                    std::fprintf(stderr, "Could not save the screenshot to %s\n", qPrintable(screenshot));
+                    QCoreApplication::exit(1);
+                    return;
+                }
+                qv::QuitRequest::instance().ask();
+            });
+        }
+        std::unique_ptr<qv::DriveChannel> drive;
+        if (options.drive)
+            drive = std::make_unique<qv::DriveChannel>(window);
+        exitCode = app->exec();
     }
-
-    std::unique_ptr<qv::DriveChannel> drive;
-    if (options.drive)
-        drive = std::make_unique<qv::DriveChannel>(window);
-
-    const int exitCode = app->exec();
-    drive.reset();
     // Nothing in the quit may hang the process: it has a time limit as a whole (counted from the
     // quit signal, when one asked for it).
     quitWatchdog.start(qv::QuitWatchdog::QuitLimitSeconds, exitCode);

@@ -1,6 +1,8 @@
 // The device service's state, initialiser and teardown.
 #include "BluetoothService.h"
 
+#include "QuitRequest.h"
+
 #include "AppState.h"
 #include "EdaLiveSummary.h"
 #include "IBI.h"
@@ -67,6 +69,8 @@ BluetoothService::BluetoothService(Scheduler &scheduler, ble::BleCentral &centra
     // 5. Pause and resume rendering with the app.
     connect(&appState, &AppState::resignedActive, this, &BluetoothService::handleAppWillResignActive);
     connect(&appState, &AppState::becameActive, this, &BluetoothService::handleAppDidBecomeActive);
+    // A quit asked while the app still starts ends the link being made.
+    connect(&QuitRequest::instance(), &QuitRequest::quitAsked, this, &BluetoothService::endForQuit);
     // Scanning begins when the adapter reports that it is powered on.
 
     // 6. The stored preferences behind properties notify, whoever writes them.

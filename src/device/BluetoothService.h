@@ -742,6 +742,9 @@ public:
     Q_INVOKABLE void disconnectDevice();
     void cancelReconnect();
     void scheduleReconnect();
+    // The app was asked to quit: nothing new begins from now on (no scan, no connect, no
+    // reconnect) and a connect under way is cancelled. The remembered recorder stays remembered.
+    void endForQuit();
     // The stale check of every peripheral callback: only the connected peripheral counts, and
     // with none connected every callback is stale.
     bool isCurrentPeripheral(const ble::PeripheralPtr &peripheral) const;

@@ -4,6 +4,7 @@
 #include "BluetoothService.h"
 
 #include "Logging.h"
+#include "QuitRequest.h"
 
 #include <algorithm>
 #include <array>
@@ -62,7 +63,7 @@ bool BluetoothService::isCurrentPeripheral(const ble::PeripheralPtr &peripheral)
 
 void BluetoothService::connectToPeripheral(const ble::PeripheralPtr &peripheral, const QString &name)
 {
-    if (!peripheral || !m_centralManager)
+    if (!peripheral || !m_centralManager || QuitRequest::asked())
         return;
     cancelScanRecovery();
     setDiscoveryStatusMessage(std::nullopt);
@@ -150,6 +151,12 @@ void BluetoothService::centralDidConnect(const ble::PeripheralPtr &peripheral)
     if (!isCurrentPeripheral(peripheral)) {
         qCDebug(lcBleConnection).noquote()
             << QStringLiteral("Ignoring didConnect for stale peripheral %1").arg(peripheral->identifier());
+        m_centralManager->cancelPeripheralConnection(peripheral);
+        return;
+    }
+    if (QuitRequest::asked()) {
+        // The app quits: a link that comes up now would only start a session to end it.
+        qCInfo(lcBleConnection).noquote() << QStringLiteral("Closing %1: the app quits").arg(peripheral->identifier());
         m_centralManager->cancelPeripheralConnection(peripheral);
         return;
     }
@@ -304,7 +311,7 @@ void BluetoothService::cancelReconnect()
 void BluetoothService::scheduleReconnect()
 {
     if (!m_selectedDeviceName || *m_selectedDeviceName == QLatin1String("none")
-        || m_peripheralStatus == ConnectionStatus::connected)
+        || m_peripheralStatus == ConnectionStatus::connected || QuitRequest::asked())
         return;
     const double delay = kReconnectBackoff[std::size_t(std::clamp(reconnectAttempt, 0, 4))];
     reconnectAttempt += 1;
@@ -315,6 +322,22 @@ void BluetoothService::scheduleReconnect()
         // The link itself comes from the automatic connection when the recorder is seen.
         startDiscovery(QStringLiteral("reconnect"), true);
     });
+}
+
+void BluetoothService::endForQuit()
+{
+    cancelReconnect();
+    cancelScanRecovery();
+    if (m_centralManager && m_centralManager->isScanning()) {
+        m_centralManager->stopScan();
+        activeDiscoveryScanMode.reset();
+    }
+    if (m_peripheralStatus != ConnectionStatus::connecting || !connectedToPeripheral || !m_centralManager)
+        return;
+    qCInfo(lcBleConnection).noquote()
+        << QStringLiteral("Cancelling the connect to %1: the app quits").arg(connectedToPeripheral->identifier());
+    // Its failed-connect report ends the attempt; no reconnect follows a quit.
+    m_centralManager->cancelPeripheralConnection(connectedToPeripheral);
 }
 
 // ---- State restoration -----------------------------------------------------------------------

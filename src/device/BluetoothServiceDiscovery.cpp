@@ -4,6 +4,7 @@
 
 #include "DeviceListModel.h"
 #include "Logging.h"
+#include "QuitRequest.h"
 
 #include <QRegularExpression>
 
@@ -84,7 +85,7 @@ void BluetoothService::centralDidUpdateState(ble::ManagerState state)
 void BluetoothService::startDiscovery(const QString &reason, bool preferQor7)
 {
     if (!isPoweredOn(m_centralManager) || m_peripheralStatus == ConnectionStatus::connected
-        || m_peripheralStatus == ConnectionStatus::connecting)
+        || m_peripheralStatus == ConnectionStatus::connecting || QuitRequest::asked())
         return;
     const DiscoveryScanMode wanted =
         preferQor7 && prefersQor7Scan() ? DiscoveryScanMode::qor7Only : DiscoveryScanMode::broad;

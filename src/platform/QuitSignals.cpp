@@ -1,6 +1,7 @@
 #include "QuitSignals.h"
 
 #include "Logging.h"
+#include "QuitRequest.h"
 
 #include <QSocketNotifier>
 
@@ -43,6 +44,8 @@ extern "C" void onQuitSignal(int signalNumber)
         return;
     }
     s_received = 1;
+    // Known at once to every start-up step, before the main thread reads the socket.
+    QuitRequest::markFromSignalHandler();
     const int savedErrno = errno;
     const unsigned char number = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(s_writeFd, &number, 1);

@@ -43,6 +43,9 @@ public:
     QuitSignals &operator=(const QuitSignals &) = delete;
 
     bool installed() const { return m_readFd >= 0; }
+    // Reads the signals waiting in the socket now, each logged and emitted as quitRequested: the
+    // event loop does it as they come; main() before the loop, when a quit was asked meanwhile.
+    void takeSignals();
     // "SIGTERM", "SIGINT", else "signal <number>".
     static QString signalName(int signalNumber);
 
@@ -51,7 +54,6 @@ signals:
     void quitRequested(int signalNumber);
 
 private:
-    void takeSignals();
 
     int m_readFd = -1;
     int m_writeFd = -1;

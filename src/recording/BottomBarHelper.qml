@@ -39,10 +39,14 @@ Item {
             // switched on.
             Repeater {
                 model: bar.screen.showMarkersInBottomBar ? 1 : 0
+                // Up to its share of the bar; where the bar is short of room the strip gives way
+                // (and scrolls), never the buttons' words.
                 MarkerScrollView {
                     Layout.fillHeight: true
+                    Layout.fillWidth: true
                     Layout.minimumWidth: 0
-                    Layout.preferredWidth: Math.min(implicitWidth, bar.screen.stripMaxWidth(bar.width))
+                    Layout.preferredWidth: Layout.maximumWidth
+                    Layout.maximumWidth: Math.min(implicitWidth, bar.screen.stripMaxWidth(bar.width))
                     service: bar.service
                     store: bar.store
                 }

@@ -14,6 +14,9 @@ Item {
     // Hidden from the pointer but kept for the keyboard: a Tab stop that shows only while it has
     // the focus with the ring.
     property bool keyboardOnly: false
+    // Room (in this item) that covers nothing of the host, where the button kept for the keyboard
+    // sits when it fits; elsewhere it shows at its stored place.
+    property rect keyboardRoom: Qt.rect(0, 0, 0, 0)
     property alias preferenceStore: model.preferenceStore
     property alias keyX: model.keyX
     property alias keyY: model.keyY
@@ -34,6 +37,8 @@ Item {
         id: model
         areaWidth: root.width
         areaHeight: root.height
+        keyboardOnly: root.keyboardOnly && !root.isVisible
+        keyboardRoom: root.keyboardRoom
     }
 
     // The face is a button: it takes the press, so nothing beneath it (an edge swipe over the

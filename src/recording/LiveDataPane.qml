@@ -29,6 +29,12 @@ Rectangle {
     readonly property bool headerBelow: header.below
     // The bar of controls along the top, which a floating button laid over the pane keeps clear of.
     readonly property real topBarHeight: topBar.height
+    // The room on the top bar's first line between its leading buttons and what follows them (the
+    // header, or the trailing buttons when the header has a line of its own): it holds nothing.
+    readonly property rect topBarFreeRoom: {
+        const left = leading.x + leading.width + 8
+        return Qt.rect(left, 0, (header.below ? trailing.x : header.x) - 8 - left, 50)
+    }
 
     // The host sets this while the pane covers the whole window and nothing lies under it: the pane
     // then hands its colour to the window instead of painting it over the window's own, which

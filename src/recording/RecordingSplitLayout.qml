@@ -31,6 +31,8 @@ Item {
     // which the reopen button keeps clear of.
     property real readerTabBarHeight: 0
     property real liveTopBarHeight: 0
+    // The live charts' top bar's free room, in the live pane.
+    property rect liveTopBarRoom: Qt.rect(0, 0, 0, 0)
 
     objectName: "splitLayout"
 
@@ -142,6 +144,11 @@ Item {
                     property: "liveTopBarHeight"
                     value: livePane.topBarHeight
                 }
+                Binding {
+                    target: split
+                    property: "liveTopBarRoom"
+                    value: livePane.topBarFreeRoom
+                }
             }
         }
 
@@ -168,7 +175,8 @@ Item {
     }
 
     // It roams below the controls along the top of the detail column, so that it hides none of
-    // them (also where only the keyboard reaches it).
+    // them. Kept for the keyboard alone over the live charts, it shows in their top bar's free room
+    // where that holds it, clear of the charts' labels.
     DraggableSidebarReopenButton {
         id: reopen
         objectName: "reopenButton"
@@ -180,6 +188,10 @@ Item {
         }
         isVisible: split.screen.reopenButtonVisible
         keyboardOnly: split.screen.reopenButtonKeyboardOnly
+        keyboardRoom: split.screen.detailContent === "livePane"
+                      ? Qt.rect(detail.x + split.liveTopBarRoom.x, split.liveTopBarRoom.y - split.liveTopBarHeight,
+                                split.liveTopBarRoom.width, split.liveTopBarRoom.height)
+                      : Qt.rect(0, 0, 0, 0)
         focusSuccessor: sidebar
         preferenceStore: split.preferenceStore
         keyX: "SidebarReopen.startRecording.x"

@@ -40,6 +40,13 @@ QPointF dragEnd(double width, double height, double storedX, double storedY, dou
     return {clampInto(c.x() + dx, b.minX, b.maxX), clampInto(c.y() + dy, b.minY, b.maxY)};
 }
 
+std::optional<QPointF> keyboardCentre(const QRectF &room, double buttonSize)
+{
+    if (room.width() < buttonSize || room.height() < buttonSize)
+        return std::nullopt;
+    return QPointF(room.left() + buttonSize / 2.0, room.center().y());
+}
+
 bool suppressesTap(double dx, double dy, double tapSuppressionDistance)
 {
     return std::abs(dx) > tapSuppressionDistance || std::abs(dy) > tapSuppressionDistance;
@@ -146,14 +153,28 @@ void SidebarReopenButtonModel::setScheduler(Scheduler *scheduler)
 }
 
 
-double SidebarReopenButtonModel::centreX() const
+void SidebarReopenButtonModel::setKeyboardOnly(bool v)
 {
-    return sidebarreopen::centre(m_width, m_height, m_storedX, m_storedY, m_buttonSize, m_safeMargin).x();
+    if (m_keyboardOnly == v)
+        return;
+    m_keyboardOnly = v;
+    emit geometryChanged();
 }
 
-double SidebarReopenButtonModel::centreY() const
+void SidebarReopenButtonModel::setKeyboardRoom(const QRectF &room)
 {
-    return sidebarreopen::centre(m_width, m_height, m_storedX, m_storedY, m_buttonSize, m_safeMargin).y();
+    if (m_keyboardRoom == room)
+        return;
+    m_keyboardRoom = room;
+    emit geometryChanged();
+}
+
+QPointF SidebarReopenButtonModel::centre() const
+{
+    if (m_keyboardOnly)
+        if (const auto spot = sidebarreopen::keyboardCentre(m_keyboardRoom, m_buttonSize))
+            return *spot;
+    return sidebarreopen::centre(m_width, m_height, m_storedX, m_storedY, m_buttonSize, m_safeMargin);
 }
 
 void SidebarReopenButtonModel::setSuppressTap(bool v)

@@ -8,10 +8,12 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 namespace qv {
 
@@ -32,6 +34,9 @@ QPointF centre(double width, double height, double storedX, double storedY, doub
 // What a drag that ended with this translation stores.
 QPointF dragEnd(double width, double height, double storedX, double storedY, double dx, double dy, double buttonSize,
                 double safeMargin);
+// Where a button kept for the keyboard alone sits: at the leading end of room (free room the host
+// reports, where it covers nothing), centred across it; nothing when room cannot hold it.
+std::optional<QPointF> keyboardCentre(const QRectF &room, double buttonSize);
 // A drag further than the suppression distance on either axis is a move, not a tap.
 bool suppressesTap(double dx, double dy, double tapSuppressionDistance);
 
@@ -42,6 +47,9 @@ inline constexpr double tapSuppressionHoldSeconds = 0.15;
 
 // Model of the floating button: the QML item reports its area and the drag, and places itself at
 // (centreX, centreY). With a preference store and keys the position is kept across launches.
+// While it is kept for the keyboard alone (it shows only with the focus, over whatever lies
+// there) it sits in the free room its host reports, where there is room for it, and otherwise at
+// its stored place.
 class SidebarReopenButtonModel : public QObject
 {
     Q_OBJECT
@@ -61,6 +69,9 @@ class SidebarReopenButtonModel : public QObject
     Q_PROPERTY(double centreX READ centreX NOTIFY geometryChanged)
     Q_PROPERTY(double centreY READ centreY NOTIFY geometryChanged)
     Q_PROPERTY(bool suppressTap READ suppressTap NOTIFY suppressTapChanged)
+    Q_PROPERTY(bool keyboardOnly READ keyboardOnly WRITE setKeyboardOnly NOTIFY geometryChanged)
+    // In the area's coordinates; an empty rect: none.
+    Q_PROPERTY(QRectF keyboardRoom READ keyboardRoom WRITE setKeyboardRoom NOTIFY geometryChanged)
 
 public:
     explicit SidebarReopenButtonModel(QObject *parent = nullptr);
@@ -93,8 +104,13 @@ public:
     double storedY() const { return m_storedY; }
     void setStoredY(double v);
 
-    double centreX() const;
-    double centreY() const;
+    bool keyboardOnly() const { return m_keyboardOnly; }
+    void setKeyboardOnly(bool v);
+    QRectF keyboardRoom() const { return m_keyboardRoom; }
+    void setKeyboardRoom(const QRectF &room);
+
+    double centreX() const { return centre().x(); }
+    double centreY() const { return centre().y(); }
     bool suppressTap() const { return m_suppressTap; }
 
     // The drag moved by (dx, dy) so far.
@@ -113,6 +129,7 @@ signals:
 
 private:
     void reloadStored();
+    QPointF centre() const;
     void setSuppressTap(bool v);
     void setDouble(double &field, double v);
 
@@ -120,6 +137,8 @@ private:
     double m_buttonSize = 44, m_safeMargin = 12, m_tapDistance = 6;
     double m_storedX = 0, m_storedY = 0;
     bool m_suppressTap = false;
+    bool m_keyboardOnly = false;
+    QRectF m_keyboardRoom;
     PreferenceWatch m_preferences;
     QString m_keyX, m_keyY;
     QPointer<Scheduler> m_scheduler;

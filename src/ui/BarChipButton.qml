@@ -31,6 +31,7 @@ T.AbstractButton {
             color: Theme.primaryTextColor
         }
         Text {
+            objectName: "chipLabel"
             anchors.verticalCenter: parent.verticalCenter
             visible: control.text.length > 0
             text: control.text

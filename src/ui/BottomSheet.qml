@@ -36,6 +36,7 @@ AppLayer {
         anchors.fill: parent
 
         Rectangle {
+            objectName: "sheetDragIndicator"
             anchors.top: parent.top
             anchors.topMargin: 6
             anchors.horizontalCenter: parent.horizontalCenter
@@ -61,6 +62,8 @@ AppLayer {
 
         Item {
             id: body
+            // The rings of its controls stay inside it, off the sheet's edge and the handle.
+            readonly property bool keepsFocusRings: true
             anchors.fill: parent
             anchors.topMargin: 12
             anchors.bottomMargin: 24

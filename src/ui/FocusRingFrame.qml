@@ -7,6 +7,7 @@ Rectangle {
     objectName: "focusRing"
     visible: false
     color: "transparent"
+    // KeyboardFocus::ringWidth, set as the ring is made.
     border.width: 2
     border.color: Theme.focusRingColor
 }

@@ -112,9 +112,12 @@ public:
         if (!ensureRing(item))
             return;
         QQuickItem *root = m_window->contentItem();
-        const QRectF frame = focusring::keptInside(
-            rect.adjusted(-KeyboardFocus::gap, -KeyboardFocus::gap, KeyboardFocus::gap, KeyboardFocus::gap),
-            QRectF(0, 0, root->width(), root->height()));
+        const double out = KeyboardFocus::ringOffset;
+        QRectF frame = focusring::keptInside(rect.adjusted(-out, -out, out, out), QRectF(0, 0, root->width(), root->height()));
+        if (const QRectF bounds = ringBounds(item); !bounds.isEmpty()) {
+            const double in = KeyboardFocus::gap;
+            frame = focusring::keptInside(frame, bounds.adjusted(in, in, -in, -in));
+        }
         m_ring->setPosition(frame.topLeft());
         m_ring->setSize(frame.size());
         m_ring->setProperty("radius", KeyboardFocus::ringRadius(item));
@@ -445,6 +448,17 @@ private:
         return rect;
     }
 
+    // The rect (in the window) of the innermost item around item that keeps the rings of its
+    // controls inside it; empty when none does.
+    QRectF ringBounds(QQuickItem *item) const
+    {
+        QQuickItem *root = m_window->contentItem();
+        for (QQuickItem *p = item->parentItem(); p && p != root; p = p->parentItem())
+            if (p->property("keepsFocusRings").toBool())
+                return p->mapRectToItem(root, QRectF(0, 0, p->width(), p->height()));
+        return {};
+    }
+
     bool ensureRing(QQuickItem *context)
     {
         if (m_ring)
@@ -462,6 +476,8 @@ private:
         ring->setParent(this);
         ring->setParentItem(m_window->contentItem());
         ring->setZ(ringZ);
+        if (auto *border = ring->property("border").value<QObject *>())
+            border->setProperty("width", KeyboardFocus::ringWidth);
         m_ring = ring;
         return true;
     }
@@ -746,16 +762,16 @@ double KeyboardFocus::ringRadius(const QQuickItem *item)
         return r.isValid() ? std::optional<double>(r.toDouble()) : std::nullopt;
     };
     if (const QVariant own = item->property("focusRingRadius"); own.isValid())
-        return own.toDouble() + gap;
+        return own.toDouble() + ringOffset;
     for (const QQuickItem *child : item->childItems())
         if (child->objectName() == QLatin1String("buttonFeedback"))
             if (const auto r = radiusOf(child))
-                return *r + gap;
+                return *r + ringOffset;
     if (const auto r = radiusOf(item->property("background").value<QQuickItem *>()))
-        return *r + gap;
+        return *r + ringOffset;
     if (const auto r = radiusOf(item))
-        return *r + gap;
-    return 4.0 + gap;
+        return *r + ringOffset;
+    return 4.0 + ringOffset;
 }
 
 bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)

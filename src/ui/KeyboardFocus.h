@@ -32,7 +32,10 @@ QRectF keptInside(const QRectF &frame, const QRectF &bounds);
 //   ring at once, and one clicked with the pointer shows none. A text field shows it whenever it
 //   has the focus, since that is where typing goes. Controls draw no focus of their own.
 //   The ring's radius: the control's `focusRingRadius` property where it has one, else the radius
-//   of its ButtonFeedback, its background or itself, plus the gap.
+//   of its ButtonFeedback, its background or itself, plus the ring's offset. The ring keeps `gap`
+//   clear of the control, and stays inside the window and, `gap` in from its edges, inside the
+//   innermost item around the control that says `keepsFocusRings: true` (a sheet's content, so
+//   no ring lies on the sheet's edge or its drag indicator).
 // - Focus stays in view: focus reaching a control scrolls every Flickable it sits in to show it
 //   (FocusScroll::revealInView), whatever moved it there, and again while the keyboard drives
 //   when the control moves inside its page (content above it grew).
@@ -58,7 +61,11 @@ class KeyboardFocus : public QObject
     Q_PROPERTY(bool keyboardDriven READ keyboardDriven NOTIFY keyboardDrivenChanged)
 public:
     static KeyboardFocus *create(QQmlEngine *, QJSEngine *);
+    // The clear room between a control and its ring's stroke, and the stroke itself.
     static constexpr double gap = 3.0;
+    static constexpr double ringWidth = 2.0;
+    // How far the ring's outer edge lies from the control.
+    static constexpr double ringOffset = gap + ringWidth;
 
     static KeyboardFocus &instance();
     // Starts watching the application's windows and input (idempotent).
@@ -76,7 +83,7 @@ public:
     // The window is about to go: its ring and its watch go first, so that nothing of the focus
     // runs on a window half destroyed (items turn enabled and lose the focus as their tree goes).
     static void forget(QQuickWindow *window);
-    // The radius of the ring around item (gap included).
+    // The radius of the ring around item (its offset included).
     static double ringRadius(const QQuickItem *item);
     // Keeps Tab and Shift+Tab inside item once the focus is in it (from the last stop back to the
     // first), as a modal layer does: for a layer that is not modal.

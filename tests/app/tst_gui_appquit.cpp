@@ -5,12 +5,15 @@
 // the end of this program: a clean exit is part of the result.
 #include "LocalHttpServer.h"
 #include "LogCapture.h"
+#include "MarkerStore.h"
+#include "PreferenceKeys.h"
 #include "QmlWarnings.h"
 #include "WebEngineStartup.h"
 #include "WebViewController.h"
 #include "WholeApp.h"
 
 #include <QGuiApplication>
+#include <QSettings>
 #include <QQmlExtensionPlugin>
 #include <QSignalSpy>
 #include <QtTest>
@@ -165,6 +168,105 @@ private slots:
         QVERIFY(test::settleAnimations(window));
         QCOMPARE(app->quit(), 0);
         app.reset();
+    }
+
+    // A quit asked while the app still starts (as a SIGTERM's handler asks it) stops the start:
+    // no step that had not begun begins (the window, the reader's web view, the scan and the
+    // automatic connect of the remembered recorder, the recording screen), a connect under way is
+    // cancelled, and the quit then runs its whole path: the remembered recorder stays stored and
+    // the markers file keeps its markers. The clock runs on after the quit is asked, as the loop
+    // may still turn once before it ends.
+    void aQuitAskedDuringTheStartStopsIt_data()
+    {
+        QTest::addColumn<QString>("moment");
+        QTest::newRow("before the window") << "window";
+        QTest::newRow("before the web view") << "webview";
+        QTest::newRow("before the auto-connect") << "scanning";
+        QTest::newRow("during the connect") << "connecting";
+    }
+    void aQuitAskedDuringTheStartStopsIt()
+    {
+        QFETCH(QString, moment);
+        test::LocalHttpServer server;
+        server.setPage(QStringLiteral("/manual.html"), manualPage("/manual.html"));
+        test::LogCapture log;
+        ble::sim::SimulatedRecorder *kalo = nullptr;
+        QString conf;
+        QString markersFile;
+        auto app = std::make_unique<test::WholeApp>(false, true, "system", [&](test::WholeApp &a) {
+            a.entry->preferences().set(prefkeys::selectedDeviceName, QStringLiteral("V2-0417"));
+            a.entry->preferences().set(prefkeys::selectedDeviceIdentifier, kKaloId);
+            Marker marker;
+            marker.id = newMarkerId();
+            marker.marker = QStringLiteral("Kept");
+            QVERIFY(a.entry->markerStore().add(marker));
+            conf = a.entry->preferences().fileName();
+            markersFile = a.entry->markerStore().filePath();
+            kalo = a.recorder(QStringLiteral("V2-0417"));
+            QVERIFY(kalo);
+            // Out of reach until the quit is asked (before the auto-connect), or slow to answer.
+            kalo->setInRange(moment != QLatin1String("scanning"));
+            kalo->linkScript().connectDelay = 2.0;
+            if (moment == QLatin1String("window"))
+                QuitRequest::instance().ask();
+        });
+        BluetoothService &service = app->entry->deviceService();
+        QList<ConnectionStatus> statuses;
+        connect(&service, &BluetoothService::peripheralStatusChanged, this, [&] { statuses << service.peripheralStatus(); });
+        const auto connects = [&] { return log.linesOf(QStringLiteral("ble.connection")).filter(QStringLiteral("Connecting to ")).size(); };
+
+        if (moment == QLatin1String("window")) {
+            QVERIFY2(!app->window, "a window was built after the quit was asked");
+        } else {
+            QVERIFY(app->window);
+            QVERIFY(QTest::qWaitForWindowExposed(app->window));
+            if (QQuickItem *reader = findReader(app->window->contentItem()))
+                reader->setProperty("manualAddress", server.origin() + QStringLiteral("/manual.html"));
+            const ConnectionStatus awaited =
+                moment == QLatin1String("connecting") ? ConnectionStatus::connecting : ConnectionStatus::scanning;
+            if (moment != QLatin1String("webview")) {
+                for (int step = 0; step < 100 && service.peripheralStatus() != awaited; ++step)
+                    app->advance(0.01);
+                QCOMPARE(service.peripheralStatus(), awaited);
+            }
+            QuitRequest::instance().ask();
+            if (moment == QLatin1String("scanning"))
+                kalo->setInRange(true);
+        }
+        const int connectsAsked = connects();
+        const int viewsAsked = WebViewController::liveCount();
+        const int requestsAsked = server.requestCount(QStringLiteral("/manual.html"));
+        for (int step = 0; step < 50; ++step) {
+            app->advance(0.1);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(connects(), connectsAsked);
+        QVERIFY2(!statuses.contains(ConnectionStatus::connected), "the recorder connected after the quit was asked");
+        QVERIFY(!kalo->isConnected());
+        if (moment == QLatin1String("connecting"))
+            QVERIFY(log.has(QStringLiteral("Cancelling the connect to %1: the app quits").arg(kKaloId)));
+        if (app->window)
+            QVERIFY2(!test::findVisible(app->window->contentItem(), QStringLiteral("startRecordingUIView")),
+                     "the recording screen was shown after the quit was asked");
+        QCOMPARE(WebViewController::liveCount(), viewsAsked);
+        if (moment == QLatin1String("webview") || moment == QLatin1String("window"))
+            QCOMPARE(viewsAsked, 0);
+        QCOMPARE(server.requestCount(QStringLiteral("/manual.html")), requestsAsked);
+
+        QCOMPARE(app->quit(), 0);
+        // The files as the quit left them (the app's folder goes with the app below).
+        const QSettings stored(conf, QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("SelectedDeviceName")).toString(), QStringLiteral("V2-0417"));
+        QCOMPARE(stored.value(QStringLiteral("SelectedDeviceIdentifier")).toString(), kKaloId);
+        QCOMPARE(stored.value(QStringLiteral("onboardingCompleted")).toBool(), true);
+        {
+            const MarkerStore markers(markersFile);
+            QVERIFY(markers.isPersistent());
+            QVERIFY(std::any_of(markers.markers().begin(), markers.markers().end(),
+                                [](const Marker &m) { return m.marker == QLatin1String("Kept"); }));
+        }
+        app.reset();
+        QCOMPARE(WebViewController::liveCount(), 0);
     }
 
     // A connect whose report comes after the 12 s time-out had cancelled it (the link came up

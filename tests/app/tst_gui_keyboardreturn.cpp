@@ -500,8 +500,8 @@ private slots:
 
     // The reopen button kept for the keyboard under a hidden sidebar during a recording (the
     // participant's reader or the leader's live charts beside it): the pointer neither sees it nor
-    // hits it; Tab shows it with the ring, over no other control, and Return brings the sidebar
-    // back.
+    // hits it; Tab shows it with the ring, over no other control and no chart's label, and Return
+    // brings the sidebar back.
     void keyboardOnlyReopenButton_data()
     {
         QTest::addColumn<bool>("participant");
@@ -511,6 +511,9 @@ private slots:
         QTest::newRow("participant, reader") << true << QStringList{connect, record, QStringLiteral("click hideSidebarButton")};
         // A leader's sidebar goes by itself as the recording starts.
         QTest::newRow("leader, live charts") << false << QStringList{connect, record};
+        // A narrow window: the raw charts' axis labels lie along the column's left edge.
+        QTest::newRow("leader, raw charts, 600 px") << false << QStringList{QStringLiteral("size 600 800"), connect,
+                                                                            QStringLiteral("raw"), record};
     }
     void keyboardOnlyReopenButton()
     {
@@ -547,7 +550,7 @@ private slots:
         QVERIFY(test::saveScreenshotOfDataRow(image));
         QVERIFY(test::ringShare(image, shownPart(face), window->effectiveDevicePixelRatio(), theme->focusRingColor()) > 0.5);
         // Shown, it hides no control (the live charts' close button, the reader's tabs).
-        const QStringList covered = test::controlsCoveredBy(face);
+        const QStringList covered = test::controlsCoveredBy(face) + test::chartLabelsCoveredBy(face);
         QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral(", "))));
 
         pressKeys(app, QStringLiteral("return"));

@@ -432,8 +432,8 @@ private slots:
         auto *theme = app.engine->singletonInstance<Theme *>(qmlTypeId("QorView", 1, 0, "Theme"));
         QVERIFY(theme);
         const QImage image = test::grabSettledWindow(window, 2);
-        const double gap = KeyboardFocus::gap;
-        const double share = ringShare(image, ringRect.adjusted(gap, gap, -gap, -gap), window->effectiveDevicePixelRatio(),
+        const double offset = KeyboardFocus::ringOffset;
+        const double share = ringShare(image, ringRect.adjusted(offset, offset, -offset, -offset), window->effectiveDevicePixelRatio(),
                                        theme->focusRingColor());
         QVERIFY2(share > 0.8, qPrintable(QString::number(share)));
     }

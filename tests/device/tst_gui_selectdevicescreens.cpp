@@ -244,9 +244,11 @@ ApplicationWindow {
             QVERIFY2(f.bottom() <= window->height() && f.top() >= 0, qPrintable(QStringLiteral("footer %1").arg(f.top())));
         }
         if (focused) {
-            // The ring is drawn just above the focused row, in the ring colour of the appearance.
+            // The ring is drawn just above the focused row (the middle of its stroke), in the ring
+            // colour of the appearance.
             const QRectF r = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
-            const QColor ring = image.pixelColor(int((r.center().x()) * dpr), int((r.top() - 2) * dpr));
+            const double out = KeyboardFocus::ringOffset - KeyboardFocus::ringWidth / 2;
+            const QColor ring = image.pixelColor(int((r.center().x()) * dpr), int((r.top() - out) * dpr));
             const QColor expected = dark ? QColor(64, 156, 255) : QColor::fromRgbF(0.11f, 0.45f, 0.82f);
             QVERIFY2(qAbs(ring.red() - expected.red()) + qAbs(ring.green() - expected.green())
                              + qAbs(ring.blue() - expected.blue()) < 60,

@@ -1,8 +1,10 @@
+#include "FocusRingCheck.h"
 #include "MarkerPopUpModel.h"
 #include "MarkerStore.h"
 #include "QmlWarnings.h"
 #include "ScreenGrab.h"
 #include "ServiceRig.h"
+#include "Theme.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -340,6 +342,84 @@ private slots:
         QVERIFY(placeholder->mapToScene(QPointF(0, 0)).x() >= name->mapToScene(QPointF(0, 0)).x());
         QVERIFY(placeholder->mapToScene(QPointF(placeholder->width(), 0)).x()
                 <= name->mapToScene(QPointF(name->width(), 0)).x());
+    }
+
+    // The editor's rings reached by the keyboard: each keeps its gap from what it goes round,
+    // stays inside the sheet (off its edge) and clear of the drag indicator.
+    void editorRings_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("control");
+        for (bool phone : {false, true})
+            for (bool dark : {false, true})
+                for (const char *control : {"cancelButton", "symbolButton"})
+                    QTest::newRow(qPrintable(QStringLiteral("markers-%1-%2-ring-%3")
+                                                 .arg(phone ? QStringLiteral("phone") : QStringLiteral("tablet"),
+                                                      dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                                      QLatin1String(control))))
+                        << phone << dark << QString::fromLatin1(control);
+    }
+    void editorRings()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+        QFETCH(QString, control);
+
+        test::ServiceRig rig;
+        rig.service->setDeviceTransport(DeviceTransport::legacyQor);
+        rig.service->setPeripheralStatus(ConnectionStatus::connected);
+        rig.service->setMarkerViewActive(true);
+        MarkerStore store(rig.dir.filePath(QStringLiteral("data/markers.sqlite")));
+        store.seedIfEmpty();
+
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        std::unique_ptr<QObject> root = popUpWindow(component, rig, store, phone, dark);
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        auto *layer = window->property("layer").value<QQuickItem *>();
+        QVERIFY(layer);
+        auto *popUp = layer->property("popUp").value<QQuickItem *>();
+        QVERIFY(popUp);
+        auto *model = popUp->property("model").value<MarkerPopUpModel *>();
+        QVERIFY(model);
+        QVERIFY(!test::grabSettledWindow(window).isNull());
+
+        model->openAddSheet();
+        model->addSheet()->setName(QStringLiteral("stretching"));
+        QQuickItem *layers = window->contentItem();
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = test::findItem(layers, QStringLiteral("nameField"))) && name->isVisible());
+        QTRY_VERIFY(name->hasActiveFocus());
+        QQuickItem *panel = test::findItem(layers, QStringLiteral("sheetPanel"));
+        QQuickItem *indicator = test::findItem(layers, QStringLiteral("sheetDragIndicator"));
+        QQuickItem *target = test::findItem(layers, control);
+        QVERIFY(panel && indicator && target);
+        // The sheet is up before the ring is looked at.
+        QTRY_COMPARE(window->height() - panel->mapToScene(QPointF(0, 0)).y(), 420.0);
+        test::focusFromKeyboard(target);
+        const QImage image = test::grabSettledWindow(window);
+        QVERIFY(!image.isNull());
+        QVERIFY(test::saveScreenshotOfDataRow(image));
+        QVERIFY(KeyboardFocus::rings(target));
+
+        const QRectF ring = test::ringFrame(window);
+        const QRectF sheet = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        const auto describe = [](const QRectF &r) {
+            return QStringLiteral("(%1, %2)-(%3, %4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
+        };
+        QVERIFY2(ring.left() > sheet.left() && ring.right() < sheet.right() && ring.top() > sheet.top(),
+                 qPrintable(QStringLiteral("ring %1, sheet %2").arg(describe(ring), describe(sheet))));
+        const double gap = KeyboardFocus::gap;
+        const QRectF handle = indicator->mapRectToScene(QRectF(0, 0, indicator->width(), indicator->height()));
+        QVERIFY2(!ring.intersects(handle.adjusted(-gap, -gap, gap, gap)),
+                 qPrintable(QStringLiteral("ring %1, drag indicator %2").arg(describe(ring), describe(handle))));
+        auto *theme = engine.singletonInstance<Theme *>(qmlTypeId("QorView", 1, 0, "Theme"));
+        QVERIFY(theme);
+        const double clear = test::ringClearance(image, window, theme->sheetBackgroundColor());
+        QVERIFY2(clear >= gap - 0.5, qPrintable(QString::number(clear)));
     }
 };
 

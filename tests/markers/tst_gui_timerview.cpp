@@ -233,6 +233,52 @@ private slots:
         const QColor above = image.pixelColor(int(ringRect.center().x() * dpr), int((ringRect.top() - 1) * dpr));
         QVERIFY2(above == ground, qPrintable(above.name()));
     }
+
+    // The ring round a question's sentence (its phrase links the explanation), reached by the
+    // keyboard on QE12: it keeps its gap from the first and last letters.
+    void questionRing_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("dark");
+        for (bool phone : {false, true})
+            for (bool dark : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("timer-%1-%2-question-ring")
+                                             .arg(phone ? QStringLiteral("phone") : QStringLiteral("tablet"),
+                                                  dark ? QStringLiteral("dark") : QStringLiteral("light"))))
+                    << phone << dark;
+    }
+    void questionRing()
+    {
+        QFETCH(bool, phone);
+        QFETCH(bool, dark);
+
+        test::TimerRig rig(QTime(20, 0));
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        std::unique_ptr<QObject> root = timerWindow(component, rig, phone, dark, QStringLiteral("qrc:/timerquestion.qml"));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *cover = window->property("cover").value<QQuickItem *>();
+        QVERIFY(cover);
+        auto *m = cover->property("measurement").value<TimedMeasurement *>();
+        QVERIFY(m);
+        m->skipToQuestionnaire();
+        test::TimerRig::answerUpTo(*m, 11);
+        QCOMPARE(m->questionnaire()->currentQuestion().code, QStringLiteral("QE12"));
+        QQuickItem *phrase = nullptr;
+        QTRY_VERIFY((phrase = test::findItem(cover, QStringLiteral("infoPhrase"))) && phrase->isVisible());
+        // The question's fade-in ends first.
+        QTRY_VERIFY(test::shownOpacity(phrase) == 1.0);
+        test::focusFromKeyboard(phrase);
+        const QImage image = test::grabSettledWindow(window, 3);
+        QVERIFY(!image.isNull());
+        QVERIFY(test::saveScreenshotOfDataRow(image));
+        QVERIFY(KeyboardFocus::rings(phrase));
+        const double clear = test::ringClearance(image, window, dark ? QColor(Qt::black) : QColor(Qt::white));
+        QVERIFY2(clear >= KeyboardFocus::gap - 0.5, qPrintable(QString::number(clear)));
+    }
 };
 
 QTEST_MAIN(TestGuiTimerView)

@@ -209,6 +209,23 @@ ApplicationWindow {
             QCOMPARE(sceneRect(bar).bottom(), double(window->height()));
             QCOMPARE(findItem(bar, QStringLiteral("markerScrollView")) != nullptr, !phone);
             QVERIFY(findItem(pane, QStringLiteral("chart_ECG")));
+            // "Signals" keeps its word whole however many chips the strip holds: the button is
+            // as wide as its label asks, and the label shows whole inside it.
+            {
+                QQuickItem *signalsButton = findItem(bar, QStringLiteral("signalsToggleButton"));
+                QVERIFY(signalsButton);
+                QQuickItem *label = findItem(signalsButton, QStringLiteral("chipLabel"));
+                QVERIFY(label && label->isVisible());
+                QVERIFY(test::settleWindow(window));
+                const QRectF button = sceneRect(signalsButton);
+                const QRectF text = sceneRect(label);
+                QVERIFY2(button.width() >= signalsButton->implicitWidth() - 0.5,
+                         qPrintable(QStringLiteral("button %1 of %2").arg(button.width()).arg(signalsButton->implicitWidth())));
+                QVERIFY2(button.contains(text) && test::showsWhole(label),
+                         qPrintable(QStringLiteral("label %1..%2 in button %3..%4, window %5")
+                                        .arg(text.left()).arg(text.right()).arg(button.left()).arg(button.right())
+                                        .arg(window->width())));
+            }
             // The pane is opaque: nothing of the record-info page or sidebar shows through it.
             if (QQuickItem *beneath = findItem(content, QStringLiteral("recordInfoView")); beneath && beneath->isVisible()) {
                 const QRect area = (sceneRect(pane).toAlignedRect() & QRect(QPoint(0, 0), window->size()));
@@ -220,10 +237,15 @@ ApplicationWindow {
                 const int differing = test::comparePictures(over, alone, 16).over;
                 QVERIFY2(differing < 200, qPrintable(QStringLiteral("%1 pixels show what lies beneath").arg(differing)));
             }
-            // The strip takes its share of the bar (0.55 of it, at least 240) from the first showing.
+            // The strip takes its share of the bar (0.55 of it, at least 240) from the first showing;
+            // on a bar too short for that and the buttons (360 wide) it takes what room is left.
             if (!phone) {
                 QQuickItem *strip = findItem(bar, QStringLiteral("markerScrollView"));
-                QTRY_COMPARE(strip->width(), std::min(strip->implicitWidth(), std::max(0.55 * bar->width(), 240.0)));
+                const double share = std::min(strip->implicitWidth(), std::max(0.55 * bar->width(), 240.0));
+                if (narrow)
+                    QTRY_VERIFY(strip->width() > 0 && strip->width() < share);
+                else
+                    QTRY_COMPARE(strip->width(), share);
                 QVERIFY(strip->implicitWidth() > 0.55 * bar->width());
             }
         } else if (narrow && !phone) {

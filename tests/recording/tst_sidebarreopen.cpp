@@ -43,6 +43,42 @@ private slots:
         QCOMPARE(sidebarreopen::centre(w, h, storedX, storedY, 44, 12), centre);
     }
 
+    // Kept for the keyboard alone, the button sits at the leading end of the free room its host
+    // reports when that holds it, else at its stored place; shown to the pointer it always sits
+    // at its stored place.
+    void keyboardPlace_data()
+    {
+        QTest::addColumn<bool>("keyboardOnly");
+        QTest::addColumn<QRectF>("room");
+        QTest::addColumn<QPointF>("centre");
+        const QRectF bar(50, -50, 150, 50);
+        QTest::newRow("keyboard, room in the bar") << true << bar << QPointF(72, -25);
+        QTest::newRow("keyboard, room just wide enough") << true << QRectF(50, -50, 44, 50) << QPointF(72, -25);
+        QTest::newRow("keyboard, room too narrow") << true << QRectF(50, -50, 43, 50) << QPointF(500, 300);
+        QTest::newRow("keyboard, room too short") << true << QRectF(50, -40, 150, 40) << QPointF(500, 300);
+        QTest::newRow("keyboard, no room") << true << QRectF() << QPointF(500, 300);
+        QTest::newRow("shown to the pointer") << false << bar << QPointF(500, 300);
+    }
+    void keyboardPlace()
+    {
+        QFETCH(bool, keyboardOnly);
+        QFETCH(QRectF, room);
+        QFETCH(QPointF, centre);
+        SidebarReopenButtonModel model;
+        model.setAreaWidth(1000);
+        model.setAreaHeight(800);
+        model.setStoredX(500);
+        model.setStoredY(300);
+        QSignalSpy moved(&model, &SidebarReopenButtonModel::geometryChanged);
+        model.setKeyboardRoom(room);
+        model.setKeyboardOnly(keyboardOnly);
+        QCOMPARE(QPointF(model.centreX(), model.centreY()), centre);
+        QVERIFY(!moved.isEmpty());
+        // The stored place is what a later drag starts from: the room changes none of it.
+        QCOMPARE(model.storedX(), 500.0);
+        QCOMPARE(model.storedY(), 300.0);
+    }
+
     void dragEnd_data()
     {
         QTest::addColumn<double>("storedX");

@@ -134,6 +134,17 @@ inline PictureDifference comparePictures(const QImage &first, const QImage &seco
     return d;
 }
 
+// Whether p lies inside rect with its corners rounded by radius.
+inline bool insideRoundedRect(const QRectF &rect, double radius, const QPointF &p)
+{
+    if (!rect.contains(p))
+        return false;
+    const double r = std::min({radius, rect.width() / 2, rect.height() / 2});
+    const double dx = std::max({rect.left() + r - p.x(), p.x() - (rect.right() - r), 0.0});
+    const double dy = std::max({rect.top() + r - p.y(), p.y() - (rect.bottom() - r), 0.0});
+    return dx * dx + dy * dy <= r * r;
+}
+
 // What a picture of an open menu (an AppMenu) shows wrong about its marks: the entry whose text is
 // `chosen` draws a mark beside its text, every other entry nothing but its text (no check box, no
 // mark); no entry is checkable. Empty when all is well. An empty `chosen` is a menu that marks no
@@ -145,16 +156,24 @@ inline QString menuMarkProblems(const QImage &image, QObject *menu, const QStrin
     const qreal dpr = image.devicePixelRatio();
     QRectF ringOuter;
     QRectF ringInner;
+    double outerRadius = 0;
+    double innerRadius = 0;
     auto *menuItem = menu->property("contentItem").value<QQuickItem *>();
     if (QQuickItem *ring = menuItem && menuItem->window() ? KeyboardFocus::ringOf(menuItem->window()) : nullptr) {
         if (ring->isVisible()) {
-            // Its 2 px stroke and a pixel of antialiasing either side.
+            // Its stroke and a pixel of antialiasing either side, round its rounded corners too.
             const QRectF frame = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
+            const double in = KeyboardFocus::ringWidth + 1;
+            const double radius = ring->property("radius").toDouble();
             ringOuter = frame.adjusted(-1, -1, 1, 1);
-            ringInner = frame.adjusted(3, 3, -3, -3);
+            ringInner = frame.adjusted(in, in, -in, -in);
+            outerRadius = radius + 1;
+            innerRadius = std::max(radius - in, 0.0);
         }
     }
-    const auto onRing = [&](const QPointF &p) { return ringOuter.contains(p) && !ringInner.contains(p); };
+    const auto onRing = [&](const QPointF &p) {
+        return insideRoundedRect(ringOuter, outerRadius, p) && !insideRoundedRect(ringInner, innerRadius, p);
+    };
     const int count = menu->property("count").toInt();
     if (count == 0)
         return QStringLiteral("the menu has no entries");

@@ -7,6 +7,8 @@
 #include "FirmwareUpdateChecker.h"
 #include "Preferences.h"
 #include "PreferenceKeys.h"
+#include "QuitRequest.h"
+#include "RendererDefaults.h"
 #include "Scheduler.h"
 #include "ScreenGrab.h"
 #include "SimulatedCentral.h"
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -23,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace qv::test {
@@ -36,8 +41,15 @@ struct WholeApp
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
 
-    WholeApp(bool phone, bool signedIn, const char *appearance = "system")
+    // beforeWindow runs once the entry exists, before the window is built (the stored preferences
+    // are read then; a quit asked there builds no window).
+    WholeApp(bool phone, bool signedIn, const char *appearance = "system",
+             const std::function<void(WholeApp &)> &beforeWindow = {})
     {
+        // The renderer's settings, as main() makes them before its window (read by the first one).
+        applyRendererDefaults();
+        // A quit asked of the app before this one in the process is not this app's.
+        QuitRequest::instance().forgetForNextApp();
         qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
         qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
         qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
@@ -58,11 +70,9 @@ struct WholeApp
         entry->preferences().set(prefkeys::appAppearance, QString::fromLatin1(appearance));
         engine = std::make_unique<QQmlApplicationEngine>();
         entry->exposeTo(*engine);
-        engine->load(QUrl(QStringLiteral("qrc:/QorView/app/Main.qml")));
-        if (!engine->rootObjects().isEmpty())
-            window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
-        if (window)
-            entry->trackWindow(window);
+        if (beforeWindow)
+            beforeWindow(*this);
+        window = entry->loadWindow(*engine);
     }
     ~WholeApp() { quit(); }
 
@@ -137,17 +147,64 @@ inline QQuickItem *layerItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-// Lets frames pass until two in a row are the same picture (slides and fades have ended).
+// The squares of the window (in its pixels) where a visible item turns without end (a recording's
+// ring, an activity indicator): an animation that loops forever, running. Each square holds the
+// item at any angle.
+inline QList<QRect> endlessAnimationAreas(QQuickWindow *window)
+{
+    QList<QRect> areas;
+    const qreal ratio = window->effectiveDevicePixelRatio();
+    const std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        for (QObject *child : item->children()) {
+            if (!child->inherits("QQuickAbstractAnimation") || child->property("loops").toInt() != -1
+                || !child->property("running").toBool())
+                continue;
+            auto *target = qobject_cast<QQuickItem *>(qvariant_cast<QObject *>(child->property("target")));
+            if (!target)
+                target = item;
+            const QRectF box = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+            const qreal radius = std::hypot(box.width(), box.height()) / 2 + 2;
+            const QPointF centre = box.center();
+            areas << QRectF((centre.x() - radius) * ratio, (centre.y() - radius) * ratio, 2 * radius * ratio,
+                            2 * radius * ratio)
+                         .toAlignedRect();
+        }
+        for (QQuickItem *child : item->childItems())
+            visit(child);
+    };
+    visit(window->contentItem());
+    return areas;
+}
+
+// Lets frames pass until two in a row are the same picture (slides and fades have ended). What
+// turns without end is left out of the comparison, where no two frames are ever the same.
 inline bool settleAnimations(QQuickWindow *window)
 {
     QImage last = grabSettledWindow(window, 1);
+    QList<QRect> lastAreas = endlessAnimationAreas(window);
     for (int i = 0; i < 60; ++i) {
-        const QImage next = grabSettledWindow(window, 1);
+        QImage next = grabSettledWindow(window, 1);
         if (next.isNull())
             return false;
+        const QList<QRect> nextAreas = endlessAnimationAreas(window);
         if (next == last)
             return true;
+        if (!lastAreas.isEmpty() || !nextAreas.isEmpty()) {
+            const QList<QRect> areas = lastAreas + nextAreas;
+            const auto blanked = [&areas](QImage image) {
+                QPainter painter(&image);
+                for (const QRect &area : areas)
+                    painter.fillRect(area, Qt::black);
+                painter.end();
+                return image;
+            };
+            if (blanked(next) == blanked(last))
+                return true;
+        }
         last = next;
+        lastAreas = nextAreas;
     }
     return true;
 }
