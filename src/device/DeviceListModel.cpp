@@ -144,7 +144,13 @@ void DeviceListModel::sync(const std::vector<PeripheralsNamesEntry> &entries)
         m_bounceEnd.arm(kBounceSeconds, [this] { endBounces(); });
     // Held changes are shown when the second is over, from the list as it is then.
     if (held && !m_refresh.isArmed())
-        m_refresh.arm(m_lastRefresh + kStrengthRefreshSeconds - now, [this] { sync(m_service.PeripheralsNames()); });
+        m_refresh.arm(m_lastRefresh + kStrengthRefreshSeconds - now, [this] {
+            // Due now, even where the clock reads a hair short of the second (the sum of the
+            // delay and the time it was armed at rounds down): else it would be held and armed
+            // again for no time, for ever.
+            m_lastRefresh = m_scheduler.monotonicSeconds() - kStrengthRefreshSeconds;
+            sync(m_service.PeripheralsNames());
+        });
     if (count() != countBefore)
         emit countChanged();
 }

@@ -41,6 +41,11 @@ std::optional<QString> closeMarker(TimerPhase phase, bool measurementInProgress)
     return std::nullopt;
 }
 
+bool closeDiscards(TimerPhase phase)
+{
+    return phase.kind != TimerPhase::Kind::prepare && phase.kind != TimerPhase::Kind::done;
+}
+
 } // namespace timedmeasurement
 
 TimedMeasurement::TimedMeasurement(QObject *parent) : QObject(parent)

@@ -47,6 +47,10 @@ inline constexpr int EndSound = 1331;
 // question screens, "measurement cancelled" while the measurement runs, none otherwise.
 std::optional<QString> closeMarker(TimerPhase phase, bool measurementInProgress);
 
+// Whether the close button throws work away in a phase: a run that has begun (its countdown
+// included) or the questionnaire it leads to.
+bool closeDiscards(TimerPhase phase);
+
 } // namespace timedmeasurement
 
 // The timed resting measurement: a countdown of three seconds, 120 seconds of rest marked on the
@@ -72,6 +76,8 @@ class TimedMeasurement : public QObject
     // The action button: its title ("" while there is none) and whether it can be pressed.
     Q_PROPERTY(QString actionTitle READ actionTitle NOTIFY phaseChanged)
     Q_PROPERTY(bool actionEnabled READ actionEnabled NOTIFY actionEnabledChanged)
+    // The close button would throw work away now: the focus never goes to it unasked.
+    Q_PROPERTY(bool closeDiscards READ closeDiscards NOTIFY phaseChanged)
 
 public:
     static QString awakeHolder() { return QStringLiteral("timedMeasurement"); }
@@ -92,6 +98,7 @@ public:
     bool measurementInProgress() const { return m_measurementInProgress; }
     QString actionTitle() const;
     bool actionEnabled() const;
+    bool closeDiscards() const { return timedmeasurement::closeDiscards(m_phase); }
     // The cover was closed (close button, "Done") or removed: nothing more happens.
     bool isFinished() const { return m_finished; }
 

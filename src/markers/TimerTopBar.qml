@@ -33,6 +33,9 @@ RowLayout {
         implicitHeight: 44
         symbolName: "xmark"
         toolTipText: "Close"
+        // Once a run has begun, a Return here would throw it away: the focus comes here only
+        // when the user brings it.
+        readonly property bool discards: bar.measurement.closeDiscards
         contentItem: SymbolImage {
             name: "xmark"
             font.pixelSize: 30

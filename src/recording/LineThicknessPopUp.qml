@@ -68,6 +68,9 @@ Item {
                     required property string label
                     required property string valueText
                     required property bool picked
+                    // The options are a list of choices: opened from the keyboard, the card
+                    // starts on the ticked one.
+                    readonly property bool chosen: row.picked
 
                     objectName: "thicknessRow_" + row.label
                     Layout.fillWidth: true

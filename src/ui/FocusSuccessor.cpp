@@ -42,10 +42,7 @@ QQuickItem *stopAt(QQuickItem *item, QQuickItem *scope)
 {
     if (!item || !isInside(item, scope))
         return nullptr;
-    if (canTakeFocus(item))
-        return item;
-    const QList<QQuickItem *> stops = tabStops(item);
-    return stops.isEmpty() ? nullptr : stops.constFirst();
+    return firstStopOf(item);
 }
 
 double distance(const QRectF &a, const QRectF &b)
@@ -153,6 +150,43 @@ bool isInside(const QQuickItem *item, const QQuickItem *scope)
     return false;
 }
 
+QQuickItem *firstStopOf(QQuickItem *item)
+{
+    if (!item)
+        return nullptr;
+    if (canTakeFocus(item))
+        return item;
+    const QList<QQuickItem *> stops = tabStops(item);
+    return stops.isEmpty() ? nullptr : stops.constFirst();
+}
+
+bool discards(const QQuickItem *control)
+{
+    return control && control->property("discards").toBool();
+}
+
+QList<QQuickItem *> successorStops(QQuickItem *scope)
+{
+    QList<QQuickItem *> stops = tabStops(scope);
+    stops.removeIf([](const QQuickItem *stop) { return discards(stop); });
+    return stops;
+}
+
+QQuickItem *openingStop(const QList<QQuickItem *> &stops)
+{
+    if (stops.isEmpty())
+        return nullptr;
+    QQuickItem *first = stops.constFirst();
+    // Only where the layer starts with its choices: a chosen chip further down (a sheet's time
+    // window) is no place to open on.
+    if (!first->property("chosen").isValid())
+        return first;
+    for (QQuickItem *stop : stops)
+        if (stop->parentItem() == first->parentItem() && stop->property("chosen").toBool())
+            return stop;
+    return first;
+}
+
 bool canTakeFocus(const QQuickItem *item)
 {
     return KeyboardFocus::takesRing(item) && item->isVisible() && item->isEnabled();
@@ -210,18 +244,18 @@ QQuickItem *choose(const Lost &lost, QQuickItem *scope, const QList<Lost> &histo
 {
     if (!scope)
         return nullptr;
-    const QList<QQuickItem *> stops = tabStops(scope);
+    const QList<QQuickItem *> stops = successorStops(scope);
     if (stops.isEmpty())
         return nullptr;
 
-    if (QQuickItem *named = stopAt(lost.hint, scope))
+    if (QQuickItem *named = stopAt(lost.hint, scope); named && !discards(named))
         return named;
     if (!lost.hintName.isEmpty()) {
         const QList<QQuickItem *> named = stopsNamed(stops, lost.hintName);
         if (!named.isEmpty())
             return named.at(std::clamp(lost.hintOrder, 0, int(named.size()) - 1));
         if (QQuickItem *holder = visibleNamed(scope, lost.hintName))
-            if (QQuickItem *first = stopAt(holder, scope))
+            if (QQuickItem *first = stopAt(holder, scope); first && !discards(first))
                 return first;
     }
 
@@ -238,7 +272,8 @@ QQuickItem *choose(const Lost &lost, QQuickItem *scope, const QList<Lost> &histo
     }
 
     if (QObject *layer = scope->parent(); layer && layer->inherits("QQuickPopup"))
-        if (QQuickItem *button = stopAt(layer->property("defaultButton").value<QQuickItem *>(), scope))
+        if (QQuickItem *button = stopAt(layer->property("defaultButton").value<QQuickItem *>(), scope);
+            button && !discards(button))
             return button;
 
     for (const QPointer<QQuickItem> &around : lost.ancestors) {
@@ -248,7 +283,7 @@ QQuickItem *choose(const Lost &lost, QQuickItem *scope, const QList<Lost> &histo
             break;
         if (!isInside(around, scope))
             continue;
-        const QList<QQuickItem *> inside = tabStops(around);
+        const QList<QQuickItem *> inside = successorStops(around);
         if (!inside.isEmpty())
             return inside.constFirst();
     }

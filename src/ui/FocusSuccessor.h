@@ -50,6 +50,22 @@ bool canTakeFocus(const QQuickItem *item);
 // The Tab stops inside scope that can take the focus, in Tab order (the item tree's order).
 QList<QQuickItem *> tabStops(QQuickItem *scope);
 
+// Whether a control throws work away when worked (its `discards` is set: the timed measurement's
+// close button while a run is under way). The focus goes to one only when the user brings it.
+bool discards(const QQuickItem *control);
+
+// The stops of scope the focus may be given without the user: those that throw nothing away.
+QList<QQuickItem *> successorStops(QQuickItem *scope);
+
+// Where a layer (or a Tab fence) opened from the keyboard starts, of its stops: the first, or
+// where that is an entry of a list of choices (it has a `chosen` property), the entry of that list
+// that is chosen (its ticked option), as a menu does. Null when there is none.
+QQuickItem *openingStop(const QList<QQuickItem *> &stops);
+
+// The item itself when it is a control that can take the focus, else the first such inside it;
+// null while it holds none.
+QQuickItem *firstStopOf(QQuickItem *item);
+
 // The item of the open layer that owns the keys of the window: the topmost modal pop-up that is
 // shown and not closing (see `markClosing`); null while none is open.
 QQuickItem *topLayer(QQuickWindow *window);
@@ -61,7 +77,7 @@ QList<QQuickItem *> popupItemsOf(QQuickWindow *window);
 void markClosing(QObject *popup, bool closing);
 
 // Where the focus goes when `lost` went away while the focus was in `scope` (the layer on top, or
-// the Tab fence the control sat in), from the Tab stops in it:
+// the Tab fence the control sat in), from the Tab stops in it that throw nothing away:
 // 1. the control its host named (`focusSuccessor`), or the first stop inside that item; named by
 //    object name, the first control of that name, or where it names its own kind the one at its
 //    place among them (the last, when fewer are left: the minus of the row that takes a deleted
@@ -74,7 +90,7 @@ void markClosing(QObject *popup, bool closing);
 // 4. the layer's `defaultButton`;
 // 5. the first stop of the innermost item around the lost control that still holds one;
 // 6. the first stop of the scope.
-// Null when the scope holds no stop.
+// Null when the scope holds no such stop.
 QQuickItem *choose(const Lost &lost, QQuickItem *scope, const QList<Lost> &history);
 
 } // namespace qv::focussuccessor

@@ -93,15 +93,17 @@ public:
         QQuickItem *item = m_window->activeFocusItem();
         // A text field shows where typing goes however it got the focus; other controls while
         // the keyboard drives.
-        const bool shows = KeyboardFocus::takesRing(item) && item->isVisible()
-                           && (KeyboardFocus::instance().keyboardDriven() || isTextEntry(item));
+        const bool wanted = KeyboardFocus::takesRing(item)
+                            && (KeyboardFocus::instance().keyboardDriven() || isTextEntry(item));
+        const bool shows = wanted && item->isVisible();
         QRectF rect;
         if (shows) {
             keepInView(item);
             rect = visibleRect(item);
         }
-        // Followed while it should show, also while scrolled or clipped out of view for a moment.
-        followFrames(shows);
+        // Followed while it should show, also while scrolled or clipped out of view or hidden for a
+        // moment (a step's button that leaves and comes back with the focus still on it).
+        followFrames(wanted);
         if (rect.isEmpty()) {
             if (m_ring)
                 m_ring->setVisible(false);
@@ -269,9 +271,13 @@ private:
         m_quietMove = !KeyboardFocus::instance().keyboardDriven();
         if (next)
             next->forceActiveFocus(Qt::OtherFocusReason);
-        else if (!inTop)
+        else if (top)
             top->forceActiveFocus(Qt::PopupFocusReason);
         m_quietMove = false;
+        // Only controls that would throw work away are left (or none): the layer holds the focus
+        // and its default control takes it once one comes.
+        if (!next && top)
+            awaitContent(true);
         // A control disabled while it works (a button waiting for the recorder's answer) gets the
         // focus back once it works again.
         if (lost && next && disabled && disabled->isVisible() && !disabled->isEnabled()
@@ -327,7 +333,8 @@ private:
 
     // Gives the focus in `layer` (the layer's item or a Tab fence) to its default control: the
     // layer's `defaultButton`, else, while the keyboard drives, the first stop inside `from` (the
-    // item that holds the focus now) or of the layer. A pointer user's layer keeps the focus on
+    // item that holds the focus now) or of the layer, or the chosen entry where that stop starts a
+    // list of choices; never a control that throws work away. A pointer user's layer keeps the focus on
     // itself: the first Tab enters it. A layer whose content is not made yet (a Repeater, a
     // deferred content item) is looked at again after each frame until it is. A menu opened from
     // the keyboard starts on its entry (enterMenu); one opened by the pointer keeps Qt's way, the
@@ -346,19 +353,25 @@ private:
         if (!next && KeyboardFocus::instance().keyboardDriven()) {
             QList<QQuickItem *> stops;
             if (from && from != layer && focussuccessor::isInside(from, layer))
-                stops = focussuccessor::tabStops(from);
+                stops = focussuccessor::successorStops(from);
             if (stops.isEmpty())
-                stops = focussuccessor::tabStops(layer);
+                stops = focussuccessor::successorStops(layer);
+            // No control yet, or only one that would throw work away (the timed measurement's
+            // close button while its run goes on): the layer keeps the focus until one comes.
             if (stops.isEmpty()) {
                 awaitContent(true);
                 return false;
             }
-            next = stops.constFirst();
+            next = focussuccessor::openingStop(stops);
         }
         if (!next)
             return false;
         if (next != m_window->activeFocusItem())
             next->forceActiveFocus(Qt::PopupFocusReason);
+        else
+            // It had the focus already, while it could not show it (the layer's own item handed
+            // the focus back to the hidden control it held): the ring shows now.
+            place();
         return true;
     }
 

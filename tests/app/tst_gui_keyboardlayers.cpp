@@ -131,8 +131,9 @@ private slots:
             "signalSelectorCard", "refreshButton");
         row("processed signal selector", false, "light", {connect, record, processed},
             {tabTo("signalsToggleButton"), space}, "signalSelectorCard", "refreshButton");
+        // A list of choices opens on its ticked entry, as a menu does: the thickness in use (1.0).
         row("line thickness", false, "light", {connect, record}, {tabTo("lineThicknessToggleButton"), enter},
-            "lineThicknessPopUp", "thicknessRow_Ultra Thin");
+            "lineThicknessPopUp", "thicknessRow_Thin");
         // "+", not "Reset Defaults", which acts at once.
         row("tablet marker pop-up", false, "light", {connect}, {tabTo("editMarkersButton"), enter}, "markerLayer",
             "addButton");

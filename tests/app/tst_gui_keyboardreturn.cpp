@@ -42,7 +42,8 @@ QString longReply()
 // Works the keyboard for a row, each key settling before the next: `tab` (one press), `tab
 // <objectName>` (Tab until that control has the focus), `backtab <objectName>` (Shift+Tab
 // until it has), `return`, `escape`, `type <text>`; and
-// what happens meanwhile: `advance <seconds>`, `reply` (a long answer to the manual command).
+// what happens meanwhile: `advance <seconds>` (in one step), `run <seconds>` (in 10 ms steps),
+// `reply` (a long answer to the manual command).
 void pressKeys(WholeApp &app, const QString &key)
 {
     QQuickWindow *window = app.window;
@@ -60,6 +61,14 @@ void pressKeys(WholeApp &app, const QString &key)
             return;
     } else if (key.startsWith(QLatin1String("advance "))) {
         app.advance(key.section(QLatin1Char(' '), 1).toDouble());
+    } else if (key.startsWith(QLatin1String("run "))) {
+        // As the app's own clock runs: in small steps, the window's events handled between them
+        // (a check of the focus that is queued sees each change on its own).
+        const int steps = qRound(key.section(QLatin1Char(' '), 1).toDouble() / 0.01);
+        for (int i = 0; i < steps; ++i) {
+            app.advance(0.01);
+            QCoreApplication::processEvents();
+        }
     } else if (key == QLatin1String("reply")) {
         app.entry->deviceService().setCommandResult(longReply());
     } else {
@@ -156,6 +165,20 @@ private slots:
             "deviceRow", "deviceRow");
         row("phone Disconnect", true, false, {connect}, {tabTo("disconnectButton"), enter, QStringLiteral("advance 2")},
             "deviceRow", "deviceRow");
+        // Connected longer than the list keeps a recorder it no longer hears: the list comes
+        // back empty and shows the recorder once the scan finds it again, with the clock running
+        // in small steps (the list's held strength refresh once looped there for ever).
+        row("Disconnect after a while", false, false, {QStringLiteral("alone V2-0417"), connect, QStringLiteral("advance 15")},
+            {tabTo("disconnectButton"), enter, QStringLiteral("run 3")}, "deviceRow", "showAllSwitch");
+
+        // The timed measurement's step that comes: its default control, never the close button
+        // that would throw the run away (the cover opened on it, and nothing else was left while
+        // the run went on).
+        const QStringList timerRun{tabTo("timerButton"), enter, tabTo("timerActionButton"), enter,
+                                   QStringLiteral("advance 124")};
+        row("timer, ready after Start", false, false, {connect}, timerRun, "timerActionButton", "timerCloseButton");
+        row("timer, questions after Start on the ready screen", false, false, {connect}, timerRun + QStringList{enter},
+            "answerSlider", "");
 
         // Content above the focused control grows: it stays in view.
         row("settings, long reply above Send command", false, false, {connect, click("settingsButton")},

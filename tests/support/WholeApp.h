@@ -211,7 +211,8 @@ inline bool settleAnimations(QQuickWindow *window)
 
 // Shows the app's window, active, lets the recorders advertise, then drives the app through the
 // steps of a row, letting each settle: `click <objectName>` (the visible item of that name),
-// `connect <recorder>`, `record`, `stop`, `disconnect`, `processed`, `raw`, `banners` (both update
+// `alone <recorder>` (every other recorder out of range), `connect <recorder>`, `record`, `stop`,
+// `disconnect`, `processed`, `raw`, `banners` (both update
 // banners), `escape`, `advance <seconds>`, `size <width> <height>`; `signed-out` is read by the
 // caller (the app starts at the sign-in).
 inline void showAndDrive(WholeApp &app, const QStringList &steps)
@@ -231,6 +232,11 @@ inline void showAndDrive(WholeApp &app, const QStringList &steps)
                          qPrintable(step + QStringLiteral(": ") + namedItems(window->contentItem(), name)));
             // A button, or a control that tells its use by `activated` (the sidebar's reopen tab).
             QVERIFY(QMetaObject::invokeMethod(button, "clicked") || QMetaObject::invokeMethod(button, "activated"));
+        } else if (words[0] == QLatin1String("alone")) {
+            QVERIFY2(app.recorder(words[1]), qPrintable(step));
+            auto &central = static_cast<ble::sim::SimulatedCentral &>(app.entry->central());
+            for (ble::sim::SimulatedRecorder *r : central.recorders())
+                r->setInRange(r->config().name == words[1]);
         } else if (words[0] == QLatin1String("connect")) {
             auto *recorder = app.recorder(words[1]);
             QVERIFY2(recorder, qPrintable(step));
