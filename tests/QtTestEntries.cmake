@@ -11,8 +11,8 @@
 # - CTest includes it with `entry_name`, `entry_command` (the executable, after its launcher),
 #   `entry_listing` (that file), `entry_labels`, `entry_environment`, `entry_timeout`,
 #   `entry_processors` and `entry_rows` (the most rows an entry runs) set, and it adds the entries,
-#   named after their first row and how many more they run. Until the executable is built there is
-#   one entry, `<name>_NOT_BUILT`.
+#   named after their first row and how many more they run (blanks as `_`). Until the executable is
+#   built there is one entry, `<name>_NOT_BUILT`.
 
 if(DEFINED LIST_ROWS)
     # The listing calls the _data functions only; it needs no display.
@@ -73,6 +73,9 @@ macro(qorview_add_entry_group)
             math(EXPR entry_more "${entry_group_size} - 1")
             string(APPEND entry " +${entry_more}")
         endif()
+        # CTest keeps its timings of earlier runs (which it starts the longest by) a name and a
+        # number a line, split at blanks: a blank in a name would lose them.
+        string(REPLACE " " "_" entry "${entry}")
         add_test("${entry}" ${entry_command} ${entry_group})
         set_tests_properties("${entry}" PROPERTIES LABELS "${entry_labels}" ENVIRONMENT "${entry_environment}"
                              TIMEOUT ${entry_timeout} PROCESSORS ${entry_processors})
