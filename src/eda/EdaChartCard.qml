@@ -22,6 +22,9 @@ Rectangle {
     // The card's row in the edit list, for the handle's move keys.
     property int row: -1
 
+    // The list may make a moved card afresh: its handle, made again, takes the focus back.
+    readonly property var focusKey: root.card?.kind ?? ""
+
     // The handle's keys are about to move the card to the row `to`.
     signal movingByKey(int to)
 

@@ -57,6 +57,10 @@ Item {
         // Room for what the host lays over the bottom edge.
         bottomMargin: 88
         boundsBehavior: Flickable.StopAtBounds
+        // In layout edit every card keeps its delegate (there are five at most): a card moved by
+        // key while the cards still slide can lie outside the view for a moment, and a delegate
+        // made afresh would not have the focus its handle had.
+        cacheBuffer: vm.layoutEditMode ? 100000 : 320
         // No current card: a current item would take the focus from a handle whose card moves,
         // and the arrows are the handles' (Alt+Up/Alt+Down), not the list's.
         currentIndex: -1

@@ -420,6 +420,15 @@ private slots:
         QQuickWindow *window = app.window;
         KeyboardFocus::instance().setKeyboardDriven(true);
         const QString cardName = QStringLiteral("eda-card-") + card;
+        // The card (and its row) that holds an item, for the failure messages.
+        auto cardOf = [](QQuickItem *item) {
+            for (; item; item = item->parentItem()) {
+                if (item->objectName().startsWith(QLatin1String("eda-card-")))
+                    return item->objectName() + QStringLiteral(" row ") + item->property("row").toString()
+                           + (item->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+            }
+            return QStringLiteral("no card");
+        };
         auto onHandle = [&] {
             QQuickItem *item = window->activeFocusItem();
             QQuickItem *cardItem = test::findVisible(window->contentItem(), cardName);
@@ -439,7 +448,8 @@ private slots:
             else
                 QVERIFY(settleAnimations(window));
             QVERIFY2(onHandle(), qPrintable(QStringLiteral("press %1: the focus is on ").arg(press)
-                                            + describeItem(window->activeFocusItem())));
+                                            + describeItem(window->activeFocusItem()) + QStringLiteral(" in ")
+                                            + cardOf(window->activeFocusItem())));
         }
         QVERIFY(settleAnimations(window));
         QCOMPARE(app.entry->preferences().get(prefkeys::edaLayoutOrder, u"advanced"), order);
