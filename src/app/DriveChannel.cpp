@@ -163,6 +163,10 @@ QStringList DriveChannel::run(const QString &line)
         }
         return {QStringLiteral("error unknown key %1").arg(keyName)};
     }
+    if (verb == QLatin1String("focus")) {
+        QQuickItem *item = window->activeFocusItem();
+        return {QStringLiteral("ok %1").arg(item ? nameOf(item) : QStringLiteral("none"))};
+    }
     if (verb == QLatin1String("controls")) {
         QStringList out;
         const QList<QQuickItem *> controls = reachableControls(window);

@@ -17,6 +17,7 @@ namespace qv {
 //   key <Name>           a key pressed and released, through the window system's own path (shortcuts
 //                        included): Tab, Backtab, Return, Space, Escape, Left, Right, Up, Down, Menu,
 //                        PageUp, PageDown, Home, End, with Shift+ / Alt+ / Ctrl+ in front
+//   focus                answers "ok <name>" of the item with the keyboard focus ("ok none" without)
 //   controls             the controls a pointer can reach now, one "control <x> <y> <name>" line
 //                        each (their centres, in the layer on top), then "ok <count>"
 //   click <x> <y>        a left click at that point of the window

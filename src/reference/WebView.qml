@@ -56,6 +56,8 @@ Item {
     WebEngineView {
         id: engineView
         objectName: "webEngineView"
+        // The engine gives the focus to each page's own item: the ring stays round the view.
+        readonly property bool ringsFocusWithin: true
         anchors.fill: parent
         settings.javascriptEnabled: true
         // A page that fails to load leaves the view as it was: no error page of the engine.

@@ -290,4 +290,14 @@ QQuickItem *choose(const Lost &lost, QQuickItem *scope, const QList<Lost> &histo
     return stops.constFirst();
 }
 
+QQuickItem *emptyNamedHolder(const Lost &lost, QQuickItem *scope)
+{
+    if (lost.hintName.isEmpty() || !scope || !stopsNamed(successorStops(scope), lost.hintName).isEmpty())
+        return nullptr;
+    QQuickItem *holder = visibleNamed(scope, lost.hintName);
+    if (!holder || holder == lost.item || !successorStops(holder).isEmpty())
+        return nullptr;
+    return holder;
+}
+
 } // namespace qv::focussuccessor

@@ -93,4 +93,9 @@ void markClosing(QObject *popup, bool closing);
 // Null when the scope holds no such stop.
 QQuickItem *choose(const Lost &lost, QQuickItem *scope, const QList<Lost> &history);
 
+// The item that `lost` names to take over (its `focusSuccessor` names an item holding controls)
+// while it shows in scope with no control in it yet: a list still being filled (the device list
+// while the scan finds the recorders again). Null otherwise.
+QQuickItem *emptyNamedHolder(const Lost &lost, QQuickItem *scope);
+
 } // namespace qv::focussuccessor

@@ -66,13 +66,13 @@ public:
     // takes the focus back once it works again.
     void keyPressed()
     {
-        if (m_waiting && m_window->activeFocusItem() == m_standIn)
+        if ((m_waiting || m_awaited) && m_window->activeFocusItem() == m_standIn)
             stopWaiting();
     }
 
     void focusMoved()
     {
-        QQuickItem *item = m_window->activeFocusItem();
+        QQuickItem *item = KeyboardFocus::focusedControl(m_window->activeFocusItem());
         // The user took the focus elsewhere: a disabled control no longer gets it back.
         if (item && item != m_standIn)
             stopWaiting();
@@ -90,7 +90,7 @@ public:
 
     void place()
     {
-        QQuickItem *item = m_window->activeFocusItem();
+        QQuickItem *item = KeyboardFocus::focusedControl(m_window->activeFocusItem());
         // A text field shows where typing goes however it got the focus; other controls while
         // the keyboard drives.
         const bool wanted = KeyboardFocus::takesRing(item)
@@ -227,7 +227,7 @@ private:
     {
         m_checkQueued = false;
         watchLayers();
-        QQuickItem *focus = m_window->activeFocusItem();
+        QQuickItem *focus = KeyboardFocus::focusedControl(m_window->activeFocusItem());
         // No focus at all: the window is not active. It comes back when the window does.
         if (!focus)
             return;
@@ -267,6 +267,7 @@ private:
         }
         QPointer<QQuickItem> disabled = m_record.item;
         QQuickItem *next = focussuccessor::choose(m_record, scope, m_history);
+        QPointer<QQuickItem> awaited = lost ? focussuccessor::emptyNamedHolder(m_record, scope) : nullptr;
         m_hasRecord = false;
         m_quietMove = !KeyboardFocus::instance().keyboardDriven();
         if (next)
@@ -278,10 +279,20 @@ private:
         // and its default control takes it once one comes.
         if (!next && top)
             awaitContent(true);
+        // The control named to take over is in a holder still being filled (the device list the
+        // scan fills again): the control that stood in gives the focus to the holder's first one
+        // once it comes, unless the user moved on meanwhile. Looked at after each frame.
+        if (next && awaited) {
+            stopWaiting();
+            m_awaited = awaited;
+            m_standIn = next;
+            m_awaitedFrames = connect(m_window, &QQuickWindow::frameSwapped, this, &WindowRing::awaitedFilled,
+                                      Qt::QueuedConnection);
+        }
         // A control disabled while it works (a button waiting for the recorder's answer) gets the
         // focus back once it works again.
-        if (lost && next && disabled && disabled->isVisible() && !disabled->isEnabled()
-            && KeyboardFocus::takesRing(disabled)) {
+        else if (lost && next && disabled && disabled->isVisible() && !disabled->isEnabled()
+                 && KeyboardFocus::takesRing(disabled)) {
             m_waiting = disabled;
             m_standIn = next;
             // Looked at from the event loop, never inside the change: an item turns enabled also
@@ -294,8 +305,35 @@ private:
     void stopWaiting()
     {
         disconnect(std::exchange(m_waitingEnabled, {}));
+        disconnect(std::exchange(m_awaitedFrames, {}));
         m_waiting = nullptr;
+        m_awaited = nullptr;
         m_standIn = nullptr;
+    }
+
+    // After a frame while a holder named to take over is being filled: its first control takes
+    // the focus from the stand-in once it shows. The wait ends when the holder goes, the focus moved
+    // on, or a layer covers the holder.
+    void awaitedFilled()
+    {
+        QQuickItem *holder = m_awaited;
+        QQuickItem *standIn = m_standIn;
+        if (!holder || !holder->isVisible() || holder->window() != m_window || !standIn
+            || m_window->activeFocusItem() != standIn) {
+            stopWaiting();
+            return;
+        }
+        if (QQuickItem *top = focussuccessor::topLayer(m_window); top && !focussuccessor::isInside(holder, top)) {
+            stopWaiting();
+            return;
+        }
+        const QList<QQuickItem *> stops = focussuccessor::successorStops(holder);
+        if (stops.isEmpty())
+            return;
+        stopWaiting();
+        m_quietMove = !KeyboardFocus::instance().keyboardDriven();
+        stops.constFirst()->forceActiveFocus(Qt::OtherFocusReason);
+        m_quietMove = false;
     }
 
     // Where item lies in each scrolling page around it (in the page's content), innermost first.
@@ -499,6 +537,10 @@ private:
     QPointer<QQuickItem> m_waiting;
     QPointer<QQuickItem> m_standIn;
     QMetaObject::Connection m_waitingEnabled;
+    // A holder named to take over that has no control yet, looked at after each frame; the
+    // control standing in meanwhile is m_standIn.
+    QPointer<QQuickItem> m_awaited;
+    QMetaObject::Connection m_awaitedFrames;
     // The focused control and its place in its pages when it was last shown.
     QPointer<QQuickItem> m_revealed;
     QList<QRectF> m_revealedPlace;
@@ -750,7 +792,17 @@ bool KeyboardFocus::rings(QQuickItem *item)
 {
     QQuickWindow *window = item ? item->window() : nullptr;
     const QQuickItem *ring = ringOf(window);
-    return ring && ring->isVisible() && window->activeFocusItem() == item;
+    return ring && ring->isVisible() && focusedControl(window->activeFocusItem()) == item;
+}
+
+QQuickItem *KeyboardFocus::focusedControl(QQuickItem *focus)
+{
+    if (!focus)
+        return focus;
+    for (QQuickItem *p = focus->parentItem(); p; p = p->parentItem())
+        if (p->property("ringsFocusWithin").toBool() && takesRing(p))
+            return p;
+    return focus;
 }
 
 double KeyboardFocus::ringRadius(const QQuickItem *item)

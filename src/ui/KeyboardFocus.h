@@ -78,6 +78,10 @@ public:
     // Whether focus on this item is a control's focus that shows the ring: an item that takes
     // focus from Tab (a button, a field, a slider), not a layer's own item or a focus scope.
     static bool takesRing(const QQuickItem *item);
+    // The item the focus counts as on: the focus item itself, or where that lies inside a control
+    // that hands the focus on within itself (says `ringsFocusWithin`: a web view gives it to each
+    // page's own item), that control; the ring goes round it.
+    static QQuickItem *focusedControl(QQuickItem *focus);
     // The window's ring item (created at the first focus change), or null.
     static QQuickItem *ringOf(QQuickWindow *window);
     // The window is about to go: its ring and its watch go first, so that nothing of the focus

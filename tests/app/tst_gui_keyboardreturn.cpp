@@ -39,6 +39,18 @@ QString longReply()
     return lines.join(QLatin1Char('\n'));
 }
 
+// Time passes as the app's own clock runs: in small steps, the window's events handled between
+// them (a check of the focus that is queued sees each change on its own, as the recorders' answers
+// come one by one).
+void run(WholeApp &app, double seconds)
+{
+    const int steps = qRound(seconds / 0.01);
+    for (int i = 0; i < steps; ++i) {
+        app.advance(0.01);
+        QCoreApplication::processEvents();
+    }
+}
+
 // Works the keyboard for a row, each key settling before the next: `tab` (one press), `tab
 // <objectName>` (Tab until that control has the focus), `backtab <objectName>` (Shift+Tab
 // until it has), `return`, `escape`, `type <text>`; and
@@ -59,22 +71,19 @@ void pressKeys(WholeApp &app, const QString &key)
         test::pressKeyStep(window, key);
         if (QTest::currentTestFailed())
             return;
+        // What the key queued runs before any time passes, as in the app's own event loop (the
+        // recorder's answer to it comes later).
+        QCoreApplication::processEvents();
     } else if (key.startsWith(QLatin1String("advance "))) {
         app.advance(key.section(QLatin1Char(' '), 1).toDouble());
     } else if (key.startsWith(QLatin1String("run "))) {
-        // As the app's own clock runs: in small steps, the window's events handled between them
-        // (a check of the focus that is queued sees each change on its own).
-        const int steps = qRound(key.section(QLatin1Char(' '), 1).toDouble() / 0.01);
-        for (int i = 0; i < steps; ++i) {
-            app.advance(0.01);
-            QCoreApplication::processEvents();
-        }
+        run(app, key.section(QLatin1Char(' '), 1).toDouble());
     } else if (key == QLatin1String("reply")) {
         app.entry->deviceService().setCommandResult(longReply());
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown key ") + key));
     }
-    app.advance(0.5);
+    run(app, 0.5);
     QVERIFY(settleAnimations(window));
 }
 
@@ -170,6 +179,12 @@ private slots:
         // in small steps (the list's held strength refresh once looped there for ever).
         row("Disconnect after a while", false, false, {QStringLiteral("alone V2-0417"), connect, QStringLiteral("advance 15")},
             {tabTo("disconnectButton"), enter, QStringLiteral("run 3")}, "deviceRow", "showAllSwitch");
+        // Longer still, every recorder in range: the list is empty as it shows, and the first
+        // recorder the scan finds takes the focus (not the sidebar button made with the screen).
+        row("Disconnect after 25 s", false, false, {connect},
+            {QStringLiteral("run 25"), tabTo("disconnectButton"), enter, QStringLiteral("run 3")}, "deviceRow", "showAllSwitch");
+        row("phone Disconnect after 25 s", true, false, {connect},
+            {QStringLiteral("run 25"), tabTo("disconnectButton"), enter, QStringLiteral("run 3")}, "deviceRow", "showAllSwitch");
 
         // The timed measurement's step that comes: its default control, never the close button
         // that would throw the run away (the cover opened on it, and nothing else was left while
@@ -202,6 +217,20 @@ private slots:
             return;
         QQuickWindow *window = app.window;
         KeyboardFocus::instance().setKeyboardDriven(true);
+        // A device row taking the focus from a screen that went is the list's first when it takes
+        // it (recorders found after it may sort above it).
+        QQuickItem *rowLandedOn = nullptr;
+        bool landedOnFirst = false;
+        QObject::connect(window, &QQuickWindow::activeFocusItemChanged, window, [&] {
+            QQuickItem *item = window->activeFocusItem();
+            if (!item || item->objectName() != QLatin1String("deviceRow") || rowLandedOn)
+                return;
+            rowLandedOn = item;
+            QQuickItem *first = nullptr;
+            if (QQuickItem *rows = test::findVisible(window->contentItem(), QStringLiteral("deviceRows")))
+                QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+            landedOnFirst = item == first;
+        });
         for (const QString &key : keys) {
             pressKeys(app, key);
             if (QTest::currentTestFailed())
@@ -212,13 +241,9 @@ private slots:
         QVERIFY2(KeyboardFocus::takesRing(item) && item->isVisible() && item->isEnabled(),
                  qPrintable(QStringLiteral("the focus is on ") + describeItem(item)));
         QCOMPARE(item->objectName(), focused);
-        // A device row taking the focus from a screen that went is the list's first.
         if (focused == QLatin1String("deviceRow")) {
-            QQuickItem *rows = test::findVisible(window->contentItem(), QStringLiteral("deviceRows"));
-            QVERIFY(rows);
-            QQuickItem *first = nullptr;
-            QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
-            QCOMPARE(item, first);
+            QCOMPARE(item, rowLandedOn);
+            QVERIFY2(landedOnFirst, "the focus came to a device row that was not the list's first");
         }
         QVERIFY2(KeyboardFocus::rings(item), qPrintable(describeItem(item)));
         const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));

@@ -1,3 +1,4 @@
+#include "KeyboardFocus.h"
 #include "LocalHttpServer.h"
 #include "QmlWarnings.h"
 #include "Scheduler.h"
@@ -181,6 +182,67 @@ private slots:
         const QColor background = image.pixelColor(image.width() / 2, image.height() - 20);
         QVERIFY2(background.lightness() > 245, qPrintable(background.name()));
         QVERIFY2(darkPixels() < 100 * 75 / 2, qPrintable(QString::number(darkPixels())));
+    }
+
+    // The ring shows where the focus is: round the view once the keyboard takes it into the page,
+    // forwards or backwards, and still after Return on a link in the page brought the next page
+    // (the engine gives each page's own item the focus).
+    void ringFollowsThePage_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("entered by Tab") << false;
+        QTest::newRow("entered by Shift+Tab") << true;
+    }
+    void ringFollowsThePage()
+    {
+        QFETCH(bool, backwards);
+        test::LocalHttpServer server;
+        server.setPage(QStringLiteral("/manual.html"), linkPage("/second.html"));
+        server.setPage(QStringLiteral("/second.html"), linkPage("/manual.html"));
+        const QUrl manual(server.origin() + QStringLiteral("/manual.html"));
+        const QUrl second(server.origin() + QStringLiteral("/second.html"));
+        ManualScheduler scheduler;
+        WebPageState page;
+        const auto view = showWebView(manual, page, scheduler);
+        QVERIFY(view);
+        if (!QTest::qWaitFor([&] { return server.requestCount(QStringLiteral("/manual.html")) > 0; }, 30000))
+            QSKIP("The web engine did not start here (no request reached the loopback server).");
+        QTRY_COMPARE_WITH_TIMEOUT(page.currentURL(), manual, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.isLoading(), false, 30000);
+        auto *engineView = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("webEngineView"));
+        QVERIFY(engineView);
+        // The focus is in the view: on it, or on the item it gave it to.
+        auto focusInView = [&] {
+            for (QQuickItem *p = view->activeFocusItem(); p; p = p->parentItem())
+                if (p == engineView)
+                    return true;
+            return false;
+        };
+        // A script's answer comes back once the page has done what came before it.
+        auto roundTrip = [&](const QString &script, const QString &title) {
+            QMetaObject::invokeMethod(engineView, "runJavaScript", Q_ARG(QString, script + QStringLiteral("; document.title = '") + title + QStringLiteral("'")));
+            return QTest::qWaitFor([&] { return engineView->property("title").toString() == title; }, 30000);
+        };
+
+        view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QTest::keyClick(view.get(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QVERIFY(roundTrip(QStringLiteral("void 0"), QStringLiteral("entered")));
+        QVERIFY(focusInView());
+        QVERIFY(KeyboardFocus::rings(engineView));
+
+        QVERIFY(roundTrip(QStringLiteral("document.getElementById('go').focus()"), QStringLiteral("on the link")));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(page.currentURL(), second, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.isLoading(), false, 30000);
+        QVERIFY(roundTrip(QStringLiteral("void 0"), QStringLiteral("shown")));
+        QVERIFY(focusInView());
+        QVERIFY(KeyboardFocus::rings(engineView));
+        QQuickItem *ring = KeyboardFocus::ringOf(view.get());
+        QVERIFY(ring && ring->isVisible());
+        // Round the view, kept inside the window it fills.
+        QCOMPARE(ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height())),
+                 engineView->mapRectToScene(QRectF(0, 0, engineView->width(), engineView->height())));
     }
 
     // As the reader's manual: wherever a link leads, also through a server's redirect to another
