@@ -221,7 +221,10 @@ private slots:
         // it (recorders found after it may sort above it).
         QQuickItem *rowLandedOn = nullptr;
         bool landedOnFirst = false;
-        QObject::connect(window, &QQuickWindow::activeFocusItemChanged, window, [&] {
+        // Goes before the two above, and so does the connection: the app's teardown moves the
+        // focus too.
+        QObject watch;
+        QObject::connect(window, &QQuickWindow::activeFocusItemChanged, &watch, [&] {
             QQuickItem *item = window->activeFocusItem();
             if (!item || item->objectName() != QLatin1String("deviceRow") || rowLandedOn)
                 return;
