@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  g++ cmake ninja-build pkg-config ccache
+  g++ cmake ninja-build pkg-config ccache lld
   # Qt 6.4
   qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-declarative-private-dev qt6-connectivity-dev
   qt6-multimedia-dev qt6-tools-dev qt6-shadertools-dev libqt6sql6-sqlite qt6-qpa-plugins

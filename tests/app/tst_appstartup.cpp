@@ -1,6 +1,7 @@
 #include "AppOptions.h"
 #include "DeploymentSettings.h"
 #include "Preferences.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QImage>
@@ -50,7 +51,7 @@ class TestAppStartup : public QObject
     {
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QORVIEW_APP_BINARY), args);
+        p.start(qv::test::appBinary(), args);
         if (!p.waitForStarted(10000))
             return "not started: " + p.errorString().toUtf8();
         p.write(input);
@@ -207,7 +208,7 @@ private slots:
     {
         QProcess p;
         p.setProcessEnvironment(environment());
-        p.start(QStringLiteral(QORVIEW_APP_BINARY),
+        p.start(qv::test::appBinary(),
                 {QStringLiteral("-NSDocumentRevisionsDebugMode"), QStringLiteral("YES"), QStringLiteral("--frobnicate"),
                  QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after=0.5")});
         QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
@@ -259,7 +260,7 @@ private slots:
         else
             env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QORVIEW_APP_BINARY), {QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after"), QStringLiteral("1.5")});
+        p.start(qv::test::appBinary(), {QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after"), QStringLiteral("1.5")});
         QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
         QVERIFY2(p.waitForFinished(60000), "the app did not quit");
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
@@ -501,7 +502,7 @@ private slots:
 
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QORVIEW_APP_BINARY),
+        p.start(qv::test::appBinary(),
                 {QStringLiteral("--ble=simulated"), QStringLiteral("--quit-after"), QStringLiteral("0.5")});
         QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
         QVERIFY2(p.waitForFinished(60000), "the app did not quit");
@@ -580,7 +581,7 @@ private slots:
         QStringList args{QStringLiteral("--ble=simulated")};
         if (recording)
             args << QStringLiteral("--simulated-recording");
-        p.start(QStringLiteral(QORVIEW_APP_BINARY), args);
+        p.start(qv::test::appBinary(), args);
         QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));
         QByteArray out;
         if (recording) {
@@ -625,7 +626,7 @@ private slots:
 
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QORVIEW_APP_BINARY),
+        p.start(qv::test::appBinary(),
                 {QStringLiteral("--ble=simulated"), QStringLiteral("--simulated-recording"), QStringLiteral("--quit-after"),
                  QStringLiteral("1")});
         QVERIFY2(p.waitForStarted(10000), qPrintable(p.errorString()));

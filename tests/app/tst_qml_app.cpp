@@ -5,6 +5,7 @@
 #include "PlotScaleSettings.h"
 #include "QmlServiceRig.h"
 #include "QmlWarnings.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QQmlContext>

@@ -5,6 +5,7 @@
 #include "PlotScaleSettings.h"
 #include "QmlServiceRig.h"
 #include "QmlWarnings.h"
+#include "TestSupport.h"
 
 #include <QTemporaryDir>
 
@@ -71,6 +72,6 @@ int main(int argc, char **argv)
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
     // The cases of this program live apart from the sign-in's cases in qml/.
-    return quick_test_main_with_setup(argc, argv, "tst_qml_settings", QUICK_TEST_SOURCE_DIR "settings", &setup);
+    return quick_test_main_with_setup(argc, argv, "tst_qml_settings", qv::test::qmlTestDir("app/qmlsettings"), &setup);
 }
 #include "tst_qml_settings.moc"

@@ -5,6 +5,7 @@
 #include "QmlWarnings.h"
 #include "RunCameraController.h"
 #include "SimulatedScreenRig.h"
+#include "TestSupport.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -90,7 +91,7 @@ int main(int argc, char **argv)
 {
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "tst_qml_processeddataview", QUICK_TEST_SOURCE_DIR "processed", &setup);
+    return quick_test_main_with_setup(argc, argv, "tst_qml_processeddataview", qv::test::qmlTestDir("charts/qmlprocessed"), &setup);
 }
 
 #include "tst_qml_processeddataview.moc"

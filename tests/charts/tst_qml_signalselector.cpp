@@ -3,6 +3,7 @@
 #include "LineWidthSettings.h"
 #include "QmlWarnings.h"
 #include "SimulatedServiceRig.h"
+#include "TestSupport.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -111,7 +112,7 @@ int main(int argc, char **argv)
 {
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "tst_qml_signalselector", QUICK_TEST_SOURCE_DIR "selector", &setup);
+    return quick_test_main_with_setup(argc, argv, "tst_qml_signalselector", qv::test::qmlTestDir("charts/qmlselector"), &setup);
 }
 
 #include "tst_qml_signalselector.moc"

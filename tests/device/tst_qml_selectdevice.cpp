@@ -1,5 +1,6 @@
 #include "QmlServiceRig.h"
 #include "QmlWarnings.h"
+#include "TestSupport.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>

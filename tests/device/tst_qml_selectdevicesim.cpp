@@ -4,6 +4,7 @@
 #include "PlotScaleSettings.h"
 #include "QmlWarnings.h"
 #include "SimulatedServiceRig.h"
+#include "TestSupport.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -112,7 +113,7 @@ int main(int argc, char **argv)
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
     // The cases of this program live apart from the stub-service cases in qml/.
-    return quick_test_main_with_setup(argc, argv, "tst_qml_selectdevicesim", QUICK_TEST_SOURCE_DIR "sim", &setup);
+    return quick_test_main_with_setup(argc, argv, "tst_qml_selectdevicesim", qv::test::qmlTestDir("device/qmlsim"), &setup);
 }
 
 #include "tst_qml_selectdevicesim.moc"

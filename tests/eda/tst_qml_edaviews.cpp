@@ -1,6 +1,7 @@
 #include "EdaFeed.h"
 #include "QmlServiceRig.h"
 #include "QmlWarnings.h"
+#include "TestSupport.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>

@@ -4,6 +4,7 @@
 #include "QmlWarnings.h"
 #include "SimulatedServiceRig.h"
 #include "StreamDataLock.h"
+#include "TestSupport.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -105,7 +106,7 @@ int main(int argc, char **argv)
 {
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "tst_qml_markers", QUICK_TEST_SOURCE_DIR, &setup);
+    return quick_test_main_with_setup(argc, argv, "tst_qml_markers", qv::test::qmlTestDir("markers/qml"), &setup);
 }
 
 #include "tst_qml_markers.moc"

@@ -2,6 +2,7 @@
 // wall clock set per case; and the tappable slider on its own.
 #include "QmlWarnings.h"
 #include "SimulatedServiceRig.h"
+#include "TestSupport.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -112,7 +113,7 @@ int main(int argc, char **argv)
 {
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "tst_qml_timerview", QUICK_TEST_SOURCE_DIR "timer", &setup);
+    return quick_test_main_with_setup(argc, argv, "tst_qml_timerview", qv::test::qmlTestDir("markers/qmltimer"), &setup);
 }
 
 #include "tst_qml_timerview.moc"

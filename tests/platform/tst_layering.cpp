@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -185,7 +187,7 @@ private slots:
     // Every file under src/ keeps to the order.
     void sources()
     {
-        const Tree tree = readTree(QStringLiteral(QORVIEW_SOURCE_DIR));
+        const Tree tree = readTree(qv::test::sourceDir());
         QVERIFY(tree.contains(QStringLiteral("device/BluetoothService.h")));
         const QStringList violations = layeringViolations(tree);
         QVERIFY2(violations.isEmpty(), qPrintable(QStringLiteral("includes against the layering:\n  ") + violations.join(QStringLiteral("\n  "))));

@@ -1,5 +1,6 @@
 #include "QmlWarnings.h"
 #include "SimulatedScreenRig.h"
+#include "TestSupport.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>

@@ -1,5 +1,6 @@
 #include "CameraRig.h"
 #include "QmlWarnings.h"
+#include "TestSupport.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -29,6 +30,6 @@ int main(int argc, char **argv)
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
     // The cases of this program live apart from the update banners' cases in qml/.
-    return quick_test_main_with_setup(argc, argv, "tst_qml_camerasheet", QUICK_TEST_SOURCE_DIR "camera", &setup);
+    return quick_test_main_with_setup(argc, argv, "tst_qml_camerasheet", qv::test::qmlTestDir("reference/qmlcamera"), &setup);
 }
 #include "tst_qml_camerasheet.moc"

@@ -4,6 +4,7 @@
 #include "LocalHttpServer.h"
 #include "QmlWarnings.h"
 #include "ServiceRig.h"
+#include "TestSupport.h"
 #include "UpdateBanners.h"
 
 #include <QNetworkAccessManager>
@@ -146,6 +147,6 @@ int main(int argc, char **argv)
 {
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "tst_qml_reader", QUICK_TEST_SOURCE_DIR "reader", &setup);
+    return quick_test_main_with_setup(argc, argv, "tst_qml_reader", qv::test::qmlTestDir("reference/qmlreader"), &setup);
 }
 #include "tst_qml_reader.moc"

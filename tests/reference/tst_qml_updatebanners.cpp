@@ -3,6 +3,7 @@
 #include "LocalHttpServer.h"
 #include "QmlWarnings.h"
 #include "ServiceRig.h"
+#include "TestSupport.h"
 #include "UpdateBanners.h"
 
 #include <QNetworkAccessManager>

@@ -11,6 +11,7 @@
 #include "PlotScaleSettings.h"
 #include "SimulatedServiceRig.h"
 #include "SnapshotBuilder.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QtTest>
@@ -167,7 +168,7 @@ private slots:
             QSKIP("digests written");
         }
 
-        QFile file(QStringLiteral(QORVIEW_TEST_DATA "/snapshot-digests.txt"));
+        QFile file(qv::test::dataPath(QStringLiteral("snapshot-digests.txt")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(m_lines.size(), expected.size());

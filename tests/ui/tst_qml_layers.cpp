@@ -7,6 +7,7 @@
 #include "MarkerStore.h"
 #include "QmlWarnings.h"
 #include "ServiceRig.h"
+#include "TestSupport.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -103,7 +104,7 @@ int main(int argc, char **argv)
 {
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "tst_qml_layers", QUICK_TEST_SOURCE_DIR "layers", &setup);
+    return quick_test_main_with_setup(argc, argv, "tst_qml_layers", qv::test::qmlTestDir("ui/qmllayers"), &setup);
 }
 
 #include "tst_qml_layers.moc"
