@@ -6,8 +6,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bash "$root/scripts/build.sh"
 cd "$root/build"
-# Each GUI test entry starts a virtual display of its own (tests/own-display.sh).
-ctest --output-on-failure --parallel "${QORVIEW_JOBS:-$(nproc)}" "$@"
+# Each GUI test entry starts a virtual display of its own (tests/own-display.sh). As many slots as
+# scripts/jobs.sh says: one a core, twice that on a machine other work keeps busy.
+ctest --output-on-failure --parallel "$(bash "$root/scripts/jobs.sh")" "$@"
 echo "Benchmarks (a short run each, to keep them working):"
 while read -r bench; do
   [ -n "$bench" ] || continue

@@ -59,7 +59,7 @@ regex=$(IFS='|'; echo "${selection[*]}")
 echo "== ${tests[*]} (clang, address and undefined-behaviour sanitizers)"
 start=$SECONDS
 ctest --test-dir "$build" --output-on-failure \
-  --parallel "${QORVIEW_JOBS:-$(nproc)}" -R "$regex" || failed+=("${tests[@]}")
+  --parallel "$(bash "$root/scripts/jobs.sh")" -R "$regex" || failed+=("${tests[@]}")
 echo "   the whole-app tests: $((SECONDS - start)) s"
 # The seeded walk through the sanitized app: the fixed seeds' first four (both layouts and themes,
 # each recorder), unless only some tests were asked for.

@@ -17,6 +17,6 @@ sources=$(cd "$root" && find src tests -name '*.h' -o -name '*.cpp' -o -name '*.
 if [ "$(cat "$root/build/.source-list" 2>/dev/null)" != "$sources" ]; then
   rm -f "$root/build/src/qorview_core_autogen/timestamp" "$root/build/tests/qorview_testsupport_autogen/timestamp"
 fi
-# QORVIEW_JOBS caps the parallel compiles on a shared machine.
-cmake --build "$root/build" --parallel "${QORVIEW_JOBS:-$(nproc)}" "$@"
+# As many compiles at once as scripts/jobs.sh says (QORVIEW_JOBS sets it).
+cmake --build "$root/build" --parallel "$(bash "$root/scripts/jobs.sh")" "$@"
 echo "$sources" > "$root/build/.source-list"

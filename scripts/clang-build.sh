@@ -17,5 +17,5 @@ build="$root/build-fuzz"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS=-gline-tables-only -DQORVIEW_FUZZ=ON -DQORVIEW_QML_CACHEGEN=OFF >/dev/null
-# QORVIEW_JOBS caps the parallel compiles on a shared machine.
-cmake --build "$build" --parallel "${QORVIEW_JOBS:-$(nproc)}" --target "$@"
+# As many compiles at once as scripts/jobs.sh says (QORVIEW_JOBS sets it).
+cmake --build "$build" --parallel "$(bash "$root/scripts/jobs.sh")" --target "$@"
