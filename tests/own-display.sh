@@ -17,8 +17,15 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
+# The command runs in the background so that a signal reaches this script at once: it ends the
+# command (a background command ignores SIGINT, so SIGTERM both times) and then the display.
+child=""
+stop() {
+  [ -n "$child" ] && kill -TERM "$child" 2>/dev/null && wait "$child" 2>/dev/null
+  exit "$1"
+}
+trap 'stop 143' TERM
+trap 'stop 130' INT
 # Blocks until Xvfb is ready (or has ended, closing the pipe with nothing written).
 read -r number <"$work/number" || true
 if [ -z "${number:-}" ]; then
@@ -26,4 +33,6 @@ if [ -z "${number:-}" ]; then
   cat "$work/xvfb.log" >&2
   exit 1
 fi
-DISPLAY=":$number" "$@"
+DISPLAY=":$number" "$@" &
+child=$!
+wait "$child"

@@ -552,6 +552,10 @@ private slots:
         // A narrow window: the raw charts' axis labels lie along the column's left edge.
         QTest::newRow("leader, raw charts, 600 px") << false << QStringList{QStringLiteral("size 600 800"), connect,
                                                                             QStringLiteral("raw"), record};
+        // Narrower still: the top bar keeps room for it beside the timer.
+        QTest::newRow("leader, live charts, 360 px") << false << QStringList{QStringLiteral("size 360 800"), connect, record};
+        QTest::newRow("leader, raw charts, 320 px") << false << QStringList{QStringLiteral("size 320 800"), connect,
+                                                                            QStringLiteral("raw"), record};
     }
     void keyboardOnlyReopenButton()
     {

@@ -132,7 +132,7 @@ private slots:
 
         // Let the fades, the button's entrance and the ring's last second finish before the picture
         // (the ring's sweep runs on the window's frames, which a loaded machine makes late).
-        QTest::qWait(700);
+        QVERIFY(test::settleAnimations(window));
         if (state == QLatin1String("counting")) {
             auto *ring = cover->findChild<QQuickItem *>(QStringLiteral("timerRing"));
             QVERIFY(ring);

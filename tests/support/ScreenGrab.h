@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -91,6 +92,68 @@ inline QImage grabSettledWindow(QQuickWindow *window, int count = 3, const std::
     if (!settleWindow(window, count, beforeEachFrame))
         return {};
     return window->grabWindow();
+}
+
+// The squares of the window (in its pixels) where a visible item turns without end (a recording's
+// ring, an activity indicator): an animation that loops forever, running. Each square holds the
+// item at any angle.
+inline QList<QRect> endlessAnimationAreas(QQuickWindow *window)
+{
+    QList<QRect> areas;
+    const qreal ratio = window->effectiveDevicePixelRatio();
+    const std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        for (QObject *child : item->children()) {
+            if (!child->inherits("QQuickAbstractAnimation") || child->property("loops").toInt() != -1
+                || !child->property("running").toBool())
+                continue;
+            auto *target = qobject_cast<QQuickItem *>(qvariant_cast<QObject *>(child->property("target")));
+            if (!target)
+                target = item;
+            const QRectF box = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+            const qreal radius = std::hypot(box.width(), box.height()) / 2 + 2;
+            const QPointF centre = box.center();
+            areas << QRectF((centre.x() - radius) * ratio, (centre.y() - radius) * ratio, 2 * radius * ratio,
+                            2 * radius * ratio)
+                         .toAlignedRect();
+        }
+        for (QQuickItem *child : item->childItems())
+            visit(child);
+    };
+    visit(window->contentItem());
+    return areas;
+}
+
+// Lets frames pass until two in a row are the same picture (slides and fades have ended). What
+// turns without end is left out of the comparison, where no two frames are ever the same.
+inline bool settleAnimations(QQuickWindow *window)
+{
+    QImage last = grabSettledWindow(window, 1);
+    QList<QRect> lastAreas = endlessAnimationAreas(window);
+    for (int i = 0; i < 60; ++i) {
+        QImage next = grabSettledWindow(window, 1);
+        if (next.isNull())
+            return false;
+        const QList<QRect> nextAreas = endlessAnimationAreas(window);
+        if (next == last)
+            return true;
+        if (!lastAreas.isEmpty() || !nextAreas.isEmpty()) {
+            const QList<QRect> areas = lastAreas + nextAreas;
+            const auto blanked = [&areas](QImage image) {
+                QPainter painter(&image);
+                for (const QRect &area : areas)
+                    painter.fillRect(area, Qt::black);
+                painter.end();
+                return image;
+            };
+            if (blanked(next) == blanked(last))
+                return true;
+        }
+        last = next;
+        lastAreas = nextAreas;
+    }
+    return true;
 }
 
 // With QORVIEW_SCREENSHOT_DIR set (scripts/screenshots.sh), saves the picture there as
