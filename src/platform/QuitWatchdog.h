@@ -9,6 +9,18 @@
 
 namespace qv {
 
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr double SanitizerSlowdown = 3.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr double SanitizerSlowdown = 3.0;
+#else
+inline constexpr double SanitizerSlowdown = 1.0;
+#endif
+#else
+inline constexpr double SanitizerSlowdown = 1.0;
+#endif
+
 // Bounds the app's quit. Once started, a quit that has not ended within its limit (a worker that
 // never finishes its task, a platform library waiting for something that will not come) is
 // ended by force, with one log line, rather than left as a process that hangs. Everything the
@@ -16,8 +28,10 @@ namespace qv {
 class QuitWatchdog
 {
 public:
-    // What the quit may take on a busy machine before it counts as hung.
-    static constexpr double QuitLimitSeconds = 20.0;
+    // What the quit may take on a busy machine before it counts as hung: 20 s, three times that
+    // in a build under the address sanitizer (the test run's sanitized stage), where our code runs
+    // two to three times slower; there too a quit that hangs is ended.
+    static constexpr double QuitLimitSeconds = 20.0 * SanitizerSlowdown;
 
     // Called once, on the watchdog's thread, with the log line, when the limit passes. The
     // default logs the line and ends the process with the exit code given to start().

@@ -50,8 +50,11 @@ private slots:
 
     void lineNamesTheLimit()
     {
-        QCOMPARE(QuitWatchdog::giveUpLine(QuitWatchdog::QuitLimitSeconds),
+        QCOMPARE(QuitWatchdog::giveUpLine(20.0),
                  QStringLiteral("Quit: not done after 20 s; ending the process without waiting any longer"));
+        // 20 s, but for a build under the address sanitizer.
+        if constexpr (SanitizerSlowdown == 1.0)
+            QCOMPARE(QuitWatchdog::QuitLimitSeconds, 20.0);
     }
 };
 

@@ -77,7 +77,9 @@ inline bool settleWindow(QQuickWindow *window, int count = 3, const std::functio
             if (beforeEachFrame)
                 beforeEachFrame();
             window->update();
-            if (!QTest::qWaitFor([&] { return frames->load() >= i; }))
+            // A window that never draws fails; a frame that a starved machine (the sanitized app
+            // beside other work) takes seconds over does not.
+            if (!QTest::qWaitFor([&] { return frames->load() >= i; }, 30000))
                 return false;
         }
         return true;
