@@ -240,10 +240,16 @@ private slots:
                 return;
         }
 
+        // The focus leaves a control that slides away once it has gone (the sidebar's button at
+        // the end of the sidebar's slide): a fast machine may settle the frames before that.
+        const auto focusedName = [window] {
+            QQuickItem *item = window->activeFocusItem();
+            return item ? item->objectName() : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(focusedName(), focused, 10000);
         QQuickItem *item = window->activeFocusItem();
         QVERIFY2(KeyboardFocus::takesRing(item) && item->isVisible() && item->isEnabled(),
                  qPrintable(QStringLiteral("the focus is on ") + describeItem(item)));
-        QCOMPARE(item->objectName(), focused);
         if (focused == QLatin1String("deviceRow")) {
             QCOMPARE(item, rowLandedOn);
             QVERIFY2(landedOnFirst, "the focus came to a device row that was not the list's first");
