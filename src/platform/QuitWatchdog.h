@@ -9,14 +9,15 @@
 
 namespace qv {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr double SanitizerSlowdown = 3.0;
-#elif defined(__has_feature)
+// How much slower our code runs in this build: three times under the address sanitizer (g++ says
+// so with __SANITIZE_ADDRESS__, clang with __has_feature), else not at all.
+#if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline constexpr double SanitizerSlowdown = 3.0;
-#else
-inline constexpr double SanitizerSlowdown = 1.0;
+#define QV_ADDRESS_SANITIZED 1
 #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QV_ADDRESS_SANITIZED)
+inline constexpr double SanitizerSlowdown = 3.0;
 #else
 inline constexpr double SanitizerSlowdown = 1.0;
 #endif
