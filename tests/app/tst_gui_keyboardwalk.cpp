@@ -111,6 +111,13 @@ private slots:
         // What Escape closes (a layer, or a page that goes), and what stays open under it.
         QTest::addColumn<QString>("closes");
         QTest::addColumn<QString>("stays");
+        // A chain of many stops is checked in parts, a row each, so that no row runs long on a slow
+        // machine. Every part walks the whole chain forward: each stop a control of the layer on
+        // top, the chain coming round, Escape. Each looks closely (in view, ringed, the ring in the
+        // picture) at its share of the stops, every `parts`-th one, and walks its share of the
+        // chain back with Shift+Tab, from where that share begins.
+        QTest::addColumn<int>("part");
+        QTest::addColumn<int>("parts");
 
         const QString connect = QStringLiteral("connect V2-0417");
         const QString record = QStringLiteral("record");
@@ -118,13 +125,18 @@ private slots:
         for (bool phone : {false, true}) {
             const QString idiom = phone ? QStringLiteral("phone") : QStringLiteral("tablet");
             auto row = [&](const char *name, const QStringList &steps, const QString &scope = QString(),
-                           const QString &closes = QString(), const QString &stays = QString()) {
-                QTest::newRow(qPrintable(idiom + QLatin1Char('-') + QLatin1String(name)))
-                    << phone << steps << scope << closes << stays;
+                           const QString &closes = QString(), const QString &stays = QString(), int parts = 1) {
+                for (int part = 0; part < parts; ++part) {
+                    QString rowName = idiom + QLatin1Char('-') + QLatin1String(name);
+                    if (parts > 1)
+                        rowName += QStringLiteral(", part %1 of %2").arg(part + 1).arg(parts);
+                    QTest::newRow(qPrintable(rowName)) << phone << steps << scope << closes << stays << part << parts;
+                }
             };
             // A layer on top that Escape closes.
-            auto layer = [&](const char *name, const QStringList &steps, const char *top, const char *under = "") {
-                row(name, steps, QLatin1String(top), QLatin1String(top), QLatin1String(under));
+            auto layer = [&](const char *name, const QStringList &steps, const char *top, const char *under = "",
+                             int parts = 1) {
+                row(name, steps, QLatin1String(top), QLatin1String(top), QLatin1String(under), parts);
             };
             row("sign-in role", {QStringLiteral("signed-out")});
             row("sign-in password", {QStringLiteral("signed-out"), click("leaderCard")});
@@ -143,8 +155,9 @@ private slots:
                   "settingsLayer");
             layer("marker pop-up", {connect, click("editMarkersButton")}, "markerLayer");
             layer("marker editor", {connect, click("editMarkersButton"), click("addButton")}, "addSheet", "markerLayer");
+            // Every symbol of the catalogue is a stop.
             layer("symbol picker", {connect, click("editMarkersButton"), click("addButton"), click("symbolButton")},
-                  "symbolPicker", "addSheet");
+                  "symbolPicker", "addSheet", 5);
             layer("timer", {connect, click("timerButton")}, "screenTimerCover");
             const QStringList started{connect, click("timerButton"), click("timerActionButton")};
             layer("timer countdown", started, "screenTimerCover");
@@ -188,6 +201,8 @@ private slots:
         QFETCH(QString, scope);
         QFETCH(QString, closes);
         QFETCH(QString, stays);
+        QFETCH(int, part);
+        QFETCH(int, parts);
 
         WholeApp app(phone, !steps.contains(QStringLiteral("signed-out")));
         showAndDrive(app, steps);
@@ -210,7 +225,8 @@ private slots:
         const QColor ring = theme->focusRingColor();
         const double dpr = window->effectiveDevicePixelRatio();
 
-        QList<QQuickItem *> order;
+        // Held weakly: a stop may go with its view's row while the walk goes on.
+        QList<QPointer<QQuickItem>> order;
         QStringList problems;
         for (int i = 0; i < 120; ++i) {
             QTest::keyClick(window, Qt::Key_Tab);
@@ -232,6 +248,8 @@ private slots:
             }
             if (scopeItem && !isInsideItem(item, scopeItem))
                 problems << QStringLiteral("stop %1 outside the top layer: %2").arg(i).arg(describeItem(item));
+            if (i % parts != part)
+                continue;
             // Frames settle the scroll and the ring's place.
             const QImage image = test::grabSettledWindow(window, 2);
             const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -248,8 +266,19 @@ private slots:
         QVERIFY2(!order.isEmpty(), "no Tab stop");
         QVERIFY2(order.size() < 120, "the Tab chain does not come round");
 
-        // Shift+Tab walks the same chain backwards.
-        for (int i = order.size() - 1; i >= 0; --i) {
+        // Shift+Tab walks the same chain backwards: from the first stop, where the Tabs came round,
+        // to the last, and on down to the first again. This part's share of those steps begins
+        // at its place in the chain.
+        const qsizetype stops = order.size();
+        const qsizetype from = stops * part / parts;
+        const qsizetype to = stops * (part + 1) / parts;
+        if (from > 0) {
+            QQuickItem *start = order.at(stops - from);
+            QVERIFY2(start, qPrintable(QStringLiteral("stop %1 is gone").arg(stops - from)));
+            start->forceActiveFocus(Qt::TabFocusReason);
+        }
+        for (qsizetype step = from; step < to; ++step) {
+            const qsizetype i = stops - 1 - step;
             QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
             QVERIFY2(window->activeFocusItem() == order.at(i),
                      qPrintable(QStringLiteral("Shift+Tab %1: %2, expected %3")
